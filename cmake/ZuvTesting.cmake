@@ -1,0 +1,28 @@
+# zuv_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [XVFB] [ENV VAR=value ...])
+#
+# Builds one Qt Test executable and registers it with CTest. Every test runs
+# through tests/run-isolated.sh, which gives it a HOME and XDG folders of its
+# own (the program writes settings, profiles and point lists there) and a
+# fresh simulated bench directory in ZUV_SIMULATOR. Tests that need real
+# window activation or geometry pass XVFB and run on a virtual X display;
+# the rest run on the offscreen platform.
+function(zuv_add_test)
+  cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+  # Tests load libDvVISA32.so by name from the folder they live in, as the
+  # program does.
+  set_target_properties(${T_NAME} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${ZUV_BIN_DIR}
+      BUILD_RPATH "$ORIGIN"
+      LINK_FLAGS "-Wl,--disable-new-dtags")
+  set(mode offscreen)
+  if(T_XVFB)
+    set(mode xvfb)
+  endif()
+  add_test(NAME ${T_NAME}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/run-isolated.sh ${mode} $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES
+      ENVIRONMENT "ZUV_BIN_DIR=${ZUV_BIN_DIR};${T_ENV}"
+      TIMEOUT 300)
+endfunction()
