@@ -25,4 +25,8 @@ function(zuv_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
       ENVIRONMENT "ZUV_BIN_DIR=${ZUV_BIN_DIR};${T_ENV}"
       TIMEOUT 300)
+  if(T_XVFB)
+    # xvfb-run -a picks its display number racily when several start at once.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)
+  endif()
 endfunction()
