@@ -49,16 +49,9 @@ bool isGrouped(int kind)
     }
 }
 
-// A text that does not convert is 0, and so is one that reads as "nan".
-double readDouble(const QString &text)
-{
-    const double value = text.toDouble();
-    return std::isnan(value) ? 0.0 : value;
-}
-
 QString clampedDecimalText(const QString &text, double min, double max, int kind)
 {
-    double value = readDouble(text);
+    double value = textToDouble(text);
     if (value > max)
         value = max;
     if (min > value)
@@ -91,7 +84,7 @@ QString clampedWholeText(const QString &text, double min, double max)
 
 QString quarterText(const QString &text)
 {
-    const double value = readDouble(text);
+    const double value = textToDouble(text);
     const double whole = std::trunc(value);
     const double fraction = value - whole;
     double rounded = whole + 1.0;
@@ -125,6 +118,22 @@ bool normalizeField(double min, double max, int kind, QLineEdit *field)
 }
 
 } // namespace
+
+double textToDouble(const QString &text)
+{
+    const double value = text.toDouble();
+    return std::isnan(value) ? 0.0 : value;
+}
+
+qint64 roundToInt64(double value)
+{
+    // 9.2e18 lies below 2^63 - 1 with room for the rounding; infinities
+    // saturate as well.
+    constexpr double safeLimit = 9.2e18;
+    if (std::isnan(value))
+        return 0;
+    return qRound64(qBound(-safeLimit, value, safeLimit));
+}
 
 bool normalizeLineValue(double min, double max, int kind, QLineEdit *field)
 {

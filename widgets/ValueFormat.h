@@ -60,6 +60,14 @@ QString trimTrailingZeros(const QString &text);
 // first goes and then every '.' (or, when none is left, every ',').
 void normalizeDecimalPoint(QString &text);
 
+// The number a text reads as with QString::toDouble; a text that does not
+// convert, or reads as "nan", is 0.
+double textToDouble(const QString &text);
+
+// The value rounded to the nearest whole number, saturated to the range that
+// a 64-bit integer holds safely (huge values would overflow it).
+qint64 roundToInt64(double value);
+
 // Writes text into the field (or maxLength '9's when it is too long) and
 // emits the field's editingFinished(), so its slot normalises and sends it.
 void setTextWithinMaxLength(const QString &text, QLineEdit *field);
