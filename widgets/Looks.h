@@ -1,0 +1,43 @@
+#ifndef ZUV_WIDGETS_LOOKS_H
+#define ZUV_WIDGETS_LOOKS_H
+
+// Small pieces of look and feel shared by all windows.
+
+#include <QPalette>
+#include <QPoint>
+#include <QString>
+
+class QFont;
+class QWidget;
+
+// The widget's palette gets a solid brush of color as role in every colour
+// group (active, inactive, disabled).
+void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+
+// Rounded corners for a frameless window: its mask becomes a rounded
+// rectangle of its current size with both radii equal to radius.
+void setRoundedMask(QWidget *widget, int radius);
+
+// Shows or hides every direct child widget.
+void setChildrenVisible(QWidget *widget, bool visible);
+
+// A yellow-on-blue tooltip with text at (point.x, point.y + dy) that goes
+// away after two seconds.
+void showHint(const QString &text, QPoint point, int dy);
+
+// Whether date ("dd.MM.yyyy") lies after today; text that does not parse
+// gives false.
+bool isDateAhead(const QString &date);
+
+// text shortened until it fits width in font, by removing characters from the
+// front (mode 0), the middle (1) or the end (2); a shortened text longer than
+// 4 characters shows "..." in its middle.
+QString elideText(const QFont &font, const QString &text, int width, int mode);
+
+// Light-blue gradient background of the framed pop-up windows.
+QString panelStyleSheet();
+
+// Grey gradient buttons (green when checked) of the framed pop-up windows.
+QString buttonStyleSheet();
+
+#endif
