@@ -9,6 +9,14 @@
 // Each feature keeps its members in its own section below.
 
 #include <QMainWindow>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include "instrument/GuiListZUV.h"
+#include "instrument/ReplyParsing.h"
+#include "instrument/SearchZUV.h"
+#include "instrument/VisaLibrary.h"
 
 namespace Ui {
 class MainWindow;
@@ -27,6 +35,86 @@ private:
     Ui::MainWindow *ui = nullptr;
 
     // ===== Instrument connection (instrument/) =====
+    // The VISA binding, the instrument session and its exchange primitives,
+    // reply formatting, the device search and list, the connect and
+    // disconnect sequences and the device lock with the instance slots.
+public:
+    // Opens the default resource manager; a failed open leaves VI_NULL, and
+    // everything that needs a resource manager then fails quietly.
+    void openResourceManager();
+    // Closes the resource manager when one is open.
+    void closeResourceManager();
+    // Asks a running device search to end (it checks between resources)
+    // and waits for it at most timeoutMs. Returns true when no search runs
+    // any more; only then may the VISA binding be unloaded.
+    bool stopSearch(int timeoutMs = 5000);
+
+    // Exchange primitives. The raw write sends a command literal (the
+    // command text is the format string) and tests nothing; every caller
+    // tests `connected` first.
+    void rawWrite(const char *command);
+    // Reads one reply into a zeroed buffer of `size` bytes, bounded by the
+    // buffer ("%<size>T"): an overlong reply fails instead of overrunning.
+    ViStatus readReply(char *buffer, int size);
+    bool openSession(const char *resource);
+    void sendCommand(const char *command);
+    void sendCommandOpc(const char *command);
+    void queryNumber(const char *query, double *target);
+    void queryFrequency(const char *query, qint64 *target);
+    void queryInteger(const char *query, int *target, ReplyConverter convert);
+    QString sendAndQuery(const QString &command, const char *query, int kind);
+    QString queryValue(const char *format, double value, int kind);
+    void readErrorQueue();
+    void reportError(const QString &message, bool showWindow);
+    void showErrorWindow(const QString &message);
+    // The field text of a reply; after a failed read it reports the failure
+    // (which disconnects) and gives back lastEditText.
+    QString formatReply(const char *reply, int kind);
+
+    // Connect and disconnect sequences.
+    void commandAllSettings();
+    void readDeviceLimits();
+    void applyDeviceLimits();
+    void disconnectDevice();
+
+    // Instance slots shared by program copies ("/Settings/one".."four").
+    void readInstanceSlots();
+    void writeInstanceSlot(int index);
+    void pruneInstanceSlots();
+    void takeInstanceSlot();
+    void releaseInstanceSlot();
+
+public slots:
+    void slot_connect(QString address);
+    void on_connect_clicked();
+    void finishVisaSearch();
+    void showZUVDevice(QString address, QString model, QString series);
+
+private:
+    void connectSearchSignals();
+
+    // Declared before deviceSearch, so that the search has ended before the
+    // binding it uses is unloaded.
+    VisaLibrary visa;
+    ViSession resourceManager = VI_NULL;
+    ViStatus lastStatus = VI_SUCCESS;
+    ViSession instrumentSession = VI_NULL;
+    bool connected = false;
+    SearchZUV deviceSearch{&visa, &resourceManager};
+    GuiListZUV deviceList;
+    QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};
+    bool searchBusy = false;
+    bool userDisconnected = false;
+    bool selectionPending = false;
+    bool serviceLoaded = false;
+    QString instanceSlots[4];
+    int instanceSlotIndex = -1;
+    QString connectedSerial;
+    QStringList idnFields;
+    int temperatureTimerId = 0;
+    bool temperatureDue = false;
+
+private:
 
     // ===== USB driver set-up and hot-plug (instrument/) =====
 

@@ -1,0 +1,164 @@
+#include "instrument/ReplyParsing.h"
+
+#include "widgets/ValueFormat.h"
+
+#include <QStringList>
+#include <QTextCodec>
+
+#include <cmath>
+
+namespace {
+
+// The value part and, when the reply has exactly the form "value unit", the
+// unit (which keeps the reply's trailing line feed).
+struct ValueAndUnit
+{
+    QString value;
+    QString unit;
+    bool hasUnit = false;
+};
+
+ValueAndUnit splitReply(const char *reply)
+{
+    const QStringList parts = replyText(reply).split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    ValueAndUnit result;
+    result.value = parts.value(0);
+    if (parts.size() == 2) {
+        result.unit = parts.at(1);
+        result.hasUnit = true;
+    }
+    return result;
+}
+
+QString withoutLineFeeds(QString text)
+{
+    return text.remove(QLatin1Char('\n'));
+}
+
+QString scaled(const QString &value, double factor)
+{
+    return QString::number(value.toDouble() * factor, 'g', 6);
+}
+
+} // namespace
+
+QString replyText(const char *reply)
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("Windows-1251");
+    if (!reply)
+        return QString();
+    return codec ? codec->toUnicode(reply) : QString::fromLatin1(reply);
+}
+
+QString parseFreqReply(const char *reply)
+{
+    ValueAndUnit reply_ = splitReply(reply);
+    QString &value = reply_.value;
+    if (reply_.hasUnit) {
+        struct Scale
+        {
+            const char *unit;
+            const char *zeros;
+            double factor;
+        };
+        static const Scale scales[] = {
+            {"MHZ", "000000", 1e6},
+            {"KHZ", "000", 1e3},
+            {"GHZ", "000000000", 1e9},
+        };
+        for (const Scale &scale : scales) {
+            if (!reply_.unit.contains(QLatin1String(scale.unit), Qt::CaseInsensitive))
+                continue;
+            // Whole numbers are scaled exactly by appending zeros.
+            if (value.contains(QLatin1Char('.')))
+                value = scaled(value, scale.factor);
+            else
+                value += QLatin1String(scale.zeros);
+            break;
+        }
+    }
+    return withoutLineFeeds(value);
+}
+
+QString parseFreqReplyMhz(const char *reply)
+{
+    return hzToMhzText(parseFreqReply(reply));
+}
+
+QString hzToMhzText(const QString &hz)
+{
+    return QString::number(hz.toDouble() / 1000000.0, 'g', 6);
+}
+
+QString parseTimeReply(const char *reply)
+{
+    ValueAndUnit reply_ = splitReply(reply);
+    QString &value = reply_.value;
+    if (!reply_.hasUnit)
+        return scaled(value, 1e6);  // seconds without a unit
+    const QString &unit = reply_.unit;
+    if (unit.contains(QLatin1String("us"), Qt::CaseInsensitive))
+        return value;
+    if (unit.contains(QLatin1String("ms"), Qt::CaseSensitive))
+        return scaled(value, 1e3);
+    if (unit.contains(QLatin1String("s"), Qt::CaseInsensitive))
+        return scaled(value, 1e6);
+    return value;
+}
+
+QString parseVoltReply(const char *reply)
+{
+    ValueAndUnit reply_ = splitReply(reply);
+    QString &value = reply_.value;
+    if (reply_.hasUnit && reply_.unit.contains(QLatin1String("mV"), Qt::CaseInsensitive))
+        value = scaled(value, 1e-3);
+    return QString::number(value.toDouble(), 'f', 3);
+}
+
+QString parsePlainReply(const char *reply)
+{
+    return replyText(reply);
+}
+
+QString sixSignificantDigits(double value)
+{
+    const QString general = QString::number(value, 'g', 6);
+    if (!general.contains(QLatin1Char('e')))
+        return general;
+    // Rounded to six significant digits, then written out in full.
+    const double rounded = general.toDouble();
+    const int exponent = int(std::floor(std::log10(std::fabs(rounded))));
+    const int decimals = qMax(0, 5 - exponent);
+    QString fixed = QString::number(rounded, 'f', decimals);
+    if (decimals > 0)
+        trimTrailingZeros(fixed);
+    return fixed;
+}
+
+QString formatReplyText(const char *reply, int kind)
+{
+    switch (kind) {
+    case KindFrequency:
+        return groupThousands(QString::number(parseFreqReply(reply).toDouble(), 'f', 0));
+    case KindRate:
+        return groupNumber(sixSignificantDigits(parseFreqReply(reply).toDouble()));
+    case KindPower:
+        return QString::number(replyText(reply).toDouble(), 'f', 0);
+    case KindAmplitude:
+        return parseVoltReply(reply);
+    case KindTime:
+        return groupNumber(parseTimeReply(reply));
+    case KindDepth:
+        return QString::number(parseFreqReply(reply).toDouble(), 'f', 2);
+    case KindPhaseDeviation:
+        return QString::number(parseFreqReply(reply).toDouble(), 'f', 3);
+    case KindFreqDeviation:
+        return QString::number(parseFreqReply(reply).toDouble(), 'f', 7);
+    case KindReference:
+        return QString::number(parseFreqReplyMhz(reply).toDouble(), 'f', 0);
+    case KindDuty:
+        return QString::number(replyText(reply).toDouble(), 'f', 0);
+    default:  // pulse times, points, dwell, integers and any other kind
+        return withoutLineFeeds(replyText(reply));
+    }
+}

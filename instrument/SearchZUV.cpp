@@ -1,0 +1,80 @@
+#include "instrument/SearchZUV.h"
+
+#include "instrument/ReplyParsing.h"
+#include "instrument/VisaLibrary.h"
+
+#include <cstring>
+
+SearchZUV::SearchZUV(VisaLibrary *visa, ViSession *resourceManager)
+    : visa(visa), resourceManager(resourceManager)
+{
+    // The object belongs to its own thread; run() has no event loop, so
+    // nothing is ever delivered to it, and its signals cross to the GUI
+    // thread queued.
+    moveToThread(this);
+}
+
+SearchZUV::~SearchZUV()
+{
+    // Destroying a running QThread aborts the program.
+    requestInterruption();
+    wait();
+}
+
+bool SearchZUV::stop(int timeoutMs)
+{
+    requestInterruption();
+    return wait(timeoutMs);
+}
+
+void SearchZUV::run()
+{
+    ViFindList findList = VI_NULL;
+    ViUInt32 count = 0;
+    char descriptor[VI_FIND_BUFLEN];
+    std::memset(descriptor, 0, sizeof descriptor);
+
+    if (visa->viFindRsrc(*resourceManager, const_cast<ViString>("USB?*"), &findList, &count, descriptor)
+        != VI_SUCCESS) {
+        visa->viClose(findList);
+        emit error();
+        return;
+    }
+    do {
+        // Checked between resources, so that closing the program does not
+        // wait for the whole list.
+        if (isInterruptionRequested())
+            break;
+        QString model;
+        QString series;
+        if (isFamilyInstrument(findList, &model, &series))
+            emit sendData(replyText(descriptor), model, series);
+        std::memset(descriptor, 0, sizeof descriptor);
+    } while (visa->viFindNext(findList, descriptor) == VI_SUCCESS);
+
+    visa->viClose(findList);
+    emit finish();
+}
+
+// The attributes of the find list's current resource. A failed read excludes
+// nothing: its text stays empty.
+bool SearchZUV::isFamilyInstrument(ViFindList findList, QString *model, QString *series) const
+{
+    char manufacturerName[256] = {};
+    char modelName[256] = {};
+    char serialNumber[256] = {};
+
+    if (visa->viGetAttribute(findList, VI_ATTR_MANF_NAME, manufacturerName) == VI_SUCCESS
+        && !replyText(manufacturerName).contains(QLatin1String("dorvel"), Qt::CaseInsensitive))
+        return false;
+    if (visa->viGetAttribute(findList, VI_ATTR_MODEL_NAME, modelName) == VI_SUCCESS
+        && !replyText(modelName).contains(QLatin1String("ZUV"), Qt::CaseInsensitive))
+        return false;
+    if (visa->viGetAttribute(findList, VI_ATTR_USB_SERIAL_NUM, serialNumber) == VI_SUCCESS
+        && serialNumber[0] == '\0')
+        return false;
+
+    *model = replyText(modelName);
+    *series = replyText(serialNumber);
+    return true;
+}
