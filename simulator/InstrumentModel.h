@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
+
+class ScpiCommand;
 
 // One ZUV instrument as it answers SCPI, without any transport: the bench's
 // VISA library hands every write call to execute() and reads the reply back.
@@ -126,7 +129,20 @@
 //   refUnlocked       bool     [false]  external reference not locked: code 328,
 //                              likewise once per drain, whatever the source
 //   errorDrainOpen    bool     [false]  a drain is under way (its unlock codes are
-//                              queued already); cleared by the `0,"No error"` reply
+//                              queued already); closed by the `0,"No error"` reply
+//                              and by any message other than "SYSTem:ERRor?"
+//
+// "*RST" switches off the RF output, boost, AM/FM/PM, pulse, the LF generator,
+// INIT:CONT and a running sweep or list (both modes FIX), selects the internal
+// reference, internal modulation sources and the immediate trigger; frequencies,
+// levels, lists, the calibration table and the error queue stay.
+//
+// Errors the instrument queues: -102 syntax error, -104 data type error (a
+// parameter that is not a number), -108 parameter not allowed, -109 missing
+// parameter, -113 undefined header (the rest of the message is then ignored),
+// -131 invalid suffix, -211 trigger ignored, -222 data out of range (the value is
+// clamped to its limit and taken), -223 too much data, -224 illegal parameter
+// value, -350 queue overflow (the queue holds 20 entries).
 class InstrumentModel
 {
 public:
@@ -150,5 +166,37 @@ public:
     static QStringList keys();
 
 private:
+    struct Node;
+    struct NumericSpec;
+    static const QVector<Node> &commandTable();
+    static QVariantMap factoryState();
+
+    bool executeCommand(const ScpiCommand &command, QByteArray *reply);
+
+    // State access by key, in the key's type.
+    double number(const QString &key) const;
+    qint64 integer(const QString &key) const;
+    bool flag(const QString &key) const;
+    QString text(const QString &key) const;
+    QVariantList list(const QString &key) const;
+    void put(const QString &key, const QVariant &value);
+
+    void pushError(int code, const QString &detail = QString());
+    QByteArray nextError();
+    void reset();
+
+    bool readNumber(const QString &parameter, const NumericSpec &spec, double *value);
+    double clampToLimits(double value, const NumericSpec &spec);
+    bool setNumeric(const ScpiCommand &command, const NumericSpec &spec);
+    bool queryNumeric(const ScpiCommand &command, const NumericSpec &spec, QByteArray *reply);
+    bool setList(const ScpiCommand &command, const NumericSpec &spec, bool append);
+    bool setChoice(const ScpiCommand &command, const QString &key, const QStringList &choices);
+    bool setBoolean(const ScpiCommand &command, const QString &key);
+    bool stepListPoint(const ScpiCommand &command);
+    bool addCalibrationPoint(const ScpiCommand &command);
+    int calibrationPointsThatFit() const;
+    QByteArray calibrationPoints() const;
+    QByteArray identity() const;
+
     QVariantMap state;
 };
