@@ -1,0 +1,58 @@
+#include "instrument/platform/BenchUsbEnumerator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace {
+
+QHash<QString, QString> readKeyValues(const QString &path)
+{
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals)).trimmed(),
+                          QString::fromUtf8(line.mid(equals + 1)).trimmed());
+    }
+    return values;
+}
+
+} // namespace
+
+BenchUsbEnumerator::BenchUsbEnumerator(const QString &usbDirectory)
+    : usbDirectory(usbDirectory)
+{
+}
+
+QStringList BenchUsbEnumerator::usbtmcInterfaceParents() const
+{
+    return attachedIds();
+}
+
+QStringList BenchUsbEnumerator::usbtmcDevices() const
+{
+    return attachedIds();
+}
+
+QStringList BenchUsbEnumerator::attachedIds() const
+{
+    QStringList ids;
+    const QDir dir(usbDirectory);
+    const QStringList files = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : files) {
+        // A file that vanished between listing and reading is an instrument
+        // unplugged meanwhile: it is simply not attached any more.
+        const QHash<QString, QString> values = readKeyValues(dir.filePath(name));
+        if (values.isEmpty())
+            continue;
+        ids << deviceId(values.value(QStringLiteral("vendor")),
+                        values.value(QStringLiteral("product")),
+                        values.value(QStringLiteral("serial"), name));
+    }
+    return ids;
+}

@@ -1,0 +1,137 @@
+#include "instrument/platform/WindowTitleRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QWidget>
+#include <cerrno>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// The start time of a process, in clock ticks after boot (field 22 of
+// /proc/<pid>/stat): together with the id it tells a live program copy from
+// an unrelated process that reuses the id of one that died.
+QByteArray processStartTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray line = stat.readAll();
+    // The command name (field 2) is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
+}
+
+bool processAlive(qint64 pid, const QByteArray &recordedStart)
+{
+    if (pid <= 0 || (kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    const QByteArray start = processStartTime(pid);
+    return recordedStart.isEmpty() || start.isEmpty() || start == recordedStart;
+}
+
+} // namespace
+
+void installWindowTitleRegistry()
+{
+    qApp->installEventFilter(new WindowTitleRegistry(qApp));
+    qAddPostRoutine(&WindowTitleRegistry::removeOwnEntry);
+}
+Q_COREAPP_STARTUP_FUNCTION(installWindowTitleRegistry)
+
+QString WindowTitleRegistry::directory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+        + QStringLiteral("/zuv-window-titles");
+}
+
+QString WindowTitleRegistry::entryPath(qint64 pid)
+{
+    return directory() + QLatin1Char('/') + QString::number(pid);
+}
+
+bool WindowTitleRegistry::publishes()
+{
+    // On X11 every process sees the others' windows directly.
+    return QGuiApplication::platformName() != QLatin1String("xcb");
+}
+
+bool WindowTitleRegistry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isWindow() && publishes())
+        publish();
+    return false;
+}
+
+QStringList WindowTitleRegistry::ownTitles()
+{
+    QStringList titles;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return titles;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        const QString title = window->windowTitle();
+        if (!title.isEmpty() && !titles.contains(title))
+            titles << title;
+    }
+    return titles;
+}
+
+void WindowTitleRegistry::publish()
+{
+    const QStringList titles = ownTitles();
+    const qint64 pid = QCoreApplication::applicationPid();
+    if (titles.isEmpty()) {
+        QFile::remove(entryPath(pid));
+        return;
+    }
+    QDir().mkpath(directory());
+    QJsonObject entry;
+    entry.insert(QStringLiteral("start"), QString::fromLatin1(processStartTime(pid)));
+    entry.insert(QStringLiteral("titles"), QJsonArray::fromStringList(titles));
+    // Written whole and renamed into place: a reader sees the old list or
+    // the new one, never half of one.
+    QSaveFile file(entryPath(pid));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+void WindowTitleRegistry::removeOwnEntry()
+{
+    QFile::remove(entryPath(QCoreApplication::applicationPid()));
+}
+
+bool WindowTitleRegistry::otherProcessHasTitle(const QString &title)
+{
+    const QDir dir(directory());
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &name : entries) {
+        bool isPid = false;
+        const qint64 pid = name.toLongLong(&isPid);
+        if (!isPid || pid == ownPid)
+            continue;
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject entry = QJsonDocument::fromJson(file.readAll()).object();
+        if (!processAlive(pid, entry.value(QStringLiteral("start")).toString().toLatin1())) {
+            file.remove();
+            continue;
+        }
+        if (entry.value(QStringLiteral("titles")).toArray().contains(title))
+            return true;
+    }
+    return false;
+}
