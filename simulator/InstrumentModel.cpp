@@ -329,13 +329,19 @@ bool InstrumentModel::execute(const QByteArray &message, QByteArray *reply)
         return false;
     QList<QByteArray> answers;
     for (const ScpiCommand &command : ScpiCommand::parseMessage(message)) {
-        QByteArray answer;
-        if (!executeCommand(command, &answer)) {
-            if (flag("bootloader"))
-                break;
-            continue;
+        const Node *node = findNode(command);
+        if (!node) {
+            // The parser loses its place: the rest of the message is not run.
+            pushError(-113, command.text.left(60));
+            break;
         }
-        answers.append(answer);
+        if (!node->errorQuery)
+            put("errorDrainOpen", false);
+        QByteArray answer;
+        if (node->run(*this, command, &answer))
+            answers.append(answer);
+        if (flag("bootloader"))
+            break;
     }
     if (answers.isEmpty())
         return false;
@@ -344,17 +350,13 @@ bool InstrumentModel::execute(const QByteArray &message, QByteArray *reply)
     return true;
 }
 
-bool InstrumentModel::executeCommand(const ScpiCommand &command, QByteArray *reply)
+const InstrumentModel::Node *InstrumentModel::findNode(const ScpiCommand &command)
 {
     for (const Node &node : commandTable()) {
-        if (!node.pattern.matches(command.mnemonics))
-            continue;
-        if (!node.errorQuery)
-            put("errorDrainOpen", false);
-        return node.run(*this, command, reply);
+        if (node.pattern.matches(command.mnemonics))
+            return &node;
     }
-    pushError(-113, command.text.left(60));
-    return false;
+    return nullptr;
 }
 
 void InstrumentModel::reset()

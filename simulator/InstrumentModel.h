@@ -171,7 +171,7 @@ private:
     static const QVector<Node> &commandTable();
     static QVariantMap factoryState();
 
-    bool executeCommand(const ScpiCommand &command, QByteArray *reply);
+    static const Node *findNode(const ScpiCommand &command);
 
     // State access by key, in the key's type.
     double number(const QString &key) const;
