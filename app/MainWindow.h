@@ -117,6 +117,30 @@ private:
 private:
 
     // ===== USB driver set-up and hot-plug (instrument/) =====
+    // At start-up the USBTMC driver is checked and installed through the
+    // driver tool in Drivers/ when needed, otherwise the automatic connection
+    // starts; afterwards device changes disconnect a vanished instrument and
+    // connect an idle window to one that arrives.
+private:
+    // Called once, at the end of construction.
+    void checkDriver();
+    bool isWindows64() const;
+    QString devconName() const;
+    QString driversDir() const;
+    bool driverNeedsInstall();
+    void installDriver();
+    // Runs the driver tool with these arguments, waits for it at most 30 s
+    // and gives its standard output.
+    QString runDriverTool(const QStringList &arguments);
+    QStringList findUsbtmcInterfaces(const QString &vid, const QString &pid) const;
+    QStringList findUsbtmcDevices(const QString &vid, const QString &pid) const;
+    QStringList attachedSerials(const QString &vid, const QString &pidComposite,
+                                const QString &pidPlain) const;
+    // The device-change handler (the platform's "device nodes changed").
+    void onDevicesChanged();
+    void watchDeviceChanges();
+
+    class DeviceChangeWatcher *deviceChangeWatcher = nullptr;  // child of the window
 
     // ===== CW controls and maximum-power mode (app/) =====
 

@@ -1,0 +1,155 @@
+// USB driver set-up and hot-plug: at start-up the window makes sure the
+// kernel's USBTMC driver serves the instruments (installing access to them
+// with the driver tool shipped in Drivers/ when needed), otherwise it starts
+// the automatic connection. Afterwards it follows the device changes: when
+// its instrument goes it disconnects, when it is idle and an instrument of
+// the family arrives it connects.
+
+#include "app/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "instrument/platform/DeviceChangeWatcher.h"
+#include "instrument/platform/UsbDeviceEnumerator.h"
+#include "instrument/platform/UsbtmcDriver.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+// Interface 0 of the composite device 0040, the USBTMC interface the driver
+// tool checks and installs for.
+const QString driverHardwareId = QStringLiteral("USB\\VID_F5A1&PID_0040&MI_00");
+// The driver package beside the driver tool: the udev rule that gives the
+// logged-in user access to the instruments.
+const QString driverPackage = QStringLiteral("zuv-usbtmc.rules");
+const int driverToolTimeoutMs = 30000;
+
+const QString familyVendorId = QStringLiteral("F5A1");
+
+// Only the first instrument matters while idle: one is enough to decide to
+// connect.
+QStringList matching(const QStringList &ids, const QString &vid, const QString &pid,
+                     bool firstOnly)
+{
+    QStringList found;
+    for (const QString &id : ids) {
+        if (id.contains(vid) && id.contains(pid)) {
+            found << id;
+            if (firstOnly)
+                break;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void MainWindow::checkDriver()
+{
+    // Watch before anything is installed: installing re-enumerates the
+    // instruments, and that change is what starts the connection then.
+    watchDeviceChanges();
+    if (!UsbtmcDriver::knownToKernel()) {
+        installDriver();
+        return;
+    }
+    if (driverNeedsInstall())
+        installDriver();
+    else
+        ui->connect->click();
+}
+
+bool MainWindow::isWindows64() const
+{
+    return UsbtmcDriver::is64BitSystem();
+}
+
+QString MainWindow::devconName() const
+{
+    return isWindows64() ? QStringLiteral("devcon64") : QStringLiteral("devcon32");
+}
+
+QString MainWindow::driversDir() const
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Drivers/");
+}
+
+bool MainWindow::driverNeedsInstall()
+{
+    const QString output = runDriverTool({QStringLiteral("status"), driverHardwareId});
+    return output.contains(QLatin1String("problem")) && !output.contains(QLatin1String("running"));
+}
+
+void MainWindow::installDriver()
+{
+    // The result is not examined: a successful installation shows itself as
+    // a device change.
+    runDriverTool({QStringLiteral("update"), driversDir() + driverPackage, driverHardwareId});
+}
+
+QString MainWindow::runDriverTool(const QStringList &arguments)
+{
+    // The tool and the package are passed as program and arguments, never
+    // as one command line: a program folder with blanks in its path must
+    // work like any other.
+    QProcess tool(this);
+    tool.start(driversDir() + devconName(), arguments, QIODevice::ReadOnly);
+    tool.waitForFinished(driverToolTimeoutMs);
+    QByteArray output = tool.readAllStandardOutput();
+    const int zero = output.indexOf('\0');
+    if (zero >= 0)
+        output.truncate(zero);
+    return QString::fromLocal8Bit(output);
+}
+
+QStringList MainWindow::findUsbtmcInterfaces(const QString &vid, const QString &pid) const
+{
+    return matching(UsbDeviceEnumerator::create()->usbtmcInterfaceParents(), vid, pid, false);
+}
+
+QStringList MainWindow::findUsbtmcDevices(const QString &vid, const QString &pid) const
+{
+    return matching(UsbDeviceEnumerator::create()->usbtmcDevices(), vid, pid, !connected);
+}
+
+QStringList MainWindow::attachedSerials(const QString &vid, const QString &pidComposite,
+                                        const QString &pidPlain) const
+{
+    const QStringList ids = findUsbtmcInterfaces(vid, pidComposite) + findUsbtmcDevices(vid, pidPlain);
+    QStringList serials;
+    for (const QString &id : ids) {
+        const QStringList parts = id.split(QLatin1Char('\\'));
+        if (parts.size() > 2) {
+            serials << parts.at(2);
+            if (!connected)
+                break;
+        }
+    }
+    return serials;
+}
+
+void MainWindow::watchDeviceChanges()
+{
+    if (deviceChangeWatcher)
+        return;
+    deviceChangeWatcher = DeviceChangeWatcher::create(this);
+    connect(deviceChangeWatcher, &DeviceChangeWatcher::devicesChanged, this, &MainWindow::onDevicesChanged);
+}
+
+void MainWindow::onDevicesChanged()
+{
+    if (shuttingDown || userDisconnected || selectionPending)
+        return;
+    const QStringList serials = attachedSerials(familyVendorId, QStringLiteral("0040"), QStringLiteral("0041"))
+        + attachedSerials(familyVendorId, QStringLiteral("0042"), QStringLiteral("0043"))
+        + attachedSerials(familyVendorId, QStringLiteral("0044"), QStringLiteral("0045"));
+    if (connected) {
+        // The instrument is gone: nothing may be sent to it any more.
+        if (!serials.contains(connectedSerial))
+            disconnectDevice();
+    } else if (!serials.isEmpty()) {
+        ui->connect->click();
+    }
+}
