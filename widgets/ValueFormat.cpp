@@ -15,6 +15,16 @@ QString withoutBlanks(QString text)
     return text.remove(QLatin1Char(' '));
 }
 
+// QString::toDouble takes only '.': a lone ',' that reached the field
+// (pasted, or written past the live filter) is read as the decimal point
+// instead of turning the value into 0.
+QString withDecimalPoint(QString text)
+{
+    if (!text.contains(QLatin1Char('.')) && text.count(QLatin1Char(',')) == 1)
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text;
+}
+
 // Decimals of the codes written in fixed notation (0 to 10).
 int decimalsOf(int kind)
 {
@@ -51,7 +61,7 @@ bool isGrouped(int kind)
 
 QString clampedDecimalText(const QString &text, double min, double max, int kind)
 {
-    double value = textToDouble(text);
+    double value = textToDouble(withDecimalPoint(text));
     if (value > max)
         value = max;
     if (min > value)
@@ -84,7 +94,7 @@ QString clampedWholeText(const QString &text, double min, double max)
 
 QString quarterText(const QString &text)
 {
-    const double value = textToDouble(text);
+    const double value = textToDouble(withDecimalPoint(text));
     const double whole = std::trunc(value);
     const double fraction = value - whole;
     double rounded = whole + 1.0;
