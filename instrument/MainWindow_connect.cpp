@@ -1,0 +1,412 @@
+// The connect and disconnect sequences: the connect button starts a device
+// search; the chosen instrument is opened exclusively, identified, checked
+// for a compatible firmware, its limits are read and the front panel's
+// settings are sent to it. Disconnection returns the window to its
+// disconnected look, whatever caused it.
+
+#include "app/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "dialogs/Form.h"
+#include "instrument/DeviceLock.h"
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/service/service.h"
+#include "panels/sweep/List.h"
+#include "widgets/FontFitting.h"
+#include "widgets/SharedValues.h"
+#include "widgets/ValueFormat.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExp>
+#include <QTableWidget>
+
+namespace {
+
+const QString disconnectedText = QStringLiteral("Disconnected");
+const QString plainWindowTitle = QStringLiteral("ZUV");
+const QString firmwareRefusal = QStringLiteral(
+    "Software version is not compatible with this version of ZUV firmware. \n Please use ZUV 2.3 software or lower.");
+
+// The panels are reached by the object names of their forms.
+template <typename T>
+T *panelChild(const QWidget *panel, const char *name)
+{
+    return panel ? panel->findChild<T *>(QLatin1String(name)) : nullptr;
+}
+
+void setPanelLabel(const QWidget *panel, const char *name, const QString &text)
+{
+    if (QLabel *label = panelChild<QLabel>(panel, name))
+        label->setText(text);
+}
+
+void setPanelFieldLength(const QWidget *panel, const char *name, int length)
+{
+    if (QLineEdit *field = panelChild<QLineEdit>(panel, name))
+        field->setMaxLength(length);
+}
+
+int panelFieldLength(const QWidget *panel, const char *name)
+{
+    const QLineEdit *field = panelChild<QLineEdit>(panel, name);
+    return field ? field->maxLength() : sweepTimeMaxLength;
+}
+
+int groupedLength(qint64 value)
+{
+    return groupThousands(QString::number(value)).length();
+}
+
+int groupedLength(double value, int decimals)
+{
+    return groupNumber(QString::number(value, 'f', decimals)).length();
+}
+
+// The identity passes when two commas have only letters, digits, underscores
+// or blanks between them somewhere in the reply.
+bool isIdentityReply(const QString &reply)
+{
+    static const QRegExp pattern(QStringLiteral("[ \\w ]*,[ \\w ]*,[ \\w ]*"), Qt::CaseSensitive);
+    return pattern.indexIn(reply) >= 0;
+}
+
+// The second '.'-separated part of a revision as a number, -1 when absent.
+int minorRevision(const QString &revision)
+{
+    const QStringList parts = revision.split(QLatin1Char('.'));
+    return parts.size() > 1 ? parts.at(1).toInt() : -1;
+}
+
+} // namespace
+
+void MainWindow::on_connect_clicked()
+{
+    if (searchBusy) {
+        // The click toggled the button; while a search runs it keeps
+        // showing whether an instrument is connected.
+        ui->connect->setChecked(connected);
+        return;
+    }
+    searchBusy = true;
+
+    if (ui->connect->isChecked()) {
+        userDisconnected = false;
+        // Checked only once an instrument is accepted.
+        ui->connect->setChecked(false);
+        ui->connect->repaint();
+        pauseMs(5);
+        setCursor(Qt::WaitCursor);
+        selectionPending = true;
+        deviceList.clearList();
+        // A search that has just reported its end may still be returning;
+        // start() would then do nothing and the button would stay busy.
+        deviceSearch.wait(2000);
+        deviceSearch.start(QThread::InheritPriority);
+        return;
+    }
+
+    searchBusy = false;
+    userDisconnected = true;
+    if (connected) {
+        // Back to the reset state and to USB mass-storage mode.
+        rawWrite("*RST\n");
+        rawWrite("MEM:MSC ON\n");
+    }
+    disconnectDevice();
+}
+
+void MainWindow::slot_connect(QString address)
+{
+    deviceList.hide();
+    selectionPending = false;
+
+    // The title is model + " (" + serial + ")", from the chosen button.
+    QPushButton *chosen = deviceList.checkedButton();
+    if (!chosen) {
+        for (QPushButton *button : deviceList.buttons()) {
+            if (button->objectName() == address)
+                chosen = button;
+        }
+    }
+    if (!chosen) {
+        reportError(QString(), false);
+        return;
+    }
+    QString title = chosen->text();
+    title.replace(QLatin1Char('\n'), QStringLiteral(" ("));
+    title += QLatin1Char(')');
+    if (!takeWindowTitle(title, this)) {
+        reportError(QString(), false);  // another copy holds it
+        return;
+    }
+
+    // A failed open gives the title back: kept, it would lock every program
+    // copy, this one included, out of the instrument for good.
+    QByteArray resource;
+    for (const QChar c : address)
+        resource.append(c.unicode() > 0xFF ? '\0' : char(c.unicode()));
+    if (!openSession(resource.constData())) {
+        setWindowTitle(plainWindowTitle);
+        return;
+    }
+    visa.viClose(instrumentSession);
+    lastStatus = visa.viOpen(resourceManager, resource.data(), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
+    if (lastStatus != VI_SUCCESS) {
+        visa.viClose(instrumentSession);
+        instrumentSession = VI_NULL;
+        setWindowTitle(plainWindowTitle);
+        return;
+    }
+    visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
+
+    // An instrument in mass-storage mode is switched out of it and dropped:
+    // it re-attaches as a measurement device and hot-plug connects it again.
+    char reply[100];
+    rawWrite("MEM:MSC?\n");
+    readReply(reply, sizeof reply);
+    if (replyText(reply).remove(QLatin1Char('\n')) == QLatin1String("ON")) {
+        rawWrite("MEM:MSC OFF\n");
+        disconnectDevice();
+        return;
+    }
+
+    rawWrite("*RST\n");
+    connected = true;
+    ui->connect->setChecked(true);
+    ui->connect->repaint();
+    pauseMs(5);
+
+    rawWrite("*IDN?\n");
+    lastStatus = readReply(reply, sizeof reply);
+    const QString identity = replyText(reply);
+    if (lastStatus != VI_SUCCESS || !isIdentityReply(identity)) {
+        reportError(QStringLiteral("no access to the device"), false);
+        return;
+    }
+    idnFields = identity.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    idnFields[2].remove(QLatin1Char('\n'));
+
+    const QStringList revision = idnFields.last().split(QLatin1Char('.'));
+    if (revision.size() > 2 && revision.at(1).toInt() <= 3) {
+        reportError(firmwareRefusal, true);
+        return;
+    }
+
+    char dueDate[70] = {};
+    lastStatus = visa.viQueryf(instrumentSession, const_cast<ViString>("SERV:SOUR:CDUE?\n"),
+                               const_cast<ViString>("%70T"), dueDate);
+    if (lastStatus != VI_SUCCESS) {
+        reportError(QStringLiteral("connection error"), false);
+        return;
+    }
+    aboutForm->setCalibrationDueDate(replyText(dueDate).remove(QLatin1Char('\n')));
+
+    if (ui->wgtMaxPow->isVisible())
+        setModeMaxPow(true);  // the maximum-power mode was left on
+    if (!connected) {
+        activateWindow();
+        return;
+    }
+
+    const QString &model = idnFields.at(1);
+    const QString &serial = idnFields.at(2);
+    ui->title->resize(171, ui->title->height());
+    ui->title->setText(model + QLatin1Char(' ') + serial.right(4));
+    aboutForm->setSerialNumber(serial);
+    setPanelLabel(servicePanel, "serias", ui->title->text());
+    fitLabelFont(ui->title);
+
+    if (idnFields.size() >= 4) {
+        idnFields[3].remove(QLatin1Char('\n'));
+        const QString &firmware = idnFields.at(3);
+        aboutForm->setFirmwareRevision(firmware);
+        if (QLabel *label = panelChild<QLabel>(servicePanel, "label_6"))
+            label->setText(label->text() + QLatin1Char(' ') + firmware);
+        if (firmware.length() > 2 && minorRevision(firmware) > 4)
+            aboutForm->setUpdateVisible(true);
+    }
+    connectedSerial = serial;
+
+    commandAllSettings();
+
+    if (connected) {
+        QCoreApplication::processEvents();
+        takeInstanceSlot();
+        setTitleColor(titleColorForSlot(instanceSlotIndex), true);
+        slotFrontColorizeButton(listPanel);
+        slotFrontColorizeButton(modulationPanel);
+        slotFrontColorizeButton(generatorPanel);
+    }
+    activateWindow();
+}
+
+void MainWindow::commandAllSettings()
+{
+    setCursor(Qt::WaitCursor);
+    temperatureDue = false;
+    temperatureTimerId = startTimer(15000);
+
+    readDeviceLimits();
+    if (!connected) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+
+    rawWrite(ui->ROSC->isChecked() ? "ROSCillator:SOURce EXTernal\n" : "ROSCillator:SOURce INTernal\n");
+    rawWrite(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
+    lastEditText = ui->FREQ->text();
+    on_FREQ_editingFinished();
+    lastEditText = ui->POW->text();
+    on_POW_editingFinished();
+    commandModulationStates();
+    commandGenerator();
+
+    serviceLoaded = false;
+    if (ui->service->isChecked()) {
+        serviceLoaded = true;
+        initial_service();
+    }
+    if (ui->ROSC->isChecked())
+        RoscFreq_editingFinished();
+    setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::readDeviceLimits()
+{
+    // Each query is skipped once one has failed (lastStatus is sticky).
+    queryFrequency("FREQ? MAX\n", &limitsMax.frequency);
+    queryFrequency("FREQ? MIN\n", &limitsMin.frequency);
+    queryNumber("POW? MAX\n", &limitsMax.power);
+    queryNumber("POW? MIN\n", &limitsMin.power);
+    queryInteger("PULM:INT:PER? MAX\n", &limitsMax.pulsePeriod, parseTimeReply);
+    queryInteger("PULM:INT:PER? MIN\n", &limitsMin.pulsePeriod, parseTimeReply);
+    queryInteger("PULM:INT:PWID? MAX\n", &limitsMax.pulseWidth, parseTimeReply);
+    queryInteger("PULM:INT:PWID? MIN\n", &limitsMin.pulseWidth, parseTimeReply);
+    queryNumber("AM? MAX\n", &limitsMax.amDepth);
+    queryNumber("AM? MIN\n", &limitsMin.amDepth);
+    queryNumber("AM:INT:FUNC:FREQ? MAX\n", &limitsMax.amRate);
+    queryNumber("AM:INT:FUNC:FREQ? MIN\n", &limitsMin.amRate);
+    queryInteger("AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.amDuty, parsePlainReply);
+    queryInteger("AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.amDuty, parsePlainReply);
+    queryNumber("FM? MAX\n", &limitsMax.fmDeviation);
+    queryNumber("FM? MIN\n", &limitsMin.fmDeviation);
+    queryNumber("FM:INT:FUNC:FREQ? MAX\n", &limitsMax.fmRate);
+    queryNumber("FM:INT:FUNC:FREQ? MIN\n", &limitsMin.fmRate);
+    queryInteger("FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.fmDuty, parsePlainReply);
+    queryInteger("FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.fmDuty, parsePlainReply);
+    queryNumber("PM? MAX\n", &limitsMax.pmDeviation);
+    queryNumber("PM? MIN\n", &limitsMin.pmDeviation);
+    queryNumber("PM:INT:FUNC:FREQ? MAX\n", &limitsMax.pmRate);
+    queryNumber("PM:INT:FUNC:FREQ? MIN\n", &limitsMin.pmRate);
+    queryInteger("PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.pmDuty, parsePlainReply);
+    queryInteger("PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.pmDuty, parsePlainReply);
+    queryInteger("LFO:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.lfDuty, parsePlainReply);
+    queryInteger("LFO:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.lfDuty, parsePlainReply);
+    queryNumber("LFO:AMPL? MAX\n", &limitsMax.lfAmplitude);
+    queryNumber("LFO:AMPL? MIN\n", &limitsMin.lfAmplitude);
+    queryNumber("LFO:FUNC:FREQ? MAX\n", &limitsMax.lfFrequency);
+    queryNumber("LFO:FUNC:FREQ? MIN\n", &limitsMin.lfFrequency);
+    queryInteger("ROSC:EXT:FREQ? MAX\n", &limitsMax.refFrequency, parseFreqReplyMhz);
+    queryInteger("ROSC:EXT:FREQ? MIN\n", &limitsMin.refFrequency, parseFreqReplyMhz);
+    queryInteger("LIST:DWEL:POIN? MAX\n", &limitsMax.listPoints, parsePlainReply);
+    queryInteger("LIST:DWEL:POIN? MIN\n", &limitsMin.listPoints, parsePlainReply);
+    queryInteger("SWEEP:DWEL? MAX\n", &limitsMax.sweepDwell, parseTimeReply);
+    queryInteger("SWEEP:DWEL? MIN\n", &limitsMin.sweepDwell, parseTimeReply);
+
+    if (lastStatus != VI_SUCCESS)
+        disconnectDevice();
+    else
+        applyDeviceLimits();
+}
+
+void MainWindow::applyDeviceLimits()
+{
+    freqMaxLength = groupedLength(limitsMax.frequency);
+    powMaxLength = QString::number(limitsMin.power, 'f', 0).length() + 1;
+    timeMaxLength = groupedLength(limitsMax.listDwell);
+    ui->FREQ->setMaxLength(freqMaxLength);
+    ui->POW->setMaxLength(powMaxLength);
+
+    setPanelFieldLength(listPanel, "Time", sweepTimeMaxLength);
+    setPanelFieldLength(listPanel, "Step", groupedLength(qint64(limitsMax.listPoints)));
+    // Switching the sweep kind over and back makes the List fields take the
+    // new lengths.
+    if (QPushButton *sweepKind = panelChild<QPushButton>(listPanel, "power_toFrom_freq")) {
+        sweepKind->click();
+        sweepKind->click();
+    }
+
+    setPanelFieldLength(generatorPanel, "FREQ", groupedLength(limitsMax.lfFrequency, 1));
+    setPanelFieldLength(generatorPanel, "VOLTAGE", QString::number(limitsMax.lfAmplitude, 'f', 3).length());
+
+    const int pulseTimeLength = panelFieldLength(listPanel, "Time");
+    setPanelFieldLength(modulationPanel, "line_period", pulseTimeLength);
+    setPanelFieldLength(modulationPanel, "line_width", pulseTimeLength);
+    setPanelFieldLength(modulationPanel, "line_Ampl_1", groupedLength(limitsMax.amRate, 1));
+    setPanelFieldLength(modulationPanel, "line_FREQ_1", groupedLength(limitsMax.fmRate, 1));
+    setPanelFieldLength(modulationPanel, "line_Phase_1", groupedLength(limitsMax.pmRate, 1));
+    setPanelFieldLength(modulationPanel, "line_FREQ_2", QString::number(limitsMax.fmDeviation, 'f', 7).length());
+    setPanelFieldLength(modulationPanel, "line_Phase_2", QString::number(limitsMax.pmDeviation, 'f', 2).length());
+}
+
+void MainWindow::disconnectDevice()
+{
+    const bool wasDisconnected = ui->title->text() == disconnectedText;
+
+    connected = false;
+    visa.viClose(instrumentSession);
+    instrumentSession = VI_NULL;
+    ui->connect->setChecked(false);
+
+    ui->title->resize(131, ui->title->height());
+    ui->title->setText(disconnectedText);
+    setWindowTitle(plainWindowTitle);  // frees the device lock
+
+    setPanelLabel(servicePanel, "serias", ui->title->text());
+    setPanelLabel(servicePanel, "label_6", QStringLiteral("Firmware:"));
+    setPanelLabel(servicePanel, "text_temp", QString());
+
+    aboutForm->setSerialNumber(QString());
+    aboutForm->setFirmwareRevision(QString());
+    aboutForm->setCalibrationDueDate(QString());
+    aboutForm->setUpdateVisible(false);
+
+    if (firmwareDialog.isVisible())
+        firmwareDialog.close();
+
+    releaseInstanceSlot();
+    setTitleColor(Qt::white, !wasDisconnected);
+
+    if (temperatureTimerId != 0) {
+        killTimer(temperatureTimerId);
+        temperatureTimerId = 0;
+    }
+
+    ui->unlock_FREQ->hide();
+    hideUnlockRosc();
+
+    // Sweep and list mode end with the connection (the panel's own
+    // switch-off handling runs).
+    QPushButton *listButton = panelChild<QPushButton>(listPanel, "button_List");
+    QPushButton *sweepButton = panelChild<QPushButton>(listPanel, "button_Sweep");
+    if (listButton && listButton->isChecked())
+        listButton->click();
+    else if (sweepButton && sweepButton->isChecked())
+        sweepButton->click();
+
+    connectedSerial.clear();
+
+    if (QTableWidget *table = panelChild<QTableWidget>(servicePanel, "table"))
+        table->setRowCount(0);
+
+    slotFrontColorizeButton(listPanel);
+    slotFrontColorizeButton(modulationPanel);
+    slotFrontColorizeButton(generatorPanel);
+
+    resetDeviceLimits(false);
+    setCursor(Qt::ArrowCursor);
+}

@@ -1,0 +1,285 @@
+// The instrument session and the SCPI exchange primitives of the main window:
+// every command of every panel reaches the instrument through these, in the
+// GUI thread, synchronously and without retries. A failed read ends the
+// connection.
+
+#include "app/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "widgets/Looks.h"
+#include "widgets/SharedValues.h"
+
+#include <QByteArray>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Reply buffer sizes of the exchanges.
+constexpr int opcReplySize = 70;
+constexpr int queryReplySize = 100;
+constexpr int echoReplySize = 150;
+
+// An instrument's error queue is short; one that never reports "no error"
+// must not hold the program in the drain for ever.
+constexpr int maxErrorQueueReads = 64;
+
+// The library takes format strings as non-const char pointers.
+ViString visaText(const char *text)
+{
+    return const_cast<ViString>(text);
+}
+
+// "%<size>T": a read bounded by the caller's buffer.
+QByteArray boundedReadFormat(int size)
+{
+    return "%" + QByteArray::number(size) + "T";
+}
+
+// A composed command as the 8-bit text it goes out as: Latin-1, ending at the
+// first character that has no Latin-1 form, at most capacity - 1 bytes.
+QByteArray latin1Command(const QString &command, int capacity)
+{
+    QByteArray bytes;
+    bytes.reserve(capacity);
+    for (const QChar c : command) {
+        if (c.unicode() > 0xFF || c.unicode() == 0 || bytes.size() >= capacity - 1)
+            break;
+        bytes.append(char(c.unicode()));
+    }
+    return bytes;
+}
+
+// The double of a reply, truncated toward zero into an int (out-of-range
+// replies are held at the int's bounds instead of overflowing).
+int truncatedInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+qint64 truncatedInt64(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+// An error-queue reply that says the queue is empty: "0,...", "+0,...",
+// "-0...".
+bool isEmptyQueueReply(const char *reply)
+{
+    return reply[0] == '0' || ((reply[0] == '+' || reply[0] == '-') && reply[1] == '0');
+}
+
+void appendLine(QString &message, const QString &line)
+{
+    message = message.isEmpty() ? line : message + QLatin1Char('\n') + line;
+}
+
+} // namespace
+
+void MainWindow::openResourceManager()
+{
+    ViSession session = VI_NULL;
+    resourceManager = visa.viOpenDefaultRM(&session) == VI_SUCCESS ? session : VI_NULL;
+}
+
+void MainWindow::closeResourceManager()
+{
+    if (resourceManager == VI_NULL)
+        return;
+    visa.viClose(resourceManager);
+    resourceManager = VI_NULL;
+}
+
+void MainWindow::rawWrite(const char *command)
+{
+    visa.viPrintf(instrumentSession, visaText(command));
+}
+
+ViStatus MainWindow::readReply(char *buffer, int size)
+{
+    std::memset(buffer, 0, size_t(size));
+    return visa.viScanf(instrumentSession, boundedReadFormat(size).data(), buffer);
+}
+
+bool MainWindow::openSession(const char *resource)
+{
+    lastStatus = visa.viOpen(resourceManager, visaText(resource), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
+    if (lastStatus == VI_SUCCESS) {
+        visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
+        return true;
+    }
+    visa.viClose(instrumentSession);
+    instrumentSession = VI_NULL;
+    return false;
+}
+
+void MainWindow::sendCommand(const char *command)
+{
+    rawWrite(command);
+    readErrorQueue();
+}
+
+void MainWindow::sendCommandOpc(const char *command)
+{
+    rawWrite(command);
+    char reply[opcReplySize] = {};
+    // "*OPC?" alone goes without a line feed; the reply only says "done".
+    lastStatus = visa.viQueryf(instrumentSession, visaText("*OPC?"), boundedReadFormat(opcReplySize).data(),
+                               reply);
+}
+
+void MainWindow::queryNumber(const char *query, double *target)
+{
+    if (lastStatus != VI_SUCCESS)
+        return;
+    rawWrite(query);
+    char reply[queryReplySize];
+    lastStatus = readReply(reply, queryReplySize);
+    *target = parsePlainReply(reply).toDouble();
+}
+
+void MainWindow::queryFrequency(const char *query, qint64 *target)
+{
+    if (lastStatus != VI_SUCCESS)
+        return;
+    rawWrite(query);
+    char reply[queryReplySize];
+    lastStatus = readReply(reply, queryReplySize);
+    *target = truncatedInt64(parseFreqReply(reply).toDouble());
+}
+
+void MainWindow::queryInteger(const char *query, int *target, ReplyConverter convert)
+{
+    if (lastStatus != VI_SUCCESS)
+        return;
+    rawWrite(query);
+    char reply[queryReplySize];
+    lastStatus = readReply(reply, queryReplySize);
+    *target = truncatedInt(convert(reply).toDouble());
+}
+
+QString MainWindow::sendAndQuery(const QString &command, const char *query, int kind)
+{
+    // The composed text is the format string: callers compose numbers and
+    // words only, never a '%'.
+    const QByteArray bytes = latin1Command(command, echoReplySize);
+    rawWrite(bytes.constData());
+    rawWrite(query);
+    char reply[echoReplySize];
+    lastStatus = readReply(reply, echoReplySize);
+    return formatReply(reply, kind);
+}
+
+QString MainWindow::queryValue(const char *format, double value, int kind)
+{
+    char reply[echoReplySize] = {};
+    lastStatus = visa.viQueryf(instrumentSession, visaText(format), boundedReadFormat(echoReplySize).data(), value,
+                               reply);
+    return formatReply(reply, kind);
+}
+
+void MainWindow::readErrorQueue()
+{
+    if (!connected)
+        return;
+
+    QString message;
+    bool freqUnlock = false;
+    bool refUnlock = false;
+    bool failed = true;
+    QString reply;
+    for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
+        char buffer[echoReplySize] = {};
+        lastStatus = visa.viQueryf(instrumentSession, visaText("SYSTem:ERRor?\n"),
+                                   boundedReadFormat(echoReplySize).data(), buffer);
+        reply = replyText(buffer);
+        checkUnlockError(reply, &freqUnlock, &refUnlock);
+        if (lastStatus != VI_SUCCESS)
+            break;
+        if (isEmptyQueueReply(buffer)) {
+            failed = false;
+            break;
+        }
+        appendLine(message, reply);
+        reply.clear();  // already gathered; a drain cut off by the bound adds nothing twice
+    }
+
+    if (failed) {
+        if (!reply.isEmpty() || lastStatus != VI_SUCCESS)
+            appendLine(message, reply);
+        if (message.isEmpty())
+            message = QStringLiteral("connection error");
+        reportError(message, false);
+        return;
+    }
+    // An unlock indicator stays only while the instrument keeps reporting it.
+    if (!message.contains(QLatin1String("329")) && !freqUnlock)
+        ui->unlock_FREQ->hide();
+    if (!message.contains(QLatin1String("328")) && !refUnlock)
+        hideUnlockRosc();
+}
+
+void MainWindow::reportError(const QString &message, bool showWindow)
+{
+    if (showWindow)
+        showErrorWindow(message);
+    if (connected)
+        disconnectDevice();
+}
+
+void MainWindow::showErrorWindow(const QString &message)
+{
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
+                                            | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setWindowTitle(QStringLiteral("Error"));
+    window->setMinimumWidth(150);
+    window->setWindowIcon(QIcon(QStringLiteral(":/images/logotip.png")));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *label = new QLabel(message);
+    label->setAlignment(Qt::AlignCenter);
+
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setCheckable(true);
+    cancel->setAutoDefault(true);
+    cancel->setMinimumSize(80, 27);
+    cancel->setStyleSheet(buttonStyleSheet());
+    connect(cancel, &QPushButton::clicked, window, &QWidget::close);
+
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(label, 0, Qt::AlignCenter);
+    layout->addWidget(cancel, 0, Qt::AlignCenter);
+    window->setStyleSheet(panelStyleSheet());
+
+    window->show();
+    setCursor(Qt::ArrowCursor);
+}
+
+QString MainWindow::formatReply(const char *reply, int kind)
+{
+    if (lastStatus != VI_SUCCESS) {
+        char description[256] = {};
+        visa.viStatusDesc(instrumentSession, lastStatus, description);
+        reportError(replyText(description), false);
+        return lastEditText;
+    }
+    return formatReplyText(reply, kind);
+}
