@@ -68,6 +68,12 @@ void commitWholeUnits(const QString &number, double multiplier, QLineEdit *field
     setTextWithinMaxLength(groupNumber(text), field);
 }
 
+QString withDecimalPointNormalized(QString text)
+{
+    normalizeDecimalPoint(text);
+    return text;
+}
+
 double frequencyMultiplier(QChar letter)
 {
     switch (letter.toLower().toLatin1()) {
@@ -169,11 +175,8 @@ void filterSignedText(const QString &text, QLineEdit *field, bool wholeOnly)
 
 void filterDecimalText(const QString &text, QLineEdit *field)
 {
-    if (text.isEmpty())
-        return;
-    QString work = text;
-    normalizeDecimalPoint(work);
-    setTextKeepCursor(text, work, field);
+    if (!text.isEmpty())
+        setTextKeepCursor(text, withDecimalPointNormalized(text), field);
 }
 
 void filterVoltageText(const QString &text, QLineEdit *field)
@@ -197,11 +200,8 @@ void filterVoltageText(const QString &text, QLineEdit *field)
 
 void filterCountText(const QString &text, QLineEdit *field)
 {
-    if (text.isEmpty())
-        return;
-    QString work = text;
-    groupNumber(work);
-    setTextKeepCursor(text, work, field);
+    if (!text.isEmpty())
+        setTextKeepCursor(text, groupNumber(text), field);
 }
 
 void filterDigitsAndPoint(const QString &text, QLineEdit *field)

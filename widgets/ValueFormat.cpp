@@ -127,6 +127,14 @@ bool normalizeField(double min, double max, int kind, QLineEdit *field)
     return false;
 }
 
+// The in-place form of a text operation applied to a copy.
+template <QString (*rewrite)(QString &)>
+QString rewrittenCopy(const QString &text)
+{
+    QString copy = text;
+    return rewrite(copy);
+}
+
 } // namespace
 
 double textToDouble(const QString &text)
@@ -177,8 +185,7 @@ QString groupThousands(QString &text)
 
 QString groupThousands(const QString &text)
 {
-    QString copy = text;
-    return groupThousands(copy);
+    return rewrittenCopy<groupThousands>(text);
 }
 
 QString groupNumber(QString &text)
@@ -195,8 +202,7 @@ QString groupNumber(QString &text)
 
 QString groupNumber(const QString &text)
 {
-    QString copy = text;
-    return groupNumber(copy);
+    return rewrittenCopy<groupNumber>(text);
 }
 
 QString trimTrailingZeros(QString &text)
@@ -213,8 +219,7 @@ QString trimTrailingZeros(QString &text)
 
 QString trimTrailingZeros(const QString &text)
 {
-    QString copy = text;
-    return trimTrailingZeros(copy);
+    return rewrittenCopy<trimTrailingZeros>(text);
 }
 
 void normalizeDecimalPoint(QString &text)

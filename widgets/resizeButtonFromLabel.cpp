@@ -1,9 +1,6 @@
 #include "widgets/resizeButtonFromLabel.h"
 
-#include "widgets/HoverForwarding.h"
-
-#include <QAbstractButton>
-#include <QEvent>
+#include "widgets/LabelForButton.h"
 
 resizeButtonFromLabel::resizeButtonFromLabel(QObject *parent, QAbstractButton *target)
     : QObject(parent)
@@ -13,15 +10,5 @@ resizeButtonFromLabel::resizeButtonFromLabel(QObject *parent, QAbstractButton *t
 
 bool resizeButtonFromLabel::eventFilter(QObject *, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (target)
-            target->click();
-        return true;
-    case QEvent::Enter:
-    case QEvent::Leave:
-        return forwardHover(target, event);
-    default:
-        return false;
-    }
+    return forwardToButton(target, event, false);
 }
