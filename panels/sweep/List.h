@@ -1,0 +1,165 @@
+#ifndef ZUV_PANELS_SWEEP_LIST_H
+#define ZUV_PANELS_SWEEP_LIST_H
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class ListDialogs;
+class PropertyColor;
+class QLineEdit;
+class QParallelAnimationGroup;
+class QTableWidgetItem;
+
+namespace Ui {
+class List;
+}
+
+// The sweep/list side panel. Under its header (trigger modes and the
+// Sweep/List switch) it shows either the sweep parameters or the point
+// table. It is a view: it holds widgets and state and sends nothing; the
+// main window reads its widgets and talks to the instrument.
+class List : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit List(QWidget *parent = nullptr);
+    ~List() override;
+
+    // The size the panel takes when fully open with the group that the
+    // Sweep/List switch selects.
+    QSize panelSize() const;
+
+    // Changes the point table's height (and the panel's) by delta pixels.
+    void growTable(int delta);
+
+    // The point table's rows (Part of the table's editing rules).
+    void addBlankRow(bool reconnect);
+    void addRow(const QString &freq, const QString &pow, const QString &dwell, bool reconnect);
+    void lockTable(bool running);
+
+    // Whole dBm between min and max; an empty field gets lastEditText back
+    // and the result is true (nothing to send).
+    static bool clampPowerText(QLineEdit *field, double min, double max);
+
+    // One line of a point-list file split into at least three fields.
+    static QStringList parseCsvLine(QString line);
+
+    // The whole table as the bytes of a point-list file.
+    QByteArray pointListFileContents() const;
+
+    // Ends a running list or sweep (through its Run button) and reports
+    // autoOff().
+    void stopRunning();
+
+    bool atFirstPoint() const;
+    bool atLastPoint() const;
+    void updateModeFront();
+    void updateTriggerButtons();
+    void setRowSelection(bool on);
+    void selectTrigger(const QString &name);
+
+    // Replaces the file dialogs and questions (tests answer them in code).
+    void setDialogs(std::unique_ptr<ListDialogs> dialogs);
+
+    Ui::List *ui;
+    int currentPoint;
+    bool loadingFile;
+    QSize listSize;
+    QSize sweepSize;
+    int gripPressY;
+    int gripPressGlobalY;
+    int minTableHeight;
+    int sweepPoint;
+    QVector<PropertyColor *> *colorEffects;
+    bool colorIdle;
+    // The texts of the sweep kind not shown; kept in profiles.
+    QString otherFreqPow;
+    QString otherStart;
+    QString otherStop;
+
+signals:
+    void hide_();
+    void autoOff();
+    void resizeTable();
+    void previousPointEnable(bool);
+    void nextPointEnable(bool);
+    void pointList(int number);
+
+public slots:
+    void editTable(int row, int col);
+    void editFreqPow(const QString &text);
+    void editFinish();
+    void on_right_select_clicked();
+    void on_left_select_clicked();
+    void on_power_toFrom_freq_clicked();
+    void on_Start_textEdited(const QString &text);
+    void on_Stop_textEdited(const QString &text);
+    void on_Step_textEdited(const QString &text);
+    void vvod();
+    void enableLeftRightSelectButtons();
+    void on_Start_editingFinished();
+    void on_Stop_editingFinished();
+    void on_time_select_clicked();
+    void on_int_select_clicked();
+    void on_ext_select_clicked();
+    void on_key_Start_clicked();
+    void on_key_Stop_clicked();
+    void on_key_Step_clicked();
+    void on_key_Freq_Pow_clicked();
+    void on_key_Time_clicked();
+    void on_Freq_Pow_textEdited(const QString &text);
+    void on_Freq_Pow_editingFinished();
+    void on_Step_editingFinished();
+    void on_Time_textEdited(const QString &text);
+    void on_Time_editingFinished();
+    void on_List_is_Checked_clicked();
+    void allow_move();
+    void anim_switch_Freq_Pow();
+    void return_color();
+    void on_open_List_clicked();
+    void on_save_List_clicked();
+    void on_button_Sweep_clicked();
+    void on_button_List_clicked();
+
+private slots:
+    void on_clear_List_clicked();
+    void selectRow(int n);
+    void listSelectionChanged();
+    void clearItemSelection(QTableWidgetItem *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QParallelAnimationGroup *panelAnimation(QWidget *group, bool collapse, int width, int height);
+    void swapPanels(QWidget *from, QWidget *to, int width, int height);
+    void fitListFonts();
+
+    // The sweep fields' set-up for the present sweep kind.
+    void setUpSweepField(QLineEdit *field, bool power);
+    bool fieldHoldsPower(const QString &objectName) const;
+    void openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, int stepIndex);
+
+    bool uploadRunning() const;
+    bool tableIsOneBlankRow() const;
+    bool rowIsBlank(int row) const;
+    QString cellText(int row, int col) const;
+    int sweepPointCount() const;
+    void normaliseCell(int row, int col);
+    void replaceTableFromFile(const QString &fileName);
+    void connectCellChanged();
+    void disconnectCellChanged();
+    void paintGrip();
+
+    std::unique_ptr<ListDialogs> dialogs;
+    int keypadReopenCount = 1;
+};
+
+#endif
