@@ -335,7 +335,7 @@ bool InstrumentModel::execute(const QByteArray &message, QByteArray *reply)
             pushError(-113, command.text.left(60));
             break;
         }
-        if (!node->errorQuery)
+        if (!node->errorQuery && flag("errorDrainOpen"))
             put("errorDrainOpen", false);
         QByteArray answer;
         if (node->run(*this, command, &answer))

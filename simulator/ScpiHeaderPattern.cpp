@@ -9,7 +9,7 @@ ScpiHeaderPattern::ScpiHeaderPattern(const QString &pattern)
         const bool optional = part.startsWith(QLatin1Char('['));
         QString word = part;
         word.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        elements.append({word, optional});
+        elements.append({shortFormOf(word), word.toUpper(), optional});
     }
 }
 
@@ -23,20 +23,22 @@ bool ScpiHeaderPattern::matchFrom(int element, const QStringList &mnemonics, int
     if (element == elements.size())
         return word == mnemonics.size();
     const Element &e = elements.at(element);
-    if (word < mnemonics.size() && mnemonicMatches(e.documented, mnemonics.at(word))
+    if (word < mnemonics.size() && (mnemonics.at(word) == e.shortForm || mnemonics.at(word) == e.longForm)
         && matchFrom(element + 1, mnemonics, word + 1))
         return true;
     return e.optional && matchFrom(element + 1, mnemonics, word);
 }
 
+QString ScpiHeaderPattern::shortFormOf(const QString &documented)
+{
+    int length = 0;
+    while (length < documented.size() && !documented.at(length).isLower())
+        ++length;
+    return documented.left(length);
+}
+
 bool ScpiHeaderPattern::mnemonicMatches(const QString &documented, const QString &word)
 {
-    QString shortForm;
-    for (const QChar c : documented) {
-        if (c.isLower())
-            break;
-        shortForm.append(c);
-    }
     const QString received = word.toUpper();
-    return received == shortForm || received == documented.toUpper();
+    return received == shortFormOf(documented) || received == documented.toUpper();
 }

@@ -21,9 +21,12 @@ public:
 private:
     struct Element
     {
-        QString documented;
+        QString shortForm; // upper case, as are the received mnemonics
+        QString longForm;
         bool optional;
     };
+
+    static QString shortFormOf(const QString &documented);
 
     bool matchFrom(int element, const QStringList &mnemonics, int word) const;
 
