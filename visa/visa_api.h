@@ -94,6 +94,15 @@ typedef ViStatus (*ViHndlr)(ViSession vi, ViEventType eventType, ViEvent event, 
 #define VI_ERROR_USER_BUF ((ViStatus)0xBFFF0071L)
 #define VI_ERROR_LIBRARY_NFOUND ((ViStatus)0xBFFF009EL)
 #define VI_ERROR_CONN_LOST ((ViStatus)0xBFFF00A6L)
+#define VI_WARN_UNKNOWN_STATUS ((ViStatus)0x3FFF0085L)
+#define VI_ERROR_ATTR_READONLY ((ViStatus)0xBFFF001FL)
+#define VI_ERROR_ALLOC ((ViStatus)0xBFFF003CL)
+#define VI_ERROR_NSUP_FMT ((ViStatus)0xBFFF0041L)
+#define VI_ERROR_INV_PARAMETER ((ViStatus)0xBFFF0078L)
+
+// Timeout values.
+#define VI_TMO_IMMEDIATE 0UL
+#define VI_TMO_INFINITE 0xFFFFFFFFUL
 
 // Access modes.
 #define VI_NO_LOCK 0

@@ -1,0 +1,255 @@
+#include "visa/BenchConnection.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString massStorageKey = QStringLiteral("massStorage");
+const QString bootloaderKey = QStringLiteral("bootloader");
+
+QString productText(quint16 productId)
+{
+    return QStringLiteral("%1").arg(productId, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+ViStatus lockInstrument(const QString &path, ViAccessMode mode, int *fd)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (*fd < 0)
+        return VI_ERROR_SYSTEM_ERROR;
+    // flock() locks belong to the open file, so a second session of this
+    // process conflicts with the first just as another process does.
+    const int operation = (mode & VI_EXCLUSIVE_LOCK) ? LOCK_EX : LOCK_SH;
+    if (::flock(*fd, operation | LOCK_NB) == 0)
+        return VI_SUCCESS;
+    const int error = errno;
+    ::close(*fd);
+    *fd = -1;
+    return error == EWOULDBLOCK ? VI_ERROR_RSRC_LOCKED : VI_ERROR_SYSTEM_ERROR;
+}
+
+} // namespace
+
+BenchConnection::BenchConnection(const QString &directory, const QString &serial, quint16 productId,
+                                 ViSession session)
+    : bench(directory),
+      serial(serial),
+      productId(productText(productId)),
+      composite(Bench::isCompositeProductId(productText(productId))),
+      session(session),
+      pid(::getpid())
+{
+}
+
+ViStatus BenchConnection::open(const QString &directory, const QString &serial, quint16 productId,
+                               ViAccessMode mode, ViSession session, std::unique_ptr<Connection> *connection)
+{
+    const Bench bench(directory);
+    int lockFd = -1;
+    const ViStatus locked = lockInstrument(bench.lockFile(serial), mode, &lockFd);
+    if (locked != VI_SUCCESS)
+        return locked;
+    // Checked under the lock: the instrument is still there under this id.
+    const BenchInstrument device = bench.instrument(serial);
+    if (!bench.hasInstrument(serial) || !device.attached
+        || device.productId.toUInt(nullptr, 16) != productId) {
+        ::close(lockFd);
+        return VI_ERROR_RSRC_NFOUND;
+    }
+    std::unique_ptr<BenchConnection> open(new BenchConnection(directory, serial, productId, session));
+    open->lockFd = lockFd;
+    open->transcriptFd = ::open(QFile::encodeName(bench.transcriptFile()).constData(),
+                                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    open->knownSignature = open->instrumentFileSignature();
+    open->model.loadState(bench.modelState(serial));
+    open->persisted = open->model.saveState();
+    open->loadFaults();
+    *connection = std::move(open);
+    return VI_SUCCESS;
+}
+
+BenchConnection::~BenchConnection()
+{
+    if (!lost)
+        persistChanges();
+    if (lockFd >= 0)
+        ::close(lockFd); // releases the flock
+    if (transcriptFd >= 0)
+        ::close(transcriptFd);
+}
+
+BenchConnection::FileSignature BenchConnection::instrumentFileSignature() const
+{
+    FileSignature signature;
+    struct stat info;
+    if (::stat(QFile::encodeName(bench.instrumentFile(serial)).constData(), &info) == 0) {
+        signature.device = info.st_dev;
+        signature.inode = info.st_ino;
+        signature.size = info.st_size;
+        signature.modifiedNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+    }
+    return signature;
+}
+
+void BenchConnection::followBench()
+{
+    if (lost)
+        return;
+    const FileSignature now = instrumentFileSignature();
+    if (now == knownSignature)
+        return;
+    knownSignature = now;
+    const BenchInstrument device = bench.instrument(serial);
+    if (!bench.hasInstrument(serial) || !device.attached || device.productId != productId) {
+        loseDevice(); // unplugged or re-enumerated from outside
+        return;
+    }
+    loadFaults();
+    model.loadState(bench.modelState(serial));
+    persisted = model.saveState();
+}
+
+void BenchConnection::loadFaults()
+{
+    const QVariantMap faults = bench.faults(serial);
+    readTimeoutAt = faults.value(QStringLiteral("readTimeoutAt")).toInt();
+    failReadAt = faults.value(QStringLiteral("failReadAt")).toInt();
+    timeoutAll = faults.value(QStringLiteral("timeoutAll")).toBool();
+    lateReply = faults.value(QStringLiteral("lateReply")).toBool();
+    latencyMs = faults.value(QStringLiteral("latencyMs")).toInt();
+    unplugAfter = faults.value(QStringLiteral("unplugAfter")).toInt();
+}
+
+void BenchConnection::persistChanges()
+{
+    const QVariantMap now = model.saveState();
+    if (now == persisted) {
+        persisted = now; // share the data again: the next comparison is free
+        return;
+    }
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto before = persisted.constFind(it.key());
+        if (before == persisted.cend() || before.value() != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    persisted = now;
+    if (changed.isEmpty())
+        return;
+    bench.writeModelState(serial, changed);
+    knownSignature = instrumentFileSignature();
+}
+
+void BenchConnection::loseDevice()
+{
+    lost = true;
+    replies.clear();
+    deliveredOfFirst = 0;
+    if (lockFd >= 0) {
+        ::close(lockFd); // the re-attached instrument is free for the next opener
+        lockFd = -1;
+    }
+}
+
+// The instrument acts on what the message changed in its USB presence: the
+// bootloader leaves the bus, a switch of mass-storage mode re-enumerates it
+// with the other product id. Either way this session has lost it.
+void BenchConnection::afterMessage()
+{
+    if (model.value(bootloaderKey).toBool()) {
+        persistChanges();
+        bench.unplug(serial);
+        loseDevice();
+        return;
+    }
+    const bool massStorage = model.value(massStorageKey).toBool();
+    if (massStorage != composite) {
+        persistChanges();
+        bench.reenumerate(serial, Bench::productIdFor(productId, massStorage));
+        loseDevice();
+        return;
+    }
+    persistChanges();
+    if (unplugAfter > 0 && messages >= unplugAfter) {
+        bench.unplug(serial);
+        loseDevice();
+    }
+}
+
+void BenchConnection::log(bool toInstrument, const QByteArray &message)
+{
+    if (transcriptFd < 0)
+        return;
+    TranscriptEntry entry;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.pid = pid;
+    entry.session = session;
+    entry.toInstrument = toInstrument;
+    entry.serial = serial;
+    entry.message = message;
+    const QByteArray line = Bench::transcriptLine(entry);
+    // One write() per line on an O_APPEND descriptor: lines of several
+    // processes never interleave.
+    if (::write(transcriptFd, line.constData(), size_t(line.size())) < 0)
+        return;
+}
+
+ViStatus BenchConnection::write(const QByteArray &message)
+{
+    followBench();
+    if (lost)
+        return VI_ERROR_CONN_LOST;
+    if (latencyMs > 0)
+        QThread::msleep(static_cast<unsigned long>(latencyMs));
+    log(true, message);
+    ++messages;
+    QByteArray reply;
+    if (!model.value(bootloaderKey).toBool() && model.execute(message, &reply))
+        replies.append(reply);
+    afterMessage();
+    return VI_SUCCESS;
+}
+
+ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
+{
+    data->clear();
+    *end = false;
+    followBench();
+    if (lost)
+        return VI_ERROR_CONN_LOST;
+    if (deliveredOfFirst == 0) {
+        ++reads;
+        const bool timeout = timeoutAll || (readTimeoutAt > 0 && reads == readTimeoutAt);
+        const bool failed = failReadAt > 0 && reads == failReadAt;
+        if (timeout || failed) {
+            // The reply is lost, unless a late delivery was asked for, in
+            // which case the next read gets it (the shift a real timeout makes).
+            if (!replies.isEmpty() && !(timeout && lateReply))
+                replies.removeFirst();
+            return timeout ? VI_ERROR_TMO : VI_ERROR_IO;
+        }
+        if (replies.isEmpty())
+            return VI_ERROR_TMO; // nothing was asked: no need to wait the timeout out
+        log(false, replies.first());
+    }
+    const QByteArray &first = replies.first();
+    *data = first.mid(deliveredOfFirst, maxBytes);
+    deliveredOfFirst += data->size();
+    if (deliveredOfFirst >= first.size()) {
+        replies.removeFirst();
+        deliveredOfFirst = 0;
+        *end = true;
+    }
+    return VI_SUCCESS;
+}

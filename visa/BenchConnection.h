@@ -1,0 +1,83 @@
+#pragma once
+
+#include "simulator/Bench.h"
+#include "simulator/InstrumentModel.h"
+#include "visa/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <sys/types.h>
+
+// An instrument of the simulated bench, open in this process: the instrument
+// model runs here, on the state stored in the bench, and every message in and
+// out goes to the bench's transcript.
+//
+// Persistence: the state is written back after each message that changed it
+// (only the changed keys), so other processes and tests read the instrument
+// as it is and nothing is lost if the program dies; queries that change
+// nothing cost no file access. Before each message one stat() of the
+// instrument's file shows whether someone else (zuv-sim, a test) changed its
+// state, faults or attachment, which are then taken over.
+class BenchConnection : public Connection
+{
+public:
+    static ViStatus open(const QString &directory, const QString &serial, quint16 productId,
+                         ViAccessMode mode, ViSession session, std::unique_ptr<Connection> *connection);
+    ~BenchConnection() override;
+
+    ViStatus write(const QByteArray &message) override;
+    ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
+    void setTimeout(ViUInt32) override {} // replies are there at once or never
+
+private:
+    struct FileSignature
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        long long modifiedNs = 0;
+        bool operator==(const FileSignature &o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+        }
+    };
+
+    BenchConnection(const QString &directory, const QString &serial, quint16 productId, ViSession session);
+
+    FileSignature instrumentFileSignature() const;
+    void followBench();
+    void loadFaults();
+    void afterMessage();
+    void persistChanges();
+    void loseDevice();
+    void log(bool toInstrument, const QByteArray &message);
+
+    Bench bench;
+    const QString serial;
+    const QString productId;
+    const bool composite;
+    const ViSession session;
+    const qint64 pid;
+
+    InstrumentModel model;
+    QVariantMap persisted;
+    FileSignature knownSignature;
+    int lockFd = -1;
+    int transcriptFd = -1;
+    bool lost = false;
+
+    int readTimeoutAt = 0;
+    int failReadAt = 0;
+    bool timeoutAll = false;
+    bool lateReply = false;
+    int latencyMs = 0;
+    int unplugAfter = 0;
+
+    int messages = 0;
+    int reads = 0;
+    QList<QByteArray> replies;
+    int deliveredOfFirst = 0;
+};

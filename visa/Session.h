@@ -1,0 +1,54 @@
+#pragma once
+
+#include "visa/Connection.h"
+#include "visa/ResourceInfo.h"
+#include "visa/Transport.h"
+#include "visa/VisaFormat.h"
+
+#include <QList>
+#include <QMutex>
+
+#include <memory>
+
+// One VISA session: the resource manager, a find list or an open instrument.
+// Its mutex serialises the calls made on it; sessions do not block each
+// other, so one thread can walk a find list while another waits for a reply.
+class Session
+{
+public:
+    enum class Kind { ResourceManager, FindList, Instrument };
+
+    Session(Kind kind, ViSession id, ViSession parent, std::shared_ptr<Transport> transport);
+
+    // Ends the session: closes the instrument (releasing its lock); later
+    // calls see closed and fail. Call with the mutex held.
+    void close();
+
+    // The resource whose attributes this session reports: the find list's
+    // current entry or the open instrument; null for the resource manager.
+    const ResourceInfo *resource() const;
+
+    const Kind kind;
+    const ViSession id;
+    const ViSession parent; // the resource manager that opened it
+    const std::shared_ptr<Transport> transport;
+
+    QMutex mutex;
+    bool closed = false;
+
+    // find list
+    QList<ResourceInfo> found;
+    int current = 0;
+
+    // instrument
+    class Input : public ResponseBuffer
+    {
+    public:
+        ViStatus fill() override;
+        Connection *connection = nullptr;
+    };
+    ResourceInfo instrument;
+    std::unique_ptr<Connection> connection;
+    Input input;
+    ViUInt32 timeout = 2000;
+};

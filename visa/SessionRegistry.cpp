@@ -1,0 +1,62 @@
+#include "visa/SessionRegistry.h"
+
+#include <QMutexLocker>
+
+SessionRegistry &SessionRegistry::instance()
+{
+    static SessionRegistry registry;
+    return registry;
+}
+
+SessionRegistry::~SessionRegistry()
+{
+    // Persist the instruments' state and release their locks even when the
+    // program exits or unloads the library without closing its sessions.
+    const QList<std::shared_ptr<Session>> open = sessions.values();
+    sessions.clear();
+    for (const std::shared_ptr<Session> &session : open) {
+        QMutexLocker locker(&session->mutex);
+        session->close();
+    }
+}
+
+ViSession SessionRegistry::newId()
+{
+    QMutexLocker locker(&mutex);
+    if (++lastId == VI_NULL) // after four billion sessions; VI_NULL stays "no session"
+        ++lastId;
+    return lastId;
+}
+
+void SessionRegistry::add(const std::shared_ptr<Session> &session)
+{
+    QMutexLocker locker(&mutex);
+    sessions.insert(session->id, session);
+}
+
+std::shared_ptr<Session> SessionRegistry::find(ViObject id) const
+{
+    QMutexLocker locker(&mutex);
+    return sessions.value(id);
+}
+
+std::shared_ptr<Session> SessionRegistry::remove(ViObject id)
+{
+    QMutexLocker locker(&mutex);
+    return sessions.take(id);
+}
+
+QList<std::shared_ptr<Session>> SessionRegistry::removeChildren(ViSession parent)
+{
+    QMutexLocker locker(&mutex);
+    QList<std::shared_ptr<Session>> children;
+    for (auto it = sessions.begin(); it != sessions.end();) {
+        if (it.value()->parent == parent) {
+            children.append(it.value());
+            it = sessions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return children;
+}

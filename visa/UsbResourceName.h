@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+// A USB INSTR resource string, "USB<board>::<vendor>::<product>::<serial>
+// [::<interface>][::INSTR]", parsed so that spellings that name the same
+// instrument (case, decimal or hex ids, the optional parts) compare equal.
+class UsbResourceName
+{
+public:
+    static bool parse(const QByteArray &text, UsbResourceName *name);
+    static QByteArray format(quint16 vendorId, quint16 productId, const QByteArray &serial,
+                             int interfaceNumber = 0);
+
+    bool sameInstrument(const UsbResourceName &other) const;
+
+    int board = 0;
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    QByteArray serial;
+    int interfaceNumber = -1; // -1: not given (the first USBTMC interface)
+};

@@ -1,0 +1,506 @@
+#include "visa/VisaFormat.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+void ResponseBuffer::consume(int count)
+{
+    data.remove(0, count);
+    if (data.isEmpty())
+        endSeen = false; // the next byte belongs to the next response
+}
+
+void ResponseBuffer::discard()
+{
+    data.clear();
+    endSeen = false;
+}
+
+namespace {
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// Switches this thread to the C locale for the duration of one call, so that
+// snprintf writes '.' even when the program runs under a comma locale.
+class CLocaleScope
+{
+public:
+    CLocaleScope() : previous(uselocale(cLocale())) {}
+    ~CLocaleScope() { uselocale(previous); }
+    CLocaleScope(const CLocaleScope &) = delete;
+    CLocaleScope &operator=(const CLocaleScope &) = delete;
+
+private:
+    locale_t previous;
+};
+
+enum class Length { None, Char, Short, Long, LongLong, LongDouble, Size, Max, Diff };
+
+Length parseLength(const char *&p)
+{
+    switch (*p) {
+    case 'h':
+        ++p;
+        if (*p == 'h') {
+            ++p;
+            return Length::Char;
+        }
+        return Length::Short;
+    case 'l':
+        ++p;
+        if (*p == 'l') {
+            ++p;
+            return Length::LongLong;
+        }
+        return Length::Long;
+    case 'L': ++p; return Length::LongDouble;
+    case 'z': ++p; return Length::Size;
+    case 'j': ++p; return Length::Max;
+    case 't': ++p; return Length::Diff;
+    default: return Length::None;
+    }
+}
+
+template <typename T>
+void appendFormatted(QByteArray *out, const QByteArray &spec, T value)
+{
+    char small[128];
+    const int needed = std::snprintf(small, sizeof small, spec.constData(), value);
+    if (needed < 0)
+        return;
+    if (needed < int(sizeof small)) {
+        out->append(small, needed);
+        return;
+    }
+    QByteArray large(needed + 1, '\0');
+    std::snprintf(large.data(), size_t(large.size()), spec.constData(), value);
+    out->append(large.constData(), needed);
+}
+
+// "\n" and friends as the published VISA printf reads them in the format.
+const char *appendEscape(const char *p, QByteArray *out)
+{
+    switch (p[1]) {
+    case 'n': out->append('\n'); return p + 2;
+    case 'r': out->append('\r'); return p + 2;
+    case 't': out->append('\t'); return p + 2;
+    case '\\': out->append('\\'); return p + 2;
+    case '"': out->append('"'); return p + 2;
+    case '\'': out->append('\''); return p + 2;
+    default: break;
+    }
+    if (p[1] >= '0' && p[1] <= '7') {
+        int value = 0, digits = 0;
+        const char *q = p + 1;
+        while (digits < 3 && *q >= '0' && *q <= '7') {
+            value = value * 8 + (*q - '0');
+            ++q;
+            ++digits;
+        }
+        out->append(char(value & 0xff));
+        return q;
+    }
+    out->append('\\');
+    return p + 1;
+}
+
+ViStatus appendSigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
+{
+    switch (length) {
+    case Length::Long: spec += 'l'; spec += conversion; appendFormatted(out, spec, va_arg(*args, long)); break;
+    case Length::LongLong: spec += "ll"; spec += conversion; appendFormatted(out, spec, va_arg(*args, long long)); break;
+    case Length::Size: spec += 'z'; spec += conversion; appendFormatted(out, spec, va_arg(*args, ssize_t)); break;
+    case Length::Max: spec += 'j'; spec += conversion; appendFormatted(out, spec, va_arg(*args, intmax_t)); break;
+    case Length::Diff: spec += 't'; spec += conversion; appendFormatted(out, spec, va_arg(*args, ptrdiff_t)); break;
+    case Length::Char: spec += "hh"; spec += conversion; appendFormatted(out, spec, va_arg(*args, int)); break;
+    case Length::Short: spec += 'h'; spec += conversion; appendFormatted(out, spec, va_arg(*args, int)); break;
+    case Length::None: spec += conversion; appendFormatted(out, spec, va_arg(*args, int)); break;
+    case Length::LongDouble: return VI_ERROR_INV_FMT;
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus appendUnsigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
+{
+    switch (length) {
+    case Length::Long: spec += 'l'; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned long)); break;
+    case Length::LongLong: spec += "ll"; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned long long)); break;
+    case Length::Size: spec += 'z'; spec += conversion; appendFormatted(out, spec, va_arg(*args, size_t)); break;
+    case Length::Max: spec += 'j'; spec += conversion; appendFormatted(out, spec, va_arg(*args, uintmax_t)); break;
+    case Length::Diff: spec += 't'; spec += conversion; appendFormatted(out, spec, va_arg(*args, ptrdiff_t)); break;
+    case Length::Char: spec += "hh"; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned int)); break;
+    case Length::Short: spec += 'h'; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned int)); break;
+    case Length::None: spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned int)); break;
+    case Length::LongDouble: return VI_ERROR_INV_FMT;
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
+{
+    QByteArray spec("%");
+    while (*p && std::strchr("-+ #0", *p))
+        spec += *p++;
+    if (*p == '*') {
+        spec += QByteArray::number(va_arg(*args, int));
+        ++p;
+    } else {
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            spec += *p++;
+    }
+    if (*p == '.') {
+        spec += *p++;
+        if (*p == '*') {
+            spec += QByteArray::number(va_arg(*args, int));
+            ++p;
+        } else {
+            while (std::isdigit(static_cast<unsigned char>(*p)))
+                spec += *p++;
+        }
+    }
+    const Length length = parseLength(p);
+    const char conversion = *p;
+    if (!conversion)
+        return VI_ERROR_INV_FMT;
+    ++p;
+    switch (conversion) {
+    case 'd':
+    case 'i': return appendSigned(out, spec, length, conversion, args);
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X': return appendUnsigned(out, spec, length, conversion, args);
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        if (length == Length::LongDouble) {
+            appendFormatted(out, spec + 'L' + conversion, va_arg(*args, long double));
+        } else {
+            // "%lf" is the double of C's printf: the 'l' changes nothing.
+            appendFormatted(out, spec + conversion, va_arg(*args, double));
+        }
+        return VI_SUCCESS;
+    case 'c': appendFormatted(out, spec + 'c', va_arg(*args, int)); return VI_SUCCESS;
+    case 's': {
+        const char *text = va_arg(*args, const char *);
+        if (!text)
+            return VI_ERROR_USER_BUF;
+        appendFormatted(out, spec + 's', text);
+        return VI_SUCCESS;
+    }
+    default: return VI_ERROR_NSUP_FMT; // VISA's array, binary and '@' conversions
+    }
+}
+
+// --- reading -------------------------------------------------------------
+
+bool isBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Reads one response into dest: up to and including the first line feed when
+// stopAtLineFeed, else up to END. capacity < 0: unbounded.
+ViStatus readResponse(ResponseBuffer &in, char *dest, int capacity, bool stopAtLineFeed)
+{
+    int searchFrom = 0;
+    int length = -1;
+    bool terminated = false;
+    for (;;) {
+        const int lineFeed = stopAtLineFeed ? in.data.indexOf('\n', searchFrom) : -1;
+        if (lineFeed >= 0) {
+            length = lineFeed + 1;
+            terminated = true;
+            break;
+        }
+        if (in.endSeen) {
+            length = in.data.size();
+            terminated = true;
+            break;
+        }
+        if (capacity >= 0 && in.data.size() > capacity)
+            break; // overlong: no need to wait for the rest before cutting
+        searchFrom = in.data.size();
+        const ViStatus status = in.fill();
+        if (status != VI_SUCCESS) {
+            in.discard();
+            return status;
+        }
+    }
+    if (capacity < 0 || (terminated && length <= capacity)) {
+        std::memcpy(dest, in.data.constData(), size_t(length));
+        dest[length] = '\0';
+        in.consume(length);
+        return VI_SUCCESS;
+    }
+    std::memcpy(dest, in.data.constData(), size_t(capacity));
+    dest[capacity] = '\0';
+    // Drop the rest of the cut response, so that the next read starts with
+    // the next response and not with its tail.
+    if (terminated) {
+        in.consume(length);
+        return VI_SUCCESS_MAX_CNT;
+    }
+    for (;;) {
+        const int lineFeed = stopAtLineFeed ? in.data.indexOf('\n') : -1;
+        if (lineFeed >= 0) {
+            in.consume(lineFeed + 1);
+            break;
+        }
+        if (in.endSeen) {
+            in.discard();
+            break;
+        }
+        in.data.clear();
+        if (in.fill() != VI_SUCCESS) {
+            in.discard();
+            break;
+        }
+    }
+    return VI_SUCCESS_MAX_CNT;
+}
+
+// Makes at least one byte available; false at the end of the response or on
+// a failed read (status set).
+bool ensureByte(ResponseBuffer &in, ViStatus *status)
+{
+    while (in.data.isEmpty()) {
+        if (in.endSeen)
+            return false;
+        const ViStatus s = in.fill();
+        if (s != VI_SUCCESS) {
+            *status = s;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Collects a token of characters accepted by 'accept' (after leading blanks),
+// at most width characters.
+ViStatus readToken(ResponseBuffer &in, int width, bool (*accept)(char, const QByteArray &), QByteArray *token)
+{
+    ViStatus status = VI_SUCCESS;
+    token->clear();
+    while (ensureByte(in, &status) && isBlank(in.data[0]))
+        in.consume(1);
+    if (status != VI_SUCCESS)
+        return status;
+    while ((width < 0 || token->size() < width) && ensureByte(in, &status) && accept(in.data[0], *token)) {
+        token->append(in.data[0]);
+        in.consume(1);
+    }
+    return status;
+}
+
+bool acceptWord(char c, const QByteArray &)
+{
+    return !isBlank(c);
+}
+
+bool acceptInteger(char c, const QByteArray &token)
+{
+    if (std::isxdigit(static_cast<unsigned char>(c)) || c == 'x' || c == 'X')
+        return true;
+    return (c == '+' || c == '-') && token.isEmpty();
+}
+
+bool acceptReal(char c, const QByteArray &token)
+{
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
+        return true;
+    if (c == 'e' || c == 'E')
+        return !token.isEmpty();
+    return (c == '+' || c == '-') && (token.isEmpty() || token.endsWith('e') || token.endsWith('E'));
+}
+
+ViStatus storeInteger(const QByteArray &token, char conversion, Length length, va_list *args)
+{
+    const int base = conversion == 'x' ? 16 : conversion == 'o' ? 8 : conversion == 'i' ? 0 : 10;
+    char *end = nullptr;
+    const long long value = std::strtoll(token.constData(), &end, base);
+    if (token.isEmpty() || end == token.constData())
+        return VI_ERROR_INV_FMT;
+    switch (length) {
+    case Length::Char: *va_arg(*args, signed char *) = static_cast<signed char>(value); break;
+    case Length::Short: *va_arg(*args, short *) = static_cast<short>(value); break;
+    case Length::Long: *va_arg(*args, long *) = static_cast<long>(value); break;
+    case Length::LongLong: *va_arg(*args, long long *) = value; break;
+    default: *va_arg(*args, int *) = static_cast<int>(value); break;
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
+{
+    char *end = nullptr;
+    const double value = strtod_l(token.constData(), &end, cLocale());
+    if (token.isEmpty() || end == token.constData())
+        return VI_ERROR_INV_FMT;
+    if (length == Length::Long)
+        *va_arg(*args, double *) = value;
+    else if (length == Length::LongDouble)
+        *va_arg(*args, long double *) = value;
+    else
+        *va_arg(*args, float *) = static_cast<float>(value);
+    return VI_SUCCESS;
+}
+
+ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
+{
+    const bool suppress = *p == '*';
+    if (suppress)
+        ++p;
+    int width = -1;
+    if (std::isdigit(static_cast<unsigned char>(*p))) {
+        width = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)) && width < 0x7fffff)
+            width = width * 10 + (*p++ - '0');
+    }
+    const Length length = parseLength(p);
+    const char conversion = *p;
+    if (!conversion)
+        return VI_ERROR_INV_FMT;
+    ++p;
+    switch (conversion) {
+    case 'T':
+    case 't': {
+        char *dest = suppress ? nullptr : va_arg(*args, char *);
+        if (!suppress && !dest)
+            return VI_ERROR_USER_BUF;
+        if (suppress) {
+            QByteArray scratch(width > 0 ? width : 65536, '\0');
+            return readResponse(in, scratch.data(), scratch.size() - 1, conversion == 'T');
+        }
+        return readResponse(in, dest, width > 0 ? width - 1 : -1, conversion == 'T');
+    }
+    case 's': {
+        QByteArray token;
+        const ViStatus status = readToken(in, width > 0 ? width - 1 : -1, acceptWord, &token);
+        if (status != VI_SUCCESS)
+            return status;
+        if (!suppress) {
+            char *dest = va_arg(*args, char *);
+            if (!dest)
+                return VI_ERROR_USER_BUF;
+            std::memcpy(dest, token.constData(), size_t(token.size()) + 1);
+        }
+        return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
+    }
+    case 'c': {
+        ViStatus status = VI_SUCCESS;
+        if (!ensureByte(in, &status))
+            return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
+        if (!suppress) {
+            char *dest = va_arg(*args, char *);
+            if (!dest)
+                return VI_ERROR_USER_BUF;
+            *dest = in.data[0];
+        }
+        in.consume(1);
+        return VI_SUCCESS;
+    }
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'o': {
+        QByteArray token;
+        const ViStatus status = readToken(in, width, acceptInteger, &token);
+        if (status != VI_SUCCESS)
+            return status;
+        if (suppress)
+            return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
+        return storeInteger(token, conversion, length, args);
+    }
+    case 'f':
+    case 'e':
+    case 'g':
+    case 'E':
+    case 'G': {
+        QByteArray token;
+        const ViStatus status = readToken(in, width, acceptReal, &token);
+        if (status != VI_SUCCESS)
+            return status;
+        if (suppress)
+            return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
+        return storeReal(token, length, args);
+    }
+    default: return VI_ERROR_NSUP_FMT;
+    }
+}
+
+} // namespace
+
+namespace VisaFormat {
+
+ViStatus format(const char *format, va_list *args, QByteArray *message)
+{
+    if (!format)
+        return VI_ERROR_INV_FMT;
+    const CLocaleScope cLocaleForNumbers;
+    for (const char *p = format; *p;) {
+        if (*p == '\\' && p[1]) {
+            p = appendEscape(p, message);
+        } else if (*p != '%') {
+            const char *literal = p;
+            while (*p && *p != '%' && *p != '\\')
+                ++p;
+            message->append(literal, int(p - literal));
+        } else if (p[1] == '%') {
+            message->append('%');
+            p += 2;
+        } else {
+            ++p;
+            const ViStatus status = appendConversion(p, args, message);
+            if (status != VI_SUCCESS)
+                return status;
+        }
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus scan(const char *format, va_list *args, ResponseBuffer &input)
+{
+    if (!format)
+        return VI_ERROR_INV_FMT;
+    for (const char *p = format; *p;) {
+        if (isBlank(*p)) {
+            while (isBlank(*p))
+                ++p;
+            while (!input.data.isEmpty() && isBlank(input.data[0]))
+                input.consume(1);
+            continue;
+        }
+        if (*p == '%' && p[1] != '%') {
+            ++p;
+            const ViStatus status = scanConversion(p, args, input);
+            if (status != VI_SUCCESS)
+                return status;
+            continue;
+        }
+        const char expected = *p;
+        p += expected == '%' ? 2 : 1;
+        ViStatus status = VI_SUCCESS;
+        if (!ensureByte(input, &status))
+            return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
+        if (input.data[0] != expected)
+            return VI_ERROR_INV_FMT; // the response does not have the form asked for
+        input.consume(1);
+    }
+    return VI_SUCCESS;
+}
+
+} // namespace VisaFormat
