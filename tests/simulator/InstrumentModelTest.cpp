@@ -395,21 +395,26 @@ void InstrumentModelTest::stateSurvivesSaveAndLoad()
 {
     InstrumentModel model;
     for (const char *message :
-         {"FREQ 3000000000 Hz\n", "POW -7.5\n", "ROSC:SOUR EXT\n", "LIST:FREQ 1e9,2e9\n", "LIST:DWEL 0.001,2.5\n",
+         {"FREQ 3000000000 Hz\n", "POW -7.5\n", "ROSC:SOUR EXT\n", "LIST:FREQ 1e9,2e9\n", "LIST:DWEL 2.5\n",
           "MEM:TABLE:ADD 1000000 -0.5\n", "MEM:MSC ON\n", "BOGUS\n"})
         model.execute(message, nullptr);
     model.setValue("freqUnlocked", true);
     const QVariantMap saved = model.saveState();
     QCOMPARE(saved.keys(), InstrumentModel::keys());
 
-    QVariantMap asText;
-    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-        if (it->userType() == QMetaType::QVariantList || it->userType() == QMetaType::QStringList)
-            asText[it.key()] = it->toStringList();
-        else
-            asText[it.key()] = it->toString();
+    // Through an INI file (the bench's) numbers and flags come back as text.
+    QTemporaryDir dir;
+    QVariantMap viaIni;
+    {
+        QSettings ini(dir.filePath("state.ini"), QSettings::IniFormat);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            ini.setValue(it.key(), it.value());
     }
-    for (const QVariantMap &state : {saved, asText}) {
+    QSettings ini(dir.filePath("state.ini"), QSettings::IniFormat);
+    for (const QString &key : ini.allKeys())
+        viaIni[key] = ini.value(key);
+
+    for (const QVariantMap &state : {saved, viaIni}) {
         InstrumentModel restored;
         restored.loadState(state);
         QCOMPARE(restored.saveState(), saved);
@@ -423,6 +428,16 @@ void InstrumentModelTest::stateSurvivesSaveAndLoad()
     QCOMPARE(fresh.value("serial").toString(), QString("XYZ9"));
     QCOMPARE(fresh.value("model").toString(), QString("ZUV-12"));
     QVERIFY(!fresh.value("unknown").isValid());
+
+    // zuv-sim sets keys from its command line, as text.
+    fresh.setValue("listFreq", "1e9, 2500000");
+    fresh.setValue("freqUnlocked", "true");
+    fresh.setValue("frequency", "3e9");
+    fresh.setValue("errorQueue", "-222,\"Data out of range\"");
+    QCOMPARE(fresh.value("listFreq"), QVariant(numbers({1e9, 2.5e6})));
+    QCOMPARE(fresh.value("freqUnlocked"), QVariant(true));
+    QCOMPARE(fresh.value("frequency"), QVariant(qlonglong(3000000000)));
+    QCOMPARE(fresh.value("errorQueue").toStringList(), QStringList{"-222,\"Data out of range\""});
 }
 
 QTEST_GUILESS_MAIN(InstrumentModelTest)
