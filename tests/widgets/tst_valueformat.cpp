@@ -2,9 +2,11 @@
 // grouping, separators, and the shared limit and step records it relies on.
 
 #include "widgets/SharedValues.h"
+#include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 
 #include <QLineEdit>
+#include <QRegExpValidator>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -40,6 +42,8 @@ private slots:
     void stepSettingHasTheEntrysType_data();
     void stepSettingHasTheEntrysType();
     void pauseLetsTimersRun();
+    void validatorsTakeOnlyTheirCharacters_data();
+    void validatorsTakeOnlyTheirCharacters();
 };
 
 // The overload a field's slot calls for its quantity.
@@ -376,6 +380,37 @@ void ValueFormatTest::pauseLetsTimersRun()
     QTimer::singleShot(0, this, [&fired] { fired = true; });
     pauseMs(20);
     QVERIFY(fired);
+}
+
+void ValueFormatTest::validatorsTakeOnlyTheirCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("time") << "rxTime" << "1 500,5 msMS." << "1-";
+    QTest::newRow("signed") << "rxSignedInt" << "-10" << "1.5";
+    QTest::newRow("frequency") << "rxFrequency" << "2,5 kmgKMG." << "1s";
+    QTest::newRow("decimal") << "rxDecimal" << "12,5." << "1 2";
+    QTest::newRow("voltage") << "rxVoltage" << "500mM,." << "5V";
+    QTest::newRow("decimal2") << "rxDecimal2" << "0.02," << "-1";
+    QTest::newRow("count") << "rxCount" << "1 000" << "1.5";
+    QTest::newRow("digits") << "rxDigits" << "098" << "9 8";
+}
+
+void ValueFormatTest::validatorsTakeOnlyTheirCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accepted);
+    QFETCH(QString, refused);
+    const QMap<QString, const QRegExp *> byName = {
+        {"rxTime", &rxTime},         {"rxSignedInt", &rxSignedInt}, {"rxFrequency", &rxFrequency},
+        {"rxDecimal", &rxDecimal},   {"rxVoltage", &rxVoltage},     {"rxDecimal2", &rxDecimal2},
+        {"rxCount", &rxCount},       {"rxDigits", &rxDigits}};
+    QRegExpValidator validator(*byName.value(name), nullptr);
+    int position = 0;
+    QCOMPARE(validator.validate(accepted, position), QValidator::Acceptable);
+    QCOMPARE(validator.validate(refused, position), QValidator::Invalid);
+    QVERIFY(&rxDecimal != &rxDecimal2);
 }
 
 QTEST_MAIN(ValueFormatTest)
