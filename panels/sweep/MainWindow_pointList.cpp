@@ -1,0 +1,124 @@
+// The upload of the sweep/list panel's point table: three instrument lists
+// (frequencies, powers, dwell times), each sent in blocks of 32 table rows,
+// every block confirmed with "*OPC?" before the next.
+
+#include "app/MainWindow.h"
+
+#include "panels/sweep/CommandText.h"
+#include "panels/sweep/List.h"
+#include "ui_List.h"
+#include "ui_MainWindow.h"
+
+#include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
+#include "widgets/progressBarForTable.h"
+
+#include <QCoreApplication>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int rowsPerBlock = 32;
+// Lets the instrument file a middle block away before the next one comes.
+constexpr int pauseAfterMiddleBlockMs = 500;
+
+QString cellText(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+bool MainWindow::pointListUploadWanted() const
+{
+    return listPanel->ui->button_List->isChecked() && listRunClicks == uploadRunClicks;
+}
+
+void MainWindow::commandPointList()
+{
+    QTableWidget *table = listPanel->ui->table;
+    listPanel->setCursor(Qt::WaitCursor);
+    uploadRunClicks = listRunClicks;
+    const int blocks = table->rowCount() / rowsPerBlock;
+    auto *progress = new progressBarForTable(table, 3, 3 * blocks);
+    uploadProgress = progress;
+
+    uploadPointList("FREQ", rowsPerBlock, blocks, progress);
+    readErrorQueue();
+    if (connected && pointListUploadWanted()) {
+        uploadPointList("POW", rowsPerBlock, blocks, progress);
+        readErrorQueue();
+    }
+    if (connected && pointListUploadWanted()) {
+        uploadPointList("DWEL", rowsPerBlock, blocks, progress);
+        readErrorQueue();
+    }
+
+    listPanel->setCursor(Qt::ArrowCursor);
+    // Gone at once: the trigger and continuous-mode commands that follow
+    // look for it. A switch-off during the upload has removed it already.
+    if (uploadProgress == progress) {
+        delete uploadProgress;
+        uploadProgress = nullptr;
+    }
+}
+
+void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QProgressBar *progress)
+{
+    const QString first = "LIST:" + kind + " ";
+    const QString add = "LIST:" + kind + ":ADD ";
+    QTableWidget *table = listPanel->ui->table;
+    if (blocks == 0) {
+        sendPointBlock(first, 0, table->rowCount());
+        return;
+    }
+    sendPointBlock(first, 0, rowsPerBlock);
+    for (int i = 1; i < blocks; ++i) {
+        // The user may switch the list off between blocks; once that has
+        // happened this upload is over, even when the list is on again.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!pointListUploadWanted())
+            return;
+        sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock);
+        progress->setValue(progress->value() + 1);
+        pauseMs(scaledMs(pauseAfterMiddleBlockMs));
+    }
+    sendPointBlock(add, blocks * rowsPerBlock, table->rowCount());
+}
+
+void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
+{
+    if (firstRow >= endRow)
+        return;
+    QTableWidget *table = listPanel->ui->table;
+    const int column = command.contains("FREQ") ? 0 : command.contains("POW") ? 1 : 2;
+    const QString fillText = column == 0 ? ui->FREQ->text() : column == 1 ? ui->POW->text()
+                                                                           : QStringLiteral("1 000");
+    QString text = command;
+    for (int row = firstRow; row < endRow && row < table->rowCount(); ++row) {
+        const bool holdsPoint = !cellText(table, row, 0).isEmpty() || !cellText(table, row, 1).isEmpty()
+                                || !cellText(table, row, 2).isEmpty();
+        if (!holdsPoint)
+            continue;
+        QString value = cellText(table, row, column).remove(' ');
+        if (value.isEmpty()) {
+            // The table is locked, so the filled text stays as it is.
+            if (QTableWidgetItem *cell = table->item(row, column))
+                cell->setData(Qt::DisplayRole, fillText);
+            else
+                table->setItem(row, column, new QTableWidgetItem(fillText));
+            if (row == table->rowCount() - 1)
+                listPanel->addBlankRow(false);
+            value = column == 2 ? QStringLiteral("0.001") : cellText(table, row, column).remove(' ');
+        } else if (column == 2) {
+            value = QString::number(value.toDouble() * 1e-6, 'g', 6);
+        }
+        text += value + (column == 0 ? "Hz," : ",");
+    }
+    if (text == command)
+        return;
+    text.chop(1);
+    text += "\n";
+    sendCommandOpc(commandBytes(text).constData());
+}

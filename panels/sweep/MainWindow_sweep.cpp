@@ -1,0 +1,338 @@
+// The main window's side of the sweep/list panel: the List panel's creation
+// and wiring, and the commands that start, trigger, step and stop the
+// instrument's sweeps and point lists. The panel is a view; every command
+// goes out from here.
+
+#include "app/MainWindow.h"
+
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/sweep/CommandText.h"
+#include "panels/sweep/List.h"
+#include "ui_List.h"
+#include "ui_MainWindow.h"
+
+#include "widgets/FontFitting.h"
+#include "widgets/ValueFormat.h"
+
+#include <QProgressBar>
+#include <QRegExp>
+
+namespace {
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QChar(' '));
+}
+
+// A dwell in microseconds as the instrument's seconds: 100 gives 0.0001.
+QString dwellSeconds(const QString &microseconds)
+{
+    return QString::number(withoutSpaces(microseconds).toDouble() * 1e-6, 'g', 6);
+}
+
+} // namespace
+
+void MainWindow::createListPanel()
+{
+    listPanel = new List(nullptr);
+    listPanel->setObjectName("List");
+    Ui::List *panel = listPanel->ui;
+
+    connect(panel->List_is_Checked, &QPushButton::clicked, this, &MainWindow::List_add_animate);
+    const QList<QPushButton *> stepAndTrigger = {panel->right_select, panel->left_select,
+                                                 panel->time_select, panel->int_select,
+                                                 panel->ext_select};
+    for (QPushButton *button : stepAndTrigger)
+        connect(button, &QPushButton::clicked, this, &MainWindow::List_select_click);
+    for (QPushButton *button : stepAndTrigger)
+        connect(button, &QPushButton::clicked, this, &MainWindow::sharedCommand_List_Sweep);
+    connect(panel->button_List, &QPushButton::clicked, this, &MainWindow::List_select_click);
+    connect(panel->button_Sweep, &QPushButton::clicked, this, &MainWindow::List_select_click);
+    connect(panel->button_List, &QPushButton::clicked, this, &MainWindow::CommandList);
+    connect(panel->button_Sweep, &QPushButton::clicked, this, &MainWindow::CommandSweep);
+    connect(panel->trigMode, &QPushButton::clicked, this, &MainWindow::setTrigMode);
+    connect(listPanel, &List::pointList, this, &MainWindow::dowloadPointList);
+    connect(listPanel, &List::previousPointEnable, ui->left_select_List, &QWidget::setEnabled);
+    connect(listPanel, &List::nextPointEnable, ui->right_select_List, &QWidget::setEnabled);
+    connect(listPanel, &List::resizeTable, this, &MainWindow::correct_List_position);
+
+    listPanel->resize(listPanel->width(), 0);
+    listPanel->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Starting and stopping
+
+void MainWindow::sendSweepStopSequence()
+{
+    for (const char *command : {"INIT:CONT OFF\n", "ABORt\n", "FREQ:MODE FIX\n", "POW:MODE FIX\n"}) {
+        if (!connected)
+            return;
+        sendCommand(command);
+    }
+    // The echoes are dropped: the fields keep what they show.
+    if (connected)
+        queryValue("FREQ %lf Hz;FREQ?\n", withoutSpaces(ui->FREQ->text()).toDouble(), KindFrequency);
+    if (connected)
+        queryValue("POW %lf;POW?\n", double(ui->POW->text().toInt(nullptr, 10)), KindPower);
+}
+
+void MainWindow::CommandSweep()
+{
+    QPushButton *run = listPanel->ui->button_Sweep;
+    ui->FREQ->setEnabled(!(connected && run->isChecked()));
+    for (QWidget *cw : {static_cast<QWidget *>(ui->POW), static_cast<QWidget *>(ui->key_FREQ),
+                        static_cast<QWidget *>(ui->key_pow)})
+        cw->setEnabled(ui->FREQ->isEnabled());
+
+    if (!connected) {
+        if (run->isChecked())
+            run->click();
+        return;
+    }
+    busTriggerMode = false;
+    if (!run->isChecked()) {
+        sendSweepStopSequence();
+        return;
+    }
+
+    commandSweepParameters();
+    auto stillRunning = [this, run] { return connected && run->isChecked(); };
+    if (stillRunning())
+        commandTrigger();
+    if (stillRunning())
+        setTrigMode();
+    if (!stillRunning())
+        return;
+    if (listPanel->ui->power_toFrom_freq->isChecked()) {
+        rawWrite("POW:MODE SWE\n");
+        rawWrite("FREQ:MODE FIX\n");
+    } else {
+        rawWrite("FREQ:MODE SWE\n");
+        rawWrite("POW:MODE FIX\n");
+    }
+    rawWrite("INIT:IMM\n");
+    rawWrite("*TRG\n");
+}
+
+void MainWindow::CommandList()
+{
+    // Every click on the Run button, a stop as well as a restart, makes an
+    // upload that is still under way from an earlier start obsolete.
+    ++listRunClicks;
+    QPushButton *run = listPanel->ui->button_List;
+    if (!run->isChecked() && uploadProgress) {
+        // The switched-off upload ends at its next block; its marker goes
+        // now, so that a new start is not taken for an upload in progress.
+        delete uploadProgress;
+        uploadProgress = nullptr;
+    }
+
+    ui->FREQ->setEnabled(!(connected && run->isChecked()));
+    for (QWidget *cw : {static_cast<QWidget *>(ui->POW), static_cast<QWidget *>(ui->key_FREQ),
+                        static_cast<QWidget *>(ui->key_pow)})
+        cw->setEnabled(ui->FREQ->isEnabled());
+
+    if (!connected) {
+        if (run->isChecked())
+            run->click();
+        return;
+    }
+    busTriggerMode = false;
+
+    const quint64 thisRun = listRunClicks;
+    if (run->isChecked()) {
+        commandPointList();
+        // A later click took over while the table was being uploaded: a
+        // restart has set the instrument up itself, and a stop only gets
+        // its stop sequence once more.
+        if (listRunClicks != thisRun) {
+            if (!run->isChecked() && connected)
+                sendSweepStopSequence();
+            return;
+        }
+        auto stillRunning = [this, run] { return connected && run->isChecked(); };
+        if (stillRunning())
+            commandTrigger();
+        if (stillRunning())
+            setTrigMode();
+        if (stillRunning()) {
+            rawWrite("FREQ:MODE LIST\n");
+            rawWrite("POW:MODE LIST\n");
+            rawWrite("INIT:IMM\n");
+        }
+    }
+    if (!run->isChecked() && connected)
+        sendSweepStopSequence();
+}
+
+void MainWindow::commandSweepParameters()
+{
+    Ui::List *panel = listPanel->ui;
+    listPanel->setCursor(Qt::WaitCursor);
+
+    QStringList commands;
+    commands << "SWEep:POINts " + withoutSpaces(panel->Step->text()) + "\n";
+    if (panel->power_toFrom_freq->isChecked()) {
+        commands << "FREQ " + withoutSpaces(panel->Freq_Pow->text()) + " Hz\n"
+                 << "POW:START " + panel->Start->text() + "\n"
+                 << "POW:STOP " + panel->Stop->text() + "\n";
+    } else {
+        commands << "POW " + panel->Freq_Pow->text() + "\n"
+                 << "FREQ:START " + withoutSpaces(panel->Start->text()) + "\n"
+                 << "FREQ:STOP " + withoutSpaces(panel->Stop->text()) + "\n";
+    }
+    commands << "SWEep:DWELl " + dwellSeconds(panel->Time->text()) + "\n";
+
+    for (int i = 0; i < commands.size(); ++i) {
+        if (i > 0 && !connected)
+            break;
+        sendCommand(commandBytes(commands.at(i)).constData());
+    }
+    listPanel->setCursor(Qt::ArrowCursor);
+}
+
+// ---------------------------------------------------------------------------
+// Trigger, continuous mode and point stepping
+
+void MainWindow::commandTrigger()
+{
+    Ui::List *panel = listPanel->ui;
+    if (panel->time_select->isChecked()) {
+        sendCommand("TRIG:SOUR IMM\n");
+        return;
+    }
+    const char *slope = nullptr;
+    if (panel->int_select->isChecked())
+        slope = "TRIG:SLOP POS\n";
+    else if (panel->ext_select->isChecked())
+        slope = "TRIG:SLOP NEG\n";
+
+    if (!slope) {
+        if (busTriggerMode)
+            return;
+        rawWrite("TRIG:SOUR BUS\n");
+        sendCommand("LIST:MODE MAN\n");
+        busTriggerMode = true;
+        return;
+    }
+    // Pulse modulation and an external trigger share the trigger input.
+    if (QPushButton *pulse = modulationPanel->findChild<QPushButton *>("Pulse")) {
+        if (pulse->isChecked())
+            pulse->click();
+    }
+    rawWrite(slope);
+    rawWrite(panel->modeFront->isChecked() ? "LIST:MODE AUTO\n" : "LIST:MODE MAN\n");
+    sendCommand("TRIG:SOUR EXT\n");
+}
+
+void MainWindow::updateBusTriggerMode()
+{
+    Ui::List *panel = listPanel->ui;
+    busTriggerMode = !panel->time_select->isChecked() && !panel->int_select->isChecked()
+                     && !panel->ext_select->isChecked();
+}
+
+bool MainWindow::pointListUploadRunning() const
+{
+    return listPanel->ui->table->findChild<QWidget *>("progressBarForTable") != nullptr;
+}
+
+void MainWindow::sharedCommand_List_Sweep()
+{
+    Ui::List *panel = listPanel->ui;
+    const bool running = panel->button_List->isChecked() || panel->button_Sweep->isChecked();
+    if (!connected || !running || pointListUploadRunning())
+        return;
+    commandTrigger();
+    if (panel->button_Sweep->isChecked() && busTriggerMode && sender()) {
+        const QString name = sender()->objectName();
+        if (name == panel->left_select->objectName())
+            sendCommand("LIST:MAN DOWN\n");
+        else if (name == panel->right_select->objectName())
+            sendCommand("LIST:MAN UP\n");
+    }
+    updateBusTriggerMode();
+}
+
+void MainWindow::setTrigMode()
+{
+    Ui::List *panel = listPanel->ui;
+    const bool running = panel->button_List->isChecked() || panel->button_Sweep->isChecked();
+    if (!connected || !running || pointListUploadRunning())
+        return;
+    sendCommand(panel->trigMode->isChecked() ? "INIT:CONT ON\n" : "INIT:CONT OFF\n");
+}
+
+void MainWindow::slotModeExtFront(bool isManual)
+{
+    Ui::List *panel = listPanel->ui;
+    if (connected && (panel->button_List->isChecked() || panel->button_Sweep->isChecked()))
+        sendCommand(isManual ? "LIST:MODE MAN\n" : "LIST:MODE AUTO\n");
+}
+
+void MainWindow::slotModeIntFront(bool isManual)
+{
+    slotModeExtFront(isManual);
+}
+
+void MainWindow::dowloadPointList(int number)
+{
+    if (!connected || !listPanel->ui->button_List->isChecked())
+        return;
+    char command[150] = {};
+    const QByteArray text = commandBytes(QString("LIST:MAN %1\n").arg(number));
+    qstrncpy(command, text.constData(), sizeof command);
+    sendCommand(command);
+}
+
+// ---------------------------------------------------------------------------
+// The main window's sweep/list indicators
+
+void MainWindow::List_select_click()
+{
+    Ui::List *panel = listPanel->ui;
+    const bool running = panel->button_List->isChecked() || panel->button_Sweep->isChecked();
+    if (running) {
+        // Modulation, the LF generator and sweep/list mode exclude one another.
+        if (ui->OFF_MOD->isHidden())
+            switchModulationOff(true);
+        if (ui->OFF_GENER->isHidden())
+            generatorPanel->switchGeneratorOff();
+    }
+    if (!running) {
+        replace_sweep_or_list("Sweep/List", "65");
+        ui->OFF_List->show();
+        ui->right_select_List->hide();
+        ui->left_select_List->hide();
+        ui->label_list->hide();
+        return;
+    }
+    ui->OFF_List->hide();
+    if (panel->button_List->isChecked())
+        replace_sweep_or_list("List", "123");
+    else
+        replace_sweep_or_list("Sweep", "102");
+
+    const QRegExp triggerNames("(time_select)|(int_select)|(ext_select)");
+    for (QPushButton *button : listPanel->findChildren<QPushButton *>()) {
+        if (triggerNames.indexIn(button->objectName()) < 0 || !button->isChecked())
+            continue;
+        ui->right_select_List->hide();
+        ui->left_select_List->hide();
+        if (!button->text().isEmpty()) {
+            ui->label_list->setText(button->text());
+            fitFontToText(ui->label_list, button->text(), false, 0);
+        } else {
+            ui->label_list->setText(QString());
+            ui->label_list->setPixmap(
+                button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off));
+        }
+        ui->label_list->show();
+        return;
+    }
+    ui->right_select_List->show();
+    ui->left_select_List->show();
+    ui->label_list->hide();
+}
