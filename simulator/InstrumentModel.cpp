@@ -25,7 +25,6 @@ const char *const noError = "0,\"No error\"";
 QString errorText(int code)
 {
     switch (code) {
-    case -102: return QStringLiteral("Syntax error");
     case -104: return QStringLiteral("Data type error");
     case -108: return QStringLiteral("Parameter not allowed");
     case -109: return QStringLiteral("Missing parameter");

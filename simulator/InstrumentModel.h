@@ -137,7 +137,13 @@ class ScpiCommand;
 // reference, internal modulation sources and the immediate trigger; frequencies,
 // levels, lists, the calibration table and the error queue stay.
 //
-// Errors the instrument queues: -102 syntax error, -104 data type error (a
+// Replies: frequencies, rates, levels, depths, deviations, duties and counts as
+// bare numbers in their base unit (integer Hz for the CW frequency); pulse times
+// and dwell times as "<microseconds> us"; the external reference as "<n> MHZ";
+// switches as 1/0, except "MEM:MSC?" which answers ON/OFF; the answers of
+// several queries in one message share one line, joined by ';'.
+//
+// Errors the instrument queues: -104 data type error (a
 // parameter that is not a number), -108 parameter not allowed, -109 missing
 // parameter, -113 undefined header (the rest of the message is then ignored),
 // -131 invalid suffix, -211 trigger ignored, -222 data out of range (the value is
