@@ -95,17 +95,30 @@ bool unescape(const QByteArray &text, QByteArray *out)
     return true;
 }
 
+// "2025-01-31T12:34:56.789Z". Called for every message the bench sees, so
+// the part up to the second is kept per thread and redone once a second.
 QByteArray utcTimestamp(const QDateTime &time)
 {
+    thread_local qint64 cachedSecond = -1;
+    thread_local char prefix[32];
     const qint64 ms = time.toMSecsSinceEpoch();
-    const time_t seconds = static_cast<time_t>(ms / 1000);
-    struct tm parts;
-    gmtime_r(&seconds, &parts);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  int(ms % 1000));
-    return QByteArray(text);
+    const qint64 second = ms / 1000;
+    if (second != cachedSecond) {
+        const time_t seconds = static_cast<time_t>(second);
+        struct tm parts;
+        gmtime_r(&seconds, &parts);
+        std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02dT%02d:%02d:%02d.", (parts.tm_year + 1900) % 10000,
+                      (parts.tm_mon + 1) % 100, parts.tm_mday % 100, parts.tm_hour % 100, parts.tm_min % 100,
+                      parts.tm_sec % 100);
+        cachedSecond = second;
+    }
+    const int millis = int(ms % 1000);
+    QByteArray text(prefix);
+    text += char('0' + millis / 100);
+    text += char('0' + millis / 10 % 10);
+    text += char('0' + millis % 10);
+    text += 'Z';
+    return text;
 }
 
 } // namespace

@@ -72,7 +72,8 @@ ViStatus BenchConnection::open(const QString &directory, const QString &serial, 
     open->transcriptFd = ::open(QFile::encodeName(bench.transcriptFile()).constData(),
                                 O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     open->knownSignature = open->instrumentFileSignature();
-    open->model.loadState(bench.modelState(serial));
+    open->storedState = bench.modelState(serial);
+    open->model.loadState(open->storedState);
     open->persisted = open->model.saveState();
     open->loadFaults();
     *connection = std::move(open);
@@ -116,8 +117,16 @@ void BenchConnection::followBench()
         return;
     }
     loadFaults();
-    model.loadState(bench.modelState(serial));
-    persisted = model.saveState();
+    // Take over the keys someone else changed; keep this session's own
+    // changes to the others.
+    const QVariantMap stored = bench.modelState(serial);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (storedState.value(it.key()) != it.value()) {
+            model.setValue(it.key(), it.value());
+            persisted.insert(it.key(), model.value(it.key()));
+        }
+    }
+    storedState = stored;
 }
 
 void BenchConnection::loadFaults()
@@ -134,10 +143,6 @@ void BenchConnection::loadFaults()
 void BenchConnection::persistChanges()
 {
     const QVariantMap now = model.saveState();
-    if (now == persisted) {
-        persisted = now; // share the data again: the next comparison is free
-        return;
-    }
     QVariantMap changed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         const auto before = persisted.constFind(it.key());
@@ -148,6 +153,7 @@ void BenchConnection::persistChanges()
     if (changed.isEmpty())
         return;
     bench.writeModelState(serial, changed);
+    storedState = bench.modelState(serial);
     knownSignature = instrumentFileSignature();
 }
 
@@ -180,8 +186,8 @@ void BenchConnection::afterMessage()
         loseDevice();
         return;
     }
-    persistChanges();
     if (unplugAfter > 0 && messages >= unplugAfter) {
+        persistChanges();
         bench.unplug(serial);
         loseDevice();
     }
@@ -208,6 +214,7 @@ void BenchConnection::log(bool toInstrument, const QByteArray &message)
 ViStatus BenchConnection::write(const QByteArray &message)
 {
     followBench();
+    checkedForRead = true;
     if (lost)
         return VI_ERROR_CONN_LOST;
     if (latencyMs > 0)
@@ -225,7 +232,11 @@ ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
 {
     data->clear();
     *end = false;
-    followBench();
+    // A read right after a write needs no second look at the bench: the
+    // write looked a moment ago and the reply is already made.
+    if (!checkedForRead)
+        followBench();
+    checkedForRead = false;
     if (lost)
         return VI_ERROR_CONN_LOST;
     if (deliveredOfFirst == 0) {

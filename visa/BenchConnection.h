@@ -15,12 +15,16 @@
 // model runs here, on the state stored in the bench, and every message in and
 // out goes to the bench's transcript.
 //
-// Persistence: the state is written back after each message that changed it
-// (only the changed keys), so other processes and tests read the instrument
-// as it is and nothing is lost if the program dies; queries that change
-// nothing cost no file access. Before each message one stat() of the
-// instrument's file shows whether someone else (zuv-sim, a test) changed its
-// state, faults or attachment, which are then taken over.
+// Persistence: the model's state is read from the bench at open and written
+// back (the changed keys) when the session ends: at close, when the
+// instrument re-enumerates (mass-storage switch), leaves for its bootloader
+// or is unplugged, and when the library is unloaded or the process exits.
+// Not after every message: the bench file is written through QSettings, whose
+// fsync costs milliseconds, and even finding out whether a message changed
+// the state costs more than the rest of an exchange (see the benchmark).
+// Before each message one stat() of the instrument's file shows whether
+// someone else (zuv-sim, a test) changed its state, faults or attachment; the
+// keys they changed are taken over, this session's own changes kept.
 class BenchConnection : public Connection
 {
 public:
@@ -63,11 +67,13 @@ private:
     const qint64 pid;
 
     InstrumentModel model;
-    QVariantMap persisted;
+    QVariantMap persisted;   // the model's state as last written or read
+    QVariantMap storedState; // the bench file's [state] as last seen
     FileSignature knownSignature;
     int lockFd = -1;
     int transcriptFd = -1;
     bool lost = false;
+    bool checkedForRead = false;
 
     int readTimeoutAt = 0;
     int failReadAt = 0;
