@@ -31,6 +31,10 @@ void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color
 
 void setRoundedMask(QWidget *widget, int radius)
 {
+    // A window collapsed to nothing (as at the start of an opening
+    // animation) has no shape to cut.
+    if (widget->size().isEmpty())
+        return;
     QBitmap bitmap(widget->size());
     bitmap.fill(Qt::color0);
     QPainter painter(&bitmap);

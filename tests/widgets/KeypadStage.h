@@ -1,0 +1,117 @@
+#ifndef ZUV_TESTS_WIDGETS_KEYPADSTAGE_H
+#define ZUV_TESTS_WIDGETS_KEYPADSTAGE_H
+
+// A window with one value field and its key button, wired the way the main
+// window and the panels wire theirs: the live filter of the field's unit type
+// on textEdited(), a sending slot (here a counter) on editingFinished().
+
+#include "widgets/LiveFilters.h"
+#include "widgets/SharedValues.h"
+#include "widgets/manual_input.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+struct KeypadStage
+{
+    QWidget window;
+    QLineEdit *field = new QLineEdit(&window);
+    QPushButton *opener = new QPushButton("...", &window);
+    int unitType = 0;
+    int commits = 0;
+    QString lastEditAtCommit;
+    QString textAtCommit;
+
+    explicit KeypadStage(int type, const QString &openingText, int maxLength = 14) : unitType(type)
+    {
+        window.setGeometry(200, 150, 400, 300);
+        field->setGeometry(20, 40, 180, 30);
+        field->setMaxLength(maxLength);
+        field->setText(openingText);
+        opener->setGeometry(210, 40, 30, 30);
+        QObject::connect(field, &QLineEdit::textEdited, field, [this](const QString &text) { filter(text); });
+        QObject::connect(field, &QLineEdit::editingFinished, field, [this] {
+            ++commits;
+            lastEditAtCommit = lastEditText;
+            textAtCommit = field->text();
+        });
+        window.show();
+        // As after a click on the key button: the field itself is not being
+        // edited, so it sends nothing when the keypad takes the activation.
+        opener->setFocus();
+    }
+
+    void filter(const QString &text)
+    {
+        switch (unitType) {
+        case 0: filterFrequencyText(field); break;
+        case 2: filterSignedText(text, field, false); break;
+        case 3: filterVoltageText(text, field); break;
+        case 4: filterTimeText(text, field); break;
+        case 6:
+        case 7:
+        case 8: filterDecimalText(text, field); break;
+        case 9: filterCountText(text, field); break;
+        default: break;
+        }
+    }
+
+    QPoint origin() const { return window.mapToGlobal(QPoint(0, 0)); }
+
+    // Opens the keypad as the panels do (no anchor, the key button's
+    // rectangle as opener) or as the main window does (the key button as
+    // anchor).
+    void open(int stepIndex, bool withAnchor = false)
+    {
+        openKeypad(field, origin().x(), origin().y(), unitType, stepIndex, opener->geometry(),
+                   withAnchor ? opener : nullptr);
+    }
+
+    static manual_input *keypad()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<manual_input *>(widget); found && found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+
+    static int keypadCount()
+    {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<manual_input *>(widget) ? 1 : 0;
+        return count;
+    }
+
+    static QPushButton *key(manual_input *pad, const char *name)
+    {
+        return pad->findChild<QPushButton *>(name);
+    }
+
+    static void deleteKeypads()
+    {
+        // A keypad deletes its stand-in opener with itself: collect first.
+        QList<QPointer<manual_input>> pads;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *pad = qobject_cast<manual_input *>(widget))
+                pads.append(pad);
+        }
+        for (const QPointer<manual_input> &pad : pads)
+            delete pad.data();
+        dragBlocked = false;
+        keypadReopenGuard = false;
+    }
+};
+
+// Waits until the opening animation has ended and the keys are usable.
+#define WAIT_FOR_KEYS(pad)                                                                         \
+    do {                                                                                           \
+        QVERIFY(pad);                                                                              \
+        QTRY_VERIFY(KeypadStage::key(pad, "button_0")->isVisible());                               \
+    } while (0)
+
+#endif

@@ -1,0 +1,184 @@
+// Pop-up titles, the table upload marker, hints, font fitting and the small
+// text helpers.
+
+#include "widgets/FontFitting.h"
+#include "widgets/Looks.h"
+#include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
+#include "widgets/popTitle.h"
+#include "widgets/progressBarForTable.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QTableWidget>
+#include <QtTest>
+
+class TestLooks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { setTimeScale(0.05); }
+
+    void popTitleFliesAndGivesTitleBack();
+    void popTitleOnTinyLabelEnds();
+    void uploadMarkerIndependentOfTableSize_data();
+    void uploadMarkerIndependentOfTableSize();
+    void hintGoesAway();
+    void fontFittingStopsAtOnePoint();
+    void elideText_data();
+    void elideText();
+    void isDateAhead_data();
+    void isDateAhead();
+};
+
+void TestLooks::popTitleFliesAndGivesTitleBack()
+{
+    QWidget panel;
+    panel.resize(300, 100);
+    auto *title = new QLabel("Modulation", &panel);
+    title->setGeometry(10, 5, 200, 30);
+    title->setAlignment(Qt::AlignRight);
+    panel.show();
+    dragBlocked = false;
+
+    QPointer<popTitle> pop = new popTitle(title, QPoint(500, 400), Qt::yellow);
+    QCOMPARE(pop->geometry(), QRect(510, 405, 200, 30));
+    QVERIFY(pop->isVisible());
+    QVERIFY(pop->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(title->text().isEmpty());
+    QVERIFY(dragBlocked);
+
+    QTRY_VERIFY(pop.isNull());
+    QCOMPARE(title->text(), QString("Modulation"));
+    QCOMPARE(title->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    QVERIFY(!dragBlocked);
+}
+
+void TestLooks::popTitleOnTinyLabelEnds()
+{
+    // A title that fits at no size must not hang the program.
+    QLabel title("A title far too long for its label");
+    title.resize(2, 2);
+    QPointer<popTitle> pop = new popTitle(&title, QPoint(), Qt::white);
+    QVERIFY(title.font().pointSize() >= 1);
+    QTRY_VERIFY(pop.isNull());
+}
+
+void TestLooks::uploadMarkerIndependentOfTableSize_data()
+{
+    QTest::addColumn<QSize>("tableSize");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("79 wide") << QSize(79, 200) << false;
+    QTest::newRow("44 high") << QSize(300, 44) << false;
+    QTest::newRow("smallest shown") << QSize(80, 45) << true;
+    QTest::newRow("large") << QSize(400, 300) << true;
+}
+
+void TestLooks::uploadMarkerIndependentOfTableSize()
+{
+    QFETCH(QSize, tableSize);
+    QFETCH(bool, shown);
+    QTableWidget table;
+    table.resize(tableSize);
+    table.show();
+    auto *bar = new progressBarForTable(&table, 5, 64);
+    // The handlers that must stay idle during an upload look for the marker.
+    QCOMPARE(table.findChild<QWidget *>("progressBarForTable"), bar);
+    QCOMPARE(bar->maximum(), 64);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->isVisible(), shown);
+    if (shown) {
+        QCOMPARE(bar->geometry(),
+                 QRect(35, tableSize.height() / 2 + 5 - 20, tableSize.width() - 10 - 60, 40));
+        auto *caption = bar->findChild<QLabel *>();
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QString("Loading..."));
+        QCOMPARE(caption->geometry(), QRect(10, 0, bar->width() / 3, 40));
+    }
+    delete bar;
+    QVERIFY(!table.findChild<QWidget *>("progressBarForTable"));
+}
+
+void TestLooks::hintGoesAway()
+{
+    showHint("Name already used", QPoint(100, 100), 20);
+    QLabel *hint = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text() == "Name already used")
+            hint = label;
+    }
+    QVERIFY(hint);
+    QCOMPARE(hint->pos(), QPoint(100, 120));
+    QCOMPARE(hint->windowType(), Qt::ToolTip);
+    QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+    QPointer<QLabel> watched(hint);
+    QTRY_VERIFY(watched.isNull());
+}
+
+void TestLooks::fontFittingStopsAtOnePoint()
+{
+    QLabel label("A text that fits at no size at all");
+    label.resize(1, 1);
+    fitLabelFont(&label);
+    QCOMPARE(label.font().pointSize(), 1);
+
+    QWidget tiny;
+    tiny.resize(3, 3);
+    fitFontToText(&tiny, "12 000 000 000", false, 10);
+    QCOMPARE(tiny.font().pointSize(), 1);
+
+    QWidget field;
+    field.resize(4, 2);
+    fitSampleText("12 000 000 000", &field);
+    QCOMPARE(field.font().pointSize(), 1);
+}
+
+void TestLooks::elideText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("keepChars");  // characters of text that fit the width
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << "profile" << 1 << 7 << "profile";
+    QTest::newRow("front") << "abcdefghij" << 0 << 8 << "cde...ij";
+    QTest::newRow("middle") << "abcdefghij" << 1 << 8 << "abc...ij";
+    QTest::newRow("end") << "abcdefghij" << 2 << 8 << "abc...gh";
+    QTest::newRow("four left, no dots") << "abcdefghij" << 2 << 4 << "abcd";
+}
+
+void TestLooks::elideText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(int, keepChars);
+    QFETCH(QString, expected);
+    // A fixed-pitch font makes the width a count of characters.
+    QFont font("Liberation Mono");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(12);
+    const int width = QFontMetrics(font).horizontalAdvance(text.left(keepChars));
+    QCOMPARE(::elideText(font, text, width, mode), expected);
+}
+
+void TestLooks::isDateAhead_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("ahead");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("today") << today.toString("dd.MM.yyyy") << false;
+    QTest::newRow("tomorrow") << today.addDays(1).toString("dd.MM.yyyy") << true;
+    QTest::newRow("yesterday") << today.addDays(-1).toString("dd.MM.yyyy") << false;
+    QTest::newRow("not a date") << "soon" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestLooks::isDateAhead()
+{
+    QFETCH(QString, date);
+    QFETCH(bool, ahead);
+    QCOMPARE(::isDateAhead(date), ahead);
+}
+
+QTEST_MAIN(TestLooks)
+#include "tst_looks.moc"
