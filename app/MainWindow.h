@@ -18,6 +18,25 @@
 #include "instrument/SearchZUV.h"
 #include "instrument/VisaLibrary.h"
 
+#include "dialogs/Firmware.h"
+#include "widgets/AnimationProperty.h"
+#include "widgets/stateColor.h"
+
+#include <QPoint>
+#include <QVariant>
+
+class Form;
+class List;
+class Modulat;
+class QProcess;
+class QPushButton;
+class WgtModePow;
+class animText;
+class generator;
+class openSaveProfile;
+class openSave_XML_FILE;
+class service;
+
 namespace Ui {
 class MainWindow;
 }
@@ -31,8 +50,63 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+public slots:
+    // Repaints the List table's scroll bar at once; the List panel's opening
+    // animation drives it on every step.
+    void ScrollUpdate(QVariant value);
+
 private:
+    // Shows the window, restores the "last" profile and starts the automatic
+    // connection: the tail of construction.
+    void finishConstruction();
+
+    // Construction helpers: panels, dialogs, blinkers and their wiring.
+    void createUnlockBlinkers();
+    void createModulationPanel();
+    void createListPanel();  // with the sweep commands (panels/sweep/)
+    void createGeneratorPanel();
+    void createServicePanel();
+    void createAboutForm();
+    void connectFirmwareDialog();
+    void createHelpMenu();
+    void installMainFormFilters();
+    void installPanelDragFilters();
+
     Ui::MainWindow *ui = nullptr;
+
+    // The side panels, the About window and the profile objects have no Qt
+    // parent; the destructor deletes them.
+    Modulat *modulationPanel = nullptr;
+    List *listPanel = nullptr;
+    generator *generatorPanel = nullptr;
+    service *servicePanel = nullptr;
+    openSaveProfile *profilePanel = nullptr;
+    openSave_XML_FILE *profileStore = nullptr;
+    Form *aboutForm = nullptr;
+    QProcess *helpProcess = nullptr;  // child of the window
+    Firmware firmwareDialog{this};
+
+    // True from early construction until the "last" profile is restored.
+    bool startingUp = false;
+    // Set when destruction begins; device-change notifications are ignored.
+    bool shuttingDown = false;
+    // Manual (bus) trigger stepping is set up.
+    bool busTriggerMode = false;
+
+    // Services of the side panels that construction and the connection
+    // sequence call; they are defined in the panels' folders.
+    void initProfiles();
+    void commandModulationStates();
+    void commandGenerator();
+    // Switches pulse modulation and then AM, FM or PM off through their own
+    // buttons (a sweep or list that starts excludes modulation).
+    void switchModulationOff(bool byClick);
+    void readTemperature();
+    void timerEvent(QTimerEvent *event) override;
+private slots:
+    void initial_service();
+    void slotUpdateFirmware();
+private:
 
     // ===== Instrument connection (instrument/) =====
     // The VISA binding, the instrument session and its exchange primitives,
@@ -48,6 +122,9 @@ public:
     // and waits for it at most timeoutMs. Returns true when no search runs
     // any more; only then may the VISA binding be unloaded.
     bool stopSearch(int timeoutMs = 5000);
+    // The connection state as the hot-plug handler and the tests see it.
+    bool instrumentConnected() const { return connected; }
+    bool searchRunning() const { return searchBusy; }
 
     // Exchange primitives. The raw write sends a command literal (the
     // command text is the format string) and tests nothing; every caller
@@ -143,10 +220,121 @@ private:
     class DeviceChangeWatcher *deviceChangeWatcher = nullptr;  // child of the window
 
     // ===== CW controls and maximum-power mode (app/) =====
+public slots:
+    void on_FREQ_editingFinished();
+    void on_POW_editingFinished();
+    void on_Output_clicked();
+    void on_ROSC_clicked();
+    void sendCommandRefOsc();
+    void filter_FREQ_LineEdit();
+
+private slots:
+    void on_FREQ_textEdited(const QString &text);
+    void on_POW_textEdited(const QString &text);
+    void animateSwitchRoscButton(bool isRoscExt);
+    void hideUnlockRosc();
+    void slotSetTextButtonRosc(QString text);
+    void RoscFreq_editingFinished();
+    void setModeMaxPow(bool isSet);
+    void slotGuiSwitchModePow();
+    void slotCommandSwitchModePow();
+
+public:
+    // Lights the unlock indicators for the error codes 329 (frequency) and
+    // 328 (external reference) and empties such a reply.
+    void checkUnlockError(QString &reply, bool *freqUnlock, bool *refUnlock);
+
+private:
+    void createModePowDialog();
+
+    animText *roscUnlockBlinker = nullptr;
+    animText *freqUnlockBlinker = nullptr;
+    // External reference frequency in MHz, digits only ("10").
+    QString extRefFreq;
+    // unlock_ROSC was shown when the reference keypad opened.
+    bool roscUnlockShown = false;
+    AnimationProperty maxPowFadeIn{0, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeOut{0, 250, QEasingCurve::OutExpo};
+    WgtModePow *modePowDialog = nullptr;  // child of POW
+
 
     // ===== Side panels, title colours, window handling (app/) =====
+public slots:
+    // Colours a panel's main-window button by its feature state; without an
+    // argument, the panel is the window of the signal's sender.
+    void slotFrontColorizeButton(QWidget *wgt = nullptr);
+
+private slots:
+    void allow_move();
+    void not_move();
+    void List_add_animate();
+    void correct_List_position();
+    void animate_color(QString button_name, QColor first, QColor last);
+    void List_animate_color_left_right();
+    void replace_sweep_or_list(QString name, QString otstup);
+    void toHelp();
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+
+public:
+    void setTitleColor(const QColor &colour, bool pop);
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void popTitles(QColor colour);
+    void initFrontColorize();
+    void initFontSizes();
+    void choosePanelSide();
+    int panelX(QWidget *panel, int previousRightHalf) const;
+    int panelY(QWidget *panel, int previousUpperHalf) const;
+    void slideTo(QWidget *panel, int y, int x, int duration);
+    QList<QWidget *> sidePanels() const;
+    QList<QPair<QWidget *, QPushButton *>> panelsWithButtons() const;
+
+    // 1 when the window's centre lies in the upper (right) half of the desktop.
+    int windowInUpperHalf = 0;
+    int windowInRightHalf = 0;
+    QPoint pressPosition;  // press point of a window drag, in groupBox coordinates
+    stateColor frontColor{2};
+
 
     // ===== Sweep and list (panels/sweep/) =====
+    // The main window's side of the sweep/list panel: the commands that
+    // start, trigger, step and stop the instrument's sweeps and point lists,
+    // and the upload of the point table (panels/sweep/MainWindow_sweep*.cpp).
+private slots:
+    void CommandSweep();
+    void CommandList();
+    void sharedCommand_List_Sweep();
+    void setTrigMode();
+    void slotModeExtFront(bool isManual);
+    void slotModeIntFront(bool isManual);
+    void dowloadPointList(int number);
+    void List_select_click();
+
+private:
+    void commandSweepParameters();
+    void commandTrigger();
+    void updateBusTriggerMode();
+    // Puts the instrument back on the CW values the window shows.
+    void sendSweepStopSequence();
+    // A point-list upload runs (its progress bar lies over the table).
+    bool pointListUploadRunning() const;
+    void commandPointList();
+    void uploadPointList(QString kind, int rowsPerBlock, int blocks, class QProgressBar *progress);
+    void sendPointBlock(QString command, int firstRow, int endRow);
+    // The upload started by the present run of the list is still wanted:
+    // the list is on and has not been switched off since the upload began.
+    bool pointListUploadWanted() const;
+
+    // Counts the clicks on the list's Run button; an upload remembers the
+    // count it started with and ends for good once it changes.
+    quint64 listRunClicks = 0;
+    quint64 uploadRunClicks = 0;
+    // The progress bar of the upload under way, if any.
+    class QProgressBar *uploadProgress = nullptr;
+
 
     // ===== Modulation, LF generator, profiles, service (panels/) =====
 };

@@ -1,0 +1,207 @@
+// The main window's construction and destruction, and the tail of its
+// construction that shows it and starts the automatic connection.
+
+#include "app/MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "dialogs/Form.h"
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/profiles/openSaveProfile.h"
+#include "panels/profiles/openSave_XML_FILE.h"
+#include "panels/service/service.h"
+#include "panels/sweep/List.h"
+#include "ui_List.h"
+#include "widgets/EventsLineEdit.h"
+#include "widgets/Looks.h"
+#include "widgets/SharedValues.h"
+#include "widgets/Validators.h"
+#include "widgets/animText.h"
+#include "widgets/resizeButton.h"
+#include "widgets/selectLine.h"
+#include "app/NotMoveFilters.h"
+
+#include <QBitmap>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegExpValidator>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace {
+// How long the exit waits for a device search to let go of the VISA library.
+constexpr int searchStopTimeoutMs = 5000;
+
+// The mask of a pixmap, for buttons drawn by their image alone.
+QBitmap pixmapMask(const QString &resource)
+{
+    return QPixmap(resource).mask();
+}
+}  // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/images/logotip.png")));
+    setWindowTitle(QStringLiteral("ZUV"));
+    // The service panel's button stays hidden (and disabled by the form); the
+    // panel is still built and wired.
+    ui->service->close();
+
+    // Window dragging by the frame; the frame's children swallow mouse moves
+    // so that a drag starts only on the frame, except in the two fields,
+    // which keep mouse selection.
+    ui->groupBox->installEventFilter(this);
+    installNotMoveFiltersExcept(ui->groupBox, ui->FREQ, ui->POW);
+
+    ui->POW->setValidator(new QRegExpValidator(rxSignedInt, nullptr));
+    ui->FREQ->setValidator(new QRegExpValidator(rxFrequency, nullptr));
+    ui->FREQ->installEventFilter(new selectLine(ui->FREQ));
+    ui->POW->installEventFilter(new selectLine(ui->POW));
+    ui->butSetModePow->installEventFilter(new resizeButton(true, ui->butSetModePow));
+
+    selectionPending = false;
+    startingUp = true;
+    searchBusy = false;
+
+    extRefFreq = ui->key_ext_freq->text().section(QLatin1Char(' '), 0, 0);
+    ui->key_ext_freq->hide();
+
+    resetDeviceLimits(true);
+    // The form's maximum length (13) would cut a restored 12 GHz
+    // ("12 000 000 000") to a tenth; the field takes the length the limits
+    // allow before any value is written into it.
+    ui->FREQ->setMaxLength(freqMaxLength);
+
+    createUnlockBlinkers();
+    createModulationPanel();
+    createListPanel();
+    createGeneratorPanel();
+    createServicePanel();
+    createAboutForm();
+    connectFirmwareDialog();
+    connectSearchSignals();
+    initFrontColorize();
+    createModePowDialog();
+    createHelpMenu();
+
+    visa.load("DvVISA32");  // a missing library leaves every entry point failing quietly
+
+    connected = false;
+    openResourceManager();
+
+    helpProcess = new QProcess(this);
+    userDisconnected = false;
+    shuttingDown = false;
+    temperatureDue = false;
+    serviceLoaded = false;
+
+    installMainFormFilters();
+    ui->right_select_List->hide();
+    ui->left_select_List->hide();
+    ui->unlock_FREQ->hide();
+    ui->unlock_ROSC->hide();
+
+    // ROSC_FREQ stays hidden: it is the target the reference keypad writes to.
+    connect(ui->ROSC_FREQ, &QLineEdit::textEdited, this, &MainWindow::slotSetTextButtonRosc);
+    connect(ui->ROSC_FREQ, &QLineEdit::editingFinished, this, &MainWindow::RoscFreq_editingFinished);
+    ui->ROSC_FREQ->hide();
+
+    ui->FREQ->installEventFilter(new EventsLineEdit(ui->FREQ, 0, false, false));
+    ui->POW->installEventFilter(new EventsLineEdit(ui->POW, 1, false, false));
+
+    choosePanelSide();
+    setRoundedMask(this, 10);
+
+    ui->ROSC->setMask(pixmapMask(QStringLiteral(":/images/Int_Ref.png")));
+    ui->Output->setMask(pixmapMask(QStringLiteral(":/images/RF_mask.png")));
+    for (QPushButton *stepButton : {ui->right_select_List, ui->left_select_List})
+        stepButton->setMask(stepButton->icon().pixmap(stepButton->iconSize(), QIcon::Normal, QIcon::Off).mask());
+
+    // The main window's point-stepping buttons act for the List panel's.
+    connect(ui->right_select_List, &QPushButton::clicked, listPanel->ui->right_select, &QPushButton::animateClick);
+    connect(ui->left_select_List, &QPushButton::clicked, listPanel->ui->left_select, &QPushButton::animateClick);
+    connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
+    connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
+    // The List panel's resizeTable() is connected with the panel's other
+    // signals when the panel is created.
+
+    installPanelDragFilters();
+    initFontSizes();
+
+    instanceSlotIndex = -1;
+
+    finishConstruction();
+
+    if (!ui->unlock_ROSC->isVisible())
+        ui->key_ext_freq->setText(extRefFreq + QStringLiteral(" MHz"));
+    busTriggerMode = false;
+    roscUnlockShown = false;
+    ui->POW->setMaxLength(powMaxLength);
+}
+
+void MainWindow::finishConstruction()
+{
+    initProfiles();
+    setVisible(true);
+    profileStore->scanQuickProfiles();
+    profileStore->openProfile(QStringLiteral("last"));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    // The automatic connection. The USB driver check takes this place: it
+    // installs a missing driver and otherwise clicks `connect` itself.
+    ui->connect->click();
+
+    startingUp = false;
+    if (connected)
+        readErrorQueue();
+}
+
+MainWindow::~MainWindow()
+{
+    // A search still walking the resources uses the VISA binding and the
+    // resource manager: it must let go of them before they are closed and
+    // unloaded (a running thread object must not be destroyed either).
+    const bool searchEnded = stopSearch(searchStopTimeoutMs);
+    shuttingDown = true;
+
+    if (connected) {
+        rawWrite("*RST\n");
+        rawWrite("MEM:MSC ON\n");
+        visa.viClose(instrumentSession);
+        instrumentSession = VI_NULL;
+        connected = false;
+    }
+    // A search that outlived the wait keeps the resource manager; the search
+    // thread's own destructor waits for it before the binding is unloaded.
+    if (searchEnded)
+        closeResourceManager();
+
+    releaseInstanceSlot();
+    if (profileStore)
+        profileStore->saveQuickProfile(QStringLiteral("last"));
+
+    delete roscUnlockBlinker;
+    delete freqUnlockBlinker;
+    delete helpProcess;
+    delete modulationPanel;
+    delete listPanel;
+    delete generatorPanel;
+    delete servicePanel;
+    delete aboutForm;
+    delete profilePanel;
+    delete profileStore;
+    delete ui;
+}
+
+void MainWindow::ScrollUpdate(QVariant value)
+{
+    Q_UNUSED(value);
+    listPanel->ui->table->verticalScrollBar()->repaint();
+}

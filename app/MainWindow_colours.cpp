@@ -1,0 +1,193 @@
+// Title colours and visual feedback: the titles of the window and its panels
+// take the colour of the program copy's instance slot while connected, the
+// panel buttons turn dark blue while their feature is on, and the fonts of
+// the front are sized from the title's fitted font.
+
+#include "app/MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/service/service.h"
+#include "panels/sweep/List.h"
+#include "ui_List.h"
+#include "ui_Modulat.h"
+#include "ui_generator.h"
+#include "ui_service.h"
+#include "widgets/FontFitting.h"
+#include "widgets/SharedValues.h"
+#include "widgets/ValueFormat.h"
+#include "widgets/popTitle.h"
+
+#include <QGraphicsColorizeEffect>
+#include <QPropertyAnimation>
+#include <QRegExp>
+
+namespace {
+// The colour states of the front buttons.
+enum FrontState { FeatureOff = 0, FeatureOn = 1 };
+
+bool holdsPicture(const QLabel *label)
+{
+    return !label->pixmap(Qt::ReturnByValue).isNull();
+}
+}  // namespace
+
+void MainWindow::initFrontColorize()
+{
+    frontColor.setStates({QColor(Qt::black), QColor(0, 0, 180)});
+
+    auto colourOnClick = [this](QAbstractButton *button, QWidget *panel) {
+        connect(button, &QAbstractButton::clicked, this, [this, panel] { slotFrontColorizeButton(panel); });
+    };
+    Ui::Modulat *mod = modulationPanel->ui;
+    for (QAbstractButton *button : {mod->PM, mod->Pulse, mod->AM, mod->FM})
+        colourOnClick(button, modulationPanel);
+    Ui::List *list = listPanel->ui;
+    for (QAbstractButton *button : {list->right_select, list->left_select, list->time_select, list->int_select,
+                                    list->ext_select, list->modeFront, list->trigMode, list->button_List,
+                                    list->button_Sweep})
+        colourOnClick(button, listPanel);
+    Ui::generator *gen = generatorPanel->ui;
+    for (QAbstractButton *button : {gen->sine_select, gen->sawNeg_select, gen->sawPos_select, gen->triangle_select,
+                                    gen->random_select, gen->rectangle_select, gen->dc_select})
+        colourOnClick(button, generatorPanel);
+    connect(listPanel, &List::autoOff, this, [this] { slotFrontColorizeButton(listPanel); });
+    connect(generatorPanel, &generator::autoOff, this, [this] { slotFrontColorizeButton(generatorPanel); });
+}
+
+void MainWindow::slotFrontColorizeButton(QWidget *wgt)
+{
+    QString key;
+    if (wgt)
+        key = wgt->objectName();
+    else if (auto *senderWidget = qobject_cast<QWidget *>(sender()))
+        key = senderWidget->window()->objectName();
+
+    auto stateOf = [this](const QLabel *offLabel) {
+        return offLabel->isHidden() && connected ? FeatureOn : FeatureOff;
+    };
+    if (key == listPanel->objectName()) {
+        const int state = stateOf(ui->OFF_List);
+        frontColor.useState(ui->open_list, state);
+        if (holdsPicture(ui->label_list) || !ui->label_list->text().isEmpty())
+            frontColor.useState(ui->label_list, state);
+        if (!ui->left_select_List->isHidden()) {
+            frontColor.useState(static_cast<QWidget *>(ui->left_select_List), state);
+            frontColor.useState(static_cast<QWidget *>(ui->right_select_List), state);
+        }
+    } else if (key == modulationPanel->objectName()) {
+        const int state = stateOf(ui->OFF_MOD);
+        frontColor.useState(ui->open_mod, state);
+        for (QLabel *label : {ui->label_AmPmFm, ui->label_PULM})
+            if (holdsPicture(label))
+                frontColor.useState(label, state);
+    } else if (key == generatorPanel->objectName()) {
+        const int state = stateOf(ui->OFF_GENER);
+        frontColor.useState(ui->open_gener, state);
+        if (holdsPicture(ui->gener_image))
+            frontColor.useState(ui->gener_image, state);
+    }
+}
+
+void MainWindow::setTitleColor(const QColor &colour, bool pop)
+{
+    QPalette palette = ui->title->palette();
+    palette.setBrush(QPalette::All, QPalette::WindowText, colour);
+    const QList<QLabel *> titles = {
+        ui->title, servicePanel->ui->title, modulationPanel->ui->titleModulation,
+        modulationPanel->ui->titlePulse, modulationPanel->ui->titleAM, modulationPanel->ui->titlePM,
+        modulationPanel->ui->titleFM, generatorPanel->ui->name_generator, listPanel->ui->title_Sweep_List,
+        listPanel->ui->title_Sweep, listPanel->ui->titleList};
+    for (QLabel *title : titles)
+        title->setPalette(palette);
+    if (pop) {
+        popTitles(colour);
+        pauseMs(350);
+    }
+}
+
+// Flying copies of the titles of the window and of its open panels; each
+// deletes itself when its animation ends.
+void MainWindow::popTitles(QColor colour)
+{
+    new popTitle(ui->title, pos(), colour);
+    if (ui->open_list->isChecked()) {
+        Ui::List *list = listPanel->ui;
+        new popTitle(list->title_Sweep_List, listPanel->pos(), colour);
+        if (list->List_is_Checked->isChecked())
+            new popTitle(list->titleList, list->List__->pos() + listPanel->pos(), colour);
+        else
+            new popTitle(list->title_Sweep, list->Sweep__->pos() + listPanel->pos(), colour);
+    }
+    if (ui->open_mod->isChecked()) {
+        Ui::Modulat *mod = modulationPanel->ui;
+        new popTitle(mod->titleModulation, modulationPanel->pos(), colour);
+        const QList<QPair<QLabel *, QWidget *>> groups = {
+            {mod->titlePulse, mod->PULM_}, {mod->titleAM, mod->AM_}, {mod->titlePM, mod->PM_}, {mod->titleFM, mod->FM_}};
+        for (const auto &group : groups)
+            if (group.second->height() > 0)
+                new popTitle(group.first, group.second->pos() + modulationPanel->pos(), colour);
+    }
+    if (ui->open_gener->isChecked())
+        new popTitle(generatorPanel->ui->name_generator, generatorPanel->pos(), colour);
+    if (ui->service->isChecked())
+        new popTitle(servicePanel->ui->title, servicePanel->pos(), colour);
+}
+
+void MainWindow::initFontSizes()
+{
+    fitLabelFont(ui->title);
+    const int size = ui->title->font().pointSize();
+    for (QWidget *widget : {static_cast<QWidget *>(ui->open_list), static_cast<QWidget *>(ui->open_mod),
+                            static_cast<QWidget *>(ui->open_gener), static_cast<QWidget *>(ui->service)})
+        setFontPointSize(widget, size, 0);
+    setFontPointSize(ui->unlock_FREQ, size + 2, 0);
+    setFontPointSize(ui->unlock_ROSC, size + 2, 0);
+    setFontPointSize(ui->key_FREQ, size - 2, 0);
+    setFontPointSize(ui->key_pow, size - 2, 0);
+    for (QWidget *widget : {ui->OFF_List, ui->OFF_MOD, ui->OFF_GENER})
+        setFontPointSize(widget, size, 0);
+
+    // The frequency field is sized so that the largest frequency fits.
+    fitSampleText(groupThousands(QString::number(limitsMax.frequency)), ui->FREQ);
+    QFont powerFont = ui->POW->font();
+    powerFont.setPointSize(ui->FREQ->font().pointSize());
+    ui->POW->setFont(powerFont);
+}
+
+// A short flash of a main-window button from one colour to another.
+void MainWindow::animate_color(QString button_name, QColor first, QColor last)
+{
+    QPushButton *button = findChild<QPushButton *>(button_name);
+    if (!button)
+        return;
+    auto *effect = new QGraphicsColorizeEffect;
+    button->setGraphicsEffect(effect);  // the button owns it
+    auto *animation = new QPropertyAnimation(effect, "color");
+    animation->setDuration(100);
+    animation->setStartValue(first);
+    animation->setEndValue(last);
+    connect(animation, &QPropertyAnimation::finished, effect, &QObject::deleteLater);
+    connect(animation, &QPropertyAnimation::finished, button, QOverload<>::of(&QWidget::update));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::List_animate_color_left_right()
+{
+    animate_color(sender()->objectName(), Qt::yellow, Qt::red);
+}
+
+// open_list's caption follows the List panel's mode ("Sweep", "List" or
+// "Sweep/List"); otstup is the caption's left padding that keeps it centred.
+void MainWindow::replace_sweep_or_list(QString name, QString otstup)
+{
+    if (ui->open_list->text() == name)
+        return;
+    ui->open_list->setText(name);
+    QString sheet = ui->open_list->styleSheet();
+    sheet.replace(QRegExp(QStringLiteral("padding-left:-[0-9]{2,3}")), QStringLiteral("padding-left:-") + otstup);
+    ui->open_list->setStyleSheet(sheet);
+    animate_color(ui->open_list->objectName(), Qt::yellow, Qt::red);
+}

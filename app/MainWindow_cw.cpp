@@ -1,0 +1,217 @@
+// The continuous-wave controls of the front: carrier frequency, power, RF
+// output, reference source and external reference frequency, with the unlock
+// indicators that the error queue lights. Every value is clamped to the
+// instrument's limits, sent with its query and replaced by the instrument's
+// echo; nothing is sent while disconnected, but the fields are still clamped
+// and formatted, so the connection sequence can send them through these slots.
+
+#include "app/MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "panels/service/service.h"
+#include "ui_service.h"
+
+#include "widgets/LiveFilters.h"
+#include "widgets/SharedValues.h"
+#include "widgets/ValueFormat.h"
+#include "widgets/animText.h"
+
+#include <QEasingCurve>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+
+namespace {
+QString withoutBlanks(const QString &text)
+{
+    QString result = text;
+    result.remove(QLatin1Char(' '));
+    return result;
+}
+
+// The external reference frequency as its button shows it.
+QString referenceCaption(const QString &megahertz)
+{
+    return megahertz + QStringLiteral(" MHz");
+}
+
+// Error-queue codes that light the unlock indicators.
+constexpr int frequencyUnlockCode = 329;
+constexpr int referenceUnlockCode = 328;
+}  // namespace
+
+void MainWindow::on_FREQ_textEdited(const QString &text)
+{
+    Q_UNUSED(text);
+    filterFrequencyText(ui->FREQ);
+}
+
+void MainWindow::on_POW_textEdited(const QString &text)
+{
+    filterSignedText(text, ui->POW, false);
+}
+
+void MainWindow::on_FREQ_editingFinished()
+{
+    const QString typed = withoutBlanks(ui->FREQ->text());
+    if (typed.isEmpty()) {
+        restoreLastText(ui->FREQ);
+        return;
+    }
+    double value = typed.toDouble();
+    const double maximum = double(limitsMax.frequency);
+    const double minimum = double(limitsMin.frequency);
+    if (value > maximum)
+        value = maximum;
+    else if (value < minimum)
+        value = minimum;
+    ui->FREQ->setText(groupNumber(QString::number(value, 'f', 0)));
+    saveLastText(ui->FREQ);
+
+    if (!connected)
+        return;
+    value = withoutBlanks(ui->FREQ->text()).toDouble();
+    ui->FREQ->setText(queryValue("FREQ %lf Hz;FREQ?\n", value, KindFrequency));
+    readErrorQueue();
+}
+
+void MainWindow::on_POW_editingFinished()
+{
+    if (normalizeLineValue(limitsMin.power, limitsMax.power, KindPower, ui->POW))
+        return;  // emptied: the previous text is back, nothing to send
+    if (!connected)
+        return;
+    const double value = ui->POW->text().toDouble();
+    ui->POW->setText(queryValue("POW %lf;POW?\n", value, KindPower));
+}
+
+void MainWindow::on_Output_clicked()
+{
+    if (!connected)
+        return;
+    sendCommand(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
+}
+
+void MainWindow::on_ROSC_clicked()
+{
+    const bool external = ui->ROSC->isChecked();
+    animateSwitchRoscButton(external);
+    hideUnlockRosc();
+    if (!connected)
+        return;
+    rawWrite(external ? "ROSCillator:SOURce EXTernal\n" : "ROSCillator:SOURce INTernal\n");
+    readErrorQueue();
+    if (external)
+        RoscFreq_editingFinished();
+}
+
+// The reference button rises and its frequency key slides out below it for
+// the external source; both go back for the internal one.
+void MainWindow::animateSwitchRoscButton(bool isRoscExt)
+{
+    const QEasingCurve curve(isRoscExt ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    auto slide = [&](QWidget *widget, int y) {
+        auto *animation = new QPropertyAnimation(widget, "pos");
+        animation->setDuration(100);
+        animation->setEasingCurve(curve);
+        animation->setStartValue(widget->pos());
+        animation->setEndValue(QPoint(widget->x(), y));
+        return animation;
+    };
+    auto *group = new QParallelAnimationGroup;
+    group->addAnimation(slide(ui->ROSC, isRoscExt ? 33 : 37));
+    QPropertyAnimation *keySlide = slide(ui->key_ext_freq, isRoscExt ? 54 : 39);
+    group->addAnimation(keySlide);
+    if (isRoscExt)
+        ui->key_ext_freq->show();
+    else
+        connect(keySlide, &QPropertyAnimation::finished, ui->key_ext_freq, &QWidget::hide);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::slotSetTextButtonRosc(QString text)
+{
+    ui->key_ext_freq->setText(text);
+    // The keypad was left without a value and put back the text it opened
+    // with: the unlock indicator that was showing then comes back.
+    if (roscUnlockShown && text == lastEditText) {
+        ui->key_ext_freq->setText(QString());
+        ui->unlock_ROSC->show();
+    }
+}
+
+void MainWindow::RoscFreq_editingFinished()
+{
+    const QString caption = ui->key_ext_freq->text();
+    if (caption.isEmpty() && ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked()) {
+        ui->key_ext_freq->setText(referenceCaption(extRefFreq));
+        return;
+    }
+    int megahertz = caption.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toInt();
+    if (megahertz > limitsMax.refFrequency)
+        megahertz = limitsMax.refFrequency;
+    else if (megahertz < limitsMin.refFrequency)
+        megahertz = limitsMin.refFrequency;
+
+    if (connected) {
+        extRefFreq = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz),
+                                  "ROSC:EXT:FREQ?\n", KindReference);
+        readErrorQueue();
+    } else {
+        extRefFreq = QString::number(megahertz);
+    }
+    if (ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked())
+        ui->key_ext_freq->setText(referenceCaption(extRefFreq));
+}
+
+void MainWindow::checkUnlockError(QString &reply, bool *freqUnlock, bool *refUnlock)
+{
+    const int code = reply.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    if (code == frequencyUnlockCode) {
+        if (ui->unlock_FREQ->isHidden())
+            freqUnlockBlinker->start(300);
+        ui->unlock_FREQ->show();
+        *freqUnlock = true;
+        reply.clear();
+    } else if (code == referenceUnlockCode) {
+        ui->key_ext_freq->setText(QString());
+        if (ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked())
+            roscUnlockBlinker->start(200);
+        ui->unlock_ROSC->show();  // also with the internal source
+        *refUnlock = true;
+        reply.clear();
+    }
+}
+
+void MainWindow::hideUnlockRosc()
+{
+    if (ui->unlock_ROSC->isHidden())
+        return;
+    ui->unlock_ROSC->hide();
+    if (ui->ROSC->isChecked())
+        ui->key_ext_freq->setText(referenceCaption(extRefFreq));
+}
+
+// The service panel's reference-oscillator DAC field: an emptied field gets
+// its previous text back, a value is written back as a whole number of at
+// most 100. The DAC command itself is sent by the service panel's slot.
+void MainWindow::sendCommandRefOsc()
+{
+    QLineEdit *field = servicePanel->ui->REF_OSC;
+    if (field->text().isEmpty()) {
+        field->setText(lastEditText);
+        return;
+    }
+    field->setText(QString::number(qMin(field->text().toInt(), 100)));
+}
+
+// Snaps a frequency inside the synthesizer's band gap to the nearer band edge.
+void MainWindow::filter_FREQ_LineEdit()
+{
+    bool fits = false;
+    const int value = withoutBlanks(ui->FREQ->text()).toInt(&fits);
+    if (!fits || value <= 1214999999 || value > 1670000000)
+        return;
+    const int snapped = value < 1442500001 ? 1214999999 : 1670000001;
+    ui->FREQ->setText(groupThousands(QString::number(snapped)));
+}

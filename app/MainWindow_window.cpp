@@ -1,0 +1,120 @@
+// The frameless window's own handling: dragging it by its frame with the side
+// panels travelling along, and its close, minimise, always-on-top and help
+// commands.
+
+#include "app/MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/service/service.h"
+#include "panels/sweep/List.h"
+#include "widgets/SharedValues.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMouseEvent>
+#include <QUrl>
+
+// The side panels with the buttons that open them, in the order List,
+// Modulation, LF generator, service.
+QList<QPair<QWidget *, QPushButton *>> MainWindow::panelsWithButtons() const
+{
+    return {{listPanel, ui->open_list}, {modulationPanel, ui->open_mod},
+            {generatorPanel, ui->open_gener}, {servicePanel, ui->service}};
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->groupBox)
+        return QMainWindow::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        setFocus(Qt::OtherFocusReason);
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton)
+            return false;
+        pressPosition = press->pos();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (dragBlocked)
+            return true;
+        // groupBox moves with the window, so the delta is always measured
+        // from the point that was grabbed.
+        const QPoint delta = static_cast<QMouseEvent *>(event)->pos() - pressPosition;
+        for (QWidget *panel : sidePanels())
+            panel->move(panel->pos() + delta);
+        move(pos() + delta);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        choosePanelSide();
+        return true;
+    case QEvent::Hide:
+        for (QWidget *panel : sidePanels())
+            if (panel->isVisible())
+                panel->hide();
+        return true;
+    case QEvent::WindowActivate: {
+        for (const auto &panel : panelsWithButtons()) {
+            if (panel.first->isVisible())
+                panel.first->raise();
+            else if (panel.second->isChecked())
+                panel.first->show();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void MainWindow::on_pushButton_clicked()
+{
+    const QList<QWidget *> panels = {modulationPanel, listPanel, generatorPanel, servicePanel};
+    for (QWidget *panel : panels)
+        panel->close();
+    close();
+}
+
+void MainWindow::on_pushButton_2_clicked()
+{
+    showMinimized();
+}
+
+void MainWindow::on_pushButton_3_clicked()
+{
+    const bool onTop = ui->pushButton_3->isChecked();
+    QList<QWidget *> windows = sidePanels();
+    windows.prepend(this);
+    for (QWidget *window : windows)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ui->pushButton_3->setIcon(QIcon(onTop ? QStringLiteral(":/images/pinout.png") : QStringLiteral(":/images/pin.png")));
+
+    // Changing the flags hides a window.
+    show();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    for (const auto &panel : panelsWithButtons()) {
+        if (panel.second->isChecked()) {
+            panel.first->show();
+            panel.first->activateWindow();
+        }
+    }
+}
+
+// Opens the help file of the program folder (a name holding "ZUV" and "chm")
+// with the viewer the desktop associates with it.
+void MainWindow::toHelp()
+{
+    const QDir folder(QCoreApplication::applicationDirPath());
+    const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &file : files) {
+        if (file.contains(QLatin1String("ZUV")) && file.contains(QLatin1String("chm")))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder.filePath(file)));
+    }
+}

@@ -1,0 +1,170 @@
+// Construction of the side panels, the About window and the unlock blinkers,
+// the event filters of the main window's form and of the panels' title areas,
+// and the connections that cross from the panels and dialogs to the window.
+
+#include "app/MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "app/NotMoveFilters.h"
+#include "dialogs/Form.h"
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/service/service.h"
+#include "panels/sweep/List.h"
+#include "ui_List.h"
+#include "ui_Modulat.h"
+#include "ui_generator.h"
+#include "ui_service.h"
+#include "widgets/NOTmoveWidget.h"
+#include "widgets/animText.h"
+#include "widgets/click_above.h"
+#include "widgets/click_label.h"
+#include "widgets/refMoveWidget.h"
+#include "widgets/resizeButton.h"
+#include "widgets/resizeButtonFromLabel.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+// A side panel starts closed: its own width, height 0, not shown. The
+// opening animations grow it from there.
+void collapse(QWidget *panel)
+{
+    panel->resize(panel->width(), 0);
+}
+
+void configureUnlockBlinker(animText *blinker)
+{
+    blinker->setHiddenTextColor(QColor(41, 137, 216));
+    blinker->setBaseColor(QColor(170, 0, 0));
+    blinker->setFlashColor(Qt::red);
+}
+}  // namespace
+
+void MainWindow::createUnlockBlinkers()
+{
+    roscUnlockBlinker = new animText(ui->unlock_ROSC);
+    configureUnlockBlinker(roscUnlockBlinker);
+    freqUnlockBlinker = new animText(ui->unlock_FREQ);
+    configureUnlockBlinker(freqUnlockBlinker);
+}
+
+// The object names "Modulation_", "List" and "Generator" are the element
+// names of the windows in stored profiles and tell the panels apart in the
+// button colouring; they are fixed.
+void MainWindow::createModulationPanel()
+{
+    modulationPanel = new Modulat(nullptr);
+    modulationPanel->setObjectName(QStringLiteral("Modulation_"));
+    collapse(modulationPanel);
+}
+
+void MainWindow::createGeneratorPanel()
+{
+    generatorPanel = new generator(nullptr);
+    generatorPanel->setObjectName(QStringLiteral("Generator"));
+    collapse(generatorPanel);
+}
+
+void MainWindow::createServicePanel()
+{
+    servicePanel = new service(nullptr);  // its form names it "service"
+    collapse(servicePanel);
+}
+
+void MainWindow::createAboutForm()
+{
+    aboutForm = new Form(nullptr);
+}
+
+void MainWindow::connectFirmwareDialog()
+{
+    connect(aboutForm, &Form::updateFirmware, &firmwareDialog, &QWidget::show);
+    connect(&firmwareDialog, &Firmware::update, this, &MainWindow::slotUpdateFirmware);
+}
+
+void MainWindow::createHelpMenu()
+{
+    auto *menu = new QMenu(ui->help);
+    QAction *help = menu->addAction(QStringLiteral("Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &MainWindow::toHelp);
+    menu->addSeparator();
+    QAction *about = menu->addAction(QStringLiteral("About"));
+    connect(about, &QAction::triggered, aboutForm, &Form::showAbout);
+    ui->help->setMenu(menu);
+}
+
+// The labels lying on the panel buttons click the button beneath them, the
+// title drags the window, the unit keys grow while hovered and the "unlock"
+// labels act for the keys they cover.
+void MainWindow::installMainFormFilters()
+{
+    ui->OFF_GENER->installEventFilter(new click_above(ui->open_gener));
+    ui->label_AmPmFm->installEventFilter(new click_above(ui->open_mod));
+    ui->label_PULM->installEventFilter(new click_above(ui->open_mod));
+    ui->label_list->installEventFilter(new click_above(ui->open_list));
+    ui->title->installEventFilter(new click_label(ui->groupBox));
+    ui->OFF_MOD->installEventFilter(new click_above(ui->open_mod));
+    ui->gener_image->installEventFilter(new click_above(ui->open_gener));
+    ui->OFF_List->installEventFilter(new click_above(ui->open_list));
+    ui->key_FREQ->installEventFilter(new resizeButton(false, ui->key_FREQ));
+    ui->key_pow->installEventFilter(new resizeButton(false, ui->key_pow));
+    ui->unlock_FREQ->installEventFilter(new resizeButtonFromLabel(ui->unlock_FREQ, ui->key_FREQ));
+    ui->unlock_ROSC->installEventFilter(new resizeButtonFromLabel(ui->unlock_ROSC, ui->key_ext_freq));
+    ui->key_ext_freq->installEventFilter(new resizeButton(false, ui->key_ext_freq));
+}
+
+// Dragging a panel by its title area moves the panel, the main window and the
+// visible companion panels; the fields inside the groups keep mouse selection.
+void MainWindow::installPanelDragFilters()
+{
+    auto dragBy = [this](QWidget *handle, QWidget *companionA, QWidget *companionB, QWidget *panel) {
+        handle->installEventFilter(new refMoveWidget(handle, this, companionA, companionB, panel));
+    };
+    auto notMove = [](QWidget *widget) { widget->installEventFilter(new NOTmoveWidget()); };
+
+    Ui::Modulat *mod = modulationPanel->ui;
+    auto dragModulation = [&](QWidget *handle) { dragBy(handle, listPanel, generatorPanel, modulationPanel); };
+    dragModulation(mod->Box_modulation);
+    installNotMoveFilters(mod->Box_modulation);
+    dragModulation(mod->titleModulation);
+    dragModulation(mod->AM_);
+    installNotMoveFiltersExcept(mod->AM_, mod->line_Ampl_1, mod->line_Ampl_2);
+    dragModulation(mod->titleAM);
+    dragModulation(mod->PULM_);
+    installNotMoveFiltersExcept(mod->PULM_, mod->line_period, mod->line_width);
+    dragModulation(mod->titlePulse);
+    dragModulation(mod->PM_);
+    installNotMoveFiltersExcept(mod->PM_, mod->line_Phase_1, mod->line_Phase_2);
+    dragModulation(mod->titlePM);
+    dragModulation(mod->FM_);
+    installNotMoveFiltersExcept(mod->FM_, mod->line_FREQ_1, mod->line_FREQ_2);
+    dragModulation(mod->titleFM);
+
+    Ui::service *svc = servicePanel->ui;
+    dragBy(svc->AM, listPanel, modulationPanel, servicePanel);
+    dragBy(svc->title, listPanel, modulationPanel, servicePanel);
+    notMove(svc->applyCalibrate);
+
+    Ui::generator *gen = generatorPanel->ui;
+    dragBy(gen->AM, listPanel, modulationPanel, generatorPanel);
+    installNotMoveFiltersExcept(gen->AM, gen->FREQ, gen->VOLTAGE);
+    dragBy(gen->name_generator, listPanel, modulationPanel, generatorPanel);
+
+    Ui::List *list = listPanel->ui;
+    auto dragList = [&](QWidget *handle) { dragBy(handle, modulationPanel, generatorPanel, listPanel); };
+    dragList(list->List_Sweep);
+    installNotMoveFilters(list->List_Sweep);
+    dragList(list->title_Sweep_List);
+    dragList(list->List__);
+    for (QWidget *button : {list->button_List, list->save_List, list->open_List, list->clear_List})
+        notMove(button);
+    dragList(list->titleList);
+    dragList(list->Sweep__);
+    dragList(list->title_Sweep);
+    notMove(list->button_Sweep);
+    notMove(list->power_toFrom_freq);
+}

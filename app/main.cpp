@@ -1,0 +1,20 @@
+// The program's entry: the application object, the main window and the event
+// loop. The main window shows itself and starts the automatic connection.
+
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // Instrument replies are decoded as Windows-1251 where they are read;
+    // the locale codec stays as it is, so file names keep their encoding.
+    initZuvResources();
+    MainWindow window;
+    application.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
+    return application.exec();
+}

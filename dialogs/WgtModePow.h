@@ -1,0 +1,48 @@
+#ifndef ZUV_DIALOGS_WGTMODEPOW_H
+#define ZUV_DIALOGS_WGTMODEPOW_H
+
+#include <QDialog>
+#include <QString>
+
+class QPropertyAnimation;
+
+namespace Ui {
+class WgtModePow;
+}
+
+// The maximum-power confirmation that drops down under the power field and
+// asks to switch the non-calibrated maximum-power mode on or off.
+class WgtModePow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WgtModePow(QWidget *parent);
+    ~WgtModePow() override;
+
+    Ui::WgtModePow *ui = nullptr;
+
+signals:
+    // The user confirmed the switch.
+    void signalSwitchMode();
+
+public slots:
+    // Declared here, not inherited, so that connections by signature reach the
+    // drop-down and roll-up instead of QDialog::open() and QWidget::close().
+    void open();
+    bool close();
+    void slotSwitchText();
+    void slotShowChilds();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPropertyAnimation *dropAnimation();
+
+    QString firstText;
+    QString lastText;
+};
+
+#endif
