@@ -19,11 +19,6 @@ QString deviceGroup() { return QStringLiteral("device"); }
 QString faultsGroup() { return QStringLiteral("faults"); }
 QString stateGroup() { return QStringLiteral("state"); }
 
-bool isEmptyValue(const QVariant &value)
-{
-    return !value.isValid() || value.isNull() || value.toString().isEmpty();
-}
-
 bool validSerial(const QString &serial)
 {
     // The serial names files: keep it to one harmless path component.
@@ -361,7 +356,7 @@ bool Bench::setFault(const QString &serial, const QString &key, const QVariant &
         return false;
     QSettings ini(instrumentFile(serial), QSettings::IniFormat);
     const QString path = faultsGroup() + QLatin1Char('/') + key;
-    if (isEmptyValue(value))
+    if (!value.isValid())
         ini.remove(path);
     else
         ini.setValue(path, value);

@@ -79,8 +79,9 @@ public:
 
     // Transport faults (see the bench contract): readTimeoutAt, failReadAt,
     // timeoutAll, lateReply, latencyMs, unplugAfter, findDelayMs,
-    // manufacturerAttr, modelAttr, serialAttr, attrFails. An invalid or empty
-    // value clears the fault.
+    // manufacturerAttr, modelAttr, serialAttr, attrFails. An invalid QVariant
+    // clears the fault (an empty text is a value: serialAttr "" is an empty
+    // serial number).
     bool setFault(const QString &serial, const QString &key, const QVariant &value);
     QVariant fault(const QString &serial, const QString &key) const;
     QVariantMap faults(const QString &serial) const;

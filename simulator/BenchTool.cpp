@@ -47,7 +47,7 @@ QString BenchTool::usage()
         "  set SERIAL KEY=VALUE...      instrument state (idnOverride, errorQueue, freqUnlocked,\n"
         "                               massStorage, temperature...: see 'zuv-sim keys')\n"
         "  state SERIAL [KEY]           print the stored instrument state\n"
-        "  fault SERIAL KEY=VALUE...    transport fault; an empty VALUE clears it. Keys:\n"
+        "  fault SERIAL KEY=VALUE...    transport fault (KEY alone clears it). Keys:\n"
         "                               readTimeoutAt=K, failReadAt=K (the K-th read of a session\n"
         "                               times out / fails), timeoutAll=true, lateReply=true,\n"
         "                               latencyMs=N, unplugAfter=N (messages into a session),\n"
@@ -234,11 +234,14 @@ int BenchTool::setFaults(Bench &bench, const QStringList &args)
         return fail(QStringLiteral("fault: no instrument %1").arg(serial));
     for (const QString &assignment : args.mid(1)) {
         QString key, value;
-        if (!splitAssignment(assignment, &key, &value) || !faultKeys.contains(key))
-            return fail(QStringLiteral("fault: expected one of %1 as KEY=VALUE, not %2")
+        const bool clear = !assignment.contains(QLatin1Char('='));
+        if (clear)
+            key = assignment.trimmed();
+        if ((!clear && !splitAssignment(assignment, &key, &value)) || !faultKeys.contains(key))
+            return fail(QStringLiteral("fault: expected one of %1 as KEY=VALUE or KEY, not %2")
                             .arg(faultKeys.join(QStringLiteral(", ")), assignment),
                         2);
-        if (!bench.setFault(serial, key, value))
+        if (!bench.setFault(serial, key, clear ? QVariant() : QVariant(value)))
             return fail(QStringLiteral("fault: cannot set %1").arg(key));
     }
     return 0;
