@@ -1,0 +1,157 @@
+// The keypad's ways of closing on a real window system: each commits or
+// restores the field exactly once, whatever deactivation the window system
+// delivers afterwards; a click on the opener does not reopen it; Step mode
+// follows the Step field's focus.
+
+#include "KeypadStage.h"
+
+#include "widgets/StepSizes.h"
+#include "widgets/TimeScale.h"
+
+#include <QCursor>
+#include <QLabel>
+
+class TestKeypadClose : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { KeypadStage::deleteKeypads(); }
+
+    void closesExactlyOnce_data();
+    void closesExactlyOnce();
+    void clickOnOpenerDoesNotReopen();
+    void stepModeTypesIntoStepField();
+
+private:
+    static QPointer<manual_input> openActive(KeypadStage &stage, int stepIndex);
+};
+
+void TestKeypadClose::init()
+{
+    setTimeScale(0.05);
+    resetDeviceLimits(true);
+    resizeDelta = 3;
+}
+
+QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, int stepIndex)
+{
+    stage.window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&stage.window))
+        return nullptr;
+    stage.open(stepIndex);
+    QPointer<manual_input> pad = KeypadStage::keypad();
+    if (pad && !QTest::qWaitForWindowActive(pad))
+        return nullptr;
+    return pad;
+}
+
+void TestKeypadClose::closesExactlyOnce_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("commits");
+    QTest::addColumn<bool>("guard");
+
+    const QString f = "25 000 000";
+    QTest::newRow("unit key") << QStringList{"7", "hz"} << "7" << 1 << false;
+    QTest::newRow("sub-unit key") << QStringList{"5", "khz"} << "5 000" << 1 << false;
+    QTest::newRow("Esc") << QStringList{"7", "Esc"} << f << 0 << false;
+    QTest::newRow("click outside") << QStringList{"7", "outside"} << f << 0 << false;
+    QTest::newRow("click on opener") << QStringList{"7", "opener"} << f << 0 << true;
+    QTest::newRow("unit key on empty field") << QStringList{"del", "hz"} << f << 0 << false;
+}
+
+void TestKeypadClose::closesExactlyOnce()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QString, expected);
+    QFETCH(int, commits);
+    QFETCH(bool, guard);
+
+    KeypadStage stage(0, "25 000 000");
+    QPointer<manual_input> pad = openActive(stage, 0);
+    WAIT_FOR_KEYS(pad);
+
+    for (const QString &action : actions) {
+        if (action == "Esc") {
+            QTest::keyClick(pad, Qt::Key_Escape);
+        } else if (action == "outside" || action == "opener") {
+            // The click lands on the main window, which takes the activation.
+            const QPoint point = action == "opener" ? stage.opener->mapToGlobal(stage.opener->rect().center())
+                                                    : stage.window.mapToGlobal(QPoint(380, 280));
+            QCursor::setPos(point);
+            QTRY_COMPARE(QCursor::pos(), point);
+            stage.window.activateWindow();
+        } else {
+            KeypadStage::key(pad, qPrintable("button_" + action))->click();
+        }
+    }
+    QTRY_VERIFY(pad.isNull());
+    QCOMPARE(stage.field->text(), expected);
+    QCOMPARE(stage.commits, commits);
+    QCOMPARE(keypadReopenGuard, guard);
+    QCOMPARE(lastEditText, QString("25 000 000"));
+    QVERIFY(!dragBlocked);
+
+    // Whatever the window system still delivers changes nothing.
+    stage.window.activateWindow();
+    QTest::qWait(100);
+    QCOMPARE(stage.commits, commits);
+    QCOMPARE(stage.field->text(), expected);
+}
+
+void TestKeypadClose::clickOnOpenerDoesNotReopen()
+{
+    KeypadStage stage(0, "25 000 000");
+    QPointer<manual_input> pad = openActive(stage, 0);
+    WAIT_FOR_KEYS(pad);
+    QCursor::setPos(stage.opener->mapToGlobal(stage.opener->rect().center()));
+    stage.window.activateWindow();
+    QTRY_VERIFY(pad.isNull());
+    QVERIFY(keypadReopenGuard);
+
+    // The same click reaches the opener: dropped, and the guard is spent.
+    stage.open(0);
+    QCOMPARE(KeypadStage::keypadCount(), 0);
+    QVERIFY(!keypadReopenGuard);
+
+    // The next click opens it again.
+    stage.open(0);
+    QCOMPARE(KeypadStage::keypadCount(), 1);
+}
+
+void TestKeypadClose::stepModeTypesIntoStepField()
+{
+    stepSizes[Freq_Step].int64 = 1;
+    KeypadStage stage(0, "25 000 000");
+    QPointer<manual_input> pad = openActive(stage, Freq_Step);
+    WAIT_FOR_KEYS(pad);
+    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    QCOMPARE(stepField->text(), QString("1"));
+
+    QTest::mouseClick(stepField, Qt::LeftButton);
+    QTRY_VERIFY(stepField->hasFocus());
+    // Keys append to the Step text; kHz converts it and stores it at once.
+    QTest::mouseClick(KeypadStage::key(pad, "button_2"), Qt::LeftButton);
+    QCOMPARE(stepField->text(), QString("12"));
+    QTest::mouseClick(KeypadStage::key(pad, "button_khz"), Qt::LeftButton);
+    QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(12000)));
+    QCOMPARE(stepField->text(), QString("12 000"));
+    // The base key does not close the keypad in Step mode.
+    QTest::mouseClick(KeypadStage::key(pad, "button_hz"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(pad && pad->isVisible());
+    QVERIFY(!KeypadStage::key(pad, "button_hz")->isChecked());
+    QCOMPARE(stage.field->text(), QString("25 000 000"));
+    QCOMPARE(stage.commits, 0);
+
+    // A press on the Step caption ends Step mode: keys type into the field.
+    QTest::mousePress(pad->findChild<QLabel *>("label"), Qt::LeftButton);
+    QTest::mouseClick(KeypadStage::key(pad, "button_7"), Qt::LeftButton);
+    QCOMPARE(stage.field->text(), QString("7"));
+    QCOMPARE(stepField->text(), QString("12 000"));
+}
+
+QTEST_MAIN(TestKeypadClose)
+#include "tst_keypad_close.moc"
