@@ -133,10 +133,13 @@ QPropertyAnimation *manual_input::animateKeypad(bool closingAnimation)
     // The animation has no parent: stop it if the keypad goes first.
     connect(this, &QObject::destroyed, animation, &QAbstractAnimation::stop);
 
-    const bool openedAbove = anchor->y() + dy > y();
-    const int y0 = openedAbove ? anchor->y() + anchor->height() + dy - resizeDelta : y();
-    const QRect collapsed(anchor->x() + dx, y0, anchor->width(), 0);
-    const QRect unfolded(anchor->x() + dx, y0, anchor->width(), height());
+    // An opener that went away while the keypad was open leaves it to fold
+    // into its own top edge.
+    const QRect opener = anchor ? anchor->geometry() : geometry().translated(-dx, -dy);
+    const bool openedAbove = opener.y() + dy > y();
+    const int y0 = openedAbove ? opener.y() + opener.height() + dy - resizeDelta : y();
+    const QRect collapsed(opener.x() + dx, y0, opener.width(), 0);
+    const QRect unfolded(opener.x() + dx, y0, opener.width(), height());
     animation->setStartValue(closingAnimation ? geometry() : collapsed);
     animation->setKeyValueAt(0.5, unfolded);
     animation->setEndValue(closingAnimation ? collapsed : geometry());
