@@ -3,8 +3,10 @@
 #include "simulator/Bench.h"
 #include "simulator/InstrumentModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -18,6 +20,14 @@ const QStringList faultKeys = {
 const QStringList deviceKeys = {QStringLiteral("manufacturer"), QStringLiteral("model"),
                                 QStringLiteral("firmware"), QStringLiteral("productId"),
                                 QStringLiteral("attached")};
+
+// The bench the run script starts the program on when ZUV_SIMULATOR is unset.
+QString defaultDirectory()
+{
+    if (qEnvironmentVariableIsSet("ZUV_SIMULATOR"))
+        return Bench::directoryFromEnvironment();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zuv-bench");
+}
 
 bool isTrue(const QString &text)
 {
@@ -34,7 +44,8 @@ QString BenchTool::usage()
 {
     return QStringLiteral(
         "Usage: zuv-sim [--dir DIR] COMMAND [ARGUMENTS]\n"
-        "Drives the simulated bench of ZUV instruments in DIR (default: $ZUV_SIMULATOR).\n"
+        "Drives the simulated bench of ZUV instruments in DIR (default: $ZUV_SIMULATOR,\n"
+        "else ~/.local/share/zuv-bench, the bench scripts/run.sh starts the program on).\n"
         "\n"
         "Commands:\n"
         "  create [DIR]                 create a bench with one instrument: Dorvel ZUV-12,\n"
@@ -110,7 +121,7 @@ int BenchTool::run(QStringList arguments)
         return 0;
     }
 
-    const QString directory = directoryOption.isEmpty() ? Bench::directoryFromEnvironment() : directoryOption;
+    const QString directory = directoryOption.isEmpty() ? defaultDirectory() : directoryOption;
     if (directory.isEmpty())
         return fail(QStringLiteral("no bench: give --dir DIR or set ZUV_SIMULATOR"), 2);
     Bench bench(directory);
@@ -138,7 +149,7 @@ int BenchTool::create(const QStringList &args)
 {
     QString directory = args.value(0);
     if (directory.isEmpty())
-        directory = directoryOption.isEmpty() ? Bench::directoryFromEnvironment() : directoryOption;
+        directory = directoryOption.isEmpty() ? defaultDirectory() : directoryOption;
     if (directory.isEmpty())
         return fail(QStringLiteral("create: give the bench folder (or set ZUV_SIMULATOR)"), 2);
     Bench bench(directory);
