@@ -1,0 +1,298 @@
+// Point-list files: what the panel writes, what it reads back, and what it
+// makes of files it did not write.
+
+#include "FakeListDialogs.h"
+
+#include "panels/sweep/List.h"
+#include "resources/ZuvResources.h"
+#include "ui_List.h"
+#include "widgets/SharedValues.h"
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+const QStringList blankRow = {QString(), QString(), QString()};
+
+Rows tableRows(const List &panel)
+{
+    Rows rows;
+    const QTableWidget *table = panel.ui->table;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < 3; ++col)
+            cells << (table->item(row, col) ? table->item(row, col)->text() : QStringLiteral("<no item>"));
+        rows << cells;
+    }
+    return rows;
+}
+
+// Types a point into the entry row as the cell editor would leave it.
+void typePoint(List &panel, const QString &freq, const QString &pow, const QString &dwell)
+{
+    QTableWidget *table = panel.ui->table;
+    const int row = table->rowCount() - 1;
+    table->item(row, 0)->setText(freq);
+    table->item(row, 1)->setText(pow);
+    table->item(row, 2)->setText(dwell);
+}
+
+} // namespace
+
+class tst_ListFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void loading_data();
+    void loading();
+    void savedFileFormat();
+    void roundTrip();
+    void saveAddsCsvSuffixAndStartsInDefaultFolder();
+    void failedSaveIsReported();
+    void cancelledSaveWritesNothing();
+    void openingIsRefusedWhileTheListRuns();
+    void cancelledOpenKeepsTheTable();
+    void openFindsTheFileWithoutTypedSuffix();
+
+private:
+    std::unique_ptr<List> makePanel();
+    QString writeFile(const QString &name, const QByteArray &contents);
+
+    QTemporaryDir folder;
+    FakeListDialogs::Record record;
+};
+
+void tst_ListFiles::initTestCase()
+{
+    initZuvResources();
+    resetDeviceLimits(true);
+    QVERIFY(folder.isValid());
+}
+
+void tst_ListFiles::init()
+{
+    record = FakeListDialogs::Record();
+}
+
+std::unique_ptr<List> tst_ListFiles::makePanel()
+{
+    auto panel = std::make_unique<List>();
+    panel->setDialogs(std::make_unique<FakeListDialogs>(&record));
+    return panel;
+}
+
+QString tst_ListFiles::writeFile(const QString &name, const QByteArray &contents)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(contents);
+    return path;
+}
+
+void tst_ListFiles::loading_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<Rows>("expected");
+
+    const QStringList low = {"25 000 000", "-10", "1 000"};
+    const QStringList high = {"1 000 000 000", "-5", "100"};
+
+    QTest::newRow("as written") << QByteArray("25 000 000,-10,1 000\n1 000 000 000,-5,100\n,,\n")
+                                << Rows{low, high, blankRow};
+    QTest::newRow("plain numbers are normalised, blank row appended")
+        << QByteArray("25000000,-10,1000\n1000000000,-5,100") << Rows{low, high, blankRow};
+    QTest::newRow("semicolons with decimal commas")
+        << QByteArray("25000000;-10,4;1000\n") << Rows{low, blankRow};
+    QTest::newRow("blank rows in the middle are removed")
+        << QByteArray("25000000,-10,1000\n,,\n\n,,\n1000000000,-5,100\n,,\n") << Rows{low, high, blankRow};
+    QTest::newRow("values clamped to the limits")
+        << QByteArray("1,-55,0\n99999999999999,20,9999999\n")
+        << Rows{{"25 000 000", "-40", "1"}, {"12 000 000 000", "10", "5 000 000"}, blankRow};
+    QTest::newRow("two fields leave the dwell empty")
+        << QByteArray("25000000,-10\n") << Rows{{"25 000 000", "-10", ""}};
+    QTest::newRow("fields after the third are ignored")
+        << QByteArray("25000000,-10,1000,7,8\n") << Rows{low, blankRow};
+    QTest::newRow("empty file") << QByteArray() << Rows{blankRow};
+    QTest::newRow("windows line ends") << QByteArray("25000000,-10,1000\r\n1000000000,-5,100\r\n")
+                                       << Rows{low, high, blankRow};
+    QTest::newRow("non-numeric cells do not lose the other rows")
+        << QByteArray("25000000,abc,1000\nfoo,-5,bar\n1000000000,-5,100\n")
+        << Rows{{"25 000 000", "0", "1 000"}, {"25 000 000", "-5", "1"}, high, blankRow};
+    QTest::newRow("a header line and a line without separators")
+        << QByteArray("Freq,Pow,Dwell\njunk\n1000000000,-5,100\n")
+        << Rows{{"25 000 000", "0", "1"}, {"25 000 000", "", ""}, high, blankRow};
+    QTest::newRow("text stops at a zero byte")
+        << QByteArray("25000000,-10,1000\0trailing,1,2\n", 31) << Rows{low, blankRow};
+}
+
+void tst_ListFiles::loading()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(Rows, expected);
+
+    auto panel = makePanel();
+    typePoint(*panel, "30 000 000", "1", "5");  // replaced by the file
+    record.openAnswer = writeFile("load.csv", contents);
+    panel->ui->open_List->click();
+
+    QCOMPARE(tableRows(*panel), expected);
+    QVERIFY(!panel->ui->open_List->isChecked());
+    QCOMPARE(record.openStartFolder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/");
+
+    // Editing goes on normally afterwards: one change handler, one blank row.
+    QTableWidget *table = panel->ui->table;
+    const int rowsBefore = table->rowCount();
+    typePoint(*panel, "40000000", "-3", "200");
+    if (expected.last() == blankRow)
+        QCOMPARE(table->rowCount(), rowsBefore + 1);
+    QCOMPARE(table->item(rowsBefore - 1, 0)->text(), QStringLiteral("40 000 000"));
+}
+
+void tst_ListFiles::savedFileFormat()
+{
+    auto panel = makePanel();
+    record.saveAnswer = folder.filePath("blank.csv");
+    panel->ui->save_List->click();
+    QFile blank(record.saveAnswer);
+    QVERIFY(blank.open(QIODevice::ReadOnly));
+    QCOMPARE(blank.readAll(), QByteArray(",,\n"));
+
+    typePoint(*panel, "25000000", "-10", "1000");
+    typePoint(*panel, "1000000000", "-5", "100");
+    record.saveAnswer = folder.filePath("two.csv");
+    panel->ui->save_List->click();
+    QFile two(record.saveAnswer);
+    QVERIFY(two.open(QIODevice::ReadOnly));
+    QCOMPARE(two.readAll(), QByteArray("25 000 000,-10,1 000\n1 000 000 000,-5,100\n,,\n"));
+    QVERIFY(!panel->ui->save_List->isChecked());
+    QVERIFY(record.failures.isEmpty());
+}
+
+void tst_ListFiles::roundTrip()
+{
+    auto source = makePanel();
+    typePoint(*source, "25000000", "-10", "1000");
+    typePoint(*source, "12000000000", "10", "5000000");
+    typePoint(*source, "123456789", "-40", "1");
+    const Rows saved = tableRows(*source);
+    record.saveAnswer = folder.filePath("round.csv");
+    source->ui->save_List->click();
+
+    auto target = makePanel();
+    record.openAnswer = record.saveAnswer;
+    target->ui->open_List->click();
+    QCOMPARE(tableRows(*target), saved);
+    QCOMPARE(tableRows(*target).last(), blankRow);
+}
+
+void tst_ListFiles::saveAddsCsvSuffixAndStartsInDefaultFolder()
+{
+    const QString defaultFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
+    QDir(defaultFolder).removeRecursively();
+
+    auto panel = makePanel();
+    record.saveAnswer = folder.filePath("points");
+    panel->ui->save_List->click();
+    QVERIFY(QFile::exists(folder.filePath("points.csv")));
+    QVERIFY(!QFile::exists(folder.filePath("points")));
+
+    // The folder is made whole when it is missing, and the proposed name
+    // carries the date and time.
+    QVERIFY(QDir(defaultFolder).exists());
+    QVERIFY(record.saveStartPath.startsWith(defaultFolder + "List_"));
+    QVERIFY(QRegularExpression("List_\\d\\d\\.\\d\\d\\.\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d$")
+                .match(record.saveStartPath)
+                .hasMatch());
+}
+
+void tst_ListFiles::failedSaveIsReported()
+{
+    auto panel = makePanel();
+    typePoint(*panel, "25000000", "-10", "1000");
+
+    // A folder that does not exist.
+    record.saveAnswer = folder.filePath("missing/list.csv");
+    panel->ui->save_List->click();
+    QCOMPARE(record.failures, QStringList{record.saveAnswer});
+    QVERIFY(!panel->ui->save_List->isChecked());
+
+    // A name that is a folder: the save fails and nothing is left behind.
+    QVERIFY(QDir(folder.path()).mkpath("taken.csv"));
+    record.saveAnswer = folder.filePath("taken.csv");
+    panel->ui->save_List->click();
+    QCOMPARE(record.failures.size(), 2);
+    QVERIFY(QFileInfo(record.saveAnswer).isDir());
+}
+
+void tst_ListFiles::cancelledSaveWritesNothing()
+{
+    auto panel = makePanel();
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    record.saveAnswer.clear();
+    panel->ui->save_List->click();
+    QCOMPARE(record.saveAsked, 1);
+    QVERIFY(record.failures.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
+    QVERIFY(!panel->ui->save_List->isChecked());
+}
+
+void tst_ListFiles::openingIsRefusedWhileTheListRuns()
+{
+    auto panel = makePanel();
+    typePoint(*panel, "25000000", "-10", "1000");
+    panel->ui->button_List->click();
+    QVERIFY(panel->ui->button_List->isChecked());
+
+    record.openAnswer = writeFile("other.csv", "30000000,1,5\n");
+    const Rows before = tableRows(*panel);
+    panel->ui->open_List->click();
+    QCOMPARE(record.openAsked, 0);
+    QCOMPARE(tableRows(*panel), before);
+    QVERIFY(!panel->ui->open_List->isChecked());
+}
+
+void tst_ListFiles::cancelledOpenKeepsTheTable()
+{
+    auto panel = makePanel();
+    typePoint(*panel, "25000000", "-10", "1000");
+    const Rows before = tableRows(*panel);
+
+    record.openAnswer.clear();
+    panel->ui->open_List->click();
+    QCOMPARE(tableRows(*panel), before);
+
+    record.openAnswer = folder.filePath("no such file.csv");
+    panel->ui->open_List->click();
+    QCOMPARE(tableRows(*panel), before);
+}
+
+void tst_ListFiles::openFindsTheFileWithoutTypedSuffix()
+{
+    auto panel = makePanel();
+    writeFile("typed.csv", "25000000,-10,1000\n");
+    record.openAnswer = folder.filePath("typed");
+    panel->ui->open_List->click();
+    QCOMPARE(tableRows(*panel), (Rows{{"25 000 000", "-10", "1 000"}, blankRow}));
+}
+
+QTEST_MAIN(tst_ListFiles)
+#include "tst_listfiles.moc"
