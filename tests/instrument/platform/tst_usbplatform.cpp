@@ -138,6 +138,8 @@ const QString familyHardwareId = QStringLiteral("USB\\VID_F5A1&PID_0040&MI_00");
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<Interface>)
+
 class UsbPlatformTest : public QObject
 {
     Q_OBJECT
@@ -292,5 +294,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-Q_DECLARE_METATYPE(QList<Interface>)
 #include "tst_usbplatform.moc"
