@@ -1,0 +1,506 @@
+// The main window through the real program on the simulated bench: the form
+// the other code finds by object name, start-up and exit, the CW controls and
+// the maximum-power mode, asserted on what the instrument received.
+
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "widgets/TimeScale.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+using Messages = QList<QByteArray>;
+const QString serial = QStringLiteral("000123");
+
+template <typename T = QWidget>
+T *child(const QWidget *window, const QString &name)
+{
+    return window->findChild<T *>(name);
+}
+
+QWidget *topLevelNamed(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Enter pressed in a field: the text typed, then the field's commit signal.
+void commit(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    emit field->editingFinished();
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formWidgets_data();
+    void formWidgets();
+    void formLooksAndLengths();
+    void panelsStartClosedAndNamed();
+    void labelsOnButtonsClickTheButtons_data();
+    void labelsOnButtonsClickTheButtons();
+
+    void startOnEmptyBenchStaysDisconnected();
+    void startOnOneInstrumentShowsModelAndShortSerial();
+    void exitWhileDisconnectedWritesNothing();
+
+    void frequencyAndPowerWhileDisconnected_data();
+    void frequencyAndPowerWhileDisconnected();
+    void cwCommandsWhileConnected_data();
+    void cwCommandsWhileConnected();
+    void unlockCodesLightTheIndicators();
+
+    void maxPowerModeWhileDisconnectedIsSentAtConnection();
+    void maxPowerModeSwitchedWhileConnected();
+
+private:
+    void resetBench(bool withInstrument);
+    std::unique_ptr<MainWindow> startWindow();
+    Messages received() const;
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
+    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());  // before the VISA library is loaded
+    bench = std::make_unique<Bench>(directory);
+    QVERIFY(bench->create());
+    initZuvResources();
+    setTimeScale(0.01);
+}
+
+void tst_MainWindow::init()
+{
+    resetBench(true);
+    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
+        .removeRecursively();
+}
+
+void tst_MainWindow::cleanup()
+{
+    window.reset();
+}
+
+void tst_MainWindow::resetBench(bool withInstrument)
+{
+    for (const char *folder : {"instruments", "usb", "locks"}) {
+        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &file : dir.entryList(QDir::Files))
+            dir.remove(file);
+    }
+    if (withInstrument) {
+        BenchInstrument device;
+        device.serial = serial;
+        QVERIFY(bench->addInstrument(device));
+    }
+    bench->clearTranscript();
+}
+
+std::unique_ptr<MainWindow> tst_MainWindow::startWindow()
+{
+    auto started = std::make_unique<MainWindow>();
+    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
+        qWarning("the device search did not end");
+    QTest::qWait(20);
+    return started;
+}
+
+Messages tst_MainWindow::received() const
+{
+    Messages messages;
+    for (const TranscriptEntry &entry : bench->transcript()) {
+        if (entry.toInstrument)
+            messages.append(entry.message);
+    }
+    return messages;
+}
+
+// The widgets other code finds by object name, with the form's geometry, text
+// and whether construction leaves them shown.
+void tst_MainWindow::formWidgets_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+
+    auto row = [](const char *name, const char *cls, QRect rect, const char *text, bool shown) {
+        QTest::newRow(name) << QString::fromLatin1(cls) << rect << QString::fromUtf8(text) << shown;
+    };
+    row("connect", "QPushButton", {10, 40, 41, 41}, "", true);
+    row("pushButton", "QPushButton", {652, 2, 21, 21}, "", true);
+    row("FREQ", "QLineEdit", {230, 20, 211, 41}, "25 000 000", true);
+    row("POW", "QLineEdit", {460, 20, 97, 41}, "2", true);
+    row("Output", "QPushButton", {607, 27, 54, 54}, "", true);
+    row("pushButton_2", "QPushButton", {635, 12, 16, 10}, "", true);
+    row("title", "QLabel", {9, 0, 131, 28}, "Disconnected", true);
+    row("open_list", "QPushButton", {10, 90, 210, 41}, "Sweep/List", true);
+    row("open_mod", "QPushButton", {230, 90, 210, 41}, "Modulation", true);
+    row("label_AmPmFm", "QLabel", {338, 90, 51, 41},
+        "<html><head/><body><p align=\"center\"><br/></p></body></html>", true);
+    row("key_pow", "QPushButton", {474, 50, 71, 31}, "dBm", true);
+    row("key_FREQ", "QPushButton", {256, 50, 161, 31}, "Hz", true);
+    row("open_button", "QPushButton", {60, 40, 41, 41}, "", true);
+    row("label_PULM", "QLabel", {389, 98, 39, 25},
+        "<html><head/><body><p align=\"center\"><br/></p></body></html>", true);
+    row("open_gener", "QPushButton", {452, 90, 210, 41}, "LF Generator", true);
+    row("unlock_FREQ", "QLabel", {267, 60, 68, 18}, "unlock", false);
+    row("OFF_MOD", "QLabel", {389, 100, 38, 21}, "OFF", true);
+    row("OFF_GENER", "QLabel", {613, 101, 38, 20}, "OFF", true);
+    row("gener_image", "QLabel", {618, 89, 35, 41}, "", true);
+    row("ROSC", "QPushButton", {125, 37, 87, 34}, "", true);
+    row("unlock_ROSC", "QLabel", {138, 66, 58, 18}, "unlock", false);
+    row("label_list", "QLabel", {162, 95, 41, 31}, "", true);
+    row("right_select_List", "QPushButton", {180, 96, 30, 29}, "", false);
+    row("left_select_List", "QPushButton", {149, 96, 30, 29}, "", false);
+    row("OFF_List", "QLabel", {169, 99, 41, 21},
+        "<html><head/><body><p><span style=\" color:#808080;\">OFF</span></p></body></html>", true);
+    row("service", "QPushButton", {420, 70, 51, 41}, "", false);
+    row("help", "QPushButton", {592, 2, 17, 21}, "", true);
+    row("pushButton_3", "QPushButton", {609, 2, 17, 22}, "", true);
+    row("key_ext_freq", "QPushButton", {131, 39, 74, 31}, "10 MHz", false);
+    row("ROSC_FREQ", "QLineEdit", {131, 67, 74, 19}, "", false);
+    row("butSetModePow", "QPushButton", {545, 25, 45, 31}, "", true);
+    row("wgtMaxPow", "QLabel", {460, 20, 97, 41}, "MAX", false);
+}
+
+void tst_MainWindow::formWidgets()
+{
+    QFETCH(QString, className);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+
+    resetBench(false);
+    if (!window)
+        window = startWindow();
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *widget = child(window.get(), name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+    QCOMPARE(widget->parentWidget()->objectName(), QStringLiteral("groupBox"));
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->property("text").toString(), text);
+    QCOMPARE(widget->isVisible(), shown);
+}
+
+void tst_MainWindow::formLooksAndLengths()
+{
+    resetBench(false);
+    window = startWindow();
+    QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+    QCOMPARE(window->size(), QSize(679, 141));
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    auto *frame = child<QGroupBox>(window.get(), QStringLiteral("groupBox"));
+    QCOMPARE(frame->title(), QString(70, QLatin1Char(' ')) + QLatin1Char('1') + QString(63, QLatin1Char(' ')));
+
+    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+    auto *power = child<QLineEdit>(window.get(), QStringLiteral("POW"));
+    QCOMPARE(frequency->styleSheet(),
+             QStringLiteral(".QLineEdit {\nborder: 3px solid #307cb7;\n   font-size: 32 px;\nborder-radius: 10px;\n}\n\n"));
+    // A restored 12 GHz ("12 000 000 000") fits the frequency field whole.
+    QCOMPARE(frequency->maxLength(), 14);
+    QCOMPARE(power->maxLength(), 4);
+    QVERIFY(frequency->validator());
+    QVERIFY(power->validator());
+    QVERIFY(!child<QPushButton>(window.get(), QStringLiteral("service"))->isEnabled());
+
+    // open_list's caption padding is rewritten by pattern later on.
+    QVERIFY(child<QPushButton>(window.get(), QStringLiteral("open_list"))->styleSheet().contains(
+        QLatin1String("padding-left:-87")));
+
+    // Stacking: the frequency field lies over its unit key, "MAX" over the
+    // power field, the state labels over their panel buttons.
+    const QObjectList order = frame->children();
+    auto above = [&](const char *upper, const char *lower) {
+        return order.indexOf(child(window.get(), QLatin1String(upper)))
+               > order.indexOf(child(window.get(), QLatin1String(lower)));
+    };
+    QVERIFY(above("FREQ", "key_FREQ"));
+    QVERIFY(above("wgtMaxPow", "POW"));
+    QVERIFY(above("OFF_MOD", "open_mod"));
+    QVERIFY(above("OFF_GENER", "open_gener"));
+    QVERIFY(above("OFF_List", "open_list"));
+}
+
+void tst_MainWindow::panelsStartClosedAndNamed()
+{
+    resetBench(false);
+    window = startWindow();
+    for (const char *name : {"Modulation_", "List", "Generator", "service"}) {
+        QWidget *panel = topLevelNamed(QLatin1String(name));
+        QVERIFY2(panel, name);
+        QVERIFY2(!panel->isVisible(), name);
+        QCOMPARE(panel->height(), 0);
+    }
+    // The names the connection sequence and the colouring reach panels by.
+    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    for (const char *name : {"AM", "FM", "PM", "Pulse", "Box_modulation", "PULM_", "AM_", "FM_", "PM_",
+                             "line_period", "line_width", "line_FREQ_2", "Rect_Phase"})
+        QVERIFY2(child(modulation, QLatin1String(name)), name);
+    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    for (const char *name : {"FREQ", "VOLTAGE", "percent", "sine_select", "dc_select", "name_generator"})
+        QVERIFY2(child(generatorPanel, QLatin1String(name)), name);
+    QWidget *servicePanel = topLevelNamed(QStringLiteral("service"));
+    for (const char *name : {"REF_OSC", "applyCalibrate", "serias", "label_6", "text_temp", "table", "title"})
+        QVERIFY2(child(servicePanel, QLatin1String(name)), name);
+}
+
+void tst_MainWindow::labelsOnButtonsClickTheButtons_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("OFF_MOD") << "OFF_MOD" << "open_mod";
+    QTest::newRow("label_AmPmFm") << "label_AmPmFm" << "open_mod";
+    QTest::newRow("OFF_GENER") << "OFF_GENER" << "open_gener";
+    QTest::newRow("gener_image") << "gener_image" << "open_gener";
+    QTest::newRow("OFF_List") << "OFF_List" << "open_list";
+    QTest::newRow("label_list") << "label_list" << "open_list";
+}
+
+void tst_MainWindow::labelsOnButtonsClickTheButtons()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, button);
+    resetBench(false);
+    if (!window)
+        window = startWindow();
+    auto *target = child<QPushButton>(window.get(), button);
+    QSignalSpy clicks(target, &QPushButton::clicked);
+    QTest::mousePress(child(window.get(), label), Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    // The panel the click opens is not part of this check: close it again.
+    target->click();
+}
+
+void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
+{
+    resetBench(false);
+    window = startWindow();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
+    QVERIFY(!child<QPushButton>(window.get(), QStringLiteral("connect"))->isChecked());
+    QVERIFY(received().isEmpty());
+}
+
+void tst_MainWindow::startOnOneInstrumentShowsModelAndShortSerial()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("ZUV-12 0123"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
+    // The form's CW values went out as the front-panel settings.
+    const Messages messages = received();
+    QVERIFY(messages.contains("FREQ 25000000.000000 Hz;FREQ?\n"));
+    QVERIFY(messages.contains("POW 2.000000;POW?\n"));
+}
+
+void tst_MainWindow::exitWhileDisconnectedWritesNothing()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    child<QPushButton>(window.get(), QStringLiteral("connect"))->click();  // switched off by the user
+    QVERIFY(!window->instrumentConnected());
+    bench->clearTranscript();
+    window.reset();
+    QVERIFY(received().isEmpty());
+}
+
+// Without a connection the fields are still clamped and formatted, ready for
+// the connection sequence, and nothing is sent.
+void tst_MainWindow::frequencyAndPowerWhileDisconnected_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("grouped") << "FREQ" << "25000000" << "25 000 000";
+    QTest::newRow("above maximum") << "FREQ" << "99000000000" << "12 000 000 000";
+    QTest::newRow("below minimum") << "FREQ" << "1000" << "25 000 000";
+    QTest::newRow("frequency emptied") << "FREQ" << "" << "25 000 000";
+    QTest::newRow("power above maximum") << "POW" << "30" << "10";
+    QTest::newRow("power emptied") << "POW" << "" << "2";
+}
+
+void tst_MainWindow::frequencyAndPowerWhileDisconnected()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    resetBench(false);
+    window = startWindow();
+    auto *edit = child<QLineEdit>(window.get(), field);
+    edit->setFocus();  // the field's text when editing began is kept
+    QTest::qWait(1);
+    commit(edit, typed);
+    QCOMPARE(edit->text(), shown);
+
+    auto *output = child<QPushButton>(window.get(), QStringLiteral("Output"));
+    output->click();
+    QVERIFY(output->isChecked());
+    QVERIFY(received().isEmpty());
+}
+
+void tst_MainWindow::cwCommandsWhileConnected_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Messages>("expected");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("frequency clamped to the maximum, then the error queue")
+        << "FREQ=99 000 000 000"
+        << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "12 000 000 000";
+    QTest::newRow("frequency") << "FREQ=1 500 000 000"
+        << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "1 500 000 000";
+    QTest::newRow("power, no drain") << "POW=-12" << Messages{"POW -12.000000;POW?\n"} << "POW" << "-12";
+    QTest::newRow("output on") << "click Output" << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n"} << "Output" << "";
+    QTest::newRow("external reference")
+        << "click ROSC"
+        << Messages{"ROSCillator:SOURce EXTernal\n", "SYSTem:ERRor?\n", "ROSC:EXT:FREQ 10 MHZ\n",
+                    "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}
+        << "key_ext_freq" << "10 MHz";
+}
+
+void tst_MainWindow::cwCommandsWhileConnected()
+{
+    QFETCH(QString, action);
+    QFETCH(Messages, expected);
+    QFETCH(QString, widget);
+    QFETCH(QString, shown);
+
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    bench->clearTranscript();
+
+    if (action.startsWith(QLatin1String("click ")))
+        child<QPushButton>(window.get(), action.mid(6))->click();
+    else
+        commit(child<QLineEdit>(window.get(), action.section(QLatin1Char('='), 0, 0)), action.section(QLatin1Char('='), 1));
+
+    QCOMPARE(received(), expected);
+    QVERIFY(window->instrumentConnected());
+    if (!shown.isEmpty())
+        QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
+    if (widget == QLatin1String("key_ext_freq"))
+        QVERIFY(child(window.get(), widget)->isVisible());
+}
+
+// The error-queue codes 329 and 328 light the unlock indicators; the
+// reference code also blanks the external frequency's caption until the
+// instrument stops reporting it.
+void tst_MainWindow::unlockCodesLightTheIndicators()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
+    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+
+    QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    commit(frequency, QStringLiteral("30 000 000"));
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(unlockFrequency->isVisible());
+    QVERIFY(unlockReference->isVisible());
+    QCOMPARE(referenceKey->text(), QString());
+
+    QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), false));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), false));
+    commit(frequency, QStringLiteral("40 000 000"));
+    QVERIFY(!unlockFrequency->isVisible());
+    QVERIFY(!unlockReference->isVisible());
+    QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+}
+
+void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
+{
+    resetBench(false);
+    window = startWindow();
+    auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
+    auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
+    auto *powerKey = child<QPushButton>(window.get(), QStringLiteral("key_pow"));
+    setMode->click();
+    QWidget *question = topLevelNamed(QStringLiteral("WgtModePow"));
+    if (!question)  // a child window of the power field
+        question = child(window.get(), QStringLiteral("WgtModePow"));
+    QVERIFY(question);
+    QTRY_VERIFY(question->isVisible());
+    child<QPushButton>(question, QStringLiteral("butYes"))->click();
+    QVERIFY(maxLabel->isVisible());
+    QVERIFY(!powerKey->isEnabled());
+    QVERIFY(received().isEmpty());
+
+    resetBench(true);
+    child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+    QVERIFY(received().contains("POW:BOOST ON\n"));
+}
+
+void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
+    auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
+    auto *question = child(window.get(), QStringLiteral("WgtModePow"));
+    QVERIFY(question);
+
+    auto confirm = [&] {
+        setMode->click();
+        QTRY_VERIFY(question->isVisible());
+        QTRY_VERIFY(child<QPushButton>(question, QStringLiteral("butYes"))->isVisible());
+        child<QPushButton>(question, QStringLiteral("butYes"))->click();
+    };
+    bench->clearTranscript();
+    confirm();
+    QCOMPARE(received(), Messages({"POW:BOOST ON\n", "SYSTem:ERRor?\n"}));
+    QVERIFY(maxLabel->isVisible());
+
+    QTRY_VERIFY(!question->isVisible());
+    bench->clearTranscript();
+    confirm();
+    QCOMPARE(received(), Messages({"POW:BOOST OFF\n", "SYSTem:ERRor?\n"}));
+    QVERIFY(child<QPushButton>(window.get(), QStringLiteral("key_pow"))->isEnabled());
+    // "MAX" fades out, then goes.
+    QTRY_VERIFY(!maxLabel->isVisible());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

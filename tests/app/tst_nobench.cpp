@@ -1,0 +1,39 @@
+// Start-up and exit without a simulated bench: the VISA library serves real
+// hardware only, and on a machine without instruments the window opens and
+// stays disconnected, quietly.
+
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+
+class tst_NoBench : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsDisconnectedAndExits();
+};
+
+void tst_NoBench::startsDisconnectedAndExits()
+{
+    QVERIFY(qEnvironmentVariableIsEmpty("ZUV_SIMULATOR"));
+    initZuvResources();
+    {
+        MainWindow window;
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
+        QVERIFY(!window.instrumentConnected());
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
+        // No message window of any kind.
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY2(!(widget->isVisible() && widget->windowTitle() == QLatin1String("Error")), "error window");
+    }
+}
+
+QTEST_MAIN(tst_NoBench)
+#include "tst_nobench.moc"
