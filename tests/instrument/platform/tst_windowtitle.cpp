@@ -1,0 +1,133 @@
+// The window-title lookup that locks an instrument to one program copy:
+// titles of this process's windows and of another process's, as they
+// change and when that process dies. Built twice: on a virtual X display
+// (the display's windows) and on the offscreen platform (the registry of
+// titles under $XDG_RUNTIME_DIR).
+
+#include "instrument/platform/WindowTitleLookup.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char holderOption[] = "--title-holder";
+
+// The other program copy: one top-level window whose title follows the
+// lines "title <text>" read from standard input; "ok" answers each.
+int runTitleHolder(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(200, 100);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[512];
+        if (!fgets(line, sizeof line, stdin)) {
+            app.quit();
+            return;
+        }
+        const QString command = QString::fromUtf8(line).chopped(1);
+        if (command.startsWith(QLatin1String("title "))) {
+            window.setWindowTitle(command.mid(6));
+            window.show();
+        }
+        std::printf("ok\n");
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+class TitleHolder
+{
+public:
+    bool start()
+    {
+        process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(holderOption)});
+        return process.waitForStarted(10000);
+    }
+
+    bool setTitle(const QString &title)
+    {
+        process.write(("title " + title + "\n").toUtf8());
+        return process.waitForReadyRead(10000) && process.readLine() == "ok\n";
+    }
+
+    // Ends without any clean-up, as a crash would.
+    void kill()
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+
+private:
+    QProcess process;
+};
+
+} // namespace
+
+class WindowTitleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ownWindowsCountShownOrNot();
+    void anotherProcessesWindow_data();
+    void anotherProcessesWindow();
+};
+
+void WindowTitleTest::ownWindowsCountShownOrNot()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("ZUV-12 (000123)"));
+    QVERIFY(WindowTitleLookup::exists(QStringLiteral("ZUV-12 (000123)")));
+    window.show();
+    QVERIFY(WindowTitleLookup::exists(QStringLiteral("ZUV-12 (000123)")));
+    window.setWindowTitle(QStringLiteral("ZUV"));
+    QVERIFY(!WindowTitleLookup::exists(QStringLiteral("ZUV-12 (000123)")));
+}
+
+void WindowTitleTest::anotherProcessesWindow_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("model and serial") << QStringLiteral("ZUV-12 (000555)");
+    QTest::newRow("beyond ASCII") << QStringLiteral("ZUV-12 (Ж-555 µ)");
+}
+
+void WindowTitleTest::anotherProcessesWindow()
+{
+    QFETCH(QString, title);
+    TitleHolder other;
+    QVERIFY(other.start());
+    QVERIFY(other.setTitle(title));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTitleLookup::exists(title), 10000);
+    // Exactly the title: neither a part of it nor more.
+    QVERIFY(!WindowTitleLookup::exists(title.chopped(1)));
+    QVERIFY(!WindowTitleLookup::exists(title + QLatin1Char(' ')));
+
+    // Disconnecting gives the window its plain title back: the lock is free.
+    QVERIFY(other.setTitle(QStringLiteral("ZUV")));
+    QTRY_VERIFY_WITH_TIMEOUT(!WindowTitleLookup::exists(title), 10000);
+
+    QVERIFY(other.setTitle(title));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTitleLookup::exists(title), 10000);
+    other.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!WindowTitleLookup::exists(title), 10000);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], holderOption) == 0)
+        return runTitleHolder(argc, argv);
+    QApplication app(argc, argv);
+    WindowTitleTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowtitle.moc"
