@@ -201,7 +201,9 @@ void List::allow_move()
 QParallelAnimationGroup *List::panelAnimation(QWidget *group, bool collapse, int width, int height)
 {
     dragBlocked = true;
-    auto *animations = new QParallelAnimationGroup;
+    // Owned by the panel only so that a panel destroyed mid-slide takes its
+    // animations along; they delete themselves when they end.
+    auto *animations = new QParallelAnimationGroup(this);
     const int headerHeight = ui->List_Sweep->height();
 
     const QSize groupEnd = collapse ? QSize(group->width(), 0) : QSize(width, height);
@@ -297,7 +299,7 @@ void List::anim_switch_Freq_Pow()
 {
     if (!colorIdle)
         return;
-    auto *animations = new QParallelAnimationGroup;
+    auto *animations = new QParallelAnimationGroup(this);
     colorEffects = new QVector<PropertyColor *>;
     colorIdle = false;
 

@@ -1,0 +1,472 @@
+// The sweep/list panel as a view: the point table's editors and its
+// one-blank-last-row rule, the lock while a list runs, "Clear List", the
+// sweep fields and the panel's side of run control.
+
+#include "FakeListDialogs.h"
+
+#include "panels/sweep/List.h"
+#include "resources/ZuvResources.h"
+#include "ui_List.h"
+#include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
+
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QRegExpValidator>
+#include <QTableWidget>
+
+#include <memory>
+
+namespace {
+
+bool rowBlank(const QTableWidget *table, int row)
+{
+    for (int col = 0; col < 3; ++col) {
+        if (table->item(row, col) && !table->item(row, col)->text().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_PointTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construction();
+    void cellEditor_data();
+    void cellEditor();
+    void changedCellIsNormalised_data();
+    void changedCellIsNormalised();
+    void completeEntryRowAppendsBlankRow_data();
+    void completeEntryRowAppendsBlankRow();
+    void emptiedRows();
+    void lockedWhileListRuns();
+    void clearList();
+    void listCannotStartOnBlankTable();
+    void listStepping();
+    void continuousListWrapsAround();
+    void sweepStepping();
+    void triggerButtonsExclusive();
+    void sweepKindSwitch();
+    void sweepFieldLimits();
+    void dwellKeptUntilLimitsAreKnown();
+
+private:
+    void typePoint(const QString &freq, const QString &pow, const QString &dwell);
+    QTableWidget *table() const { return panel->ui->table; }
+
+    std::unique_ptr<List> panel;
+    FakeListDialogs::Record record;
+};
+
+void tst_PointTable::initTestCase()
+{
+    initZuvResources();
+    setTimeScale(0.01);
+}
+
+void tst_PointTable::init()
+{
+    resetDeviceLimits(true);
+    record = FakeListDialogs::Record();
+    panel = std::make_unique<List>();
+    panel->setDialogs(std::make_unique<FakeListDialogs>(&record));
+}
+
+void tst_PointTable::cleanup()
+{
+    panel.reset();
+}
+
+void tst_PointTable::typePoint(const QString &freq, const QString &pow, const QString &dwell)
+{
+    const int row = table()->rowCount() - 1;
+    table()->item(row, 0)->setText(freq);
+    table()->item(row, 1)->setText(pow);
+    table()->item(row, 2)->setText(dwell);
+}
+
+void tst_PointTable::construction()
+{
+    QCOMPARE(panel->size(), QSize(331, 522));
+    QCOMPARE(panel->panelSize(), QSize(331, 522));
+    QCOMPARE(panel->ui->List__->height(), 0);
+    QCOMPARE(panel->ui->List__->y(), panel->ui->List_Sweep->height());
+    QCOMPARE(panel->ui->Start->text(), QStringLiteral("-10"));
+    QCOMPARE(panel->ui->Stop->text(), QStringLiteral("2"));
+    QCOMPARE(panel->ui->Freq_Pow->text(), QStringLiteral("25 000 000"));
+    QVERIFY(panel->ui->power_toFrom_freq->isChecked());
+    QCOMPARE(table()->rowCount(), 1);
+    QVERIFY(rowBlank(table(), 0));
+    QVERIFY(!panel->ui->modeFront->isEnabled());
+    QCOMPARE(panel->ui->modeFront->text(), QStringLiteral("ALL\nPOINTS"));
+
+    // The switch reports the list group's height at once.
+    panel->ui->List_is_Checked->click();
+    QCOMPARE(panel->panelSize(), QSize(331, 101 + 419));
+}
+
+void tst_PointTable::cellEditor_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::newRow("frequency grouped") << 0 << "123456789" << "123 456 789" << "[0-9 kmgKMG,.]*";
+    QTest::newRow("frequency above the maximum") << 0 << "99999999999" << "12 000 000 000"
+                                                 << "[0-9 kmgKMG,.]*";
+    QTest::newRow("power below the minimum") << 1 << "-55" << "-40" << "[0-9-]*";
+    QTest::newRow("letters do not reach a power") << 1 << "5x" << "5" << "[0-9-]*";
+    QTest::newRow("dwell below the minimum") << 2 << "0" << "1" << "[0-9 msMS.,]*";
+    QTest::newRow("dwell grouped") << 2 << "2500" << "2 500" << "[0-9 msMS.,]*";
+}
+
+void tst_PointTable::cellEditor()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(QString, pattern);
+
+    panel->ui->List_is_Checked->click();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QTest::qWait(30);  // the swap of the groups
+
+    // A single click opens the cell's editor.
+    const QRect cell = table()->visualItemRect(table()->item(0, column));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->parentWidget(), table()->viewport());
+    auto *validator = qobject_cast<const QRegExpValidator *>(editor->validator());
+    QVERIFY(validator);
+    QCOMPARE(validator->regExp().pattern(), pattern);
+    QCOMPARE(editor->maxLength(), column == 0 ? freqMaxLength : column == 1 ? powMaxLength : timeMaxLength);
+
+    QTest::keyClicks(editor, typed);
+    // The delegate commits on Return once the event loop runs.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(table()->item(0, column)->text(), expected);
+    QCOMPARE(table()->rowCount(), 1);  // one value does not complete the point
+}
+
+void tst_PointTable::changedCellIsNormalised_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("frequency") << 0 << "123456789" << "123 456 789";
+    QTest::newRow("frequency clamped") << 0 << "1" << "25 000 000";
+    QTest::newRow("power rounded") << 1 << "-10.6" << "-11";
+    QTest::newRow("power clamped") << 1 << "25" << "10";
+    QTest::newRow("dwell clamped") << 2 << "9999999" << "5 000 000";
+    QTest::newRow("blanks alone leave the cell") << 2 << "   " << "   ";
+}
+
+void tst_PointTable::changedCellIsNormalised()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    table()->item(0, column)->setText(text);
+    QCOMPARE(table()->item(0, column)->text(), expected);
+}
+
+void tst_PointTable::completeEntryRowAppendsBlankRow_data()
+{
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("frequency, power, dwell") << QList<int>{0, 1, 2};
+    QTest::newRow("dwell, frequency, power") << QList<int>{2, 0, 1};
+    QTest::newRow("power, dwell, frequency") << QList<int>{1, 2, 0};
+}
+
+void tst_PointTable::completeEntryRowAppendsBlankRow()
+{
+    QFETCH(QList<int>, order);
+    const QStringList values = {"30000000", "-3", "700"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(table()->rowCount(), 1);
+        table()->item(0, order.at(i))->setText(values.at(order.at(i)));
+    }
+    QCOMPARE(table()->rowCount(), 2);
+    QVERIFY(rowBlank(table(), 1));
+    QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("30 000 000"));
+    QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("700"));
+}
+
+void tst_PointTable::emptiedRows()
+{
+    typePoint("30000000", "-3", "700");
+    typePoint("40000000", "-4", "800");
+    QCOMPARE(table()->rowCount(), 3);
+
+    // Emptying one cell of a point keeps the row.
+    table()->item(0, 1)->setText(QString());
+    QCOMPARE(table()->rowCount(), 3);
+    // Emptying its last values removes it.
+    table()->item(0, 0)->setText(QString());
+    QCOMPARE(table()->rowCount(), 3);
+    table()->item(0, 2)->setText(QString());
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("40 000 000"));
+
+    // The entry row is never removed, nor an only row.
+    table()->item(1, 0)->setText("50000000");
+    table()->item(1, 0)->setText(QString());
+    QCOMPARE(table()->rowCount(), 2);
+    table()->item(0, 0)->setText(QString());
+    table()->item(0, 1)->setText(QString());
+    table()->item(0, 2)->setText(QString());
+    QCOMPARE(table()->rowCount(), 1);
+    table()->item(0, 0)->setText("50000000");
+    table()->item(0, 0)->setText(QString());
+    QCOMPARE(table()->rowCount(), 1);
+}
+
+void tst_PointTable::lockedWhileListRuns()
+{
+    typePoint("30000000", "-3", "700");
+    panel->ui->List_is_Checked->click();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QTest::qWait(30);
+
+    panel->ui->button_List->click();
+    QVERIFY(panel->ui->button_List->isChecked());
+    QCOMPARE(table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // Clicks open no editor; a change that reaches a cell is not normalised.
+    const QRect cell = table()->visualItemRect(table()->item(0, 1));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    table()->item(1, 0)->setText("123456789");
+    QCOMPARE(table()->item(1, 0)->text(), QStringLiteral("123456789"));
+    QCOMPARE(table()->rowCount(), 2);
+
+    // Stopped, the table edits and normalises again, and a click edits.
+    panel->ui->button_List->click();
+    QVERIFY(!panel->ui->button_List->isChecked());
+    QVERIFY(table()->editTriggers() & QAbstractItemView::DoubleClicked);
+    table()->item(1, 0)->setText("234567891");
+    QCOMPARE(table()->item(1, 0)->text(), QStringLiteral("234 567 891"));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+}
+
+void tst_PointTable::clearList()
+{
+    // One blank row: nothing to clear, no question.
+    panel->ui->clear_List->click();
+    QCOMPARE(record.clearAsked, 0);
+
+    table()->item(0, 2)->setText("1000");
+    record.clearAnswer = false;
+    panel->ui->clear_List->click();
+    QCOMPARE(record.clearAsked, 1);
+    QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("1 000"));
+
+    typePoint("30000000", "-3", "700");
+    record.clearAnswer = true;
+    panel->ui->clear_List->click();
+    QCOMPARE(record.clearAsked, 2);
+    QCOMPARE(table()->rowCount(), 1);
+    QVERIFY(rowBlank(table(), 0));
+    // Still editable, with one change handler.
+    table()->item(0, 0)->setText("30000000");
+    QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("30 000 000"));
+
+    // Not while the list runs.
+    typePoint("30000000", "-3", "700");
+    panel->ui->button_List->click();
+    panel->ui->clear_List->click();
+    QCOMPARE(record.clearAsked, 2);
+}
+
+void tst_PointTable::listCannotStartOnBlankTable()
+{
+    QSignalSpy points(panel.get(), &List::pointList);
+    panel->ui->button_List->click();
+    QVERIFY(!panel->ui->button_List->isChecked());
+    QVERIFY(points.isEmpty());
+    QVERIFY(table()->editTriggers() & QAbstractItemView::DoubleClicked);
+}
+
+void tst_PointTable::listStepping()
+{
+    typePoint("30000000", "-3", "700");
+    typePoint("40000000", "-4", "800");
+    QSignalSpy points(panel.get(), &List::pointList);
+    QSignalSpy previous(panel.get(), &List::previousPointEnable);
+
+    panel->ui->button_List->click();
+    QCOMPARE(panel->currentPoint, 0);
+    QCOMPARE(points.size(), 1);
+    QCOMPARE(points.last().at(0).toInt(), 1);
+    QVERIFY(!panel->ui->left_select->isEnabled());
+    QVERIFY(!previous.isEmpty());
+    QCOMPARE(previous.last().at(0).toBool(), false);
+
+    panel->ui->right_select->click();
+    QCOMPARE(panel->currentPoint, 1);
+    QCOMPARE(points.last().at(0).toInt(), 2);
+    QVERIFY(!panel->ui->right_select->isEnabled());
+    QVERIFY(panel->ui->left_select->isEnabled());
+
+    // Clicking the blank entry row selects the point above it.
+    table()->selectRow(2);
+    QCOMPARE(panel->currentPoint, 1);
+    QCOMPARE(points.last().at(0).toInt(), 2);
+
+    panel->ui->left_select->click();
+    QCOMPARE(points.last().at(0).toInt(), 1);
+
+    // Stopping clears the selection.
+    panel->ui->button_List->click();
+    QCOMPARE(panel->currentPoint, -1);
+    QVERIFY(table()->selectedItems().isEmpty());
+}
+
+void tst_PointTable::continuousListWrapsAround()
+{
+    typePoint("30000000", "-3", "700");
+    typePoint("40000000", "-4", "800");
+    typePoint("50000000", "-5", "900");
+    panel->ui->trigMode->click();
+    panel->ui->button_List->click();
+    QCOMPARE(panel->currentPoint, 0);
+
+    panel->ui->left_select->click();
+    QCOMPARE(panel->currentPoint, 2);  // the last point, not the blank row
+    panel->ui->right_select->click();
+    QCOMPARE(panel->currentPoint, 0);
+}
+
+void tst_PointTable::sweepStepping()
+{
+    panel->ui->Step->setText("1 001");
+    panel->ui->button_Sweep->click();
+    QCOMPARE(panel->sweepPoint, 1);
+    QVERIFY(!panel->ui->left_select->isEnabled());
+    QVERIFY(!panel->ui->Start->isEnabled());
+    QVERIFY(!panel->ui->power_toFrom_freq->isEnabled());
+
+    panel->sweepPoint = 1000;
+    panel->ui->right_select->click();
+    QCOMPARE(panel->sweepPoint, 1001);
+    QVERIFY(!panel->ui->right_select->isEnabled());
+
+    panel->ui->button_Sweep->click();
+    panel->ui->trigMode->click();
+    panel->ui->button_Sweep->click();
+    panel->ui->left_select->click();
+    QCOMPARE(panel->sweepPoint, 1001);
+    panel->ui->right_select->click();
+    QCOMPARE(panel->sweepPoint, 1);
+
+    // Starting the list stops the sweep first.
+    typePoint("30000000", "-3", "700");
+    panel->ui->button_List->click();
+    QVERIFY(panel->ui->button_List->isChecked());
+    QVERIFY(!panel->ui->button_Sweep->isChecked());
+    QVERIFY(panel->ui->Start->isEnabled());
+}
+
+void tst_PointTable::triggerButtonsExclusive()
+{
+    QSignalSpy autoOff(panel.get(), &List::autoOff);
+    panel->ui->time_select->click();
+    panel->ui->int_select->click();
+    QVERIFY(!panel->ui->time_select->isChecked());
+    QVERIFY(panel->ui->int_select->isChecked());
+    QVERIFY(panel->ui->modeFront->isEnabled());
+    QVERIFY(!panel->ui->left_select->isEnabled());
+
+    panel->ui->int_select->click();
+    QVERIFY(!panel->ui->int_select->isChecked());
+    QVERIFY(!panel->ui->modeFront->isEnabled());
+
+    panel->stopRunning();
+    QCOMPARE(autoOff.size(), 1);
+}
+
+void tst_PointTable::sweepKindSwitch()
+{
+    panel->ui->power_toFrom_freq->click();
+    QCOMPARE(panel->ui->Start->text(), QStringLiteral("25 000 000"));
+    QCOMPARE(panel->ui->Stop->text(), QStringLiteral("1 000 000 000"));
+    QCOMPARE(panel->ui->Freq_Pow->text(), QStringLiteral("2"));
+    QCOMPARE(panel->ui->key_Start->text(), QStringLiteral("Hz"));
+    QCOMPARE(panel->ui->key_Stop->text(), QStringLiteral("Hz"));
+    QCOMPARE(panel->ui->key_Freq_Pow->text(), QStringLiteral("dBm"));
+    QCOMPARE(panel->ui->label_Freq_Pow->text(), QStringLiteral("Pow"));
+    QVERIFY(!panel->colorIdle);  // the flash runs
+
+    panel->ui->power_toFrom_freq->click();
+    QCOMPARE(panel->ui->Start->text(), QStringLiteral("-10"));
+    QCOMPARE(panel->ui->key_Start->text(), QStringLiteral("dBm"));
+    QCOMPARE(panel->ui->label_Freq_Pow->text(), QStringLiteral("Freq"));
+
+    QVERIFY(QTest::qWaitFor([&] { return panel->colorIdle; }, 2000));
+    QVERIFY(!panel->ui->Start->graphicsEffect());
+
+    // Many switches leave one stepping filter: one wheel step is one step.
+    for (int i = 0; i < 6; ++i)
+        panel->ui->power_toFrom_freq->click();
+    panel->show();
+    panel->ui->Start->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return panel->ui->Start->hasFocus(); }, 2000));
+    panel->ui->Start->setText("-10");
+    QTest::keyClick(panel->ui->Start, Qt::Key_Up);
+    QCOMPARE(panel->ui->Start->text().toDouble(), -10 + stepSizes[Pow_Step].real);
+}
+
+void tst_PointTable::sweepFieldLimits()
+{
+    panel->ui->Start->setText("-50");
+    emit panel->ui->Start->editingFinished();
+    QCOMPARE(panel->ui->Start->text(), QStringLiteral("-40"));
+
+    panel->ui->Step->setText("999");
+    emit panel->ui->Step->editingFinished();
+    QCOMPARE(panel->ui->Step->text(), QStringLiteral("601"));
+    panel->ui->Step->setText("1");
+    emit panel->ui->Step->editingFinished();
+    QCOMPARE(panel->ui->Step->text(), QStringLiteral("2"));
+
+    // In a power sweep Freq_Pow is a frequency.
+    panel->ui->Freq_Pow->setText("123456789");
+    emit panel->ui->Freq_Pow->editingFinished();
+    QCOMPARE(panel->ui->Freq_Pow->text(), QStringLiteral("123 456 789"));
+}
+
+void tst_PointTable::dwellKeptUntilLimitsAreKnown()
+{
+    // Before any instrument reported its dwell limits (both 0), a restored
+    // dwell is only rewritten, not clamped to 0.
+    QCOMPARE(limitsMax.sweepDwell, 0);
+    panel->ui->Time->setText("2500");
+    emit panel->ui->Time->editingFinished();
+    QCOMPARE(panel->ui->Time->text(), QStringLiteral("2 500"));
+
+    limitsMin.sweepDwell = 1;
+    limitsMax.sweepDwell = 2000;
+    emit panel->ui->Time->editingFinished();
+    QCOMPARE(panel->ui->Time->text(), QStringLiteral("2 000"));
+    limitsMin.sweepDwell = 0;
+    limitsMax.sweepDwell = 0;
+}
+
+QTEST_MAIN(tst_PointTable)
+#include "tst_pointtable.moc"
