@@ -28,7 +28,9 @@
 class Form;
 class List;
 class Modulat;
+class QAbstractAnimation;
 class QProcess;
+class QPropertyAnimation;
 class QPushButton;
 class WgtModePow;
 class animText;
@@ -269,6 +271,14 @@ private slots:
     void not_move();
     void List_add_animate();
     void correct_List_position();
+    void on_open_list_clicked();
+    void on_open_mod_clicked();
+    void on_open_gener_clicked();
+    void on_service_clicked();
+    void animate_move_service();
+    void update_List();
+    void update_Modulation();
+    void update_Generator();
     void animate_color(QString button_name, QColor first, QColor last);
     void List_animate_color_left_right();
     void replace_sweep_or_list(QString name, QString otstup);
@@ -280,6 +290,13 @@ private slots:
 public:
     void setTitleColor(const QColor &colour, bool pop);
 
+signals:
+    // A panel animation has ended (service panel hand-overs wait for it).
+    void service_animate();
+    // The service panel has finished closing, and the end of every service
+    // panel move.
+    void service_close();
+
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void popTitles(QColor colour);
@@ -289,6 +306,19 @@ private:
     int panelX(QWidget *panel, int previousRightHalf) const;
     int panelY(QWidget *panel, int previousUpperHalf) const;
     void slideTo(QWidget *panel, int y, int x, int duration);
+    // The opening or closing of a panel at the window's edge (not started).
+    QPropertyAnimation *animatePanelGeometry(QWidget *panel, bool opening, int width, int height,
+                                                   bool besideList);
+    // A panel's slide to the window's right or left end (not started).
+    QPropertyAnimation *slideHorizontal(QWidget *panel, int width, int height, const QString &direction);
+    // Opening or closing the LF generator or the modulation panel, which
+    // share one place.
+    void toggleSharedPanel(QWidget *own, QPushButton *ownButton, QSize ownSize, QWidget *other,
+                           QPushButton *otherButton, QSize otherSize, void (MainWindow::*updateOwn)());
+    void updateSharedPanel(QWidget *own, QPushButton *ownButton, QWidget *other, QPushButton *otherButton);
+    // Starts `animation` once the service panel has finished closing.
+    void startAfterServiceClosed(QAbstractAnimation *animation);
+    void placeModulationPanel();
     QList<QWidget *> sidePanels() const;
     QList<QPair<QWidget *, QPushButton *>> panelsWithButtons() const;
 

@@ -18,6 +18,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
+#include "widgets/TimeScale.h"
 #include "widgets/popTitle.h"
 
 #include <QGraphicsColorizeEffect>
@@ -166,7 +167,7 @@ void MainWindow::animate_color(QString button_name, QColor first, QColor last)
     auto *effect = new QGraphicsColorizeEffect;
     button->setGraphicsEffect(effect);  // the button owns it
     auto *animation = new QPropertyAnimation(effect, "color");
-    animation->setDuration(100);
+    animation->setDuration(scaledMs(100));
     animation->setStartValue(first);
     animation->setEndValue(last);
     connect(animation, &QPropertyAnimation::finished, effect, &QObject::deleteLater);

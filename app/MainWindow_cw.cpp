@@ -15,6 +15,7 @@
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
+#include "widgets/TimeScale.h"
 #include "widgets/animText.h"
 
 #include <QEasingCurve>
@@ -112,7 +113,7 @@ void MainWindow::animateSwitchRoscButton(bool isRoscExt)
     const QEasingCurve curve(isRoscExt ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     auto slide = [&](QWidget *widget, int y) {
         auto *animation = new QPropertyAnimation(widget, "pos");
-        animation->setDuration(100);
+        animation->setDuration(scaledMs(100));
         animation->setEasingCurve(curve);
         animation->setStartValue(widget->pos());
         animation->setEndValue(QPoint(widget->x(), y));

@@ -11,10 +11,13 @@
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
 #include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QPropertyAnimation>
+
+#include <memory>
 
 QList<QWidget *> MainWindow::sidePanels() const
 {
@@ -74,7 +77,7 @@ void MainWindow::slideTo(QWidget *panel, int y, int x, int duration)
 {
     dragBlocked = true;
     auto *animation = new QPropertyAnimation(panel, "pos");
-    animation->setDuration(duration);
+    animation->setDuration(scaledMs(duration));
     animation->setEasingCurve(QEasingCurve::OutExpo);
     animation->setStartValue(panel->pos());
     animation->setEndValue(QPoint(x, y));
@@ -117,4 +120,288 @@ void MainWindow::correct_List_position()
         listPanel->growTable(listPanel->y());
         listPanel->move(listPanel->x(), y() - listPanel->height());
     }
+}
+
+QPropertyAnimation *MainWindow::animatePanelGeometry(QWidget *panel, bool opening, int width, int height,
+                                                     bool besideList)
+{
+    auto *animation = new QPropertyAnimation(panel, "geometry");
+    animation->setDuration(scaledMs(250));
+    animation->setEasingCurve(opening ? QEasingCurve::InExpo : QEasingCurve::OutExpo);
+
+    const int targetX = windowInRightHalf == 1 ? x() + this->width() - panel->width() : x();
+    const int targetTop = windowInUpperHalf == 1 ? y() + this->height() : y();
+    if (panel->isHidden()) {
+        const bool besideOpenNeighbour =
+            panel == listPanel && (modulationPanel->isVisible() || generatorPanel->isVisible());
+        if (besideList)
+            panel->move(x() + listPanel->width(), targetTop);
+        else if (besideOpenNeighbour)
+            panel->move(x(), targetTop);
+        else
+            panel->move(targetX, targetTop);
+    }
+    const QRect start = panel->geometry();
+    animation->setStartValue(start);
+    if (opening) {
+        // The panel grows away from the window: downward below it, upward above it.
+        const int rise = windowInUpperHalf == 0 ? height : 0;
+        animation->setEndValue(QRect(start.x(), start.y() - rise, width, height));
+    } else {
+        // It shrinks to its edge that touches the window.
+        const int edge = start.y() < y() ? start.y() + start.height() : start.y();
+        animation->setEndValue(QRect(start.x(), edge, start.width(), 0));
+    }
+    return animation;
+}
+
+QPropertyAnimation *MainWindow::slideHorizontal(QWidget *panel, int width, int height, const QString &direction)
+{
+    Q_UNUSED(width);
+    auto *animation = new QPropertyAnimation(panel, "pos");
+    animation->setDuration(scaledMs(300));
+    animation->setEasingCurve(QEasingCurve::OutExpo);
+    animation->setStartValue(panel->pos());
+    const int endX = direction == QLatin1String("right") ? x() + this->width() - panel->width() : x();
+    const bool lowerLeftQuarter = windowInUpperHalf == 0 && windowInRightHalf == 0;
+    const int endY = lowerLeftQuarter ? y() - height : panel->y();
+    animation->setEndValue(QPoint(endX, endY));
+    return animation;
+}
+
+void MainWindow::startAfterServiceClosed(QAbstractAnimation *animation)
+{
+    // One hand-over: the connection goes with its first signal, and dragging
+    // stays blocked until the waiting animation has ended.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &MainWindow::service_close, animation, [this, animation, connection] {
+        QObject::disconnect(*connection);
+        animation->start();
+        not_move();
+    });
+}
+
+void MainWindow::on_open_list_clicked()
+{
+    dragBlocked = true;
+    const QSize size = listPanel->panelSize();
+    const bool opening = ui->open_list->isChecked();
+    QPropertyAnimation *animation = animatePanelGeometry(listPanel, opening, size.width(), size.height(), false);
+    connect(animation, &QPropertyAnimation::valueChanged, this, &MainWindow::ScrollUpdate);
+
+    QWidget *neighbour = modulationPanel->isVisible() ? static_cast<QWidget *>(modulationPanel)
+                         : generatorPanel->isVisible() ? static_cast<QWidget *>(generatorPanel)
+                                                       : nullptr;
+    const bool neighbourMakesRoom = neighbour && windowInRightHalf == 0;
+
+    if (opening) {
+        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
+        if (neighbourMakesRoom) {
+            // The neighbour makes room first, then the List grows at the window's x.
+            QPropertyAnimation *slide = slideHorizontal(neighbour, neighbour->width(), neighbour->height(),
+                                                        QStringLiteral("right"));
+            connect(slide, &QPropertyAnimation::finished, animation, [animation] { animation->start(); });
+            connect(slide, &QPropertyAnimation::finished, listPanel, &QWidget::show);
+            connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
+            connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
+            slide->start();
+        } else {
+            if (ui->service->isChecked()) {
+                ui->service->setChecked(false);
+                animate_move_service();
+                connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
+                startAfterServiceClosed(animation);
+            } else {
+                animation->start(QAbstractAnimation::DeleteWhenStopped);
+            }
+            listPanel->show();
+        }
+        return;
+    }
+
+    connect(animation, &QPropertyAnimation::finished, listPanel, &QWidget::hide);
+    if (neighbourMakesRoom) {
+        // The neighbour moves back to the window's x once the List has closed.
+        QPropertyAnimation *slide = slideHorizontal(neighbour, neighbour->width(), neighbour->height(),
+                                                    QStringLiteral("left"));
+        connect(animation, &QPropertyAnimation::finished, slide, [slide] { slide->start(); });
+        connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
+        connect(slide, &QPropertyAnimation::finished, this, &MainWindow::update_List);
+        connect(slide, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+    } else {
+        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
+    }
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::on_open_gener_clicked()
+{
+    toggleSharedPanel(generatorPanel, ui->open_gener, generatorPanel->baseSize(), modulationPanel, ui->open_mod,
+                      modulationPanel->panelSize(), &MainWindow::update_Generator);
+}
+
+void MainWindow::on_open_mod_clicked()
+{
+    toggleSharedPanel(modulationPanel, ui->open_mod, modulationPanel->panelSize(), generatorPanel, ui->open_gener,
+                      generatorPanel->baseSize(), &MainWindow::update_Modulation);
+}
+
+void MainWindow::toggleSharedPanel(QWidget *own, QPushButton *ownButton, QSize ownSize, QWidget *other,
+                                   QPushButton *otherButton, QSize otherSize, void (MainWindow::*updateOwn)())
+{
+    dragBlocked = true;
+    const bool opening = ownButton->isChecked();
+    const bool besideList = ui->open_list->isChecked();
+
+    if (otherButton->isChecked() || (ui->open_list->isChecked() && windowInRightHalf == 1)) {
+        // A hand-over: the other panel closes (or the List slides aside)
+        // before this one grows in the same place.
+        QPropertyAnimation *first = nullptr;
+        if (otherButton->isChecked()) {
+            otherButton->setChecked(false);
+            first = animatePanelGeometry(other, false, otherSize.width(), otherSize.height(), besideList);
+        } else {
+            const QSize listSize = listPanel->panelSize();
+            first = slideHorizontal(listPanel, listSize.width(), listSize.height(),
+                                    opening ? QStringLiteral("left") : QStringLiteral("right"));
+        }
+        QPropertyAnimation *second = animatePanelGeometry(own, opening, ownSize.width(), ownSize.height(), besideList);
+        if (opening) {
+            connect(first, &QPropertyAnimation::finished, second, [second] { second->start(); });
+            connect(first, &QPropertyAnimation::finished, other, &QWidget::hide);
+            connect(first, &QPropertyAnimation::finished, own, &QWidget::show);
+            connect(second, &QPropertyAnimation::finished, second, &QObject::deleteLater);
+            connect(second, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+            connect(second, &QPropertyAnimation::finished, this, updateOwn);
+            first->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            connect(second, &QPropertyAnimation::finished, own, &QWidget::hide);
+            connect(second, &QPropertyAnimation::finished, first, [first] { first->start(); });
+            connect(first, &QPropertyAnimation::finished, first, &QObject::deleteLater);
+            connect(first, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+            second->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+        return;
+    }
+
+    QPropertyAnimation *animation = animatePanelGeometry(own, opening, ownSize.width(), ownSize.height(), besideList);
+    connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+    if (opening)
+        own->show();
+    else
+        connect(animation, &QPropertyAnimation::finished, own, &QWidget::hide);
+    connect(animation, &QPropertyAnimation::finished, this, updateOwn);
+    if (opening && ui->service->isChecked()) {
+        ui->service->setChecked(false);
+        animate_move_service();
+        connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
+        startAfterServiceClosed(animation);
+    } else {
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+// The service panel excludes the other three: they close first, and the first
+// of them to finish moves the service panel.
+void MainWindow::on_service_clicked()
+{
+    if (!ui->open_list->isChecked() && !ui->open_gener->isChecked() && !ui->open_mod->isChecked()) {
+        animate_move_service();
+        return;
+    }
+    if (ui->open_list->isChecked())
+        ui->open_list->click();
+    if (ui->open_gener->isChecked())
+        ui->open_gener->click();
+    else if (ui->open_mod->isChecked())
+        ui->open_mod->click();
+    connect(this, &MainWindow::service_animate, this, &MainWindow::animate_move_service, Qt::UniqueConnection);
+}
+
+void MainWindow::animate_move_service()
+{
+    dragBlocked = true;
+    const QSize size = servicePanel->baseSize();
+    const bool opening = ui->service->isChecked();
+    QPropertyAnimation *animation = animatePanelGeometry(servicePanel, opening, size.width(), size.height(), false);
+    connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+    if (!serviceLoaded && connected) {
+        pauseMs(10);
+        serviceLoaded = true;
+        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::initial_service);
+    }
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (opening) {
+        servicePanel->show();
+        if (temperatureDue)
+            readTemperature();
+    } else {
+        connect(animation, &QPropertyAnimation::finished, servicePanel, &QWidget::hide);
+        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::service_close);
+    }
+    disconnect(this, &MainWindow::service_animate, this, &MainWindow::animate_move_service);
+    emit service_close();
+}
+
+void MainWindow::update_List()
+{
+    ui->open_list->setChecked(listPanel->isVisible());
+    if (listPanel->isVisible()) {
+        const bool modulationAtWindow = modulationPanel->isVisible() && modulationPanel->x() == x();
+        const bool generatorAtWindow = generatorPanel->isVisible() && generatorPanel->x() == x();
+        QWidget *toSlide = nullptr;
+        if ((modulationAtWindow || generatorAtWindow) && windowInRightHalf == 0)
+            toSlide = ui->open_mod->isChecked() ? static_cast<QWidget *>(modulationPanel)
+                                                : static_cast<QWidget *>(generatorPanel);
+        else if (windowInRightHalf == 1 && !ui->open_mod->isChecked() && !ui->open_gener->isChecked()
+                 && listPanel->x() == x())
+            toSlide = listPanel;
+        if (toSlide) {
+            dragBlocked = true;
+            QPropertyAnimation *slide = slideHorizontal(toSlide, toSlide->width(), toSlide->height(),
+                                                        QStringLiteral("right"));
+            connect(slide, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+            slide->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    if (windowInUpperHalf == 0)
+        listPanel->move(listPanel->x(), y() - listPanel->height());
+    emit service_animate();
+}
+
+void MainWindow::update_Generator()
+{
+    updateSharedPanel(generatorPanel, ui->open_gener, modulationPanel, ui->open_mod);
+}
+
+void MainWindow::update_Modulation()
+{
+    updateSharedPanel(modulationPanel, ui->open_mod, generatorPanel, ui->open_gener);
+}
+
+// Brings the buttons back in line with a panel that another path has shown.
+void MainWindow::updateSharedPanel(QWidget *own, QPushButton *ownButton, QWidget *other, QPushButton *otherButton)
+{
+    if (own->isVisible() && !ownButton->isChecked()) {
+        ownButton->setChecked(true);
+        otherButton->setChecked(false);
+        other->resize(other->width(), 0);
+        other->hide();
+        if (own == generatorPanel)
+            ui->service->setChecked(false);
+    }
+    if (windowInUpperHalf == 0)
+        own->move(own->x(), y() - own->height());
+    emit service_animate();
+}
+
+// The Modulation panel's height changed: a panel standing above the window
+// slides so that its bottom stays on the window's top.
+void MainWindow::placeModulationPanel()
+{
+    raise();
+    if (windowInUpperHalf == 0)
+        slideTo(modulationPanel, y() - modulationPanel->panelSize().height(), modulationPanel->x(), 200);
 }

@@ -2,6 +2,7 @@
 
 #include "ui_WgtModePow.h"
 #include "widgets/Looks.h"
+#include "widgets/TimeScale.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -60,7 +61,7 @@ QPropertyAnimation *WgtModePow::dropAnimation()
     const int H = maximumHeight();
 
     auto *animation = new QPropertyAnimation(this, "geometry");
-    animation->setDuration(250);
+    animation->setDuration(scaledMs(250));
     animation->setEasingCurve(QEasingCurve::OutExpo);
     animation->setStartValue(geometry());
     if (height() == 0) {

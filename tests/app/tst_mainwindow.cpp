@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,6 +65,8 @@ private slots:
     void panelsStartClosedAndNamed();
     void labelsOnButtonsClickTheButtons_data();
     void labelsOnButtonsClickTheButtons();
+    void sidePanelsOpenAtTheWindowAndClose();
+    void modulationAndGeneratorShareOnePlace();
 
     void startOnEmptyBenchStaysDisconnected();
     void startOnOneInstrumentShowsModelAndShortSerial();
@@ -304,6 +307,50 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
     QCOMPARE(clicks.count(), 1);
     // The panel the click opens is not part of this check: close it again.
     target->click();
+}
+
+void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
+{
+    resetBench(false);
+    window = startWindow();
+    window->move(0, 0);  // the upper half: panels hang below
+    QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton);  // places them
+    auto *openList = child<QPushButton>(window.get(), QStringLiteral("open_list"));
+    QWidget *list = topLevelNamed(QStringLiteral("List"));
+
+    openList->click();
+    QTRY_VERIFY(list->isVisible() && list->height() > 0);
+    QTRY_COMPARE(list->y(), window->y() + window->height());
+    // Left-aligned with the window in the left half, right-aligned in the right.
+    const QRect desktop = QApplication::desktop()->geometry();
+    const bool rightHalf = window->x() + 0.5 * window->width() > 0.5 * desktop.width();
+    QCOMPARE(list->x(), rightHalf ? window->x() + window->width() - list->width() : window->x());
+    QVERIFY(openList->isChecked());
+
+    openList->click();
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(list->height(), 0);
+    QVERIFY(!openList->isChecked());
+}
+
+void tst_MainWindow::modulationAndGeneratorShareOnePlace()
+{
+    resetBench(false);
+    window = startWindow();
+    auto *openModulation = child<QPushButton>(window.get(), QStringLiteral("open_mod"));
+    auto *openGenerator = child<QPushButton>(window.get(), QStringLiteral("open_gener"));
+    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+
+    openGenerator->click();
+    QTRY_VERIFY(generatorPanel->isVisible() && generatorPanel->height() == 255);
+    // Opening Modulation first collapses the generator, then grows in its place.
+    openModulation->click();
+    QTRY_VERIFY(modulation->isVisible() && !generatorPanel->isVisible());
+    QVERIFY(openModulation->isChecked());
+    QVERIFY(!openGenerator->isChecked());
+    QTRY_COMPARE(modulation->height(), 101);  // the header alone while every modulation is off
+    QCOMPARE(modulation->x(), generatorPanel->x());
 }
 
 void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
