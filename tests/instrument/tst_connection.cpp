@@ -1,0 +1,581 @@
+// The connection road end to end: the real main window on the simulated
+// bench, asserted on the bench's transcript of what each instrument received.
+
+#include "app/MainWindow.h"
+#include "simulator/Bench.h"
+#include "widgets/DeviceLimits.h"
+#include "instrument/VisaLibrary.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+using Messages = QList<QByteArray>;
+
+const Messages identification = {"MEM:MSC?\n", "*RST\n", "*IDN?\n", "SERV:SOUR:CDUE?\n"};
+
+const Messages limitQueries = {
+    "FREQ? MAX\n", "FREQ? MIN\n", "POW? MAX\n", "POW? MIN\n", "PULM:INT:PER? MAX\n", "PULM:INT:PER? MIN\n",
+    "PULM:INT:PWID? MAX\n", "PULM:INT:PWID? MIN\n", "AM? MAX\n", "AM? MIN\n", "AM:INT:FUNC:FREQ? MAX\n",
+    "AM:INT:FUNC:FREQ? MIN\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", "FM? MAX\n",
+    "FM? MIN\n", "FM:INT:FUNC:FREQ? MAX\n", "FM:INT:FUNC:FREQ? MIN\n", "FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n",
+    "FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", "PM? MAX\n", "PM? MIN\n", "PM:INT:FUNC:FREQ? MAX\n",
+    "PM:INT:FUNC:FREQ? MIN\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n",
+    "LFO:FUNC:SHAP:SQU:DUTY? MAX\n", "LFO:FUNC:SHAP:SQU:DUTY? MIN\n", "LFO:AMPL? MAX\n", "LFO:AMPL? MIN\n",
+    "LFO:FUNC:FREQ? MAX\n", "LFO:FUNC:FREQ? MIN\n", "ROSC:EXT:FREQ? MAX\n", "ROSC:EXT:FREQ? MIN\n",
+    "LIST:DWEL:POIN? MAX\n", "LIST:DWEL:POIN? MIN\n", "SWEEP:DWEL? MAX\n", "SWEEP:DWEL? MIN\n"};
+
+const QString refusal = QStringLiteral(
+    "Software version is not compatible with this version of ZUV firmware. \n Please use ZUV 2.3 software or lower.");
+
+BenchInstrument instrument(const QString &serial, const QString &firmware = QStringLiteral("2.5.0"))
+{
+    BenchInstrument device;
+    device.serial = serial;
+    device.firmware = firmware;
+    return device;
+}
+
+template <typename T>
+T *child(const QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+QWidget *topLevel(const QString &title)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == title)
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void normalRoad();
+    void switchingOff();
+    void massStorageDetour();
+    void firmwareCheck_data();
+    void firmwareCheck();
+    void identity_data();
+    void identity();
+    void failedRead_data();
+    void failedRead();
+    void deviceList_data();
+    void deviceList();
+    void instanceSlotsOfTwoCopies();
+    void staleSlotIsTakenOver();
+    void failedOpenGivesTheTitleBack();
+    void errorQueueAndUnlockCodes();
+    void endlessErrorQueueEndsTheConnection();
+    void clickDuringSearchLeavesButtonUnchecked();
+    void exitDuringSearch();
+
+private:
+    void resetBench(const QList<BenchInstrument> &instruments);
+    // A main window that has started and finished its automatic search.
+    std::unique_ptr<MainWindow> startWindow();
+    // The messages of each instrument session in turn (empty ones left out).
+    QList<Messages> sessions(const QString &serial) const;
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_Connection::initTestCase()
+{
+    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
+    // Before the program's VISA library is loaded.
+    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
+    bench = std::make_unique<Bench>(directory);
+    QVERIFY(bench->create());
+}
+
+void tst_Connection::init()
+{
+    resetBench({instrument(QStringLiteral("000123"))});
+    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    // No "last" profile of an earlier case.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
+        .removeRecursively();
+}
+
+void tst_Connection::cleanup()
+{
+    window.reset();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == QLatin1String("Error"))
+            widget->close();
+    }
+}
+
+void tst_Connection::resetBench(const QList<BenchInstrument> &instruments)
+{
+    for (const char *folder : {"instruments", "usb", "locks"}) {
+        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &file : dir.entryList(QDir::Files))
+            dir.remove(file);
+    }
+    for (const BenchInstrument &device : instruments)
+        QVERIFY(bench->addInstrument(device));
+    bench->clearTranscript();
+}
+
+std::unique_ptr<MainWindow> tst_Connection::startWindow()
+{
+    auto started = std::make_unique<MainWindow>();
+    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
+        qWarning("the device search did not end");
+    QTest::qWait(20);
+    return started;
+}
+
+QList<Messages> tst_Connection::sessions(const QString &serial) const
+{
+    QList<Messages> result;
+    quint32 current = 0;
+    qint64 pid = 0;
+    for (const TranscriptEntry &entry : bench->transcript()) {
+        if (!entry.toInstrument || entry.serial != serial)
+            continue;
+        if (result.isEmpty() || entry.session != current || entry.pid != pid)
+            result.append(Messages());
+        current = entry.session;
+        pid = entry.pid;
+        result.last().append(entry.message);
+    }
+    return result;
+}
+
+void tst_Connection::normalRoad()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
+    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
+    QVERIFY(child<QPushButton>(window.get(), "connect")->isChecked());
+    QVERIFY(!topLevel(QStringLiteral("All Device")));
+
+    const QList<Messages> all = sessions(QStringLiteral("000123"));
+    QCOMPARE(all.size(), 1);
+    const Messages received = all.first();
+    const Messages expectedStart = identification + limitQueries
+                                   + Messages{"ROSCillator:SOURce INTernal\n", "OUTPut OFF\n"};
+    QCOMPARE(received.mid(0, expectedStart.size()), expectedStart);
+    // The front panel's frequency and power as set-and-echo exchanges, the
+    // frequency followed by the error-queue drain.
+    const Messages settings = received.mid(expectedStart.size());
+    QCOMPARE(settings.size(), 3);
+    QVERIFY(settings.at(0).startsWith("FREQ ") && settings.at(0).endsWith(" Hz;FREQ?\n"));
+    QCOMPARE(settings.at(1), QByteArray("SYSTem:ERRor?\n"));
+    QVERIFY(settings.at(2).startsWith("POW ") && settings.at(2).endsWith(";POW?\n"));
+    const QString frequency = child<QLineEdit>(window.get(), "FREQ")->text().remove(QLatin1Char(' '));
+
+    QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
+    QCOMPARE(limitsMin.power, -40.0);
+    QCOMPARE(limitsMax.sweepDwell, 5000000);
+    QSettings settingsStore(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    QCOMPARE(settingsStore.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000123)"));
+
+    // Exit while connected: reset and mass-storage mode, nothing else.
+    bench->clearTranscript();
+    window.reset();
+    QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"*RST\n", "MEM:MSC ON\n"}}));
+    // The instrument kept the frequency the field shows.
+    QCOMPARE(bench->state(QStringLiteral("000123"), QStringLiteral("frequency")).toLongLong(),
+             frequency.toLongLong());
+    settingsStore.sync();
+    QCOMPARE(settingsStore.value(QStringLiteral("/Settings/one")).toString(), QString());
+}
+
+void tst_Connection::switchingOff()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    bench->clearTranscript();
+
+    child<QPushButton>(window.get(), "connect")->click();
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"*RST\n", "MEM:MSC ON\n"}}));
+    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+    QVERIFY(!child<QPushButton>(window.get(), "connect")->isChecked());
+
+    // The instrument re-attaches in mass-storage mode; a window switched off
+    // by its user stays off, and exits without writing.
+    QTest::qWait(300);
+    QVERIFY(!window->instrumentConnected());
+    window.reset();
+    QCOMPARE(sessions(QStringLiteral("000123")).size(), 1);
+}
+
+void tst_Connection::massStorageDetour()
+{
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("massStorage"), true));
+    bench->clearTranscript();
+    window = startWindow();
+
+    // Taken out of mass-storage mode and dropped, without a reset...
+    const QList<Messages> first = sessions(QStringLiteral("000123"));
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(first.first(), Messages({"MEM:MSC?\n", "MEM:MSC OFF\n"}));
+    // ...then connected again when it re-attaches as a measurement device.
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
+    const QList<Messages> all = sessions(QStringLiteral("000123"));
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(all.at(1).mid(0, identification.size()), identification);
+}
+
+void tst_Connection::firmwareCheck_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("updateOffered");
+
+    QTest::newRow("2.3.0 refused") << "2.3.0" << false << false;
+    QTest::newRow("2.0.5 refused") << "2.0.5" << false << false;
+    QTest::newRow("2.4.1 accepted") << "2.4.1" << true << false;
+    QTest::newRow("2.5.0 offers the update") << "2.5.0" << true << true;
+    QTest::newRow("7 accepted") << "7" << true << false;
+}
+
+void tst_Connection::firmwareCheck()
+{
+    QFETCH(QString, firmware);
+    QFETCH(bool, accepted);
+    QFETCH(bool, updateOffered);
+
+    resetBench({instrument(QStringLiteral("000123"), firmware)});
+    window = startWindow();
+    QCOMPARE(window->instrumentConnected(), accepted);
+
+    QWidget *error = topLevel(QStringLiteral("Error"));
+    QCOMPARE(error != nullptr, !accepted);
+    if (!accepted) {
+        QVERIFY(error->findChild<QLabel *>());
+        QCOMPARE(error->findChild<QLabel *>()->text(), refusal);
+        QCOMPARE(sessions(QStringLiteral("000123")),
+                 QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
+        QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+        return;
+    }
+    QWidget *about = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("Form"))
+            about = widget;
+    }
+    QVERIFY(about);
+    QPushButton *update = child<QPushButton>(about, "butUpdate");
+    QVERIFY(update);
+    QCOMPARE(!update->isHidden(), updateOffered);
+}
+
+void tst_Connection::identity_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("no fields") << "ZUV generator" << false << "Disconnected";
+    QTest::newRow("punctuation between commas") << "Dorvel;ZUV-12;000123" << false << "Disconnected";
+    QTest::newRow("three fields") << "Dorvel,ZUV12,000123" << true << "ZUV12 0123";
+}
+
+void tst_Connection::identity()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, accepted);
+    QFETCH(QString, title);
+
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("idnOverride"), reply));
+    bench->clearTranscript();
+    window = startWindow();
+    QCOMPARE(window->instrumentConnected(), accepted);
+    QCOMPARE(child<QLabel>(window.get(), "title")->text(), title);
+    QVERIFY(!topLevel(QStringLiteral("Error")));
+    if (!accepted) {
+        QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
+        QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+    }
+}
+
+void tst_Connection::failedRead_data()
+{
+    QTest::addColumn<int>("failingRead");
+    QTest::addColumn<int>("messagesSent");
+
+    // Reads of a session: 1 "MEM:MSC?" (not tested), 2 "*IDN?", 3 the
+    // calibration due date, 4..41 the limits, 42 the frequency echo, 43 the
+    // error-queue drain.
+    const int beforeLimits = identification.size();
+    QTest::newRow("identity") << 2 << 3;
+    QTest::newRow("calibration due date") << 3 << beforeLimits;
+    QTest::newRow("limit query 1") << 4 << beforeLimits + 1;
+    QTest::newRow("limit query 5") << 8 << beforeLimits + 5;
+    QTest::newRow("limit query 38") << 41 << beforeLimits + 38;
+    QTest::newRow("frequency echo") << 42 << beforeLimits + 38 + 3;
+    QTest::newRow("error-queue drain") << 43 << beforeLimits + 38 + 4;
+}
+
+void tst_Connection::failedRead()
+{
+    QFETCH(int, failingRead);
+    QFETCH(int, messagesSent);
+
+    QVERIFY(bench->setFault(QStringLiteral("000123"), QStringLiteral("failReadAt"), failingRead));
+    window = startWindow();
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+    QVERIFY(!topLevel(QStringLiteral("Error")));
+
+    const QList<Messages> all = sessions(QStringLiteral("000123"));
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().size(), messagesSent);
+    const Messages expected = identification + limitQueries;
+    QCOMPARE(all.first().mid(0, qMin(messagesSent, expected.size())),
+             expected.mid(0, qMin(messagesSent, expected.size())));
+    // Nothing was sent after the failed query, and the limits are back at
+    // their built-in values.
+    QCOMPARE(limitsMax.frequency, DeviceLimits::builtInMaximum().frequency);
+    QCOMPARE(limitsMin.power, DeviceLimits::builtInMinimum().power);
+    QCOMPARE(limitsMax.listPoints, DeviceLimits::builtInMaximum().listPoints);
+    if (failingRead == 42) {
+        // The field shows its text from before the exchange.
+        QCOMPARE(child<QLineEdit>(window.get(), "FREQ")->text(), QStringLiteral("25 000 000"));
+    }
+}
+
+void tst_Connection::deviceList_data()
+{
+    QTest::addColumn<QStringList>("serials");
+    QTest::addColumn<QString>("heldElsewhere");
+    QTest::addColumn<QStringList>("captions");
+
+    const QStringList three = {"000201", "000202", "000203"};
+    QTest::newRow("three instruments in one row") << three << QString() << QStringList(
+        {"ZUV-12\n000201", "ZUV-12\n000202", "ZUV-12\n000203"});
+    QTest::newRow("one held by another copy") << three << "ZUV-12 (000202)" << QStringList(
+        {"ZUV-12\n000201", "ZUV-12\n000203"});
+    QTest::newRow("the only free one is taken at once") << QStringList({"000201", "000202"}) << "ZUV-12 (000201)"
+                                                        << QStringList({"ZUV-12\n000202"});
+}
+
+void tst_Connection::deviceList()
+{
+    QFETCH(QStringList, serials);
+    QFETCH(QString, heldElsewhere);
+    QFETCH(QStringList, captions);
+
+    QList<BenchInstrument> devices;
+    for (const QString &serial : serials)
+        devices.append(instrument(serial));
+    resetBench(devices);
+    QWidget holder;  // a window that carries an instrument's title, as a copy holding it does
+    if (!heldElsewhere.isEmpty()) {
+        holder.setWindowTitle(heldElsewhere);
+        holder.show();
+    }
+    window = startWindow();
+
+    QWidget *list = topLevel(QStringLiteral("All Device"));
+    QList<QPushButton *> buttons;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == QLatin1String("All Device"))
+            buttons = widget->findChildren<QPushButton *>();
+    }
+    QStringList shown;
+    for (QPushButton *button : buttons)
+        shown.append(button->text());
+    shown.sort();
+    QCOMPARE(shown, captions);
+
+    if (captions.size() == 1) {
+        // A single instrument is connected without showing the list.
+        QVERIFY(!list);
+        QVERIFY(window->instrumentConnected());
+        QCOMPARE(window->windowTitle(), QString(captions.first()).replace(QLatin1Char('\n'), QStringLiteral(" (")) + ')');
+        return;
+    }
+    QVERIFY(list);
+    QVERIFY(!window->instrumentConnected());
+    // One row: the buttons side by side.
+    for (QPushButton *button : buttons)
+        QCOMPARE(button->y(), buttons.first()->y());
+    QPushButton *chosen = buttons.last();
+    const QString serial = chosen->text().section(QLatin1Char('\n'), 1);
+    chosen->click();
+    QVERIFY(!list->isVisible());
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (") + serial + ')');
+    QCOMPARE(sessions(serial).size(), 1);
+}
+
+void tst_Connection::instanceSlotsOfTwoCopies()
+{
+    resetBench({instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    // The first copy chooses the first instrument from the list.
+    window = startWindow();
+    QWidget *list = topLevel(QStringLiteral("All Device"));
+    QVERIFY(list);
+    QPushButton *first = nullptr;
+    for (QPushButton *button : list->findChildren<QPushButton *>()) {
+        if (button->text().endsWith(QLatin1String("000201")))
+            first = button;
+    }
+    QVERIFY(first);
+    first->click();
+    QVERIFY(window->instrumentConnected());
+
+    // The second copy sees only the free one and takes it at once.
+    std::unique_ptr<MainWindow> second = startWindow();
+    QVERIFY(second->instrumentConnected());
+    QCOMPARE(second->windowTitle(), QStringLiteral("ZUV-12 (000202)"));
+
+    QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000201)"));
+    QCOMPARE(store.value(QStringLiteral("/Settings/two")).toString(), QStringLiteral("ZUV-12 (000202)"));
+    QCOMPARE(child<QLabel>(second.get(), "title")->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+
+    // Leaving frees the slot for the next copy.
+    second.reset();
+    store.sync();
+    QCOMPARE(store.value(QStringLiteral("/Settings/two")).toString(), QString());
+    QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000201)"));
+}
+
+void tst_Connection::staleSlotIsTakenOver()
+{
+    {
+        QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+        // Left by a copy that was killed: no window carries the title.
+        store.setValue(QStringLiteral("/Settings/one"), QStringLiteral("ZUV-12 (999999)"));
+        // This copy's own registration from an earlier run.
+        store.setValue(QStringLiteral("/Settings/three"), QStringLiteral("ZUV-12 (000123)"));
+    }
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000123)"));
+    QCOMPARE(store.value(QStringLiteral("/Settings/three")).toString(), QString());
+}
+
+void tst_Connection::failedOpenGivesTheTitleBack()
+{
+    // Another program holds the instrument open exclusively.
+    VisaLibrary visa("DvVISA32");
+    ViSession manager = VI_NULL;
+    QCOMPARE(visa.viOpenDefaultRM(&manager), VI_SUCCESS);
+    ViFindList found = VI_NULL;
+    ViUInt32 count = 0;
+    char resource[VI_FIND_BUFLEN] = {};
+    QCOMPARE(visa.viFindRsrc(manager, const_cast<ViString>("USB?*"), &found, &count, resource), VI_SUCCESS);
+    visa.viClose(found);
+    ViSession held = VI_NULL;
+    QCOMPARE(visa.viOpen(manager, resource, VI_EXCLUSIVE_LOCK, 2000, &held), VI_SUCCESS);
+
+    window = startWindow();
+    QVERIFY(!window->instrumentConnected());
+    // Without the title the instrument is not locked out for good.
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+
+    visa.viClose(held);
+    visa.viClose(manager);
+    child<QPushButton>(window.get(), "connect")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
+}
+
+void tst_Connection::errorQueueAndUnlockCodes()
+{
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"),
+                            QStringList({"-222,\"Data out of range\""})));
+    window = startWindow();
+    // An error other than the unlock codes is drained and dropped; the
+    // connection stays.
+    QVERIFY(window->instrumentConnected());
+    const Messages received = sessions(QStringLiteral("000123")).first();
+    QCOMPARE(received.count("SYSTem:ERRor?\n"), 2);
+    QLabel *freqUnlock = child<QLabel>(window.get(), "unlock_FREQ");
+    QVERIFY(freqUnlock->isHidden());
+
+    // Code 329 lights the frequency-unlock indicator while it is reported.
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), true));
+    window->readErrorQueue();
+    QVERIFY(!freqUnlock->isHidden());
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), false));
+    window->readErrorQueue();
+    QVERIFY(freqUnlock->isHidden());
+}
+
+void tst_Connection::endlessErrorQueueEndsTheConnection()
+{
+    QStringList errors;
+    for (int i = 0; i < 200; ++i)
+        errors.append(QStringLiteral("-100,\"Command error\""));
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"), errors));
+    bench->clearTranscript();
+    window->readErrorQueue();
+    // An instrument that never reports an empty queue does not hold the
+    // program: the drain gives up after a bounded number of reads, as after
+    // a failed read.
+    QCOMPARE(sessions(QStringLiteral("000123")).value(0).count("SYSTem:ERRor?\n"), 64);
+    QVERIFY(!window->instrumentConnected());
+}
+
+void tst_Connection::clickDuringSearchLeavesButtonUnchecked()
+{
+    resetBench({instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    QVERIFY(bench->setFault(QStringLiteral("000202"), QStringLiteral("findDelayMs"), 400));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(window->searchRunning());
+    QPushButton *connectButton = child<QPushButton>(window.get(), "connect");
+    connectButton->click();
+    QVERIFY(!connectButton->isChecked());
+    QVERIFY(window->searchRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), 5000);
+}
+
+void tst_Connection::exitDuringSearch()
+{
+    QList<BenchInstrument> devices;
+    for (int i = 0; i < 5; ++i)
+        devices.append(instrument(QStringLiteral("00030%1").arg(i)));
+    resetBench(devices);
+    for (const BenchInstrument &device : devices)
+        QVERIFY(bench->setFault(device.serial, QStringLiteral("findDelayMs"), 300));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(window->searchRunning());
+    QTest::qWait(100);
+    // Leaving while the search walks the resources neither aborts nor pulls
+    // the library from under it.
+    window.reset();
+    QVERIFY(bench->transcript().isEmpty());
+}
+
+QTEST_MAIN(tst_Connection)
+#include "tst_connection.moc"
