@@ -1,0 +1,134 @@
+// Program copies coordinate through window titles and the instance slots:
+// real `zuv` processes on one virtual display and one simulated bench.
+
+#include "simulator/Bench.h"
+
+#include <QtTest>
+
+#include <QProcess>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+QString slotValue(const char *key)
+{
+    QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    store.sync();
+    return store.value(QLatin1String(key)).toString();
+}
+
+BenchInstrument instrument(const QString &serial, bool attached)
+{
+    BenchInstrument device;
+    device.serial = serial;
+    device.attached = attached;
+    return device;
+}
+
+} // namespace
+
+class tst_Copies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void eachCopyHoldsItsOwnInstrument();
+
+private:
+    std::unique_ptr<QProcess> startCopy();
+    // The process has sent the front panel's power: its connection is made.
+    bool hasSentSettings(qint64 pid) const;
+    // The serials that the given process sent messages to.
+    QStringList serialsAddressedBy(qint64 pid) const;
+
+    std::unique_ptr<Bench> bench;
+    std::vector<std::unique_ptr<QProcess>> copies;
+};
+
+void tst_Copies::initTestCase()
+{
+    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
+    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
+    bench = std::make_unique<Bench>(directory);
+    QVERIFY(bench->create());
+}
+
+void tst_Copies::cleanup()
+{
+    for (auto &copy : copies) {
+        copy->kill();
+        copy->waitForFinished(5000);
+    }
+    copies.clear();
+}
+
+std::unique_ptr<QProcess> tst_Copies::startCopy()
+{
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy->setStandardOutputFile(QProcess::nullDevice());
+    copy->start(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"), QStringList());
+    if (!copy->waitForStarted(5000))
+        qWarning("zuv did not start");
+    return copy;
+}
+
+QStringList tst_Copies::serialsAddressedBy(qint64 pid) const
+{
+    QStringList serials;
+    for (const TranscriptEntry &entry : bench->transcript()) {
+        if (entry.pid == pid && entry.toInstrument && !serials.contains(entry.serial))
+            serials.append(entry.serial);
+    }
+    return serials;
+}
+
+bool tst_Copies::hasSentSettings(qint64 pid) const
+{
+    for (const TranscriptEntry &entry : bench->transcript()) {
+        if (entry.pid == pid && entry.toInstrument && entry.message.startsWith("POW "))
+            return true;
+    }
+    return false;
+}
+
+void tst_Copies::eachCopyHoldsItsOwnInstrument()
+{
+    QVERIFY(bench->addInstrument(instrument(QStringLiteral("000201"), true)));
+    QVERIFY(bench->addInstrument(instrument(QStringLiteral("000202"), false)));
+    QVERIFY(bench->unplug(QStringLiteral("000123")));
+
+    // The first copy finds one instrument and takes it: slot one.
+    copies.push_back(startCopy());
+    QTRY_COMPARE_WITH_TIMEOUT(slotValue("/Settings/one"), QStringLiteral("ZUV-12 (000201)"), 15000);
+
+    // With a second instrument attached, the second copy leaves out the one
+    // the first copy's window title claims and takes the other: slot two.
+    QVERIFY(bench->plug(QStringLiteral("000202")));
+    copies.push_back(startCopy());
+    QTRY_COMPARE_WITH_TIMEOUT(slotValue("/Settings/two"), QStringLiteral("ZUV-12 (000202)"), 15000);
+    QCOMPARE(serialsAddressedBy(copies.at(0)->processId()), QStringList({"000201"}));
+    QCOMPARE(serialsAddressedBy(copies.at(1)->processId()), QStringList({"000202"}));
+    QCOMPARE(slotValue("/Settings/one"), QStringLiteral("ZUV-12 (000201)"));
+
+    // The second copy is killed and leaves its slot behind; the next copy
+    // clears it and takes the instrument and the slot.
+    copies.at(1)->kill();
+    QVERIFY(copies.at(1)->waitForFinished(5000));
+    QCOMPARE(slotValue("/Settings/two"), QStringLiteral("ZUV-12 (000202)"));
+    copies.push_back(startCopy());
+    const qint64 third = copies.at(2)->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(hasSentSettings(third), 15000);
+    QTest::qWait(500);  // the slot is taken right after the settings
+    QCOMPARE(slotValue("/Settings/two"), QStringLiteral("ZUV-12 (000202)"));
+    QCOMPARE(slotValue("/Settings/three"), QString());
+    QCOMPARE(serialsAddressedBy(copies.at(2)->processId()), QStringList({"000202"}));
+}
+
+QTEST_GUILESS_MAIN(tst_Copies)
+#include "tst_copies.moc"
