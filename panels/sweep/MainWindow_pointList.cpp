@@ -39,6 +39,9 @@ void MainWindow::commandPointList()
 {
     QTableWidget *table = listPanel->ui->table;
     listPanel->setCursor(Qt::WaitCursor);
+    // An upload started from the event processing of another one (the list
+    // switched off and on again) must not pass itself off as the first.
+    const quint64 enclosingUpload = uploadRunClicks;
     uploadRunClicks = listRunClicks;
     const int blocks = table->rowCount() / rowsPerBlock;
     auto *progress = new progressBarForTable(table, 3, 3 * blocks);
@@ -62,6 +65,7 @@ void MainWindow::commandPointList()
         delete uploadProgress;
         uploadProgress = nullptr;
     }
+    uploadRunClicks = enclosingUpload;
 }
 
 void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QProgressBar *progress)

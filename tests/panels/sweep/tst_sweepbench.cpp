@@ -1,0 +1,543 @@
+// Sweeps and point lists end to end: the real main window and its List
+// panel on the simulated bench, asserted on what the instrument received.
+
+#include "app/MainWindow.h"
+#include "panels/sweep/List.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "ui_List.h"
+#include "widgets/TimeScale.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <memory>
+
+using Messages = QList<QByteArray>;
+Q_DECLARE_METATYPE(Messages)
+
+namespace {
+
+const QString serial = QStringLiteral("000123");
+const QByteArray drain = "SYSTem:ERRor?\n";
+const QByteArray opc = "*OPC?";
+
+// A command sent with sendCommand: the command, then the error-queue drain.
+Messages checked(const QByteArray &command)
+{
+    return {command, drain};
+}
+
+struct Point
+{
+    qint64 freq;
+    int pow;
+    int dwell;  // microseconds
+};
+
+QVector<Point> makePoints(int count)
+{
+    QVector<Point> points;
+    for (int i = 0; i < count; ++i)
+        points.append({25000000 + qint64(i) * 1000000, -(i % 40), 100 + 10 * i});
+    return points;
+}
+
+// What one column of the table becomes: a block of at most 32 rows with the
+// first prefix, the others with ":ADD", each confirmed with "*OPC?"; the
+// error queue is drained after the column.
+Messages expectedColumn(const QString &kind, const QVector<Point> &points, int rows)
+{
+    Messages messages;
+    const int blocks = rows / 32;
+    const int lastEnd = blocks == 0 ? rows : rows;
+    QList<QPair<int, int>> ranges;
+    if (blocks == 0) {
+        ranges.append({0, rows});
+    } else {
+        for (int b = 0; b < blocks; ++b)
+            ranges.append({b * 32, (b + 1) * 32});
+        ranges.append({blocks * 32, lastEnd});
+    }
+    for (int r = 0; r < ranges.size(); ++r) {
+        QStringList values;
+        for (int row = ranges[r].first; row < ranges[r].second && row < points.size(); ++row) {
+            const Point &p = points.at(row);
+            if (kind == "FREQ")
+                values << QString::number(p.freq) + "Hz";
+            else if (kind == "POW")
+                values << QString::number(p.pow);
+            else
+                values << QString::number(p.dwell * 1e-6, 'g', 6);
+        }
+        if (values.isEmpty())
+            continue;
+        const QString prefix = "LIST:" + kind + (r == 0 ? " " : ":ADD ");
+        messages << (prefix + values.join(',') + "\n").toLatin1() << opc;
+    }
+    messages << drain;
+    return messages;
+}
+
+Messages stopSequence(const Messages &received, int *at)
+{
+    // The four mode commands, then the two set-and-query exchanges.
+    Messages stop = checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n")
+                    + checked("POW:MODE FIX\n");
+    Messages got = received.mid(*at, stop.size() + 2);
+    *at += stop.size() + 2;
+    return got;
+}
+
+} // namespace
+
+class tst_SweepBench : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sweep_data();
+    void sweep();
+    void runButtonWithoutInstrumentSendsNothing();
+    void sweepSteppedByHand();
+    void listSteppedByHand();
+    void listUpload_data();
+    void listUpload();
+    void listSwitchedOffMidUpload();
+    void listSwitchedOffAndOnMidUpload();
+    void modulationAndGeneratorSwitchedOff_data();
+    void modulationAndGeneratorSwitchedOff();
+
+private:
+    List *panel() const;
+    QWidget *mainChild(const char *name) const;
+    void fillTable(const QVector<Point> &points);
+    void checkStoredList(const QVector<Point> &points);
+    Messages received() const { return bench->received(serial); }
+    // The bench keeps the instrument's state when its session ends: the
+    // window is closed (its "*RST" keeps lists and sweep settings).
+    void endSession() { window.reset(); }
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_SweepBench::initTestCase()
+{
+    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
+    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
+    bench = std::make_unique<Bench>(directory);
+    QVERIFY(bench->create());
+    initZuvResources();
+    // Pauses between list blocks and the panel animations at a hundredth.
+    setTimeScale(0.01);
+}
+
+void tst_SweepBench::init()
+{
+    // A fresh instrument: the last window's exit left the previous one in
+    // mass-storage mode.
+    for (const char *folder : {"instruments", "usb", "locks"}) {
+        QDir dir(bench->directory() + '/' + folder);
+        for (const QString &file : dir.entryList(QDir::Files))
+            dir.remove(file);
+    }
+    BenchInstrument device;
+    device.serial = serial;
+    QVERIFY(bench->addInstrument(device));
+    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV").removeRecursively();
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->instrumentConnected(); }, 10000));
+    QVERIFY(panel());
+    bench->clearTranscript();
+}
+
+void tst_SweepBench::cleanup()
+{
+    window.reset();
+}
+
+List *tst_SweepBench::panel() const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *list = qobject_cast<List *>(widget))
+            return list;
+    }
+    return nullptr;
+}
+
+QWidget *tst_SweepBench::mainChild(const char *name) const
+{
+    return window->findChild<QWidget *>(QLatin1String(name));
+}
+
+void tst_SweepBench::fillTable(const QVector<Point> &points)
+{
+    QTableWidget *table = panel()->ui->table;
+    for (const Point &p : points) {
+        const int row = table->rowCount() - 1;
+        table->item(row, 0)->setText(QString::number(p.freq));
+        table->item(row, 1)->setText(QString::number(p.pow));
+        table->item(row, 2)->setText(QString::number(p.dwell));
+    }
+    QCOMPARE(table->rowCount(), points.size() + 1);
+}
+
+void tst_SweepBench::checkStoredList(const QVector<Point> &points)
+{
+    QVariantList freq, pow, dwell;
+    for (const Point &p : points) {
+        freq << double(p.freq);
+        pow << double(p.pow);
+        dwell << p.dwell * 1e-6;
+    }
+    auto same = [](const QVariantList &stored, const QVariantList &expected) {
+        if (stored.size() != expected.size())
+            return false;
+        for (int i = 0; i < stored.size(); ++i) {
+            if (!qFuzzyCompare(stored.at(i).toDouble(), expected.at(i).toDouble()))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(same(bench->state(serial, "listFreq").toList(), freq));
+    QVERIFY(same(bench->state(serial, "listPow").toList(), pow));
+    QVERIFY(same(bench->state(serial, "listDwel").toList(), dwell));
+}
+
+void tst_SweepBench::sweep_data()
+{
+    QTest::addColumn<bool>("powerSweep");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("allPoints");
+    QTest::addColumn<Messages>("triggerCommands");
+
+    const Messages bus = Messages{"TRIG:SOUR BUS\n"} + checked("LIST:MODE MAN\n");
+    const Messages immediate = checked("TRIG:SOUR IMM\n");
+    const Messages positive = Messages{"TRIG:SLOP POS\n", "LIST:MODE MAN\n"} + checked("TRIG:SOUR EXT\n");
+    const Messages negative = Messages{"TRIG:SLOP NEG\n", "LIST:MODE MAN\n"} + checked("TRIG:SOUR EXT\n");
+    const Messages positiveAll = Messages{"TRIG:SLOP POS\n", "LIST:MODE AUTO\n"} + checked("TRIG:SOUR EXT\n");
+
+    for (bool power : {false, true}) {
+        const char *kind = power ? "power" : "frequency";
+        QTest::addRow("%s sweep, by hand", kind) << power << "" << false << bus;
+        QTest::addRow("%s sweep, immediate", kind) << power << "time_select" << false << immediate;
+        QTest::addRow("%s sweep, positive slope", kind) << power << "int_select" << false << positive;
+        QTest::addRow("%s sweep, negative slope", kind) << power << "ext_select" << false << negative;
+        QTest::addRow("%s sweep, all points per trigger", kind)
+            << power << "int_select" << true << positiveAll;
+    }
+}
+
+void tst_SweepBench::sweep()
+{
+    QFETCH(bool, powerSweep);
+    QFETCH(QString, trigger);
+    QFETCH(bool, allPoints);
+    QFETCH(Messages, triggerCommands);
+
+    Ui::List *ui = panel()->ui;
+    if (!powerSweep)
+        ui->power_toFrom_freq->click();
+    QCOMPARE(ui->power_toFrom_freq->isChecked(), powerSweep);
+    ui->Step->setText("21");
+    ui->Time->setText("100");
+    if (powerSweep) {
+        ui->Freq_Pow->setText("1 000 000 000");
+        ui->Start->setText("-12");
+        ui->Stop->setText("2");
+    } else {
+        ui->Freq_Pow->setText("-10");
+        ui->Start->setText("30 000 000");
+        ui->Stop->setText("900 000 000");
+    }
+    if (!trigger.isEmpty())
+        panel()->findChild<QPushButton *>(trigger)->click();
+    if (allPoints)
+        ui->modeFront->click();
+    QVERIFY(received().isEmpty());  // choosing a mode while stopped sends nothing
+
+    ui->button_Sweep->click();
+    QVERIFY(ui->button_Sweep->isChecked());
+
+    Messages expected = checked("SWEep:POINts 21\n");
+    if (powerSweep)
+        expected += checked("FREQ 1000000000 Hz\n") + checked("POW:START -12\n") + checked("POW:STOP 2\n");
+    else
+        expected += checked("POW -10\n") + checked("FREQ:START 30000000\n") + checked("FREQ:STOP 900000000\n");
+    expected += checked("SWEep:DWELl 0.0001\n");
+    expected += triggerCommands;
+    expected += checked("INIT:CONT OFF\n");
+    if (powerSweep)
+        expected += Messages{"POW:MODE SWE\n", "FREQ:MODE FIX\n"};
+    else
+        expected += Messages{"FREQ:MODE SWE\n", "POW:MODE FIX\n"};
+    expected += Messages{"INIT:IMM\n", "*TRG\n"};
+    QCOMPARE(received(), expected);
+
+    // The CW fields rest while the sweep runs.
+    QVERIFY(!mainChild("FREQ")->isEnabled());
+    QVERIFY(!mainChild("key_pow")->isEnabled());
+
+    bench->clearTranscript();
+    const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
+    const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
+    ui->button_Sweep->click();
+    const Messages stop = received();
+    QCOMPARE(stop.mid(0, 8), checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n")
+                                 + checked("POW:MODE FIX\n"));
+    QCOMPARE(stop.size(), 10);
+    QVERIFY(stop.at(8).startsWith("FREQ ") && stop.at(8).endsWith(" Hz;FREQ?\n"));
+    QVERIFY(stop.at(9).startsWith("POW ") && stop.at(9).endsWith(";POW?\n"));
+    QCOMPARE(qobject_cast<QLineEdit *>(mainChild("FREQ"))->text(), freqText);
+    QCOMPARE(qobject_cast<QLineEdit *>(mainChild("POW"))->text(), powText);
+    QVERIFY(mainChild("FREQ")->isEnabled());
+    QVERIFY(mainChild("key_pow")->isEnabled());
+
+    endSession();
+    QCOMPARE(bench->state(serial, "frequency").toLongLong(), QString(freqText).remove(' ').toLongLong());
+    QCOMPARE(bench->state(serial, "sweepPoints").toLongLong(), 21);
+    QVERIFY(qFuzzyCompare(bench->state(serial, "sweepDwell").toDouble(), 0.0001));
+    if (powerSweep) {
+        QCOMPARE(bench->state(serial, "powStart").toDouble(), -12.0);
+        QCOMPARE(bench->state(serial, "powStop").toDouble(), 2.0);
+    } else {
+        QCOMPARE(bench->state(serial, "freqStart").toLongLong(), 30000000);
+        QCOMPARE(bench->state(serial, "freqStop").toLongLong(), 900000000);
+    }
+}
+
+void tst_SweepBench::runButtonWithoutInstrumentSendsNothing()
+{
+    window.reset();
+    bench->unplug(serial);
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning(); }, 10000));
+    QVERIFY(!window->instrumentConnected());
+    bench->clearTranscript();
+
+    panel()->ui->button_Sweep->click();
+    QVERIFY(!panel()->ui->button_Sweep->isChecked());
+    QVERIFY(mainChild("FREQ")->isEnabled());
+    QVERIFY(mainChild("key_FREQ")->isEnabled());
+    QVERIFY(received().isEmpty());
+    bench->plug(serial);
+}
+
+void tst_SweepBench::sweepSteppedByHand()
+{
+    Ui::List *ui = panel()->ui;
+    ui->Step->setText("11");
+    ui->button_Sweep->click();
+    QVERIFY(received().contains("TRIG:SOUR BUS\n"));
+
+    bench->clearTranscript();
+    ui->right_select->click();
+    ui->right_select->click();
+    ui->left_select->click();
+    QCOMPARE(received(), checked("LIST:MAN UP\n") + checked("LIST:MAN UP\n") + checked("LIST:MAN DOWN\n"));
+    QCOMPARE(panel()->sweepPoint, 2);
+
+    // The main window's own step buttons act for the panel's.
+    bench->clearTranscript();
+    auto *mainNext = qobject_cast<QPushButton *>(mainChild("right_select_List"));
+    QVERIFY(mainNext->isVisible());
+    mainNext->click();
+    QTRY_COMPARE(received(), checked("LIST:MAN UP\n"));
+}
+
+void tst_SweepBench::listSteppedByHand()
+{
+    const QVector<Point> points = makePoints(3);
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->button_List->click();
+    QVERIFY(ui->button_List->isChecked());
+    // The first point is reported at the start.
+    QCOMPARE(received().mid(0, 2), checked("LIST:MAN 1\n"));
+
+    bench->clearTranscript();
+    ui->right_select->click();
+    ui->right_select->click();
+    QCOMPARE(received(), checked("LIST:MAN 2\n") + checked("LIST:MAN 3\n"));
+    QVERIFY(!ui->right_select->isEnabled());
+}
+
+void tst_SweepBench::listUpload_data()
+{
+    QTest::addColumn<int>("rows");
+    for (int rows : {20, 32, 69, 70})
+        QTest::addRow("%d rows", rows) << rows;
+}
+
+void tst_SweepBench::listUpload()
+{
+    QFETCH(int, rows);
+    const QVector<Point> points = makePoints(rows - 1);  // and the blank entry row
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    ui->button_List->click();
+    QVERIFY(ui->button_List->isChecked());
+    Messages expected = expectedColumn("FREQ", points, rows) + expectedColumn("POW", points, rows)
+                        + expectedColumn("DWEL", points, rows);
+    expected += checked("TRIG:SOUR IMM\n") + checked("INIT:CONT OFF\n");
+    expected += Messages{"FREQ:MODE LIST\n", "POW:MODE LIST\n", "INIT:IMM\n"};
+    QCOMPARE(received(), expected);
+
+    // The upload has left the table as it was, locked, without its marker.
+    QCOMPARE(ui->table->rowCount(), rows);
+    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
+    QCOMPARE(ui->table->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    endSession();
+    checkStoredList(points);
+}
+
+void tst_SweepBench::listSwitchedOffMidUpload()
+{
+    const QVector<Point> points = makePoints(69);
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    // The click lands while the first block is being confirmed.
+    QTimer::singleShot(0, ui->button_List, [ui] { ui->button_List->click(); });
+    ui->button_List->click();
+    QVERIFY(!ui->button_List->isChecked());
+
+    const Messages got = received();
+    QCOMPARE(got.mid(0, 2), expectedColumn("FREQ", points, 70).mid(0, 2));
+    for (const QByteArray &message : got) {
+        QVERIFY2(!message.startsWith("LIST:FREQ:ADD") && !message.startsWith("LIST:POW")
+                     && !message.startsWith("LIST:DWEL") && !message.contains("MODE LIST"),
+                 message.constData());
+    }
+    // The click's stop sequence at once; the error queue of the cut column;
+    // the stop sequence once more when the upload returns.
+    int at = 2;
+    QCOMPARE(stopSequence(got, &at).mid(0, 8),
+             checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n") + checked("POW:MODE FIX\n"));
+    QCOMPARE(got.at(at++), drain);
+    QCOMPARE(stopSequence(got, &at).mid(0, 8),
+             checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n") + checked("POW:MODE FIX\n"));
+    QCOMPARE(at, got.size());
+
+    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
+    QVERIFY(ui->table->editTriggers() & QAbstractItemView::DoubleClicked);
+}
+
+void tst_SweepBench::listSwitchedOffAndOnMidUpload()
+{
+    const QVector<Point> points = makePoints(69);
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    // Off and on again while the first upload waits between its blocks: the
+    // second start uploads the whole table, and the first upload ends for
+    // good instead of adding its old blocks to the new list.
+    QTimer::singleShot(0, ui->button_List, [ui] {
+        ui->button_List->click();
+        ui->button_List->click();
+    });
+    ui->button_List->click();
+    QVERIFY(ui->button_List->isChecked());
+
+    const Messages got = received();
+    auto count = [&got](const QByteArray &prefix) {
+        int n = 0;
+        for (const QByteArray &message : got)
+            n += message.startsWith(prefix) ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(count("LIST:FREQ "), 2);
+    QCOMPARE(count("LIST:FREQ:ADD "), 2);
+    QCOMPARE(count("LIST:POW "), 1);
+    QCOMPARE(count("LIST:DWEL "), 1);
+    QCOMPARE(count("FREQ:MODE LIST\n"), 1);
+    // The second start set the continuous mode although the first upload
+    // was still unwinding.
+    QCOMPARE(count("INIT:CONT OFF\n"), 2);  // the stop sequence's and the start's
+    const int lastStart = got.lastIndexOf("FREQ:MODE LIST\n");
+    // Then the first upload unwinds: it drains the error queue of the column
+    // it cut short and sends nothing more.
+    QCOMPARE(got.mid(lastStart), (Messages{"FREQ:MODE LIST\n", "POW:MODE LIST\n", "INIT:IMM\n", drain}));
+    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
+
+    endSession();
+    checkStoredList(points);
+}
+
+void tst_SweepBench::modulationAndGeneratorSwitchedOff_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("sweep") << false;
+    QTest::newRow("list") << true;
+}
+
+void tst_SweepBench::modulationAndGeneratorSwitchedOff()
+{
+    QFETCH(bool, list);
+
+    // AM and the LF generator shown on, as their panels leave them.
+    QWidget *modulation = nullptr;
+    QWidget *generator = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "Modulation_")
+            modulation = widget;
+        else if (widget->objectName() == "Generator")
+            generator = widget;
+    }
+    QVERIFY(modulation && generator);
+    auto *am = modulation->findChild<QPushButton *>("AM");
+    auto *sine = generator->findChild<QPushButton *>("sine_select");
+    QVERIFY(am && sine);
+    am->setChecked(true);
+    sine->setChecked(true);
+    mainChild("OFF_MOD")->hide();
+    mainChild("OFF_GENER")->hide();
+
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    if (list)
+        fillTable(makePoints(2));
+    bench->clearTranscript();
+    (list ? ui->button_List : ui->button_Sweep)->click();
+
+    QVERIFY(!am->isChecked());
+    QVERIFY(!sine->isChecked());
+    // Whatever their own slots sent went out before the run's commands.
+    const Messages got = received();
+    const QByteArray firstRunCommand = list ? "LIST:FREQ " : "SWEep:POINts";
+    int firstRun = -1;
+    for (int i = 0; i < got.size() && firstRun < 0; ++i) {
+        if (got.at(i).startsWith(firstRunCommand))
+            firstRun = i;
+    }
+    QVERIFY(firstRun >= 0);
+    for (int i = firstRun; i < got.size(); ++i)
+        QVERIFY2(!got.at(i).startsWith("AM") && !got.at(i).startsWith("LFO"), got.at(i).constData());
+}
+
+QTEST_MAIN(tst_SweepBench)
+#include "tst_sweepbench.moc"
