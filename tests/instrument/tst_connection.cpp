@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "simulator/Bench.h"
 #include "widgets/DeviceLimits.h"
+#include "widgets/ValueFormat.h"
 #include "instrument/VisaLibrary.h"
 
 #include <QtTest>
@@ -83,6 +84,8 @@ private slots:
     void failedRead();
     void deviceList_data();
     void deviceList();
+    void deviceListGrid();
+    void composedCommandIsCutAtNonLatin1();
     void instanceSlotsOfTwoCopies();
     void staleSlotIsTakenOver();
     void failedOpenGivesTheTitleBack();
@@ -365,6 +368,10 @@ void tst_Connection::failedRead()
         // The field shows its text from before the exchange.
         QCOMPARE(child<QLineEdit>(window.get(), "FREQ")->text(), QStringLiteral("25 000 000"));
     }
+    // Exit while disconnected writes nothing.
+    bench->clearTranscript();
+    window.reset();
+    QVERIFY(bench->transcript().isEmpty());
 }
 
 void tst_Connection::deviceList_data()
@@ -430,6 +437,56 @@ void tst_Connection::deviceList()
     QVERIFY(window->instrumentConnected());
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (") + serial + ')');
     QCOMPARE(sessions(serial).size(), 1);
+}
+
+void tst_Connection::deviceListGrid()
+{
+    GuiListZUV list;
+    QSignalSpy addresses(&list, &GuiListZUV::sendAddress);
+    list.clearList();
+    list.createButton(QStringLiteral("USB0::1::INSTR"), QStringLiteral("ZUV-12\n000001"));
+    QVERIFY(!list.isVisible());  // one instrument never shows the list
+    for (int i = 2; i <= 4; ++i)
+        list.createButton(QStringLiteral("USB0::%1::INSTR").arg(i), QStringLiteral("ZUV-12\n00000%1").arg(i));
+    QVERIFY(list.isVisible());
+    QCOMPARE(list.buttonCount(), 4);
+    QList<QPushButton *> buttons;
+    for (int i = 1; i <= 4; ++i)
+        buttons.append(list.findChild<QPushButton *>(QStringLiteral("USB0::%1::INSTR").arg(i)));
+    QVERIFY(!buttons.contains(nullptr));
+    // Three to a row: the fourth starts the second row.
+    QCOMPARE(buttons.at(1)->y(), buttons.at(0)->y());
+    QCOMPARE(buttons.at(2)->y(), buttons.at(0)->y());
+    QVERIFY(buttons.at(1)->x() > buttons.at(0)->x());
+    QVERIFY(buttons.at(3)->y() > buttons.at(0)->y());
+    QCOMPARE(buttons.at(3)->x(), buttons.at(0)->x());
+
+    buttons.at(2)->click();
+    QCOMPARE(addresses.size(), 1);
+    QCOMPARE(addresses.first().first().toString(), QStringLiteral("USB0::3::INSTR"));
+    QCOMPARE(list.checkedButton(), buttons.at(2));
+    QVERIFY(!list.isVisible());
+
+    // A new search starts from an empty list.
+    list.clearList();
+    QCOMPARE(list.buttonCount(), 0);
+    list.createButton(QStringLiteral("USB0::9::INSTR"), QStringLiteral("ZUV-12\n000009"));
+    QTRY_COMPARE(list.buttons().size(), 1);
+    QCOMPARE(list.findChildren<QPushButton *>().size(), 1);
+}
+
+void tst_Connection::composedCommandIsCutAtNonLatin1()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    bench->clearTranscript();
+    // Composed commands go out as Latin-1; a character without a Latin-1
+    // form ends the text.
+    const QString echo = window->sendAndQuery(QStringLiteral("ROSC:EXT:FREQ 20 MHZ\n\u20ac;ROSC:EXT:FREQ 30 MHZ\n"), "ROSC:EXT:FREQ?\n",
+                                              KindReference);
+    QCOMPARE(sessions(QStringLiteral("000123")).value(0).mid(0, 2),
+             Messages({"ROSC:EXT:FREQ 20 MHZ\n", "ROSC:EXT:FREQ?\n"}));
+    QCOMPARE(echo, QStringLiteral("20"));
 }
 
 void tst_Connection::instanceSlotsOfTwoCopies()
