@@ -136,9 +136,14 @@ bool ModeList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != this || event->type() != QEvent::WindowDeactivate)
         return false;
-    QPropertyAnimation *closing = heightAnimation(this, false);
-    connect(closing, &QPropertyAnimation::finished, this, &QWidget::hide);
-    connect(closing, &QPropertyAnimation::finished, this, &ModeList::hide);
-    closing->start(QAbstractAnimation::DeleteWhenStopped);
+    // Hiding the window deactivates it once more: one closing is enough.
+    if (closing || isHidden())
+        return true;
+    closing = true;
+    QPropertyAnimation *collapse = heightAnimation(this, false);
+    connect(collapse, &QPropertyAnimation::finished, this, &QWidget::hide);
+    connect(collapse, &QPropertyAnimation::finished, this, [this] { closing = false; });
+    connect(collapse, &QPropertyAnimation::finished, this, &ModeList::hide);
+    collapse->start(QAbstractAnimation::DeleteWhenStopped);
     return true;
 }

@@ -5,7 +5,14 @@
 
 QString StandardListDialogs::saveFileName(QWidget *parent, const QString &startPath)
 {
-    return QFileDialog::getSaveFileName(parent, QObject::tr("Save List"), startPath, "*.csv");
+    QFileDialog dialog(parent, QObject::tr("Save List"), startPath, "*.csv");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The suffix is added before the dialog looks for a file to overwrite,
+    // so replacing "name.csv" by typing "name" is confirmed too.
+    dialog.setDefaultSuffix("csv");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString StandardListDialogs::openFileName(QWidget *parent, const QString &startFolder)
