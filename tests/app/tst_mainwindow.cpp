@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -71,6 +73,8 @@ private slots:
     void startOnEmptyBenchStaysDisconnected();
     void startOnOneInstrumentShowsModelAndShortSerial();
     void exitWhileDisconnectedWritesNothing();
+    void exitWhileConnectedResetsAndLeavesForMassStorage();
+    void draggingTheFrameMovesWindowAndPanels();
 
     void frequencyAndPowerWhileDisconnected_data();
     void frequencyAndPowerWhileDisconnected();
@@ -385,6 +389,41 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
     bench->clearTranscript();
     window.reset();
     QVERIFY(received().isEmpty());
+}
+
+void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    bench->clearTranscript();
+    window.reset();
+    QCOMPARE(received(), Messages({"*RST\n", "MEM:MSC ON\n"}));
+}
+
+void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
+{
+    resetBench(false);
+    window = startWindow();
+    window->move(50, 40);
+    QWidget *frame = child(window.get(), QStringLiteral("groupBox"));
+    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    list->move(50, 181);
+    auto send = [frame](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, frame->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &event);
+    };
+
+    send(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(window->pos(), QPoint(70, 50));
+    QCOMPARE(list->pos(), QPoint(70, 191));  // closed panels travel along too
+
+    // While an animation runs the window stays where it is.
+    dragBlocked = true;
+    send(QEvent::MouseMove, {45, 25}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(window->pos(), QPoint(70, 50));
+    dragBlocked = false;
+    send(QEvent::MouseButtonRelease, {45, 25}, Qt::LeftButton, Qt::NoButton);
 }
 
 // Without a connection the fields are still clamped and formatted, ready for
