@@ -9,6 +9,7 @@
 #include "ui_List.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
+#include "widgets/manual_input.h"
 
 #include <QtTest>
 
@@ -58,6 +59,8 @@ private slots:
     void sweepKindSwitch();
     void sweepFieldLimits();
     void dwellKeptUntilLimitsAreKnown();
+    void keysOpenKeypads_data();
+    void keysOpenKeypads();
 
 private:
     void typePoint(const QString &freq, const QString &pow, const QString &dwell);
@@ -466,6 +469,52 @@ void tst_PointTable::dwellKeptUntilLimitsAreKnown()
     QCOMPARE(panel->ui->Time->text(), QStringLiteral("2 000"));
     limitsMin.sweepDwell = 0;
     limitsMax.sweepDwell = 0;
+}
+
+void tst_PointTable::keysOpenKeypads_data()
+{
+    QTest::addColumn<bool>("powerSweep");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("signedKeypad");
+
+    // Only the power keypad has a minus key.
+    QTest::newRow("power sweep start") << true << "key_Start" << "Start" << true;
+    QTest::newRow("power sweep stop") << true << "key_Stop" << "Stop" << true;
+    QTest::newRow("power sweep fixed frequency") << true << "key_Freq_Pow" << "Freq_Pow" << false;
+    QTest::newRow("frequency sweep start") << false << "key_Start" << "Start" << false;
+    QTest::newRow("frequency sweep fixed power") << false << "key_Freq_Pow" << "Freq_Pow" << true;
+    QTest::newRow("points") << true << "key_Step" << "Step" << false;
+    QTest::newRow("dwell") << true << "key_Time" << "Time" << false;
+}
+
+void tst_PointTable::keysOpenKeypads()
+{
+    QFETCH(bool, powerSweep);
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(bool, signedKeypad);
+
+    if (!powerSweep)
+        panel->ui->power_toFrom_freq->click();
+    panel->show();
+    panel->findChild<QPushButton *>(key)->click();
+    manual_input *keypad = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<manual_input *>(widget))
+            keypad = found;
+    }
+    QVERIFY(keypad);
+    QPointer<manual_input> guard(keypad);
+    // The keys are set up when the opening animation ends.
+    QTest::qWait(50);
+    QCOMPARE(keypad->findChild<QPushButton *>("button_minus")->isEnabled(), signedKeypad);
+
+    // A key types into the field through the field's own live filter.
+    keypad->findChild<QPushButton *>("button_4")->click();
+    QCOMPARE(panel->findChild<QLineEdit *>(field)->text(), QStringLiteral("4"));
+    keypad->close();
+    QTRY_VERIFY(guard.isNull());
 }
 
 QTEST_MAIN(tst_PointTable)
