@@ -1,0 +1,157 @@
+// The USB driver check at start-up, through the real main window: the driver
+// tool's calls (recorded by a stand-in tool) and whether the automatic
+// connection starts. The program folder has a blank in its path, as
+// installations often have. The driver missing from the kernel is shown on
+// a mocked, empty sysfs (umockdev); the other cases run on the simulated bench.
+
+// glib's headers use "signals" as a name: they come before Qt's.
+#include <umockdev.h>
+
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString hardwareId = QStringLiteral("USB\\VID_F5A1&PID_0040&MI_00");
+
+QString driversDir()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Drivers/");
+}
+
+QString toolLog()
+{
+    return qEnvironmentVariable("ZUV_TEST_ROOT") + QStringLiteral("/driver-tool.log");
+}
+
+// The recorded calls, each as its arguments joined by '|'; the tool's name
+// (the 32- or 64-bit one) is checked and left out.
+QStringList toolCalls()
+{
+    QFile log(toolLog());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList calls;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString tool = line.section(QLatin1Char('|'), 0, 0);
+        if (tool != QLatin1String("devcon32") && tool != QLatin1String("devcon64"))
+            calls << QStringLiteral("unexpected tool ") + tool;
+        calls << line.section(QLatin1Char('|'), 1);
+    }
+    return calls;
+}
+
+} // namespace
+
+class DriverCheckTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void driverCheckAtStartUp_data();
+    void driverCheckAtStartUp();
+};
+
+void DriverCheckTest::initTestCase()
+{
+    QVERIFY2(driversDir().contains(QLatin1Char(' ')), "the test's program folder has a blank");
+    QVERIFY(QFile::exists(driversDir() + QStringLiteral("devcon32")));
+    const QString benchDir = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!benchDir.isEmpty(), "run through run-isolated.sh");
+    QVERIFY(Bench(benchDir).create());
+}
+
+void DriverCheckTest::init()
+{
+    QFile::remove(toolLog());
+    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+}
+
+void DriverCheckTest::driverCheckAtStartUp_data()
+{
+    const QString status = QStringLiteral("status|") + hardwareId;
+    const QString update = QStringLiteral("update|") + driversDir() + QStringLiteral("zuv-usbtmc.rules|") + hardwareId;
+
+    QTest::addColumn<bool>("driverInKernel");
+    QTest::addColumn<QString>("statusReport");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("connects");
+
+    QTest::newRow("driver missing: installed, no connection")
+        << false << "" << QStringList{update} << false;
+    QTest::newRow("running: connects")
+        << true << hardwareId + "\n    Driver is running." << QStringList{status} << true;
+    QTest::newRow("problem: installed, no connection")
+        << true << hardwareId + "\n    The device has a problem: no access." << QStringList{status, update} << false;
+    QTest::newRow("one running, one with a problem: connects")
+        << true << "Driver is running.\nThe device has a problem." << QStringList{status} << true;
+    QTest::newRow("no instrument attached: connects")
+        << true << "No matching devices found." << QStringList{status} << true;
+}
+
+void DriverCheckTest::driverCheckAtStartUp()
+{
+    QFETCH(bool, driverInKernel);
+    QFETCH(QString, statusReport);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, connects);
+
+    // The kernel without the driver: real hardware on an empty mocked sysfs.
+    std::unique_ptr<UMockdevTestbed, decltype(&g_object_unref)> emptySysfs(nullptr, g_object_unref);
+    if (driverInKernel) {
+        qputenv("ZUV_SIMULATOR", qgetenv("ZUV_TEST_BENCH"));
+    } else {
+        if (QFile::exists(QStringLiteral("/lib/modules")))
+            QSKIP("this machine's kernel modules would answer for the missing driver");
+        qunsetenv("ZUV_SIMULATOR");
+        emptySysfs.reset(umockdev_testbed_new());
+    }
+    qputenv("ZUV_TEST_DRIVER_STATUS", statusReport.toUtf8());
+
+    MainWindow window;
+    // The check runs during construction; an automatic connection shows
+    // itself at once by the wait cursor of the search it starts.
+    QCOMPARE(toolCalls(), calls);
+    QCOMPARE(window.cursor().shape() == Qt::WaitCursor, connects);
+    if (connects)
+        QTRY_VERIFY_WITH_TIMEOUT(window.instrumentConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
+}
+
+// The mocked sysfs only exists for processes started by umockdev-wrapper:
+// start this test once more under it.
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("libumockdev-preload"))) {
+        if (qEnvironmentVariableIsSet("ZUV_UMOCKDEV_STARTED")) {
+            fprintf(stderr, "umockdev-wrapper did not preload the sysfs mock\n");
+            return 1;
+        }
+        qputenv("ZUV_UMOCKDEV_STARTED", "1");
+        QVector<char *> arguments{const_cast<char *>("umockdev-wrapper")};
+        for (int i = 0; i < argc; ++i)
+            arguments << argv[i];
+        arguments << nullptr;
+        execvp("umockdev-wrapper", arguments.data());
+        perror("umockdev-wrapper");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    initZuvResources();
+    DriverCheckTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_drivercheck.moc"

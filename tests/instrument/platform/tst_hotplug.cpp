@@ -1,0 +1,192 @@
+// Hot-plug through the real main window on the simulated bench: plugging an
+// instrument while idle connects it, unplugging the connected one
+// disconnects without another word to it, nothing happens while the user has
+// switched the connection off, and an instrument taken out of mass-storage
+// mode is connected again when it re-attaches. Each device change is
+// followed through the window's own watcher, whose handler has run when the
+// signal reaches the test.
+
+#include "app/MainWindow.h"
+#include "instrument/platform/DeviceChangeWatcher.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString serial = QStringLiteral("000123");
+const QString lockTitle = QStringLiteral("ZUV-12 (000123)");
+
+} // namespace
+
+class HotPlugTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void plugWhileIdleConnects();
+    void unplugWhileConnectedSendsNothingMore();
+    void nothingHappensWhileSwitchedOff();
+    void instrumentLeavingMassStorageIsConnectedAgain();
+
+private:
+    // A main window that has made its automatic connection attempt.
+    void startWindow();
+    // Runs a bench change and waits until the window has handled the
+    // device change it causes.
+    bool deviceChange(const std::function<bool()> &change);
+    bool attemptFinished() const;
+    QString statusText() const;
+    QList<QByteArray> received() const { return bench->received(serial); }
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+};
+
+void HotPlugTest::initTestCase()
+{
+    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
+    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
+    bench = std::make_unique<Bench>(directory);
+    QVERIFY(bench->create());
+}
+
+void HotPlugTest::init()
+{
+    BenchInstrument device;
+    device.serial = serial;
+    QVERIFY(bench->addInstrument(device));
+    QVERIFY(bench->plug(serial));
+    QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), false));
+    bench->clearTranscript();
+    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
+        .removeRecursively();
+}
+
+void HotPlugTest::cleanup()
+{
+    window.reset();
+}
+
+bool HotPlugTest::attemptFinished() const
+{
+    return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor;
+}
+
+QString HotPlugTest::statusText() const
+{
+    return window->findChild<QLabel *>(QStringLiteral("title"))->text();
+}
+
+void HotPlugTest::startWindow()
+{
+    window = std::make_unique<MainWindow>();
+    QTRY_VERIFY_WITH_TIMEOUT(attemptFinished(), 10000);
+}
+
+bool HotPlugTest::deviceChange(const std::function<bool()> &change)
+{
+    auto *watcher = window->findChild<DeviceChangeWatcher *>();
+    if (!watcher)
+        return false;
+    QSignalSpy handled(watcher, &DeviceChangeWatcher::devicesChanged);
+    // A change made from the window's own code may be handled before the
+    // change returns (its local event loops deliver it).
+    return change() && (!handled.isEmpty() || handled.wait(10000));
+}
+
+void HotPlugTest::plugWhileIdleConnects()
+{
+    QVERIFY(bench->unplug(serial));
+    startWindow();
+    QVERIFY(!window->instrumentConnected());
+    QVERIFY(received().isEmpty());
+
+    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+    QCOMPARE(window->windowTitle(), lockTitle);
+    QVERIFY(received().contains("*IDN?\n"));
+}
+
+void HotPlugTest::unplugWhileConnectedSendsNothingMore()
+{
+    startWindow();
+    QVERIFY(window->instrumentConnected());
+    const int sentBefore = received().size();
+
+    QVERIFY(deviceChange([&] { return bench->unplug(serial); }));
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(statusText(), QStringLiteral("Disconnected"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
+
+    // Plugging it in again connects anew: what the instrument receives next
+    // is the start of a connection, nothing left over from the old one.
+    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+    QCOMPARE(received().value(sentBefore), QByteArray("MEM:MSC?\n"));
+}
+
+void HotPlugTest::nothingHappensWhileSwitchedOff()
+{
+    startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
+    // Switching off sends the instrument into mass-storage mode, which
+    // re-attaches it: that change is ignored as well.
+    QVERIFY(deviceChange([&] {
+        connectButton->click();
+        return true;
+    }));
+    QVERIFY(!window->instrumentConnected());
+    const int sentBefore = received().size();
+    QCOMPARE(received().mid(sentBefore - 2), (QList<QByteArray>{"*RST\n", "MEM:MSC ON\n"}));
+
+    QVERIFY(deviceChange([&] { return bench->unplug(serial); }));
+    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(attemptFinished());
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(received().size(), sentBefore);
+
+    // Switching on again connects.
+    connectButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+}
+
+void HotPlugTest::instrumentLeavingMassStorageIsConnectedAgain()
+{
+    // Left in mass-storage mode by the last run of the program.
+    QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), true));
+    window = std::make_unique<MainWindow>();
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+    QCOMPARE(window->windowTitle(), lockTitle);
+
+    const QList<QByteArray> messages = received();
+    QCOMPARE(messages.mid(0, 4), (QList<QByteArray>{"MEM:MSC?\n", "MEM:MSC OFF\n", "MEM:MSC?\n", "*RST\n"}));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    initZuvResources();
+    HotPlugTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hotplug.moc"
