@@ -125,8 +125,10 @@ MainWindow::MainWindow(QWidget *parent)
         stepButton->setMask(stepButton->icon().pixmap(stepButton->iconSize(), QIcon::Normal, QIcon::Off).mask());
 
     // The main window's point-stepping buttons act for the List panel's.
-    connect(ui->right_select_List, &QPushButton::clicked, listPanel->ui->right_select, &QPushButton::animateClick);
-    connect(ui->left_select_List, &QPushButton::clicked, listPanel->ui->left_select, &QPushButton::animateClick);
+    // (A lambda, so that the clicked(bool) argument is not taken for
+    // animateClick's duration.)
+    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->ui->right_select->animateClick(); });
+    connect(ui->left_select_List, &QPushButton::clicked, this, [this] { listPanel->ui->left_select->animateClick(); });
     connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     // The List panel's resizeTable() is connected with the panel's other

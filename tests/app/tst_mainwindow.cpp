@@ -68,6 +68,7 @@ private slots:
     void labelsOnButtonsClickTheButtons_data();
     void labelsOnButtonsClickTheButtons();
     void sidePanelsOpenAtTheWindowAndClose();
+    void pointSteppingButtonsActForTheListPanel();
     void modulationAndGeneratorShareOnePlace();
 
     void startOnEmptyBenchStaysDisconnected();
@@ -335,6 +336,20 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(list->height(), 0);
     QVERIFY(!openList->isChecked());
+}
+
+void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
+{
+    resetBench(false);
+    window = startWindow();
+    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    for (const char *name : {"right_select", "left_select"}) {
+        auto *panelButton = child<QPushButton>(list, QLatin1String(name));
+        panelButton->setEnabled(true);
+        QSignalSpy clicks(panelButton, &QPushButton::clicked);
+        child<QPushButton>(window.get(), QLatin1String(name) + QStringLiteral("_List"))->click();
+        QTRY_COMPARE(clicks.count(), 1);
+    }
 }
 
 void tst_MainWindow::modulationAndGeneratorShareOnePlace()
