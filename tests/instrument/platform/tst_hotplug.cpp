@@ -42,6 +42,7 @@ private slots:
     void unplugWhileConnectedSendsNothingMore();
     void nothingHappensWhileSwitchedOff();
     void instrumentLeavingMassStorageIsConnectedAgain();
+    void plugIgnoredWhileTheUserChooses();
 
 private:
     // A main window that has made its automatic connection attempt.
@@ -68,6 +69,12 @@ void HotPlugTest::initTestCase()
 
 void HotPlugTest::init()
 {
+    // One instrument on the bench, attached and in its usual mode.
+    for (const char *folder : {"instruments", "usb", "locks"}) {
+        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &file : dir.entryList(QDir::Files))
+            dir.remove(file);
+    }
     BenchInstrument device;
     device.serial = serial;
     QVERIFY(bench->addInstrument(device));
@@ -179,6 +186,32 @@ void HotPlugTest::instrumentLeavingMassStorageIsConnectedAgain()
 
     const QList<QByteArray> messages = received();
     QCOMPARE(messages.mid(0, 4), (QList<QByteArray>{"MEM:MSC?\n", "MEM:MSC OFF\n", "MEM:MSC?\n", "*RST\n"}));
+}
+
+void HotPlugTest::plugIgnoredWhileTheUserChooses()
+{
+    BenchInstrument second;
+    second.serial = QStringLiteral("000456");
+    QVERIFY(bench->addInstrument(second));
+    BenchInstrument third;
+    third.serial = QStringLiteral("000789");
+    third.attached = false;
+    QVERIFY(bench->addInstrument(third));
+
+    startWindow();
+    QWidget *deviceList = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == QLatin1String("All Device"))
+            deviceList = widget;
+    }
+    QVERIFY(deviceList && deviceList->isVisible());
+    const int buttons = deviceList->findChildren<QPushButton *>().size();
+
+    QVERIFY(deviceChange([&] { return bench->plug(third.serial); }));
+    QVERIFY(attemptFinished());
+    QVERIFY(deviceList->isVisible());
+    QCOMPARE(deviceList->findChildren<QPushButton *>().size(), buttons);
+    QVERIFY(!window->instrumentConnected());
 }
 
 int main(int argc, char **argv)
