@@ -332,7 +332,8 @@ private:
     // ===== Sweep and list (panels/sweep/) =====
     // The main window's side of the sweep/list panel: the commands that
     // start, trigger, step and stop the instrument's sweeps and point lists,
-    // and the upload of the point table (panels/sweep/MainWindow_sweep*.cpp).
+    // and the upload of the point table (panels/sweep/MainWindow_sweep.cpp,
+    // panels/sweep/MainWindow_pointList.cpp).
 private slots:
     void CommandSweep();
     void CommandList();
