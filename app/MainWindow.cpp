@@ -156,9 +156,9 @@ void MainWindow::finishConstruction()
     profileStore->openProfile(QStringLiteral("last"));
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 
-    // The automatic connection. The USB driver check takes this place: it
-    // installs a missing driver and otherwise clicks `connect` itself.
-    ui->connect->click();
+    // Installs a missing USB driver, otherwise clicks `connect`, which starts
+    // the automatic connection.
+    checkDriver();
 
     startingUp = false;
     if (connected)
