@@ -1,6 +1,6 @@
-// Start-up and exit without a simulated bench: the VISA library serves real
-// hardware only, and on a machine without instruments the window opens and
-// stays disconnected, quietly.
+// Start-up and exit without a simulated bench (the VISA library serves real
+// hardware only), or without any VISA library at all: on a machine without
+// instruments the window opens and stays disconnected, quietly.
 
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QLibrary>
 #include <QPushButton>
 
 class tst_NoBench : public QObject
@@ -21,6 +22,9 @@ private slots:
 void tst_NoBench::startsDisconnectedAndExits()
 {
     QVERIFY(qEnvironmentVariableIsEmpty("ZUV_SIMULATOR"));
+#ifdef ZUV_TEST_WITHOUT_VISA
+    QVERIFY2(!QLibrary(QStringLiteral("DvVISA32")).load(), "a VISA library is within reach");
+#endif
     initZuvResources();
     {
         MainWindow window;
