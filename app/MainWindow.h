@@ -367,7 +367,13 @@ private:
     class QProgressBar *uploadProgress = nullptr;
 
 
-    // ===== Modulation, LF generator, profiles, service (panels/) =====
+    // ===== Modulation (panels/modulation/) =====
+
+    // ===== LF generator (panels/lfgen/) =====
+
+    // ===== Profiles (panels/profiles/) =====
+
+    // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
 };
 
 #endif
