@@ -97,7 +97,6 @@ private:
 
     // Services of the side panels that construction and the connection
     // sequence call; they are defined in the panels' folders.
-    void initProfiles();
     void commandModulationStates();
     void commandGenerator();
     // Switches pulse modulation and then AM, FM or PM off through their own
@@ -372,6 +371,24 @@ private:
     // ===== LF generator (panels/lfgen/) =====
 
     // ===== Profiles (panels/profiles/) =====
+    // The profile drop-down at open_button and the XML profile store: what a
+    // profile holds (panels/profiles/MainWindow_profiles.cpp).
+public:
+    // The profile store, for those who drive it without the drop-down.
+    openSave_XML_FILE *profiles() const { return profileStore; }
+
+private:
+    // Creates the drop-down and the store and tells the store which windows,
+    // widgets and shared variables a profile holds. Called once, first in
+    // finishConstruction().
+    void initProfiles();
+
+private slots:
+    // open_button: rescans the quick profiles and opens the drop-down,
+    // proposing the current frequency and power as the new profile's name.
+    void on_open_button_clicked();
+
+private:
 
     // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
 };

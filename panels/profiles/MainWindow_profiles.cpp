@@ -1,15 +1,141 @@
-// The main window's part of the profiles: creating the profile drop-down and
-// the profile store.
+// The main window's part of the profiles: what a profile holds (the saved
+// windows, the widgets left out of it, the shared variables and the buttons
+// the reader pauses after), the creation of the profile drop-down and store,
+// and the profile button.
 
 #include "app/MainWindow.h"
 
+#include "ui_MainWindow.h"
+
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
 #include "panels/profiles/openSaveProfile.h"
 #include "panels/profiles/openSave_XML_FILE.h"
+#include "panels/sweep/List.h"
+#include "ui_List.h"
+#include "widgets/StepSizes.h"
+
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+// The reader waits this long after a click that opens, closes or switches a
+// panel, so that its animation settles before the next value arrives.
+constexpr int panelPauseMs = 300;
+
+// Buttons of the modulation and LF generator panels that start actions or
+// only caption a field: they are not part of a profile. The panels are
+// looked up by object name, so a widget a panel does not have is skipped.
+const char *const generatorExcluded[] = {"F", "A", "Hz", "V", "DUTY", "vvod_Percent"};
+const char *const modulationExcluded[] = {
+    "us_per", "us_wid", "Ampl_F", "Ampl_depth", "pushButton", "percentButton_Ampl", "pushButton_2",
+    "pushButton_7", "FREQ_Dev", "FREQ_T", "percentButton_FREQ", "pushButton_3", "pushButton_4",
+    "pushButton_8", "Phase_Dev", "Phase_T", "percentButton_Phase", "pushButton_5", "pushButton_6",
+    "pushButton_9", "pulse_period", "pulse_width"};
+
+template <std::size_t N>
+void appendNamedButtons(QVector<QWidget *> &list, QWidget *panel, const char *const (&names)[N])
+{
+    if (!panel)
+        return;
+    for (const char *name : names) {
+        if (auto *button = panel->findChild<QPushButton *>(QLatin1String(name)))
+            list.append(button);
+    }
+}
+
+SharedVariable shared(const char *name, void *pointer, SharedVariable::Type type)
+{
+    return SharedVariable{QLatin1String(name), pointer, type};
+}
+
+SharedVariable sharedStep(int index, SharedVariable::Type type)
+{
+    return SharedVariable{stepSizeName(index), &stepSizes[index], type};
+}
+}  // namespace
 
 void MainWindow::initProfiles()
 {
-    profilePanel = new openSaveProfile(nullptr);
-    profileStore = new openSave_XML_FILE(QStringLiteral("ZUV"));
-    // The registration of the windows, widgets and shared variables that a
-    // profile holds comes with the profile contents.
+    profilePanel = new openSaveProfile(ui->open_button, nullptr,
+                                       QPixmap(QStringLiteral(":/images/minimize.png")), true);
+
+    QVector<QWidget *> panels{this};
+    for (QWidget *panel : {static_cast<QWidget *>(listPanel), static_cast<QWidget *>(modulationPanel),
+                           static_cast<QWidget *>(generatorPanel)}) {
+        if (panel)
+            panels.append(panel);
+    }
+
+    // The connection, the RF output, window and keypad keys and the
+    // list's actions are never part of a profile: restoring one must not
+    // connect, switch the output on or run anything.
+    QVector<QWidget *> excluded{ui->connect,    ui->Output,  ui->open_button,      ui->service,
+                                ui->pushButton, ui->pushButton_2, ui->help,        ui->key_FREQ,
+                                ui->key_pow,    ui->left_select_List, ui->right_select_List};
+    if (listPanel) {
+        Ui::List *list = listPanel->ui;
+        excluded << list->label_Stop << list->key_Freq_Pow << list->key_Start << list->key_Step
+                 << list->key_Stop << list->key_Time << list->label_Freq_Pow << list->label_Start
+                 << list->label_Step << list->label_Time << list->save_List << list->clear_List
+                 << list->open_List << list->right_select << list->left_select << list->button_List
+                 << list->button_Sweep;
+    }
+    appendNamedButtons(excluded, generatorPanel, generatorExcluded);
+    appendNamedButtons(excluded, modulationPanel, modulationExcluded);
+
+    QVector<SharedVariable> variables;
+    if (listPanel) {
+        variables << shared("FREQ_POW", &listPanel->otherFreqPow, SharedVariable::Text)
+                  << shared("FREQ_POW_start", &listPanel->otherStart, SharedVariable::Text)
+                  << shared("FREQ_POW_stop", &listPanel->otherStop, SharedVariable::Text);
+    }
+    variables << shared("ROSC_EXT_FREQ", &extRefFreq, SharedVariable::Text);
+    // Time_Step comes before Point_Step, and the two pulse steps are kept
+    // as the eight bytes of their double under the 64-bit integer type:
+    // stored profiles hold them so, and reading them back this way gives
+    // the double bit for bit.
+    variables << sharedStep(Freq_Step, SharedVariable::Int64) << sharedStep(Pow_Step, SharedVariable::Double)
+              << sharedStep(Time_Step, SharedVariable::Int64) << sharedStep(Point_Step, SharedVariable::Int)
+              << sharedStep(Time_Period_Step, SharedVariable::Int64)
+              << sharedStep(Time_Width_Step, SharedVariable::Int64);
+    for (int index = AM_F_Step; index < StepCount; ++index) {
+        const bool isInt = stepKind(index) == StepType::Int;
+        variables << sharedStep(index, isInt ? SharedVariable::Int : SharedVariable::Double);
+    }
+
+    profileStore = new openSave_XML_FILE(panels, excluded, variables, QStringLiteral("ZUV"));
+    profileStore->setPauseButtons({QStringLiteral("Pulse"), QStringLiteral("AM"), QStringLiteral("PM"),
+                                   QStringLiteral("FM"), ui->open_gener->objectName(),
+                                   ui->open_list->objectName(), ui->open_mod->objectName(),
+                                   QStringLiteral("List_is_Checked")},
+                                  panelPauseMs);
+
+    connect(profilePanel, QOverload<>::of(&openSaveProfile::openProfile), profileStore,
+            QOverload<>::of(&openSave_XML_FILE::openProfile));
+    connect(profilePanel, &openSaveProfile::saveProfile, profileStore, &openSave_XML_FILE::saveProfile);
+    connect(profilePanel, &openSaveProfile::deleteProfile_, profileStore, &openSave_XML_FILE::deleteProfile);
+    connect(profilePanel, QOverload<QString>::of(&openSaveProfile::openProfile), profileStore,
+            QOverload<QString>::of(&openSave_XML_FILE::openProfile));
+    connect(profilePanel, &openSaveProfile::saveQuickProfile, profileStore,
+            &openSave_XML_FILE::saveQuickProfile);
+    // addProfile is the drop-down's own (private) slot: connected by name.
+    connect(profileStore, SIGNAL(sendQuickProfile(QString)), profilePanel, SLOT(addProfile(QString)));
+    connect(profileStore, &openSave_XML_FILE::error, profilePanel, &openSaveProfile::message);
+}
+
+void MainWindow::on_open_button_clicked()
+{
+    setCursor(Qt::WaitCursor);
+    const QVector<QString> names = profileStore->getQuickProfiles();
+
+    // The proposed name: the frequency in MHz and the power, as shown.
+    const qint64 hertz = ui->FREQ->text().remove(QLatin1Char(' ')).toLongLong();
+    const double dBm = ui->POW->text().toDouble();
+    const QString proposed = QString::number(hertz * 1e-6, 'g', 6) + QStringLiteral(" MHz  ")
+                             + QString::number(dBm, 'g', 6) + QStringLiteral(" dBm");
+
+    profilePanel->showProfiles(names, proposed);
+    setCursor(Qt::ArrowCursor);
+    activateWindow();
 }

@@ -1,38 +1,102 @@
 #ifndef ZUV_PANELS_PROFILES_OPENSAVE_XML_FILE_H
 #define ZUV_PANELS_PROFILES_OPENSAVE_XML_FILE_H
 
+#include "panels/profiles/SharedVariable.h"
+
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
-// The XML profile store: named profile files and the quick profiles kept in
-// the profile folder (the documents folder + "/Dorvel ZUV/").
+#include <memory>
+
+class ProfileFileDialogs;
+class QDomDocument;
+class QDomElement;
+class QWidget;
+class QXmlStreamReader;
+
+// The profile store: saves the state of the saved panels (the checked state
+// of their push buttons, the texts of their line edits and combo boxes) and
+// the shared variables as an XML profile file, and restores it by acting on
+// the widgets as a user would.
+//
+// Named profiles live anywhere on disk; quick profiles are the files of the
+// profile folder, listed by the quick-profile name each file carries.
 class openSave_XML_FILE : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit openSave_XML_FILE(const QString &documentName, QObject *parent = nullptr);
+    // panels: the saved windows in file order; the first is the reader's
+    // starting panel and the parent of the file dialogs. excluded: widgets
+    // never written. None of them is owned.
+    openSave_XML_FILE(QVector<QWidget *> panels, QVector<QWidget *> excluded,
+                      QVector<SharedVariable> sharedVariables, QString documentName);
+    ~openSave_XML_FILE() override;
 
-    // The folder of quick profiles and point lists, with a trailing '/'.
-    static QString profileFolder();
+    // After clicking one of these buttons the reader waits ms milliseconds,
+    // so that the window animation it starts can settle.
+    void setPauseButtons(QStringList names, int ms);
 
-    // Rebuilds the map from quick-profile name to file path from the profile
+    // Rebuilds the map from quick-profile name to file from the profile
     // folder, creating the folder when it is missing.
     void scanQuickProfiles();
 
-    QString documentName() const { return docName; }
-    QMap<QString, QString> quickProfiles() const { return quickProfilePaths; }
+    // The folder of quick profiles and point lists: the documents folder +
+    // "/Dorvel ZUV/".
+    static QString profileFolder();
+
+    // The file a quick profile is read from; empty for an unknown name.
+    QString quickProfilePath(const QString &name) const { return quickProfiles.value(name); }
+
+    // Replaces the file dialogs (the store owns them).
+    void setFileDialogs(std::unique_ptr<ProfileFileDialogs> dialogs);
+
+    // The file format: writing and reading one profile file.
+    // Writes the whole profile atomically; false (after error()) when it
+    // could not be written.
+    bool writeProfileFile(const QString &path, const QString &quickName);
+    // The quick-profile name a file carries; "" when there is none.
+    QString readQuickProfileName(const QString &path) const;
+    // Reads a profile and applies it; a broken file applies what comes
+    // before the fault and reports error().
+    void loadProfileFile(const QString &path);
+
+signals:
+    void error(QString message);
+    void sendQuickProfile(QString name);
 
 public slots:
-    // Loads the quick profile of that name; an unknown name does nothing.
-    void openProfile(const QString &name);
-    // Writes the current state as the quick profile of that name.
-    void saveQuickProfile(const QString &name);
+    QVector<QString> getQuickProfiles();
+    void openProfile(QString state);
+    void openProfile();
+    void saveProfile();
+    void saveQuickProfile(QString name);
+    void deleteProfile(QString state);
 
 private:
-    QString docName;
-    QMap<QString, QString> quickProfilePaths;
+    QDomElement createTextElement(QDomDocument &doc, const QString &tag, const QString &text);
+    QDomElement buildPanelElement(QDomDocument &doc, QObject *panel);
+    QString sharedVariableText(const SharedVariable &variable) const;
+    void storeSharedVariable(const QString &name, const QString &value);
+    void applyProfileToken(QXmlStreamReader &reader, QObject *&currentPanel);
+    void applyButtonState(QObject *panel, const QString &name, bool checked);
+    void applyFieldValue(QObject *panel, const QString &name, const QString &value);
+    bool isExcluded(const QObject *widget) const;
+    QWidget *dialogParent() const;
+
+    QVector<QPointer<QWidget>> panels;
+    QSet<const QObject *> excluded;
+    QVector<SharedVariable> sharedVariables;
+    QString documentName;
+    QMap<QString, QString> quickProfiles;
+    QStringList pauseButtons;
+    int pauseTime = 0;
+    std::unique_ptr<ProfileFileDialogs> fileDialogs;
 };
 
 #endif
