@@ -102,12 +102,6 @@ private:
     // Switches pulse modulation and then AM, FM or PM off through their own
     // buttons (a sweep or list that starts excludes modulation).
     void switchModulationOff(bool byClick);
-    void readTemperature();
-    void timerEvent(QTimerEvent *event) override;
-private slots:
-    void initial_service();
-    void slotUpdateFirmware();
-private:
 
     // ===== Instrument connection (instrument/) =====
     // The VISA binding, the instrument session and its exchange primitives,
@@ -391,6 +385,35 @@ private slots:
 private:
 
     // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
+    // The service panel's exchanges with the instrument: the calibration
+    // table read and written back, the reference-oscillator DAC and the
+    // temperature (panels/service/MainWindow_service.cpp); the bootloader
+    // entry confirmed in the firmware dialog (dialogs/MainWindow_firmware.cpp).
+private:
+    // Connects the service panel's DAC field and write button to the window.
+    void connectServicePanel();
+    // Fills the service panel's table from the instrument (it only appends:
+    // the disconnection empties the table).
+    void readCalibrateTable();
+    // Reads the temperature into the service panel; a failed read ends the
+    // connection.
+    void readTemperature();
+    // The 15 s tick of the connection: a temperature reading is due, and is
+    // taken at once while the service panel is open.
+    void timerEvent(QTimerEvent *event) override;
+    // Return in the DAC field: the capped value goes to the instrument. Not
+    // a slot: the field is the panel's, so the window's form must not look
+    // for it by name.
+    void on_REF_OSC_returnPressed();
+
+private slots:
+    // Writes the service panel's table back and stores it; a click on the
+    // button while it shows "Cancel" ends the write without storing.
+    void commandCalibrate();
+    // Reads the calibration table, then the DAC value, into the service panel.
+    void initial_service();
+    // Sends the connected instrument into its bootloader.
+    void slotUpdateFirmware();
 };
 
 #endif

@@ -72,6 +72,7 @@ void MainWindow::createServicePanel()
 {
     servicePanel = new service(nullptr);  // its form names it "service"
     collapse(servicePanel);
+    connectServicePanel();
 }
 
 void MainWindow::createAboutForm()

@@ -1,28 +1,185 @@
-// The main window's service commands: temperature and the service panel's
-// first read-out.
+// The main window's exchanges with the instrument for the service panel: the
+// power-calibration table read and written back, the reference-oscillator
+// DAC and the temperature. The panel only holds the widgets.
 
 #include "app/MainWindow.h"
+#include "ui_MainWindow.h"
 
+#include "instrument/ReplyParsing.h"
+#include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
 #include "ui_service.h"
+#include "widgets/FontFitting.h"
+#include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
+#include "widgets/progressBarForTable.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QTimerEvent>
 
+#include <memory>
+
 namespace {
-constexpr int temperatureReplySize = 100;
+
+// Reply buffers: each holds the longest reply, its line feed and a zero.
+constexpr int pointCountReplySize = 100;
+constexpr int pointsReplySize = 5000;
+constexpr int dacReplySize = 40;
+constexpr int temperatureReplySize = 10;
+
+// The instrument takes each written point before the next one comes.
+constexpr int calibrationWritePauseMs = 100;
+constexpr int tableReadPauseMs = 10;
+
+// The "Loading..." caption laid over the table while it is read.
+std::unique_ptr<QLabel> showLoadingCaption(QTableWidget *table)
+{
+    auto caption = std::make_unique<QLabel>(QStringLiteral("Loading..."), table);
+    const int width = table->width();
+    const int height = table->height();
+    caption->setGeometry(width / 4 - 10, height / 2 - 30, width / 2, 50);
+    QFont font = caption->font();
+    font.setPointSize(caption->height() / 2);
+    caption->setFont(font);
+    fitLabelFont(caption.get());
+    caption->show();
+    return caption;
 }
 
-// Each tick of the connection's 15 s timer makes a temperature reading due;
-// it is read at once while the service panel is open.
-void MainWindow::timerEvent(QTimerEvent *event)
+} // namespace
+
+void MainWindow::connectServicePanel()
 {
-    if (event->timerId() != temperatureTimerId) {
-        QMainWindow::timerEvent(event);
+    Ui::service *panel = servicePanel->ui;
+    connect(panel->REF_OSC, &QLineEdit::editingFinished, this, &MainWindow::sendCommandRefOsc);
+    connect(panel->REF_OSC, &QLineEdit::returnPressed, this, &MainWindow::on_REF_OSC_returnPressed);
+    connect(panel->applyCalibrate, &QPushButton::clicked, this, &MainWindow::commandCalibrate);
+}
+
+void MainWindow::initial_service()
+{
+    readCalibrateTable();
+    if (!connected)
+        return;
+    rawWrite("MEM:DAC?\n");
+    char reply[dacReplySize];
+    lastStatus = readReply(reply, dacReplySize);
+    if (lastStatus != VI_SUCCESS) {
+        reportError(QStringLiteral("error getting dac"), false);
         return;
     }
-    temperatureDue = true;
-    if (servicePanel->isVisible())
-        readTemperature();
+    servicePanel->ui->REF_OSC->setText(replyText(reply).remove(QLatin1Char('\n')));
+}
+
+void MainWindow::readCalibrateTable()
+{
+    pauseMs(scaledMs(tableReadPauseMs));
+    QTableWidget *table = servicePanel->ui->table;
+    table->setEnabled(false);
+    const std::unique_ptr<QLabel> loading = showLoadingCaption(table);
+    QCoreApplication::processEvents();
+    if (!connected)
+        return;  // the connection ended while the caption was drawn
+
+    rawWrite("MEM:TABLE:POIN?\n");
+    char countReply[pointCountReplySize];
+    lastStatus = readReply(countReply, pointCountReplySize);
+    if (lastStatus != VI_SUCCESS) {
+        reportError(QString(), false);
+        return;
+    }
+    const int count = calibrationPointCount(replyText(countReply));
+    if (count <= 0)
+        return;
+
+    if (!startingUp)
+        setCursor(Qt::WaitCursor);
+    rawWrite("MEM:TABLE:POINt:ALL?\n");
+    // An overlong reply fails the bounded read rather than overrunning this.
+    std::unique_ptr<char[]> pointsReply(new char[pointsReplySize]);
+    lastStatus = readReply(pointsReply.get(), pointsReplySize);
+    if (lastStatus != VI_SUCCESS) {
+        reportError(QStringLiteral("error get calibrate"), false);
+        servicePanel->setCursor(Qt::ArrowCursor);
+        table->setEnabled(true);
+        return;
+    }
+
+    // Loaded values are shown as the instrument keeps them, not rounded.
+    servicePanel->setEditRounding(false);
+    for (const CalibrationPoint &point : calibrationPoints(replyText(pointsReply.get()), count))
+        servicePanel->appendCalibrationPoint(point.frequency, point.value);
+    servicePanel->setEditRounding(true);
+
+    readErrorQueue();
+    setCursor(Qt::ArrowCursor);
+    table->setEnabled(true);
+}
+
+// Events run before every row: a click on the button (now "Cancel") unchecks
+// it and runs this slot once more inside the write; that inner run ends at its
+// first check and the outer one then stops without storing the table.
+void MainWindow::commandCalibrate()
+{
+    QPushButton *button = servicePanel->ui->applyCalibrate;
+    QTableWidget *table = servicePanel->ui->table;
+    if (!connected) {
+        button->setChecked(false);
+        return;
+    }
+
+    setCursor(Qt::WaitCursor);
+    table->setEnabled(false);
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
+    button->setText(QStringLiteral("Cancel"));
+
+    const int rows = table->rowCount();
+    QPointer<progressBarForTable> progress = new progressBarForTable(table, 3, rows);
+    for (int row = 0; row < rows; ++row) {
+        QCoreApplication::processEvents();
+        // A disconnection meanwhile has emptied the table: nothing is left
+        // to write.
+        if (!button->isChecked() || !connected || row >= table->rowCount())
+            break;
+        if (progress)
+            progress->setValue(progress->value() + 1);
+        const QByteArray command = calibrationAddCommand(table->item(row, 0)->text(), table->item(row, 1)->text());
+        if (command.isEmpty())
+            continue;
+        rawWrite(command.constData());
+        pauseMs(scaledMs(calibrationWritePauseMs));
+    }
+    if (button->isChecked() && connected) {
+        rawWrite("MEM:TABLE:SAVE\n");
+        pauseMs(scaledMs(calibrationWritePauseMs));
+    }
+    readErrorQueue();
+
+    button->setChecked(false);
+    table->setEnabled(true);
+    button->setIcon(icon);
+    button->setText(QString());
+    setCursor(Qt::ArrowCursor);
+    delete progress;
+}
+
+void MainWindow::on_REF_OSC_returnPressed()
+{
+    if (!connected)
+        return;
+    sendCommandRefOsc();
+    // The field is capped to 0..100 above; an emptied field got an earlier
+    // text back, which is sent only when it is such a value too.
+    const QString text = servicePanel->ui->REF_OSC->text();
+    bool isWhole = false;
+    const int value = text.toInt(&isWhole);
+    if (!isWhole || value < 0 || value > 100 || text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('+')))
+        return;
+    rawWrite(("MEM:DAC " + text.toLatin1() + '\n').constData());
+    readErrorQueue();
 }
 
 void MainWindow::readTemperature()
@@ -31,18 +188,24 @@ void MainWindow::readTemperature()
     if (!connected)
         return;
     rawWrite("TEMP?\n");
-    char reply[temperatureReplySize] = {};
+    char reply[temperatureReplySize];
     lastStatus = readReply(reply, temperatureReplySize);
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("error getting temperature"), false);
         return;
     }
-    const double celsius = QString::fromLatin1(reply).trimmed().toDouble();
-    servicePanel->ui->text_temp->setText(QString::number(celsius, 'f', 1));
+    QLabel *label = servicePanel->ui->text_temp;
+    label->setText(QString::number(replyText(reply).toDouble(), 'f', 1));
+    fitLabelFont(label);
 }
 
-void MainWindow::initial_service()
+void MainWindow::timerEvent(QTimerEvent *event)
 {
-    // Reading the calibration table and the DAC value comes with the service
-    // commands. The service button is never shown, so nothing calls this yet.
+    if (event->timerId() != temperatureTimerId) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    temperatureDue = true;
+    if (ui->service->isChecked())
+        readTemperature();
 }

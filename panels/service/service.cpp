@@ -2,15 +2,124 @@
 
 #include "ui_service.h"
 
+#include "panels/service/CalibrationTable.h"
+#include "panels/service/editorFreqEncancer.h"
+#include "widgets/FontFitting.h"
+#include "widgets/Looks.h"
+#include "widgets/SharedValues.h"
+#include "widgets/Validators.h"
+#include "widgets/ValueFormat.h"
+#include "widgets/selectLine.h"
+
+#include <QLineEdit>
+#include <QRegExpValidator>
+#include <QTableWidgetItem>
+
+#include <memory>
+
 service::service(QWidget *parent)
     : QDialog(parent), ui(new Ui::service)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+
+    ui->REF_OSC->setValidator(new QRegExpValidator(rxDigits, ui->REF_OSC));
+    ui->REF_OSC->installEventFilter(new selectLine(ui->REF_OSC));
+
+    connect(ui->label_3, &QPushButton::clicked, this, &service::call_manual_input_for_RefOsc);
+
+    const int width = ui->table->width();
+    ui->table->setColumnWidth(0, int(0.5 * width));
+    ui->table->setColumnWidth(1, int(0.5 * width - 22));
+    // One click opens the value editor.
+    connect(ui->table, &QTableWidget::clicked, ui->table,
+            [table = ui->table](const QModelIndex &index) { table->edit(index); });
+    setEditRounding(true);
+
+    auto *frequencyColumn = new editorFreqEncancer(ui->table);
+    frequencyColumn->editable = 0;
+    ui->table->setItemDelegateForColumn(0, frequencyColumn);
+    auto *valueColumn = new editorFreqEncancer(ui->table);
+    valueColumn->editable = 1;
+    ui->table->setItemDelegateForColumn(1, valueColumn);
+
     builtSize = size();
+    fitServiceFonts();
 }
 
 service::~service()
 {
     delete ui;
+}
+
+void service::setEditRounding(bool hooked)
+{
+    if (hooked)
+        connect(ui->table, &QTableWidget::cellChanged, this, &service::editTable, Qt::UniqueConnection);
+    else
+        disconnect(ui->table, &QTableWidget::cellChanged, this, &service::editTable);
+}
+
+void service::addCalibrationRow(bool relink)
+{
+    if (relink)
+        setEditRounding(false);
+    QTableWidget *table = ui->table;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    QTableWidgetItem item;
+    item.setTextAlignment(Qt::AlignCenter);
+    table->setItem(row, 1, new QTableWidgetItem(item));
+    table->setItem(row, 0, new QTableWidgetItem(item));
+    if (relink)
+        setEditRounding(true);
+}
+
+void service::appendCalibrationPoint(const QString &frequency, const QString &value)
+{
+    addCalibrationRow(false);
+    const int row = ui->table->rowCount() - 1;
+    ui->table->item(row, 0)->setText(groupThousands(frequency));
+    ui->table->item(row, 1)->setText(groupNumber(QString::number(textToDouble(value), 'f', 2)));
+}
+
+void service::paintEvent(QPaintEvent *)
+{
+    setRoundedMask(this, 10);
+}
+
+void service::call_manual_input_for_RefOsc()
+{
+}
+
+// Writing the rounded text back raises cellChanged once more; that run finds
+// the text already in quarter steps, and an unchanged text raises nothing, so
+// the chain ends there.
+void service::editTable(int row, int column)
+{
+    QTableWidgetItem *cell = ui->table->item(row, column);
+    if (!cell)
+        return;
+    const auto scratch = std::make_unique<QLineEdit>(QStringLiteral("-10000"));
+    saveLastText(scratch.get());
+    scratch->setText(cell->text().remove(QLatin1Char(' ')));
+    if (scratch->text().isEmpty()) {
+        // An emptied cell stays empty; the table writer skips its row.
+        restoreLastText(scratch.get());
+        return;
+    }
+    scratch->setText(quarterStepText(scratch->text()));
+    saveLastText(scratch.get());
+    cell->setText(scratch->text());
+}
+
+void service::fitServiceFonts()
+{
+    fitLabelFont(ui->title);
+    const int size = ui->title->font().pointSize();
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui->serias, ui->label_4, ui->label_6, ui->label_2,
+                                                            ui->label_3, ui->label, ui->text_temp, ui->C0,
+                                                            ui->table, ui->labelAttenuation})
+        setFontPointSize(widget, size, 2);
+    fitSampleText(QStringLiteral("100"), ui->REF_OSC);
 }

@@ -4,12 +4,15 @@
 #include <QDialog>
 #include <QSize>
 
+class QPaintEvent;
+
 namespace Ui {
 class service;
 }
 
-// The service panel: calibration table, reference-oscillator DAC and
-// temperature. It holds widgets only; the main window talks to the instrument.
+// The service panel: the power-calibration table, the reference-oscillator
+// DAC field and the temperature. It holds widgets only; every exchange with
+// the instrument is a main-window function that fills or reads them.
 class service : public QDialog
 {
     Q_OBJECT
@@ -18,13 +21,36 @@ public:
     explicit service(QWidget *parent = nullptr);
     ~service() override;
 
-    // The panel's size as built; the main window grows the panel to it.
+    // The panel's size as its form built it; the main window's slide opens
+    // the panel to this size.
     QSize baseSize() const { return builtSize; }
+
+    // Appends one empty row (both cells centred). With relink the rounding
+    // of edited values is unhooked while the row is made.
+    void addCalibrationRow(bool relink);
+    // Appends a row with one calibration point read from the instrument: the
+    // frequency in Hz grouped in threes, the value with two decimals. Loaded
+    // values are shown as the instrument has them, not rounded to quarters.
+    void appendCalibrationPoint(const QString &frequency, const QString &value);
+    // Hooks or unhooks the quarter-step rounding of edited cells; the table
+    // reader unhooks it while it fills the table.
+    void setEditRounding(bool hooked);
 
     Ui::service *ui = nullptr;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    // The "%" key beside the DAC field has no action.
+    void call_manual_input_for_RefOsc();
+    // Rounds the edited cell to quarter steps.
+    void editTable(int row, int column);
+
 private:
-    QSize builtSize;
+    void fitServiceFonts();
+
+    QSize builtSize{-1, -1};
 };
 
 #endif
