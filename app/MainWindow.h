@@ -98,10 +98,15 @@ private:
     // Services of the side panels that construction and the connection
     // sequence call; they are defined in the panels' folders.
     void commandModulationStates();
-    void commandGenerator();
     // Switches pulse modulation and then AM, FM or PM off through their own
     // buttons (a sweep or list that starts excludes modulation).
     void switchModulationOff(bool byClick);
+    void readTemperature();
+    void timerEvent(QTimerEvent *event) override;
+private slots:
+    void initial_service();
+    void slotUpdateFirmware();
+private:
 
     // ===== Instrument connection (instrument/) =====
     // The VISA binding, the instrument session and its exchange primitives,
@@ -363,6 +368,48 @@ private:
     // ===== Modulation (panels/modulation/) =====
 
     // ===== LF generator (panels/lfgen/) =====
+    // The LFO commands of the LF generator panel: the waveform buttons switch
+    // the generator on, between waveforms and off, the fields send their
+    // values, and a connection sends the whole generator state
+    // (panels/lfgen/MainWindow_lfgen.cpp). The generator is on exactly while
+    // OFF_GENER is hidden.
+public slots:
+    // Sends the frequency, amplitude and duty that the checked waveform uses,
+    // each as set and echo; the fields show the instrument's replies.
+    void initial_FREQ_AMPL_GENER();
+
+private slots:
+    void editFreqGenerator();
+    void editVoltGenerator();
+    void editPercentGenerator();
+    void Gen_On();
+    void Gen_Sine();
+    void Gen_SawNeg();
+    void Gen_SawPos();
+    void Gen_Train();
+    void Gen_Rand();
+    void Gen_Rect();
+    void Gen_Dc();
+    void closeFromGenerator();
+
+private:
+    // Connects the panel's fields and waveform buttons to the slots above;
+    // called once while the panel is created.
+    void connectGeneratorPanel();
+    // Sends the generator's state after a connection (nothing while it is off).
+    void commandGenerator();
+    // The waveform buttons' shared sequence: switch off when the button was
+    // clicked off, otherwise take over from modulation or a running list or
+    // sweep, switch on and send the shape and the values.
+    void switchWaveform(QPushButton *button);
+    // Writes the shape command(s) of a waveform button, with the pauses the
+    // instrument needs; a click adds a short pause before the sine, ramp,
+    // triangle and random shapes.
+    void sendShape(const QPushButton *button, bool afterClick);
+    // Sets the value of a field on the instrument (its text without blanks)
+    // and shows the instrument's echo in it.
+    void echoField(class QLineEdit *field, const char *format, int kind);
+
 
     // ===== Profiles (panels/profiles/) =====
     // The profile drop-down at open_button and the XML profile store: what a
@@ -385,35 +432,6 @@ private slots:
 private:
 
     // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
-    // The service panel's exchanges with the instrument: the calibration
-    // table read and written back, the reference-oscillator DAC and the
-    // temperature (panels/service/MainWindow_service.cpp); the bootloader
-    // entry confirmed in the firmware dialog (dialogs/MainWindow_firmware.cpp).
-private:
-    // Connects the service panel's DAC field and write button to the window.
-    void connectServicePanel();
-    // Fills the service panel's table from the instrument (it only appends:
-    // the disconnection empties the table).
-    void readCalibrateTable();
-    // Reads the temperature into the service panel; a failed read ends the
-    // connection.
-    void readTemperature();
-    // The 15 s tick of the connection: a temperature reading is due, and is
-    // taken at once while the service panel is open.
-    void timerEvent(QTimerEvent *event) override;
-    // Return in the DAC field: the capped value goes to the instrument. Not
-    // a slot: the field is the panel's, so the window's form must not look
-    // for it by name.
-    void on_REF_OSC_returnPressed();
-
-private slots:
-    // Writes the service panel's table back and stores it; a click on the
-    // button while it shows "Cancel" ends the write without storing.
-    void commandCalibrate();
-    // Reads the calibration table, then the DAC value, into the service panel.
-    void initial_service();
-    // Sends the connected instrument into its bootloader.
-    void slotUpdateFirmware();
 };
 
 #endif

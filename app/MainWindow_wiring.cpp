@@ -65,6 +65,7 @@ void MainWindow::createGeneratorPanel()
 {
     generatorPanel = new generator(nullptr);
     generatorPanel->setObjectName(QStringLiteral("Generator"));
+    connectGeneratorPanel();
     collapse(generatorPanel);
 }
 
@@ -72,7 +73,6 @@ void MainWindow::createServicePanel()
 {
     servicePanel = new service(nullptr);  // its form names it "service"
     collapse(servicePanel);
-    connectServicePanel();
 }
 
 void MainWindow::createAboutForm()

@@ -2,15 +2,65 @@
 
 #include "ui_generator.h"
 
+#include "widgets/EventsLineEdit.h"
+#include "widgets/FontFitting.h"
+#include "widgets/LiveFilters.h"
+#include "widgets/Looks.h"
+#include "widgets/SharedValues.h"
+#include "widgets/StepSizes.h"
+#include "widgets/Validators.h"
+#include "widgets/ValueFormat.h"
+#include "widgets/manual_input.h"
+#include "widgets/resizeButton.h"
+#include "widgets/selectLine.h"
+
+#include <QHideEvent>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QResizeEvent>
+
+namespace {
+// Keypad unit types of the three fields.
+constexpr int frequencyKeys = 0;
+constexpr int voltageKeys = 3;
+constexpr int percentKeys = 13;
+
+// The validators are shared for the program's whole run, like the
+// expressions they wrap; they have no parent.
+void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
+{
+    field->setValidator(new QRegExpValidator(allowed, nullptr));
+    field->installEventFilter(new selectLine(field));
+}
+}  // namespace
 
 generator::generator(QWidget *parent)
     : QWidget(parent), ui(new Ui::generator)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
-    builtSize = size();
+
+    attachFieldFilters(ui->FREQ, rxFrequency);
+    connect(ui->FREQ, &QLineEdit::textEdited, this, &generator::FREQ_Edit);
+    attachFieldFilters(ui->VOLTAGE, rxVoltage);
+    connect(ui->VOLTAGE, &QLineEdit::textEdited, this, &generator::Volt_Edit);
+    attachFieldFilters(ui->percent, rxDigits);
+
+    connect(ui->Hz, &QPushButton::clicked, this, &generator::F_click);
+    connect(ui->V, &QPushButton::clicked, this, &generator::A_click);
+    connect(ui->vvod_Percent, &QPushButton::clicked, this, &generator::vvod_Percent_click);
+    for (QPushButton *key : {ui->Hz, ui->V, ui->vvod_Percent})
+        key->installEventFilter(new resizeButton(true, key));
+
+    // Installed after selectLine, so stepping sees the events first; each
+    // step commits the field.
+    ui->FREQ->installEventFilter(new EventsLineEdit(ui->FREQ, LF_F_Step, false, false));
+    ui->VOLTAGE->installEventFilter(new EventsLineEdit(ui->VOLTAGE, LF_A_Step, false, false));
+    ui->percent->installEventFilter(new EventsLineEdit(ui->percent, LF_Duty_Step, false, false));
+
+    storedSize = size();
+    fitGeneratorFonts();
 }
 
 generator::~generator()
@@ -18,15 +68,113 @@ generator::~generator()
     delete ui;
 }
 
+QList<QPushButton *> generator::waveformButtons() const
+{
+    const QRegExp waveformName(QStringLiteral("\\w*_select"));
+    QList<QPushButton *> buttons;
+    for (QPushButton *button : ui->AM->findChildren<QPushButton *>()) {
+        if (waveformName.indexIn(button->objectName()) >= 0)
+            buttons << button;
+    }
+    return buttons;
+}
+
+void generator::selectWaveform(const QString &name)
+{
+    bool nameChecked = false;
+    for (QPushButton *button : waveformButtons()) {
+        if (button->objectName() == name)
+            nameChecked = button->isChecked();
+        else if (button->isChecked())
+            button->setChecked(false);
+    }
+
+    const bool random = ui->random_select->isChecked();
+    const bool ampEnabled = !random;
+    for (QWidget *widget : {static_cast<QWidget *>(ui->FREQ), static_cast<QWidget *>(ui->VOLTAGE),
+                            static_cast<QWidget *>(ui->Hz), static_cast<QWidget *>(ui->V)})
+        widget->setEnabled(ampEnabled);
+
+    // With no waveform left checked everything is open for editing.
+    const bool dutyEnabled = ui->rectangle_select->isChecked() || !nameChecked;
+    ui->percent->setEnabled(dutyEnabled);
+    ui->vvod_Percent->setEnabled(dutyEnabled);
+
+    // DC and noise have no frequency.
+    const bool freqEnabled = !(nameChecked && (ui->dc_select->isChecked() || random));
+    ui->FREQ->setEnabled(freqEnabled);
+    ui->Hz->setEnabled(freqEnabled);
+}
+
 void generator::switchGeneratorOff()
 {
-    const QRegularExpression waveformButton(QStringLiteral("^\\w*_select$"));
-    const auto buttons = findChildren<QPushButton *>(waveformButton);
-    for (QPushButton *button : buttons) {
+    for (QPushButton *button : waveformButtons()) {
         if (button->isChecked()) {
             button->click();
             return;
         }
     }
     emit autoOff();
+}
+
+void generator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setRoundedMask(this, 10);
+}
+
+void generator::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!isMinimized())
+        emit hide_();
+}
+
+void generator::FREQ_Edit(QString)
+{
+    filterFrequencyText(ui->FREQ);
+}
+
+void generator::Volt_Edit(QString text)
+{
+    filterVoltageText(text, ui->VOLTAGE);
+}
+
+void generator::F_click()
+{
+    openFieldKeypad(ui->FREQ, ui->Hz, frequencyKeys, LF_F_Step);
+}
+
+void generator::A_click()
+{
+    openFieldKeypad(ui->VOLTAGE, ui->V, voltageKeys, LF_A_Step);
+}
+
+void generator::vvod_Percent_click()
+{
+    openFieldKeypad(ui->percent, ui->vvod_Percent, percentKeys, LF_Duty_Step);
+}
+
+// The keypad opens beside the key that was pressed: the panel is a top-level
+// window and its group box fills it from the top-left corner, so the key's
+// geometry in the group box plus the panel's position places it on screen.
+void generator::openFieldKeypad(QLineEdit *field, QWidget *key, int unitType, int stepIndex)
+{
+    openKeypad(field, x(), y(), unitType, stepIndex, key->geometry(), nullptr);
+}
+
+// The captions and keys follow the fitted title; the three fields share the
+// size at which the largest carrier frequency fits, whatever they hold.
+void generator::fitGeneratorFonts()
+{
+    fitLabelFont(ui->name_generator);
+    const int titleSize = ui->name_generator->font().pointSize();
+    for (QWidget *widget : {static_cast<QWidget *>(ui->F), static_cast<QWidget *>(ui->A),
+                            static_cast<QWidget *>(ui->Hz), static_cast<QWidget *>(ui->V)})
+        setFontPointSize(widget, titleSize, 0);
+    setFontPointSize(ui->DUTY, titleSize, 1);
+
+    const QString sample = groupThousands(QString::number(limitsMax.frequency));
+    for (QLineEdit *field : {ui->FREQ, ui->VOLTAGE, ui->percent})
+        fitSampleText(sample, field);
 }

@@ -2,14 +2,20 @@
 #define ZUV_PANELS_LFGEN_GENERATOR_H
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 namespace Ui {
 class generator;
 }
 
-// The LF generator side panel: waveform, frequency, amplitude and duty. It
-// holds widgets and state only; the main window sends every command.
+class QPushButton;
+
+// The LF generator side panel: waveform, frequency, amplitude and duty cycle.
+// Its widgets are its state; it sends nothing itself. The main window's LF
+// generator slots, connected to its fields and waveform buttons, send the
+// LFO commands. The panel supplies the field filters and stepping, the keypad
+// keys, the exclusive choice of one waveform and the switch-off from outside.
 class generator : public QWidget
 {
     Q_OBJECT
@@ -18,21 +24,44 @@ public:
     explicit generator(QWidget *parent = nullptr);
     ~generator() override;
 
-    // The panel's size as built; the main window grows the panel to it.
-    QSize baseSize() const { return builtSize; }
+    // The panel's size as its form built it; the main window opens the panel
+    // to this size.
+    QSize baseSize() const { return storedSize; }
+
+    // Makes the named waveform button the only checked one (the others are
+    // unchecked without a clicked(), so their slots do not run) and enables
+    // the fields that the chosen waveform uses.
+    void selectWaveform(const QString &name);
 
     // Switches the generator off from outside: clicks the checked waveform
-    // button (its main-window slot sends the command), or reports autoOff()
-    // when none is checked.
+    // button, whose main-window slot then sends the command and updates the
+    // window, or emits autoOff() when no waveform is checked.
     void switchGeneratorOff();
 
     Ui::generator *ui = nullptr;
 
 signals:
+    void hide_();
     void autoOff();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private slots:
+    void FREQ_Edit(QString text);
+    void Volt_Edit(QString text);
+    void A_click();
+    void F_click();
+    void vvod_Percent_click();
+
 private:
-    QSize builtSize;
+    // The seven waveform buttons, in the form's child order.
+    QList<QPushButton *> waveformButtons() const;
+    void fitGeneratorFonts();
+    void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, int stepIndex);
+
+    QSize storedSize{-1, -1};
 };
 
 #endif
