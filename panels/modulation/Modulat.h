@@ -1,15 +1,26 @@
 #ifndef ZUV_PANELS_MODULATION_MODULAT_H
 #define ZUV_PANELS_MODULATION_MODULAT_H
 
+#include <QEasingCurve>
 #include <QSize>
+#include <QString>
 #include <QWidget>
+
+class QAbstractButton;
+class QLineEdit;
+class QParallelAnimationGroup;
+class QPushButton;
 
 namespace Ui {
 class Modulat;
 }
 
-// The modulation side panel: AM, FM, PM and pulse settings. It holds widgets
-// and state only; the main window sends every command.
+// The modulation side panel: a header with the pulse, AM, FM and PM switches
+// and one settings group per kind (source switch, waveforms, rate, depth or
+// deviation, duty cycle; pulse period and width). It holds widgets and state
+// only: the main window connects its own slots to the widgets and sends every
+// command. The panel gives its fields their input behaviour, slides its
+// groups open and shut, and keeps its window shaped to the open groups.
 class Modulat : public QWidget
 {
     Q_OBJECT
@@ -19,20 +30,93 @@ public:
     ~Modulat() override;
 
     // The panel's width, and as height the header plus the pulse group when
-    // pulse modulation is on plus one modulation group when AM, FM or PM is on.
+    // pulse modulation is on plus one modulation group when AM, FM or PM is
+    // on: the size once the slides for the present switch states have ended.
     QSize panelSize() const;
 
+    // Makes the waveform button buttonName (just clicked, so already toggled)
+    // its group's only selected waveform and enables the fields that waveform
+    // uses. False when the click hit the waveform already selected: it is
+    // checked again and nothing else changes.
+    bool selectShape(const QString &buttonName);
+
+    // The form; the rest of the program reaches the panel's widgets through it.
     Ui::Modulat *ui = nullptr;
 
 signals:
+    // The panel was hidden (not minimised).
     void hide_();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
+private slots:
+    // Header switches: slide their group open or shut.
+    void on_Pulse_clicked();
+    void on_AM_clicked();
+    void on_FM_clicked();
+    void on_PM_clicked();
+
+    // Live text filters of the fields and the keypad openers of the unit keys.
+    void on_line_period_textEdited(const QString &text);
+    void on_us_per_clicked();
+    void on_us_wid_clicked();
+    void on_line_width_textEdited(const QString &text);
+    void on_Ampl_F_clicked();
+    void on_FREQ_T_clicked();
+    void on_FREQ_Dev_clicked();
+    void on_Phase_T_clicked();
+    void Ampl_depth_click();
+    void Phase_Dev_click();
+    void on_line_Ampl_1_textEdited(const QString &text);
+    void on_line_FREQ_1_textEdited(const QString &text);
+    void on_line_FREQ_2_textEdited(const QString &text);
+    void on_line_Phase_1_textEdited(const QString &text);
+    void line_Ampl_2_Edited(const QString &text);
+    void line_Phase_2_Edited(const QString &text);
+
+    // End of every slide: the window may be dragged again.
+    void allow_move();
+    // End of every pulse slide: the modulation groups follow their switches.
+    void update_AM_PM_FM();
+    // Leaves only the header inside the window.
+    void correct_this();
+
+    void percentButton_AM_click();
+    void percentButton_PM_click();
+    void percentButton_FM_click();
+
+    // Source switches: the external source greys the rest of the group.
+    void setEnabledModulationSetting(bool isDisabled);
+
 private:
-    QSize pulseSize;  // open size of the pulse group
-    QSize modSize;    // open size of one AM, FM or PM group
+    void collapseGroups();
+    void installFieldFilters();
+    void connectOwnSlots();
+    void shapeSourceSwitches();
+    void fitModulationFonts();
+
+    // A slide of group (opening to width x height, or closing), with the
+    // window's size following; withModulationGroups (pulse group only) moves
+    // the three modulation groups along. Built, not started.
+    QParallelAnimationGroup *panelAnimation(QWidget *group, bool collapse, int width, int height,
+                                            const QEasingCurve &curve, bool withModulationGroups);
+    void addSlideAnimation(QWidget *group, QParallelAnimationGroup *slide, bool collapse,
+                           const QEasingCurve &curve);
+    // Closes toClose, then opens toOpen.
+    void swapPanels(QWidget *toClose, QWidget *toOpen);
+    // A header switch of AM, FM or PM: its group opens (swapping out the first
+    // open of the two others) or closes.
+    void slideModulationGroup(QAbstractButton *button, QWidget *group, QWidget *firstOther,
+                              QWidget *secondOther);
+
+    // Opens the on-screen keypad for field below it; unitButton is the opener.
+    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, int stepIndex);
+
+    int duration = 250;  // of every slide, in milliseconds (before the time scale)
+    QSize pulseSize;     // open size of the pulse group
+    QSize modSize;       // open size of one AM, FM or PM group
 };
 
 #endif
