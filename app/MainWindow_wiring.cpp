@@ -58,7 +58,6 @@ void MainWindow::createModulationPanel()
 {
     modulationPanel = new Modulat(nullptr);
     modulationPanel->setObjectName(QStringLiteral("Modulation_"));
-    connectModulationPanel();
     collapse(modulationPanel);
 }
 
@@ -74,6 +73,7 @@ void MainWindow::createServicePanel()
 {
     servicePanel = new service(nullptr);  // its form names it "service"
     collapse(servicePanel);
+    connectServicePanel();
 }
 
 void MainWindow::createAboutForm()
