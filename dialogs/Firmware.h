@@ -2,13 +2,15 @@
 #define ZUV_DIALOGS_FIRMWARE_H
 
 #include <QDialog>
+#include <QPoint>
 
 namespace Ui {
 class Firmware;
 }
 
-// The firmware-update confirmation: OK sends the instrument into its
-// bootloader (through the main window).
+// The firmware-update confirmation: OK emits update(), which the main window
+// turns into the instrument's bootloader entry, and closes the dialog; Cancel
+// and the close icon only close it. Frameless and modal.
 class Firmware : public QDialog
 {
     Q_OBJECT
@@ -21,6 +23,12 @@ public:
 
 signals:
     void update();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPoint pressPosition{0, 0};
 };
 
 #endif

@@ -1,16 +1,34 @@
 #include "dialogs/Form.h"
 
 #include "ui_Form.h"
+
+#include "instrument/platform/FileOpener.h"
+#include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
+#include "widgets/NOTmoveWidget.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 Form::Form(QWidget *parent)
     : QWidget(parent), ui(new Ui::Form)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    ui->l8->setOpenExternalLinks(true);
+    ui->l9->setOpenExternalLinks(true);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWindowModality(Qt::ApplicationModal);
+    connect(ui->l6, &QLabel::linkActivated, this, &Form::openLicense);
+    applyLabelFonts();
+    ui->frame->installEventFilter(this);
+    // Moves over the Close button do not drag the window.
+    auto *keepStill = new NOTmoveWidget();
+    keepStill->setParent(ui->pushButton);
+    ui->pushButton->installEventFilter(keepStill);
     ui->butUpdate->hide();
     connect(ui->butUpdate, &QPushButton::clicked, this, &Form::updateFirmware);
-    connect(ui->pushButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->butUpdate, &QPushButton::clicked, this, &QWidget::close);
 }
 
 Form::~Form()
@@ -18,31 +36,83 @@ Form::~Form()
     delete ui;
 }
 
-void Form::setSerialNumber(const QString &serial)
-{
-    ui->l2->setText(QStringLiteral("Serial: ") + serial);
-}
-
-void Form::setFirmwareRevision(const QString &revision)
-{
-    ui->l4->setText(QStringLiteral("Firmware revision: ") + revision);
-}
-
-void Form::setCalibrationDueDate(const QString &date)
-{
-    const bool stillValid = date.isEmpty() || isDateAhead(date);
-    setRoleColor(ui->lbl_CalibrateData, QPalette::WindowText, stillValid ? Qt::black : Qt::red);
-    ui->lbl_CalibrateData->setText(date);
-}
-
 void Form::setUpdateVisible(bool visible)
 {
     ui->butUpdate->setVisible(visible);
 }
 
+void Form::setFirmwareRevision(QString revision)
+{
+    ui->l4->setText(QStringLiteral("Firmware revision: ") + revision);
+}
+
+void Form::setSerialNumber(QString serial)
+{
+    ui->l2->setText(QStringLiteral("Serial: ") + serial);
+}
+
+void Form::setCalibrationDueDate(QString date)
+{
+    ui->lbl_CalibrateData->setText(date);
+    const bool stillValid = date.isEmpty() || isDateAhead(date);
+    ui->lbl_CalibrateData->setStyleSheet(stillValid ? QStringLiteral("QLabel { color: black; }")
+                                                    : QStringLiteral("QLabel { color: red; }"));
+}
+
 void Form::showAbout()
 {
-    show();
-    raise();
+    setVisible(true);
     activateWindow();
+}
+
+void Form::openLicense(QString)
+{
+    FileOpener::open(QCoreApplication::applicationDirPath() + QStringLiteral("/license.txt"));
+}
+
+void Form::on_pushButton_clicked()
+{
+    setVisible(false);
+}
+
+// The window is dragged by its background: a left press there marks the
+// grip, moves carry the window along.
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->frame) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() != Qt::LeftButton)
+                return false;
+            pressPosition = press->pos();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            move(pos() + static_cast<QMouseEvent *>(event)->pos() - pressPosition);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        on_pushButton_clicked();
+}
+
+void Form::resizeEvent(QResizeEvent *)
+{
+    setRoundedMask(this, 10);
+}
+
+void Form::applyLabelFonts()
+{
+    fitLabelFont(ui->title);
+    QFont font = ui->title->font();
+    font.setPointSize(font.pointSize() - 1);
+    for (QLabel *label : {ui->l1, ui->l2, ui->l3, ui->l4, ui->l5, ui->l6, ui->l7, ui->l8, ui->l9,
+                          ui->lbl_Calibrate, ui->lbl_CalibrateData})
+        label->setFont(font);
+    ui->pushButton->setFont(ui->title->font());
 }
