@@ -97,10 +97,6 @@ private:
 
     // Services of the side panels that construction and the connection
     // sequence call; they are defined in the panels' folders.
-    void commandModulationStates();
-    // Switches pulse modulation and then AM, FM or PM off through their own
-    // buttons (a sweep or list that starts excludes modulation).
-    void switchModulationOff(bool byClick);
 
     // ===== Instrument connection (instrument/) =====
     // The VISA binding, the instrument session and its exchange primitives,
@@ -360,6 +356,112 @@ private:
 
 
     // ===== Modulation (panels/modulation/) =====
+    // The commands of the modulation panel: pulse, AM, FM and PM switched on
+    // and off with their exclusions (panels/modulation/MainWindow_modulation.cpp),
+    // the value fields (MainWindow_modulationValues.cpp), the waveforms
+    // (MainWindow_modulationShapes.cpp), the sources and the re-send after a
+    // connection (MainWindow_modulationSources.cpp).
+    //
+    // The members named "on_" + a panel widget's name are connected by
+    // connectModulationPanel(); they are plain members, not slots, so that
+    // the window's own connect-by-name does not look for those widgets in
+    // its form.
+public:
+    // Switches every modulation off. byClick: through the switches' clicks,
+    // so their slides, pauses and commands run (a sweep or list starts);
+    // otherwise at once, writing the off commands directly (an LF generator
+    // waveform is switched on).
+    void switchModulationOff(bool byClick);
+    // After a connection: the states, sources and values of the modulations
+    // the panel shows switched on; nothing while OFF_MOD is shown.
+    void commandModulationStates();
+
+    void on_Pulse_clicked();
+    void on_AM_clicked();
+    void on_FM_clicked();
+    void on_PM_clicked();
+
+public slots:
+    // The indicators and the panel's place from the switches; sends nothing.
+    void switch_ImageText_commandExtInt();
+    // Source switches: the pulse source, and the source of the active kind.
+    void switchExtInt_PULM();
+    void switchExtInt_AM_FM_PM();
+    void switchCommandExtInt();
+    // The panel was hidden: nothing to do.
+    void closeFromModulation();
+
+private slots:
+    void line_Ampl_1_Finished();
+    void line_FREQ_1_Finished();
+    void line_Phase_1_Finished();
+    void line_Ampl_2_Finished();
+    void line_FREQ_2_Finished();
+
+private:
+    // Connects the panel's widgets to the members below (construction).
+    void connectModulationPanel();
+
+    void setPulseState(class QAbstractButton *pulseButton);
+    void commandModulationState(class QAbstractButton *kindButton, class QAbstractButton *firstOther,
+                                class QAbstractButton *secondOther, const QString &stateCommand);
+    // A click on AM, FM or PM: its state, then its internal set-up.
+    void switchModulationKind(class QAbstractButton *kindButton, class QAbstractButton *firstOther,
+                              class QAbstractButton *secondOther, const QString &stateCommand,
+                              class QAbstractButton *sourceSwitch, void (MainWindow::*commandKind)());
+    // Switching modulation on switches the LF generator off, or else stops a
+    // running list or sweep.
+    void excludeOtherFeatures();
+
+    // Value fields: clamped and reformatted, then sent with their query while
+    // connected, the field showing the echo.
+    void on_line_Phase_2_editingFinished();
+    void on_percentLine_Ampl_editingFinished();
+    void on_percentLine_FREQ_editingFinished();
+    void on_percentLine_Phase_editingFinished();
+    void on_line_period_editingFinished();
+    void on_line_width_editingFinished();
+    void sendRateField(class QLineEdit *field, double min, double max, const QString &prefix, const char *query);
+    void sendDeviationField(class QLineEdit *field, double min, double max, int kind, const char *format);
+    void sendDutyField(class QLineEdit *field, int min, int max, const QString &prefix, const char *query);
+    // Pulse period or width; a width not below the period is refused.
+    void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
+    // One set-and-echo exchange of a field's text as it stands; after a
+    // failed read the field keeps that text.
+    void echoRate(class QLineEdit *field, const QString &prefix, const char *query);
+    void echoValue(class QLineEdit *field, const char *format, int kind);
+    void echoDuty(class QLineEdit *field, const QString &prefix, const char *query);
+    // The pulse period, then the width, as the fields show them.
+    void commandPulseTiming();
+
+    // Waveform buttons: the group's selection, then the shape and the rate.
+    void on_Sin_Ampl_clicked();
+    void on_SawPos_Ampl_clicked();
+    void on_SawNeg_Ampl_clicked();
+    void on_Triangle_Ampl_clicked();
+    void on_Random_Ampl_clicked();
+    void on_Rect_Ampl_clicked();
+    void on_Sin_FREQ_clicked();
+    void on_SawPos_FREQ_clicked();
+    void on_SawNeg_FREQ_clicked();
+    void on_Triangle_FREQ_clicked();
+    void on_Random_FREQ_clicked();
+    void on_Rect_FREQ_clicked();
+    void on_Sin_Phase_clicked();
+    void on_SawPos_Phase_clicked();
+    void on_SawNeg_Phase_clicked();
+    void on_Triangle_Phase_clicked();
+    void on_Random_Phase_clicked();
+    void on_Rect_Phase_clicked();
+    void commandWaveform(class QAbstractButton *waveformButton);
+    // Writes the waveform that a group (AM_, FM_ or PM_) shows selected.
+    void commandModulationShape(QWidget *group);
+
+    // One kind's internal source with its waveform, rate, depth or deviation
+    // and duty cycle, as the fields show them.
+    void commandAM();
+    void commandFM();
+    void commandPM();
 
     // ===== LF generator (panels/lfgen/) =====
     // The LFO commands of the LF generator panel: the waveform buttons switch

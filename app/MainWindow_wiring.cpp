@@ -58,6 +58,7 @@ void MainWindow::createModulationPanel()
 {
     modulationPanel = new Modulat(nullptr);
     modulationPanel->setObjectName(QStringLiteral("Modulation_"));
+    connectModulationPanel();
     collapse(modulationPanel);
 }
 
