@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QProcess>
 #include <QRegExpValidator>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -96,7 +95,6 @@ MainWindow::MainWindow(QWidget *parent)
     connected = false;
     openResourceManager();
 
-    helpProcess = new QProcess(this);
     userDisconnected = false;
     shuttingDown = false;
     temperatureDue = false;
@@ -191,7 +189,6 @@ MainWindow::~MainWindow()
 
     delete roscUnlockBlinker;
     delete freqUnlockBlinker;
-    delete helpProcess;
     delete modulationPanel;
     delete listPanel;
     delete generatorPanel;

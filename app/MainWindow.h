@@ -23,6 +23,7 @@
 #include "widgets/stateColor.h"
 
 #include <QPoint>
+#include <QProcess>
 #include <QVariant>
 
 class Form;
@@ -85,7 +86,6 @@ private:
     openSaveProfile *profilePanel = nullptr;
     openSave_XML_FILE *profileStore = nullptr;
     Form *aboutForm = nullptr;
-    QProcess *helpProcess = nullptr;  // child of the window
     Firmware firmwareDialog{this};
 
     // True from early construction until the "last" profile is restored.
@@ -221,6 +221,10 @@ public slots:
 private slots:
     void on_FREQ_textEdited(const QString &text);
     void on_POW_textEdited(const QString &text);
+    // The key buttons beside the fields open the on-screen keypad.
+    void on_key_FREQ_clicked();
+    void on_key_pow_clicked();
+    void on_key_ext_freq_clicked();
     void animateSwitchRoscButton(bool isRoscExt);
     void hideUnlockRosc();
     void slotSetTextButtonRosc(QString text);
@@ -274,6 +278,11 @@ private slots:
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
     void on_pushButton_3_clicked();
+    // Kept by the class though nothing connects them; they do nothing.
+    void add_list();
+    void closeFromList();
+    void restartDevice(int exitCode, QProcess::ExitStatus exitStatus);
+    void List_select();
 
 public:
     void setTitleColor(const QColor &colour, bool pop);

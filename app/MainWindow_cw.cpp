@@ -14,9 +14,11 @@
 
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
-#include "widgets/ValueFormat.h"
+#include "widgets/StepSizes.h"
 #include "widgets/TimeScale.h"
+#include "widgets/ValueFormat.h"
 #include "widgets/animText.h"
+#include "widgets/manual_input.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>
@@ -39,6 +41,29 @@ QString referenceCaption(const QString &megahertz)
 // Error-queue codes that light the unlock indicators.
 constexpr int frequencyUnlockCode = 329;
 constexpr int referenceUnlockCode = 328;
+
+// Keypad modes of the front fields.
+constexpr int frequencyKeypad = 0;
+constexpr int powerKeypad = 2;
+constexpr int referenceKeypad = 11;  // whole MHz, no Step area
+
+// An opener's own rectangle (origin 0,0); with an anchor the keypad takes
+// the anchor's geometry instead.
+QRect ownRect(const QWidget *button)
+{
+    return QRect(QPoint(0, 0), button->size());
+}
+
+// Clamps to [minimum, maximum], the maximum tested first.
+template <typename T>
+T clamped(T value, T minimum, T maximum)
+{
+    if (value > maximum)
+        value = maximum;
+    if (value < minimum)
+        value = minimum;
+    return value;
+}
 }  // namespace
 
 void MainWindow::on_FREQ_textEdited(const QString &text)
@@ -59,13 +84,7 @@ void MainWindow::on_FREQ_editingFinished()
         restoreLastText(ui->FREQ);
         return;
     }
-    double value = typed.toDouble();
-    const double maximum = double(limitsMax.frequency);
-    const double minimum = double(limitsMin.frequency);
-    if (value > maximum)
-        value = maximum;
-    else if (value < minimum)
-        value = minimum;
+    double value = clamped(typed.toDouble(), double(limitsMin.frequency), double(limitsMax.frequency));
     ui->FREQ->setText(groupNumber(QString::number(value, 'f', 0)));
     saveLastText(ui->FREQ);
 
@@ -84,6 +103,37 @@ void MainWindow::on_POW_editingFinished()
         return;
     const double value = ui->POW->text().toDouble();
     ui->POW->setText(queryValue("POW %lf;POW?\n", value, KindPower));
+}
+
+// The keypads of the front open under their key buttons; the main window's
+// position turns the form's coordinates into screen coordinates (the frame
+// lies at the window's origin).
+void MainWindow::on_key_FREQ_clicked()
+{
+    openKeypad(ui->FREQ, pos().x(), pos().y(), frequencyKeypad, Freq_Step, ownRect(ui->key_FREQ), ui->key_FREQ);
+}
+
+void MainWindow::on_key_pow_clicked()
+{
+    openKeypad(ui->POW, pos().x(), pos().y(), powerKeypad, Pow_Step, ownRect(ui->key_pow), ui->key_pow);
+}
+
+// The external reference frequency is edited in the hidden ROSC_FREQ, whose
+// signals reach the button's caption and the sending slot.
+void MainWindow::on_key_ext_freq_clicked()
+{
+    // The click that closed the previous keypad on this button must not
+    // open it again (its own count, like openKeypad's).
+    static int reopenCount = 1;
+    if (keypadRequestDropped(reopenCount))
+        return;
+    roscUnlockShown = ui->unlock_ROSC->isVisible();
+    hideUnlockRosc();  // the frequency is back on the caption
+    ui->ROSC_FREQ->setText(ui->key_ext_freq->text());
+    auto *keypad = new manual_input(ui->ROSC_FREQ, pos().x(), pos().y(), referenceKeypad, Freq_Step,
+                                    ownRect(ui->key_ext_freq), ui->key_ext_freq);
+    keypad->setFocus(Qt::OtherFocusReason);
+    keypad->activateWindow();
 }
 
 void MainWindow::on_Output_clicked()
@@ -123,10 +173,15 @@ void MainWindow::animateSwitchRoscButton(bool isRoscExt)
     group->addAnimation(slide(ui->ROSC, isRoscExt ? 33 : 37));
     QPropertyAnimation *keySlide = slide(ui->key_ext_freq, isRoscExt ? 54 : 39);
     group->addAnimation(keySlide);
-    if (isRoscExt)
+    if (isRoscExt) {
         ui->key_ext_freq->show();
-    else
-        connect(keySlide, &QPropertyAnimation::finished, ui->key_ext_freq, &QWidget::hide);
+    } else {
+        // Switched back to external before the slide ended: the key stays.
+        connect(keySlide, &QPropertyAnimation::finished, this, [this] {
+            if (!ui->ROSC->isChecked())
+                ui->key_ext_freq->hide();
+        });
+    }
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -148,15 +203,20 @@ void MainWindow::RoscFreq_editingFinished()
         ui->key_ext_freq->setText(referenceCaption(extRefFreq));
         return;
     }
-    int megahertz = caption.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toInt();
-    if (megahertz > limitsMax.refFrequency)
-        megahertz = limitsMax.refFrequency;
-    else if (megahertz < limitsMin.refFrequency)
-        megahertz = limitsMin.refFrequency;
+    // An unlocked reference blanks the caption: the frequency is still the
+    // one in force, not the lowest the instrument takes.
+    const QString typed = caption.isEmpty() ? extRefFreq : caption;
+    const int megahertz = clamped(typed.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toInt(),
+                                  limitsMin.refFrequency, limitsMax.refFrequency);
 
     if (connected) {
-        extRefFreq = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz),
-                                  "ROSC:EXT:FREQ?\n", KindReference);
+        const QString echo = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz),
+                                          "ROSC:EXT:FREQ?\n", KindReference);
+        // A failed read has ended the connection and answers with
+        // lastEditText, which may be another field's text: the frequency in
+        // force stays.
+        if (connected)
+            extRefFreq = echo;
         readErrorQueue();
     } else {
         extRefFreq = QString::number(megahertz);

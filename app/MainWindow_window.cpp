@@ -9,14 +9,13 @@
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
+#include "instrument/platform/FileOpener.h"
 #include "panels/sweep/List.h"
 #include "widgets/SharedValues.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QMouseEvent>
-#include <QUrl>
 
 // The side panels with the buttons that open them, in the order List,
 // Modulation, LF generator, service.
@@ -41,11 +40,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::MouseMove: {
-        if (dragBlocked)
+        // Only a left-button drag moves the window: a right-button press
+        // records no press point, so a move from it would jump the window.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (dragBlocked || !(mouse->buttons() & Qt::LeftButton))
             return true;
         // groupBox moves with the window, so the delta is always measured
         // from the point that was grabbed.
-        const QPoint delta = static_cast<QMouseEvent *>(event)->pos() - pressPosition;
+        const QPoint delta = mouse->pos() - pressPosition;
         for (QWidget *panel : sidePanels())
             panel->move(panel->pos() + delta);
         move(pos() + delta);
@@ -108,13 +110,22 @@ void MainWindow::on_pushButton_3_clicked()
 }
 
 // Opens the help file of the program folder (a name holding "ZUV" and "chm")
-// with the viewer the desktop associates with it.
+// with the viewer the desktop associates with it. Each file gets a viewer of
+// its own, detached from the program: nothing waits for it, and a second
+// request works while the first viewer is still open. A viewer that cannot
+// be started is not reported.
 void MainWindow::toHelp()
 {
     const QDir folder(QCoreApplication::applicationDirPath());
     const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
     for (const QString &file : files) {
         if (file.contains(QLatin1String("ZUV")) && file.contains(QLatin1String("chm")))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder.filePath(file)));
+            FileOpener::open(folder.filePath(file));
     }
 }
+
+// Slots the class keeps although nothing connects them; they do nothing.
+void MainWindow::add_list() {}
+void MainWindow::closeFromList() {}
+void MainWindow::restartDevice(int, QProcess::ExitStatus) {}
+void MainWindow::List_select() {}

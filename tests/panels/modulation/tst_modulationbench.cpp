@@ -1,0 +1,633 @@
+// Modulation end to end: the real main window and its modulation panel on the
+// simulated bench, asserted on what the instrument received, in order, and
+// on the pauses between the messages (at the test's time scale).
+
+#include "app/MainWindow.h"
+#include "instrument/platform/DeviceChangeWatcher.h"
+#include "panels/modulation/Modulat.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "ui_Modulat.h"
+#include "widgets/TimeScale.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <functional>
+#include <memory>
+
+using Messages = QList<QByteArray>;
+// (index of a message in the expected list, the pause before it in
+// unscaled milliseconds)
+using Pauses = QList<QPair<int, int>>;
+Q_DECLARE_METATYPE(Messages)
+Q_DECLARE_METATYPE(Pauses)
+
+namespace {
+
+const QString serial = QStringLiteral("000123");
+const QByteArray drain = "SYSTem:ERRor?\n";
+// Pauses at a fifth: 250 ms become 50 ms, still far above the time an
+// exchange with the bench takes.
+constexpr double scale = 0.2;
+
+// A number as the VISA library's "%lf" writes it.
+QByteArray lf(double value)
+{
+    return QByteArray::number(value, 'f', 6);
+}
+
+// The internal set-up of a kind as the form's values give it: source,
+// waveform, then rate, depth or deviation and duty as the fields show them.
+Messages internalSetup(const QByteArray &kind, const Messages &shape)
+{
+    const Messages rate = {kind + ":INT:FUNC:FREQ 1000 Hz\n", kind + ":INT:FUNC:FREQ?\n"};
+    const Messages duty = {kind + ":INT:FUNC:SHAP:SQU:DUTY 5\n", kind + ":INT:FUNC:SHAP:SQU:DUTY?\n"};
+    Messages messages = Messages{kind + ":SOUR INT\n"} + shape;
+    if (kind == "AM")
+        return messages + rate + Messages{"AM " + lf(1.0) + ";AM?\n"} + duty;
+    if (kind == "FM")
+        return messages + Messages{"FM " + lf(0.0015625) + " Hz;FM?\n"} + rate + duty;
+    return messages + rate + Messages{"PM " + lf(0.001) + ";PM?\n"} + duty;
+}
+
+Messages internalSetup(const QByteArray &kind)
+{
+    return internalSetup(kind, {kind + ":INT:FUNC:SHAP SIN\n"});
+}
+
+const Messages pulseTiming = {"PULM:INT:PER " + lf(2) + " U;PER?\n", "PULM:INT:PWID " + lf(1) + " U;PWID?\n"};
+
+}  // namespace
+
+class tst_ModulationBench : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commands_data();
+    void commands();
+    void values_data();
+    void values();
+    void valuesClampedToTheInstrumentsLimits();
+    void resendAfterConnection_data();
+    void resendAfterConnection();
+    void generatorAndModulationExcludeEachOther_data();
+    void generatorAndModulationExcludeEachOther();
+    void sweepStartSwitchesModulationOffByClicks();
+    void modulationStopsARunningSweep();
+    void notConnectedSendsNothing();
+
+private:
+    void startWindow();
+    void startConnected();
+    QAbstractButton *button(const QString &name) const;
+    QLineEdit *field(const QString &name) const;
+    QWidget *mainChild(const char *name) const;
+    void clickAll(const QStringList &names);
+    // Types text into the field as the user does and presses Return.
+    void enter(QLineEdit *field, const QString &text);
+    void openPanel();
+    Messages received() const { return bench->received(serial); }
+    // The messages since the first one starting with marker (excluded).
+    Messages receivedAfter(const QByteArray &marker) const;
+    void checkPauses(const QDateTime &start, int firstMessage, const Pauses &pauses) const;
+    bool deviceChange(const std::function<bool()> &change);
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+    Modulat *panel = nullptr;
+};
+
+void tst_ModulationBench::initTestCase()
+{
+    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
+    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
+    bench = std::make_unique<Bench>(directory);
+    QVERIFY(bench->create());
+    initZuvResources();
+    setTimeScale(scale);
+}
+
+void tst_ModulationBench::init()
+{
+    // A fresh instrument (the last window's exit left the previous one in
+    // mass-storage mode) and no stored settings or profiles.
+    for (const char *folder : {"instruments", "usb", "locks"}) {
+        QDir dir(bench->directory() + '/' + folder);
+        for (const QString &file : dir.entryList(QDir::Files))
+            dir.remove(file);
+    }
+    BenchInstrument device;
+    device.serial = serial;
+    QVERIFY(bench->addInstrument(device));
+    bench->clearTranscript();
+    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV").removeRecursively();
+}
+
+void tst_ModulationBench::cleanup()
+{
+    panel = nullptr;
+    window.reset();
+}
+
+void tst_ModulationBench::startWindow()
+{
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
+                            10000));
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *modulation = qobject_cast<Modulat *>(widget))
+            panel = modulation;
+    }
+    QVERIFY(panel);
+}
+
+void tst_ModulationBench::startConnected()
+{
+    startWindow();
+    QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
+    bench->clearTranscript();
+}
+
+QAbstractButton *tst_ModulationBench::button(const QString &name) const
+{
+    // "gen:" and "list:" name the LF generator's and the sweep panel's buttons.
+    QString panelName = QStringLiteral("Modulation_");
+    QString buttonName = name;
+    if (name.startsWith(QLatin1String("gen:"))) {
+        panelName = QStringLiteral("Generator");
+        buttonName = name.mid(4);
+    } else if (name.startsWith(QLatin1String("list:"))) {
+        panelName = QStringLiteral("List");
+        buttonName = name.mid(5);
+    }
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == panelName)
+            return widget->findChild<QAbstractButton *>(buttonName);
+    }
+    return nullptr;
+}
+
+QLineEdit *tst_ModulationBench::field(const QString &name) const
+{
+    return panel->findChild<QLineEdit *>(name);
+}
+
+QWidget *tst_ModulationBench::mainChild(const char *name) const
+{
+    return window->findChild<QWidget *>(QLatin1String(name));
+}
+
+void tst_ModulationBench::clickAll(const QStringList &names)
+{
+    for (const QString &name : names) {
+        QAbstractButton *target = button(name);
+        QVERIFY2(target, qPrintable(name));
+        target->click();
+    }
+}
+
+void tst_ModulationBench::openPanel()
+{
+    auto *opener = qobject_cast<QPushButton *>(mainChild("open_mod"));
+    QVERIFY(opener);
+    opener->click();
+    QTRY_VERIFY(panel->isVisible());
+    panel->activateWindow();
+    QTRY_VERIFY(panel->isActiveWindow());
+}
+
+void tst_ModulationBench::enter(QLineEdit *target, const QString &text)
+{
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    target->selectAll();
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+Messages tst_ModulationBench::receivedAfter(const QByteArray &marker) const
+{
+    const Messages all = received();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).startsWith(marker))
+            return all.mid(i + 1);
+    }
+    return {};
+}
+
+// Each listed message came at least its pause after whatever preceded it
+// (the action's start, the previous message or the previous reply).
+void tst_ModulationBench::checkPauses(const QDateTime &start, int firstMessage, const Pauses &pauses) const
+{
+    const QList<TranscriptEntry> entries = bench->transcript();
+    QList<QDateTime> sent;
+    QList<QDateTime> before;
+    QDateTime previous = start;
+    for (const TranscriptEntry &entry : entries) {
+        if (entry.serial != serial)
+            continue;
+        if (entry.toInstrument) {
+            sent.append(entry.time);
+            before.append(previous);
+        }
+        previous = entry.time;
+    }
+    for (const auto &pause : pauses) {
+        const int index = firstMessage + pause.first;
+        QVERIFY2(index < sent.size(), "message missing");
+        const qint64 gap = before.at(index).msecsTo(sent.at(index));
+        // Timers may end a little early; the next shorter pause is far off.
+        const qint64 least = qint64(pause.second * scale * 0.9);
+        QVERIFY2(gap >= least, qPrintable(QStringLiteral("message %1 came %2 ms after the previous one, expected %3")
+                                              .arg(pause.first).arg(gap).arg(least)));
+    }
+}
+
+bool tst_ModulationBench::deviceChange(const std::function<bool()> &change)
+{
+    auto *watcher = window->findChild<DeviceChangeWatcher *>();
+    if (!watcher)
+        return false;
+    QSignalSpy handled(watcher, &DeviceChangeWatcher::devicesChanged);
+    return change() && (!handled.isEmpty() || handled.wait(10000));
+}
+
+void tst_ModulationBench::commands_data()
+{
+    QTest::addColumn<QStringList>("setup");   // clicks before the transcript is cleared
+    QTest::addColumn<QStringList>("clicks");  // the clicks under test
+    QTest::addColumn<Messages>("expected");
+    QTest::addColumn<Pauses>("pauses");
+    QTest::addColumn<bool>("offShown");  // OFF_MOD visible at the end
+
+    // Switching on and off.
+    QTest::newRow("pulse on, internal")
+        << QStringList() << QStringList{"Pulse"}
+        << Messages{"PULM:STATe ON\n", "PULM:SOUR INT\n"} + pulseTiming << Pauses{{2, 260}} << false;
+    QTest::newRow("pulse on, external") << QStringList{"IntExt_PULM"} << QStringList{"Pulse"}
+                                        << Messages{"PULM:STATe ON\n", "PULM:SOUR EXT\n"} << Pauses() << false;
+    QTest::newRow("pulse off") << QStringList{"IntExt_PULM", "Pulse"} << QStringList{"Pulse"}
+                               << Messages{"PULM:STATe OFF\n"} << Pauses() << true;
+    for (const QByteArray kind : {"AM", "FM", "PM"}) {
+        const QString name = QString::fromLatin1(kind);
+        QTest::addRow("%s on, internal", kind.constData())
+            << QStringList() << QStringList{name} << Messages{kind + ":STATe ON\n"} + internalSetup(kind)
+            << Pauses{{0, 250}, {1, 260}} << false;
+        QTest::addRow("%s on, external", kind.constData())
+            << QStringList{"IntExt_" + name} << QStringList{name}
+            << Messages{kind + ":STATe ON\n", kind + ":SOUR EXT\n"} << Pauses{{0, 250}} << false;
+        QTest::addRow("%s off", kind.constData())
+            << QStringList{"IntExt_" + name, name} << QStringList{name} << Messages{kind + ":STATe OFF\n"}
+            << Pauses{{0, 250}} << true;
+    }
+
+    // AM, FM and PM exclude one another; pulse goes with any of them.
+    QTest::newRow("AM on while FM is on")
+        << QStringList{"IntExt_FM", "FM", "IntExt_AM"} << QStringList{"AM"}
+        << Messages{"FM:STATe OFF\n", "AM:STATe ON\n", "AM:SOUR EXT\n"} << Pauses{{0, 250}, {1, 250}} << false;
+    QTest::newRow("PM on while AM is on")
+        << QStringList{"IntExt_AM", "AM", "IntExt_PM"} << QStringList{"PM"}
+        << Messages{"AM:STATe OFF\n", "PM:STATe ON\n", "PM:SOUR EXT\n"} << Pauses{{0, 250}, {1, 250}} << false;
+    QTest::newRow("FM off while pulse is on")
+        << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"} << QStringList{"FM"}
+        << Messages{"FM:STATe OFF\n"} << Pauses{{0, 250}} << false;
+    QTest::newRow("pulse off while AM is on")
+        << QStringList{"IntExt_PULM", "Pulse", "IntExt_AM", "AM"} << QStringList{"Pulse"}
+        << Messages{"PULM:STATe OFF\n"} << Pauses() << false;
+
+    // Sources.
+    QTest::newRow("pulse source to internal, AM on")
+        << QStringList{"IntExt_PULM", "Pulse", "IntExt_AM", "AM"} << QStringList{"IntExt_PULM"}
+        << Messages{"PULM:SOUR INT\n"} + pulseTiming << Pauses{{0, 500}} << false;
+    QTest::newRow("pulse source to internal, alone")
+        << QStringList{"IntExt_PULM", "Pulse"} << QStringList{"IntExt_PULM"}
+        << Messages{"PULM:SOUR INT\n"} + pulseTiming << Pauses{{0, 260}} << false;
+    QTest::newRow("pulse source to external") << QStringList{"Pulse"} << QStringList{"IntExt_PULM"}
+                                              << Messages{"PULM:SOUR EXT\n"} << Pauses() << false;
+    QTest::newRow("pulse source while pulse is off")
+        << QStringList() << QStringList{"IntExt_PULM", "IntExt_PULM"} << Messages() << Pauses() << true;
+    QTest::newRow("AM source to internal, pulse off")
+        << QStringList{"IntExt_AM", "AM"} << QStringList{"IntExt_AM"} << internalSetup("AM") << Pauses{{0, 260}}
+        << false;
+    QTest::newRow("FM source to internal, pulse on")
+        << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"} << QStringList{"IntExt_FM"} << internalSetup("FM")
+        << Pauses() << false;
+    QTest::newRow("PM source to external") << QStringList{"PM"} << QStringList{"IntExt_PM"}
+                                           << Messages{"PM:SOUR EXT\n"} << Pauses() << false;
+    QTest::newRow("another kind's switch serves the active kind")
+        << QStringList{"IntExt_PM", "PM"} << QStringList{"IntExt_FM"} << Messages{"PM:SOUR EXT\n"} << Pauses()
+        << false;
+    QTest::newRow("kind source while all kinds are off")
+        << QStringList() << QStringList{"IntExt_AM"} << Messages() << Pauses() << true;
+
+    // Waveforms: the shape (checked by the error queue), then the rate.
+    const struct {
+        const char *word;
+        Messages shape;  // after the kind's prefix, as written
+        bool ramp;
+    } waveforms[] = {
+        {"Sin", {":INT:FUNC:SHAP SIN\n"}, false},
+        {"SawPos", {":INT:FUNC:SHAP RAMP\n", ":INT:FUNC:SHAP:RAMP POS\n"}, true},
+        {"SawNeg", {":INT:FUNC:SHAP RAMP\n", ":INT:FUNC:SHAP:RAMP NEG\n"}, true},
+        {"Triangle", {":INT:FUNC:SHAP TRI\n"}, false},
+        {"Random", {":INT:FUNC:SHAP RAND\n"}, false},
+        {"Rect", {":INT:FUNC:SHAP SQU\n"}, false},
+    };
+    const QList<QPair<QByteArray, QString>> groups = {{"AM", "Ampl"}, {"FM", "FREQ"}, {"PM", "Phase"}};
+    for (const auto &group : groups) {
+        for (const auto &waveform : waveforms) {
+            const QString name = QLatin1String(waveform.word) + '_' + group.second;
+            Messages expected;
+            for (const QByteArray &part : waveform.shape)
+                expected << group.first + part;
+            expected << drain << group.first + ":INT:FUNC:FREQ 1000 Hz\n" << group.first + ":INT:FUNC:FREQ?\n";
+            // Sine is selected at first: another waveform is chosen before.
+            const QStringList setup = name.startsWith(QLatin1String("Sin")) ? QStringList{"Rect_" + group.second}
+                                                                             : QStringList();
+            QTest::addRow("waveform %s", qPrintable(name))
+                << setup << QStringList{name} << expected << Pauses() << true;
+        }
+    }
+    QTest::newRow("selected waveform clicked again")
+        << QStringList{"Triangle_FREQ"} << QStringList{"Triangle_FREQ"} << Messages() << Pauses() << true;
+    QTest::newRow("waveform chosen beforehand goes with the set-up")
+        << QStringList{"SawNeg_Phase"} << QStringList{"PM"}
+        << Messages{"PM:STATe ON\n"}
+               + internalSetup("PM", {"PM:INT:FUNC:SHAP RAMP\n", "PM:INT:FUNC:SHAP:RAMP NEG\n"})
+        << Pauses{{0, 250}, {1, 260}} << false;
+}
+
+void tst_ModulationBench::commands()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, clicks);
+    QFETCH(Messages, expected);
+    QFETCH(Pauses, pauses);
+    QFETCH(bool, offShown);
+
+    startConnected();
+    clickAll(setup);
+    bench->clearTranscript();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    clickAll(clicks);
+
+    QCOMPARE(received(), expected);
+    checkPauses(start, 0, pauses);
+    QCOMPARE(mainChild("OFF_MOD")->isHidden(), !offShown);
+    QVERIFY(window->instrumentConnected());
+}
+
+void tst_ModulationBench::values_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Messages>("expected");
+    QTest::addColumn<QString>("shown");  // the field after the echo
+
+    QTest::newRow("AM rate") << "line_Ampl_1" << "1500"
+                             << Messages{"AM:INT:FUNC:FREQ 1500.0 Hz\n", "AM:INT:FUNC:FREQ?\n"} << "1 500";
+    QTest::newRow("AM rate in kHz, committed by the letter")
+        << "line_Ampl_1" << "2.5k" << Messages{"AM:INT:FUNC:FREQ 2500.0 Hz\n", "AM:INT:FUNC:FREQ?\n"} << "2 500";
+    QTest::newRow("FM rate above the maximum")
+        << "line_FREQ_1" << "9999999" << Messages{"FM:INT:FUNC:FREQ 1000000.0 Hz\n", "FM:INT:FUNC:FREQ?\n"}
+        << "1 000 000";
+    QTest::newRow("PM rate") << "line_Phase_1" << "20,5"
+                             << Messages{"PM:INT:FUNC:FREQ 20.5 Hz\n", "PM:INT:FUNC:FREQ?\n"} << "20.5";
+    QTest::newRow("AM depth") << "line_Ampl_2" << "45" << Messages{"AM " + lf(45) + ";AM?\n"} << "45.00";
+    QTest::newRow("AM depth above the maximum")
+        << "line_Ampl_2" << "120" << Messages{"AM " + lf(99) + ";AM?\n"} << "99.00";
+    QTest::newRow("FM deviation") << "line_FREQ_2" << "12.5" << Messages{"FM " + lf(12.5) + " Hz;FM?\n"}
+                                  << "12.5000000";
+    QTest::newRow("PM deviation above the maximum")
+        << "line_Phase_2" << "20" << Messages{"PM " + lf(12) + ";PM?\n"} << "12.000";
+    QTest::newRow("AM duty below the minimum")
+        << "percentLine_Ampl" << "1"
+        << Messages{"AM:INT:FUNC:SHAP:SQU:DUTY 2\n", "AM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "2";
+    QTest::newRow("FM duty above the maximum")
+        << "percentLine_FREQ" << "99"
+        << Messages{"FM:INT:FUNC:SHAP:SQU:DUTY 98\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "98";
+    QTest::newRow("PM duty") << "percentLine_Phase" << "40"
+                             << Messages{"PM:INT:FUNC:SHAP:SQU:DUTY 40\n", "PM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "40";
+    QTest::newRow("pulse period in ms") << "line_period" << "3m" << Messages{"PULM:INT:PER " + lf(3000) + " U;PER?\n"}
+                                        << "3 000";
+    QTest::newRow("pulse width with a fraction")
+        << "line_width" << "1.5" << Messages{"PULM:INT:PWID " + lf(1.5) + " U;PWID?\n"} << "1.5";
+    QTest::newRow("pulse width not below the period") << "line_width" << "2" << Messages() << "1";
+    QTest::newRow("pulse period not above the width") << "line_period" << "1" << Messages() << "2";
+    QTest::newRow("emptied field") << "line_Ampl_2" << "" << Messages() << "1.00";
+}
+
+void tst_ModulationBench::values()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(Messages, expected);
+    QFETCH(QString, shown);
+
+    startConnected();
+    openPanel();
+    QLineEdit *target = field(fieldName);
+    QVERIFY(target);
+    // Fields are disabled by their waveform (AM depth under Random, the duty
+    // cycle under anything but Rectangle, which is where it matters).
+    if (fieldName.startsWith(QLatin1String("percentLine_")))
+        clickAll({"Rect_" + fieldName.section('_', 1)});
+    bench->clearTranscript();
+
+    const bool committedByLetter = !typed.isEmpty() && typed.back().isLetter();
+    if (typed.isEmpty()) {
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        target->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Return);
+    } else {
+        enter(target, typed);
+    }
+    QCOMPARE(received(), expected);
+    QCOMPARE(target->text(), shown);
+}
+
+void tst_ModulationBench::valuesClampedToTheInstrumentsLimits()
+{
+    QVERIFY(bench->setState(serial, QStringLiteral("amRateMax"), 50000.0));
+    QVERIFY(bench->setState(serial, QStringLiteral("pulseWidthMax"), 100.0));
+    startConnected();
+    openPanel();
+
+    enter(field("line_Ampl_1"), "80000");
+    enter(field("line_period"), "1000");
+    enter(field("line_width"), "500");
+    QCOMPARE(received(), (Messages{"AM:INT:FUNC:FREQ 50000.0 Hz\n", "AM:INT:FUNC:FREQ?\n",
+                                   "PULM:INT:PER " + lf(1000) + " U;PER?\n",
+                                   "PULM:INT:PWID " + lf(100) + " U;PWID?\n"}));
+    QCOMPARE(field("line_Ampl_1")->text(), QStringLiteral("50 000"));
+    QCOMPARE(field("line_width")->text(), QStringLiteral("100"));
+}
+
+void tst_ModulationBench::resendAfterConnection_data()
+{
+    QTest::addColumn<QStringList>("setup");  // clicks while no instrument is attached
+    QTest::addColumn<Messages>("expected");  // after the power, the last setting before
+    QTest::addColumn<Pauses>("pauses");
+
+    const Messages reclamped = {"PULM:INT:PWID " + lf(1) + " U;PWID?\n", "PULM:INT:PER " + lf(2) + " U;PER?\n"};
+    QTest::newRow("nothing on") << QStringList() << Messages() << Pauses();
+    QTest::newRow("pulse and AM, both internal")
+        << QStringList{"Pulse", "AM"}
+        << Messages{"PULM:STAT ON\n", "AM:STAT ON\n", "PULM:SOUR INT\n"} + pulseTiming + internalSetup("AM")
+               + reclamped
+               + Messages{"AM:INT:FUNC:FREQ 1000.0 Hz\n", "AM:INT:FUNC:FREQ?\n", "AM " + lf(1) + ";AM?\n",
+                          "AM:INT:FUNC:SHAP:SQU:DUTY 5\n", "AM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+        << Pauses{{2, 500}};
+    QTest::newRow("pulse and FM, both external")
+        << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"}
+        << Messages{"PULM:STAT ON\n", "FM:STAT ON\n", "PULM:SOUR EXT\n", "FM:SOUR EXT\n"} << Pauses();
+    QTest::newRow("pulse alone, internal") << QStringList{"Pulse"}
+                                           << Messages{"PULM:STAT ON\n", "PULM:SOUR INT\n"} + pulseTiming + reclamped
+                                           << Pauses{{1, 260}};
+    QTest::newRow("FM alone, internal, with its rectangle")
+        << QStringList{"Rect_FREQ", "FM"}
+        << Messages{"FM:STAT ON\n"} + internalSetup("FM", {"FM:INT:FUNC:SHAP SQU\n"})
+               + Messages{"FM " + lf(0.0015625) + " Hz;FM?\n", "FM:INT:FUNC:FREQ 1000.0 Hz\n",
+                          "FM:INT:FUNC:FREQ?\n", "FM:INT:FUNC:SHAP:SQU:DUTY 5\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+        << Pauses{{1, 260}};
+}
+
+void tst_ModulationBench::resendAfterConnection()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(Messages, expected);
+    QFETCH(Pauses, pauses);
+
+    QVERIFY(bench->unplug(serial));
+    startWindow();
+    QVERIFY(!window->instrumentConnected());
+    clickAll(setup);
+    QVERIFY(received().isEmpty());
+
+    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return window->cursor().shape() != Qt::WaitCursor; }, 10000));
+
+    const Messages all = received();
+    const Messages sent = receivedAfter("POW ");
+    QCOMPARE(sent, expected);
+    checkPauses(QDateTime(), all.size() - sent.size(), pauses);
+}
+
+void tst_ModulationBench::generatorAndModulationExcludeEachOther_data()
+{
+    QTest::addColumn<QString>("modulation");
+
+    QTest::newRow("pulse") << "Pulse";
+    QTest::newRow("AM") << "AM";
+    QTest::newRow("FM") << "FM";
+    QTest::newRow("PM") << "PM";
+}
+
+void tst_ModulationBench::generatorAndModulationExcludeEachOther()
+{
+    QFETCH(QString, modulation);
+    const QString source = modulation == "Pulse" ? "IntExt_PULM" : "IntExt_" + modulation;
+    startConnected();
+
+    // Modulation on switches the LF generator off through its own button.
+    clickAll({"gen:sine_select", source});
+    QVERIFY(mainChild("OFF_GENER")->isHidden());
+    bench->clearTranscript();
+    clickAll({modulation});
+    QVERIFY(!button("gen:sine_select")->isChecked());
+    QVERIFY(!mainChild("OFF_GENER")->isHidden());
+    QVERIFY(mainChild("OFF_MOD")->isHidden());
+    Messages sent = received();
+    const int generatorOff = sent.indexOf("LFO:STAT OFF\n");
+    const int modulationOn = sent.indexOf(modulation == "Pulse" ? "PULM:STATe ON\n"
+                                                                : modulation.toLatin1() + ":STATe ON\n");
+    QVERIFY(generatorOff >= 0);
+    QVERIFY(modulationOn > generatorOff);
+
+    // A generator waveform switches modulation off at once, pulse included:
+    // both off commands back to back, the panel shut without a slide.
+    if (modulation != "Pulse")
+        clickAll({"IntExt_PULM", "Pulse"});
+    QTRY_COMPARE(panel->height(), panel->panelSize().height());
+    bench->clearTranscript();
+    clickAll({"gen:sine_select"});
+    sent = received();
+    const Messages off = modulation == "Pulse"
+                             ? Messages{"PULM:STATe OFF\n"}
+                             : Messages{"PULM:STATe OFF\n", modulation.toLatin1() + ":STATe OFF\n"};
+    QCOMPARE(sent.mid(0, off.size()), off);
+    QVERIFY(!mainChild("OFF_MOD")->isHidden());
+    QVERIFY(mainChild("OFF_GENER")->isHidden());
+    for (const char *name : {"Pulse", "AM", "FM", "PM"})
+        QVERIFY2(!button(name)->isChecked(), name);
+    QCOMPARE(panel->height(), 101);
+    for (const QWidget *group : {panel->ui->PULM_, panel->ui->AM_, panel->ui->FM_, panel->ui->PM_})
+        QCOMPARE(group->height(), 0);
+}
+
+void tst_ModulationBench::sweepStartSwitchesModulationOffByClicks()
+{
+    startConnected();
+    clickAll({"IntExt_AM", "Pulse", "AM"});
+    bench->clearTranscript();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    clickAll({"list:button_Sweep"});
+
+    // The pulse click, 250 ms, then the AM click with its own 250 ms before
+    // its off command; all before the sweep's commands.
+    const Messages sent = received();
+    QVERIFY(sent.size() > 2);
+    QCOMPARE(sent.mid(0, 2), (Messages{"PULM:STATe OFF\n", "AM:STATe OFF\n"}));
+    checkPauses(start, 0, {{1, 500}});
+    QVERIFY(!mainChild("OFF_MOD")->isHidden());
+    QVERIFY(!button("Pulse")->isChecked() && !button("AM")->isChecked());
+}
+
+void tst_ModulationBench::modulationStopsARunningSweep()
+{
+    startConnected();
+    clickAll({"list:button_Sweep"});
+    QVERIFY(mainChild("OFF_List")->isHidden());
+    clickAll({"IntExt_FM", "FM"});
+    QVERIFY(!button("list:button_Sweep")->isChecked());
+    QVERIFY(!mainChild("OFF_List")->isHidden());
+    QVERIFY(button("FM")->isChecked());
+}
+
+// Without an instrument every switch works on the panel and the front, and
+// nothing is written.
+void tst_ModulationBench::notConnectedSendsNothing()
+{
+    QVERIFY(bench->unplug(serial));
+    startWindow();
+    clickAll({"Pulse", "AM", "FM", "Rect_FREQ", "IntExt_FM", "IntExt_FM", "IntExt_PULM"});
+    QVERIFY(mainChild("OFF_MOD")->isHidden());
+    QVERIFY(button("FM")->isChecked() && !button("AM")->isChecked());
+    QVERIFY(!qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
+    clickAll({"FM", "Pulse"});
+    QVERIFY(!mainChild("OFF_MOD")->isHidden());
+    QVERIFY(qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(qobject_cast<QLabel *>(mainChild("label_PULM"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(received().isEmpty());
+}
+
+QTEST_MAIN(tst_ModulationBench)
+#include "tst_modulationbench.moc"
