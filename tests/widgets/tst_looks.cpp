@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -30,6 +31,9 @@ private slots:
     void elideText();
     void isDateAhead_data();
     void isDateAhead();
+    void framedWindowSheetsPaint_data();
+    void framedWindowSheetsPaint();
+    void roundedMaskCutsCornersOnly();
 };
 
 void TestLooks::popTitleFliesAndGivesTitleBack()
@@ -178,6 +182,74 @@ void TestLooks::isDateAhead()
     QFETCH(QString, date);
     QFETCH(bool, ahead);
     QCOMPARE(::isDateAhead(date), ahead);
+}
+
+namespace {
+
+// Whether two colours differ by at most a few steps in every channel (the
+// gradients are sampled a pixel or two away from their stops).
+bool near(QColor actual, QColor expected)
+{
+    const int tolerance = 6;
+    return qAbs(actual.red() - expected.red()) <= tolerance
+           && qAbs(actual.green() - expected.green()) <= tolerance
+           && qAbs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace
+
+void TestLooks::framedWindowSheetsPaint_data()
+{
+    QTest::addColumn<int>("which");  // 0 window, 1 button, 2 checked button
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("bottom");
+    QTest::newRow("window light blue") << 0 << QColor(235, 241, 246) << QColor(213, 235, 251);
+    QTest::newRow("button grey") << 1 << QColor(237, 237, 237) << QColor(154, 154, 154);
+    QTest::newRow("checked button green") << 2 << QColor(234, 247, 232) << QColor(133, 209, 120);
+}
+
+// A style sheet that Qt cannot parse leaves the default look without a word:
+// the error window and the device list must really show their gradients.
+void TestLooks::framedWindowSheetsPaint()
+{
+    QFETCH(int, which);
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+    QWidget window;
+    window.resize(120, 100);
+    QWidget *painted = &window;
+    if (which == 0) {
+        window.setStyleSheet(panelStyleSheet());
+    } else {
+        auto *button = new QPushButton(&window);
+        button->setGeometry(0, 0, 120, 100);
+        button->setCheckable(true);
+        button->setChecked(which == 2);
+        button->setStyleSheet(buttonStyleSheet());
+        painted = button;
+    }
+    window.show();
+    const QImage image = painted->grab().toImage();
+    QVERIFY2(near(image.pixelColor(60, 2), top), qPrintable(image.pixelColor(60, 2).name()));
+    QVERIFY2(near(image.pixelColor(60, 97), bottom), qPrintable(image.pixelColor(60, 97).name()));
+}
+
+void TestLooks::roundedMaskCutsCornersOnly()
+{
+    QWidget window;
+    window.resize(100, 50);
+    setRoundedMask(&window, 10);
+    const QRegion mask = window.mask();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 49), QPoint(99, 49)})
+        QVERIFY(!mask.contains(corner));
+    for (const QPoint inside : {QPoint(50, 25), QPoint(50, 0), QPoint(0, 25), QPoint(10, 10)})
+        QVERIFY(mask.contains(inside));
+
+    // A window collapsed to nothing (a panel before it slides open) keeps no mask.
+    QWidget collapsed;
+    collapsed.resize(100, 0);
+    setRoundedMask(&collapsed, 10);
+    QVERIFY(collapsed.mask().isEmpty());
 }
 
 QTEST_MAIN(TestLooks)
