@@ -90,8 +90,10 @@ QString elideText(const QFont &font, const QString &text, int width, int mode)
 
 QString panelStyleSheet()
 {
+    // rgba(), not rgb(): Qt paints an rgb() with four values all the same but
+    // warns about its alpha every time the sheet is applied.
     return QStringLiteral(".QWidget {") + "background : qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-           + "stop:0 rgb(235,241,246,255)," + "stop:1 rgb(213,235,251,255));}";
+           + "stop:0 rgba(235,241,246,255)," + "stop:1 rgba(213,235,251,255));}";
 }
 
 QString buttonStyleSheet()

@@ -196,6 +196,14 @@ bool near(QColor actual, QColor expected)
            && qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+QStringList styleSheetWarnings;
+
+void collectStyleSheetWarnings(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains("QCssParser"))
+        styleSheetWarnings << message;
+}
+
 } // namespace
 
 void TestLooks::framedWindowSheetsPaint_data()
@@ -208,8 +216,9 @@ void TestLooks::framedWindowSheetsPaint_data()
     QTest::newRow("checked button green") << 2 << QColor(234, 247, 232) << QColor(133, 209, 120);
 }
 
-// A style sheet that Qt cannot parse leaves the default look without a word:
-// the error window and the device list must really show their gradients.
+// A style sheet that Qt cannot parse leaves the default look, and one it
+// parses grudgingly fills the console: the error window and the device list
+// must show their gradients, quietly.
 void TestLooks::framedWindowSheetsPaint()
 {
     QFETCH(int, which);
@@ -228,8 +237,12 @@ void TestLooks::framedWindowSheetsPaint()
         button->setStyleSheet(buttonStyleSheet());
         painted = button;
     }
+    styleSheetWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectStyleSheetWarnings);
     window.show();
     const QImage image = painted->grab().toImage();
+    qInstallMessageHandler(previous);
+    QVERIFY2(styleSheetWarnings.isEmpty(), qPrintable(styleSheetWarnings.join('\n')));
     QVERIFY2(near(image.pixelColor(60, 2), top), qPrintable(image.pixelColor(60, 2).name()));
     QVERIFY2(near(image.pixelColor(60, 97), bottom), qPrintable(image.pixelColor(60, 97).name()));
 }
