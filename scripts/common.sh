@@ -1,5 +1,5 @@
 # Shared by the scripts: the package lists and an idempotent installer.
-BUILD_PACKAGES="cmake ninja-build g++ qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libx11-dev libudev-dev fonts-liberation"
+BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
 TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
