@@ -445,6 +445,9 @@ void EventFiltersTest::titleDragMovesWindowsTogether()
 
     mouse(QEvent::MouseMove, QPoint(20, 20), Qt::NoButton); // hovering does not drag
     QCOMPARE(mainWindow.pos(), QPoint(105, 107));
+    mouse(QEvent::MouseMove, QPoint(60, 60), Qt::RightButton); // nor does the right button
+    QCOMPARE(mainWindow.pos(), QPoint(105, 107));
+    QCOMPARE(panel.pos(), QPoint(105, 307));
 
     mouse(QEvent::MouseButtonRelease, QPoint(15, 17), Qt::NoButton);
     QCOMPARE(releases.count, 1);
