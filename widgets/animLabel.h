@@ -25,6 +25,8 @@ public:
     int trim() const { return widthTrim; }
     int offset() const { return offsetX; }
     bool isRunning() const { return running; }
+    // How far the overlay grew on every side at the height of the last pulse.
+    int pulse() const { return pulseMargin; }
     // The colour the overlay is filled with now.
     QColor currentColor() const { return colorCarrier.color(); }
     // Screen position of the target plus the horizontal offset: where the

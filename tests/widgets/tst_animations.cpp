@@ -64,6 +64,8 @@ private slots:
     void blinkTrimsOverlayToText();
     void blinkKeepsTrimWhenTextTooWide();
     void blinkHidesTextAndRestoresIt();
+    void blinkPulsesWideTextsFurther_data();
+    void blinkPulsesWideTextsFurther();
     void stateColourOutOfRangeUsesCurrent();
     void stateColourRecoloursPicture();
     void nextStateWraps();
@@ -277,6 +279,38 @@ void TestAnimations::blinkHidesTextAndRestoresIt()
     QVERIFY(!blinker.isVisible());
     QVERIFY(!blinker.isRunning());
     QCOMPARE(blinker.currentColor(), QColor(170, 0, 0));
+}
+
+void TestAnimations::blinkPulsesWideTextsFurther_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("short: half the height") << "Unlock" << false;
+    QTest::newRow("201 pixels or more: height + 10") << QString("Frequency unlock ").repeated(8) << true;
+}
+
+// A long text would barely seem to swell by half its height, so it pulses
+// further; either way the overlay rests over the label, wherever the label
+// sits in its window.
+void TestAnimations::blinkPulsesWideTextsFurther()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wide);
+    Stage stage;
+    auto *box = new QWidget(&stage.window);
+    box->setGeometry(40, 50, 300, 100);
+    stage.label->setParent(box);
+    stage.label->setText(text);
+    stage.label->setGeometry(7, 9, 100, 24);
+    box->show();
+    QCOMPARE(textWidth(stage.label) >= 201, wide);
+
+    animText blinker(stage.label);
+    blinker.start(100);
+    QCOMPARE(blinker.pulse(), wide ? 24 + 10 : 24 / 2);
+    QCOMPARE(blinker.overlayPosition(),
+             stage.window.pos() + QPoint(40 + 7 + blinker.offset(), 50 + 9));
+    QTRY_VERIFY(!blinker.isRunning());
 }
 
 void TestAnimations::stateColourOutOfRangeUsesCurrent()
