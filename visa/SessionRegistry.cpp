@@ -1,6 +1,5 @@
 #include "visa/SessionRegistry.h"
 
-#include <QMutexLocker>
 
 SessionRegistry &SessionRegistry::instance()
 {
@@ -15,14 +14,14 @@ SessionRegistry::~SessionRegistry()
     const QList<std::shared_ptr<Session>> open = sessions.values();
     sessions.clear();
     for (const std::shared_ptr<Session> &session : open) {
-        QMutexLocker locker(&session->mutex);
+        const std::lock_guard<std::mutex> locker(session->mutex);
         session->close();
     }
 }
 
 ViSession SessionRegistry::newId()
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     if (++lastId == VI_NULL) // after four billion sessions; VI_NULL stays "no session"
         ++lastId;
     return lastId;
@@ -30,25 +29,25 @@ ViSession SessionRegistry::newId()
 
 void SessionRegistry::add(const std::shared_ptr<Session> &session)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     sessions.insert(session->id, session);
 }
 
 std::shared_ptr<Session> SessionRegistry::find(ViObject id) const
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     return sessions.value(id);
 }
 
 std::shared_ptr<Session> SessionRegistry::remove(ViObject id)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     return sessions.take(id);
 }
 
 QList<std::shared_ptr<Session>> SessionRegistry::removeChildren(ViSession parent)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     QList<std::shared_ptr<Session>> children;
     for (auto it = sessions.begin(); it != sessions.end();) {
         if (it.value()->parent == parent) {
