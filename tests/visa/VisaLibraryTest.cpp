@@ -461,7 +461,7 @@ void VisaLibraryTest::boundedReadCutsAnOverlongReply()
 
 void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
 {
-    const ViSession vi = openInstrument();
+    ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     std::atomic<int> searchFailures{0};
     std::atomic<bool> stop{false};
@@ -486,6 +486,12 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
     int ioFailures = 0;
     const int exchanges = 300;
     for (int i = 0; i < exchanges; ++i) {
+        // Now and then the program's connect: close and open again at once,
+        // while the search keeps adding and removing its find lists.
+        if (i % 50 == 49) {
+            visa.close(vi);
+            vi = openInstrument();
+        }
         char reply[150] = {};
         if (visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%150T"),
                         25e6 + i, reply)
