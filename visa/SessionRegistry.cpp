@@ -1,8 +1,16 @@
 #include "visa/SessionRegistry.h"
 
+#include <QSettings>
+
 
 SessionRegistry &SessionRegistry::instance()
 {
+    // The registry closes the sessions still open when the process ends, and
+    // a bench session then writes its instrument's state through QSettings.
+    // Statics are destroyed in the reverse order of their construction: the
+    // ones QSettings keeps are made first, so that they outlive the registry.
+    static const bool settingsStaticsFirst = (QSettings(QString(), QSettings::IniFormat), true);
+    Q_UNUSED(settingsStaticsFirst)
     static SessionRegistry registry;
     return registry;
 }
