@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-
 SessionRegistry &SessionRegistry::instance()
 {
     // The registry closes the sessions still open when the process ends, and
