@@ -168,6 +168,8 @@ int main(int argc, char *argv[])
     print("our VISA library on the bench, a new value each time", libraryNewValue);
     print("viOpen + one new value + viClose (the state is persisted)", openSetClose);
     std::printf("\n");
+    std::printf("  round trips per second, library / bare socket pair: %.2f\n",
+                librarySameValue.perSecond() / socketBare.perSecond());
     std::printf("  library / bare socket pair:                 %.2f x the time per exchange\n",
                 librarySameValue.microseconds() / socketBare.microseconds());
     std::printf("  our library adds per exchange:              %+.2f us over the bare socket pair\n",

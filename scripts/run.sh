@@ -10,10 +10,13 @@ build_all
 
 if [ -z "${ZUV_SIMULATOR+set}" ]; then
   export ZUV_SIMULATOR="${XDG_DATA_HOME:-$HOME/.local/share}/zuv-bench"
-  [ -d "$ZUV_SIMULATOR" ] || "$BUILD_DIR/bin/zuv-sim" create "$ZUV_SIMULATOR"
-  echo "Simulated bench: $ZUV_SIMULATOR (plug, unplug, faults, transcript: $BUILD_DIR/bin/zuv-sim --help)"
-elif [ -z "$ZUV_SIMULATOR" ]; then
+fi
+if [ -z "$ZUV_SIMULATOR" ]; then
   unset ZUV_SIMULATOR
+else
+  # Also a bench folder named by the caller is made when it holds none yet.
+  [ -d "$ZUV_SIMULATOR/instruments" ] || "$BUILD_DIR/bin/zuv-sim" create "$ZUV_SIMULATOR"
+  echo "Simulated bench: $ZUV_SIMULATOR (plug, unplug, faults, transcript: $BUILD_DIR/bin/zuv-sim --help)"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

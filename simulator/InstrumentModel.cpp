@@ -190,6 +190,7 @@ QVariantMap InstrumentModel::factoryState()
     s["freqUnlocked"] = false;
     s["refUnlocked"] = false;
     s["errorDrainOpen"] = false;
+    s["replyOverrides"] = QStringList();
     return s;
 }
 
@@ -337,7 +338,9 @@ bool InstrumentModel::execute(const QByteArray &message, QByteArray *reply)
         if (!node->errorQuery && flag("errorDrainOpen"))
             put("errorDrainOpen", false);
         QByteArray answer;
-        if (node->run(*this, command, &answer))
+        if (command.query && overriddenReply(node, command, &answer))
+            answers.append(answer);
+        else if (node->run(*this, command, &answer))
             answers.append(answer);
         if (flag("bootloader"))
             break;
@@ -356,6 +359,28 @@ const InstrumentModel::Node *InstrumentModel::findNode(const ScpiCommand &comman
             return &node;
     }
     return nullptr;
+}
+
+bool InstrumentModel::overriddenReply(const Node *node, const ScpiCommand &command, QByteArray *reply) const
+{
+    const auto overrides = state.constFind(QStringLiteral("replyOverrides"));
+    if (overrides == state.cend())
+        return false;
+    const QStringList entries = overrides->toStringList();
+    for (const QString &entry : entries) {
+        const int equals = entry.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QVector<ScpiCommand> asked = ScpiCommand::parseMessage(entry.left(equals).toLatin1());
+        if (asked.size() != 1 || !asked.first().query || findNode(asked.first()) != node
+            || asked.first().parameters.join(QLatin1Char(',')).compare(command.parameters.join(QLatin1Char(',')),
+                                                                      Qt::CaseInsensitive)
+                   != 0)
+            continue;
+        *reply = entry.mid(equals + 1).toLatin1();
+        return true;
+    }
+    return false;
 }
 
 void InstrumentModel::reset()

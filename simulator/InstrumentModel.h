@@ -131,6 +131,13 @@ class ScpiCommand;
 //   errorDrainOpen    bool     [false]  a drain is under way (its unlock codes are
 //                              queued already); closed by the `0,"No error"` reply
 //                              and by any message other than "SYSTem:ERRor?"
+//   replyOverrides    QStringList []    canned answers, each `<query>=<reply>`
+//                              ("FREQ?=1.5 GHZ", "PULM:INT:PER? MAX=5 MS"): a
+//                              query of the same header (any form, relative or
+//                              not) and the same parameters (any case) answers
+//                              <reply> as given, not cut to any buffer, instead
+//                              of its own reply; for the reply forms and
+//                              malformed data a real instrument may send
 //
 // "*RST" switches off the RF output, boost, AM/FM/PM, pulse, the LF generator,
 // INIT:CONT and a running sweep or list (both modes FIX), selects the internal
@@ -178,6 +185,7 @@ private:
     static QVariantMap factoryState();
 
     static const Node *findNode(const ScpiCommand &command);
+    bool overriddenReply(const Node *node, const ScpiCommand &command, QByteArray *reply) const;
 
     // State access by key, in the key's type.
     double number(const QString &key) const;

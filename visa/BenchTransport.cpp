@@ -37,17 +37,6 @@ int attributeBit(const QString &name)
     return 0;
 }
 
-// Resource strings stay ASCII without separators and under VI_FIND_BUFLEN.
-QByteArray resourceSafe(const QByteArray &serial)
-{
-    QByteArray safe = serial.left(200);
-    for (char &c : safe) {
-        if (c <= ' ' || c > '~' || c == ':')
-            c = '_';
-    }
-    return safe;
-}
-
 } // namespace
 
 BenchTransport::BenchTransport(const QString &directory) : directory(directory) {}
@@ -69,7 +58,7 @@ QList<ResourceInfo> BenchTransport::enumerate()
         info.model = usb.value("model");
         info.serial = usb.value("serial", serial.toUtf8());
         info.location = serial;
-        info.name = UsbResourceName::format(info.vendorId, info.productId, resourceSafe(info.serial));
+        info.name = UsbResourceName::format(info.vendorId, info.productId, info.serial);
 
         const QVariantMap faults = bench.faults(serial);
         if (faults.contains(QStringLiteral("manufacturerAttr")))

@@ -6,13 +6,16 @@
 #include "visa/VisaFormat.h"
 
 #include <QList>
-#include <QMutex>
 
 #include <memory>
+#include <mutex>
 
 // One VISA session: the resource manager, a find list or an open instrument.
 // Its mutex serialises the calls made on it; sessions do not block each
 // other, so one thread can walk a find list while another waits for a reply.
+// The locks are std::mutex (pthread) rather than QMutex, whose futex path
+// ThreadSanitizer cannot follow: the library's thread safety is checked
+// under it.
 class Session
 {
 public:
@@ -33,7 +36,7 @@ public:
     const ViSession parent; // the resource manager that opened it
     const std::shared_ptr<Transport> transport;
 
-    QMutex mutex;
+    std::mutex mutex;
     bool closed = false;
 
     // find list

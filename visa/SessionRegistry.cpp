@@ -1,9 +1,15 @@
 #include "visa/SessionRegistry.h"
 
-#include <QMutexLocker>
+#include <QSettings>
 
 SessionRegistry &SessionRegistry::instance()
 {
+    // The registry closes the sessions still open when the process ends, and
+    // a bench session then writes its instrument's state through QSettings.
+    // Statics are destroyed in the reverse order of their construction: the
+    // ones QSettings keeps are made first, so that they outlive the registry.
+    static const bool settingsStaticsFirst = (QSettings(QString(), QSettings::IniFormat), true);
+    Q_UNUSED(settingsStaticsFirst)
     static SessionRegistry registry;
     return registry;
 }
@@ -15,14 +21,14 @@ SessionRegistry::~SessionRegistry()
     const QList<std::shared_ptr<Session>> open = sessions.values();
     sessions.clear();
     for (const std::shared_ptr<Session> &session : open) {
-        QMutexLocker locker(&session->mutex);
+        const std::lock_guard<std::mutex> locker(session->mutex);
         session->close();
     }
 }
 
 ViSession SessionRegistry::newId()
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     if (++lastId == VI_NULL) // after four billion sessions; VI_NULL stays "no session"
         ++lastId;
     return lastId;
@@ -30,25 +36,25 @@ ViSession SessionRegistry::newId()
 
 void SessionRegistry::add(const std::shared_ptr<Session> &session)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     sessions.insert(session->id, session);
 }
 
 std::shared_ptr<Session> SessionRegistry::find(ViObject id) const
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     return sessions.value(id);
 }
 
 std::shared_ptr<Session> SessionRegistry::remove(ViObject id)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     return sessions.take(id);
 }
 
 QList<std::shared_ptr<Session>> SessionRegistry::removeChildren(ViSession parent)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     QList<std::shared_ptr<Session>> children;
     for (auto it = sessions.begin(); it != sessions.end();) {
         if (it.value()->parent == parent) {

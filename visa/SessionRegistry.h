@@ -3,9 +3,9 @@
 #include "visa/Session.h"
 
 #include <QHash>
-#include <QMutex>
 
 #include <memory>
+#include <mutex>
 
 // Every live session of this process by id. Ids count up and are never
 // reused, so a stale id held by a caller can never reach a newer session.
@@ -25,7 +25,7 @@ public:
 private:
     SessionRegistry() = default;
 
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QHash<ViObject, std::shared_ptr<Session>> sessions;
     ViObject lastId = 0;
 };

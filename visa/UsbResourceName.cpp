@@ -16,6 +16,16 @@ bool parseNumber(const QByteArray &text, quint32 limit, quint32 *value)
     return true;
 }
 
+QByteArray resourceSafe(const QByteArray &serial)
+{
+    QByteArray safe = serial.left(200);
+    for (char &c : safe) {
+        if (c <= ' ' || c > '~' || c == ':')
+            c = '_';
+    }
+    return safe;
+}
+
 } // namespace
 
 bool UsbResourceName::parse(const QByteArray &text, UsbResourceName *name)
@@ -62,7 +72,7 @@ QByteArray UsbResourceName::format(quint16 vendorId, quint16 productId, const QB
 {
     QByteArray text = "USB0::0x" + QByteArray::number(vendorId, 16).rightJustified(4, '0').toUpper()
                       + "::0x" + QByteArray::number(productId, 16).rightJustified(4, '0').toUpper() + "::"
-                      + serial;
+                      + resourceSafe(serial);
     if (interfaceNumber > 0)
         text += "::" + QByteArray::number(interfaceNumber);
     return text + "::INSTR";

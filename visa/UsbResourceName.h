@@ -9,6 +9,8 @@ class UsbResourceName
 {
 public:
     static bool parse(const QByteArray &text, UsbResourceName *name);
+    // The serial goes in as ASCII without blanks or ':' (others become '_'),
+    // cut to 200 bytes, so that the name parses back and fits VI_FIND_BUFLEN.
     static QByteArray format(quint16 vendorId, quint16 productId, const QByteArray &serial,
                              int interfaceNumber = 0);
 

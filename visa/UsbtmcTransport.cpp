@@ -20,16 +20,6 @@ QByteArray readAttribute(const QString &directory, const char *name)
     return file.readAll().trimmed();
 }
 
-QByteArray resourceSafe(const QByteArray &serial)
-{
-    QByteArray safe = serial.left(200);
-    for (char &c : safe) {
-        if (c <= ' ' || c > '~' || c == ':')
-            c = '_';
-    }
-    return safe;
-}
-
 // The usbtmc nodes under one interface: <interface>/usbmisc/usbtmcN
 QStringList usbtmcNodes(const QString &interfaceDirectory)
 {
@@ -73,7 +63,7 @@ QList<ResourceInfo> UsbtmcTransport::enumerate()
             info.manufacturer = readAttribute(path, "manufacturer");
             info.model = readAttribute(path, "product");
             info.serial = readAttribute(path, "serial");
-            info.name = UsbResourceName::format(vendor, product, resourceSafe(info.serial), numberOk ? number : 0);
+            info.name = UsbResourceName::format(vendor, product, info.serial, numberOk ? number : 0);
             info.location = deviceRoot + QLatin1Char('/') + nodes.first();
             resources.append(info);
         }

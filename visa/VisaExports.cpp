@@ -10,7 +10,6 @@
 #include "visa/VisaFormat.h"
 #include "visa/visa_api.h"
 
-#include <QMutexLocker>
 #include <QThread>
 
 #include <cstdio>
@@ -37,7 +36,7 @@ void copyName(const QByteArray &name, ViChar desc[])
 
 ViStatus closeSession(const SessionPtr &session)
 {
-    QMutexLocker locker(&session->mutex);
+    const std::lock_guard<std::mutex> locker(session->mutex);
     session->close();
     return VI_SUCCESS;
 }
@@ -166,7 +165,7 @@ ViStatus viFindNext(ViFindList vi, ViChar desc[])
     const SessionPtr list = findSession(vi, Session::Kind::FindList);
     if (!list)
         return VI_ERROR_INV_OBJECT;
-    QMutexLocker locker(&list->mutex);
+    const std::lock_guard<std::mutex> locker(list->mutex);
     if (list->closed)
         return VI_ERROR_INV_OBJECT;
     if (list->current + 1 >= list->found.size())
@@ -239,7 +238,7 @@ ViStatus viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue)
     const SessionPtr session = SessionRegistry::instance().find(vi);
     if (!session)
         return VI_ERROR_INV_OBJECT;
-    QMutexLocker locker(&session->mutex);
+    const std::lock_guard<std::mutex> locker(session->mutex);
     if (session->closed)
         return VI_ERROR_INV_OBJECT;
     switch (attrName) {
@@ -267,7 +266,7 @@ ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void *attrValue)
         return VI_ERROR_INV_OBJECT;
     if (!attrValue)
         return VI_ERROR_USER_BUF;
-    QMutexLocker locker(&session->mutex);
+    const std::lock_guard<std::mutex> locker(session->mutex);
     if (session->closed)
         return VI_ERROR_INV_OBJECT;
     if (session->kind == Session::Kind::Instrument && attrName == VI_ATTR_TMO_VALUE) {

@@ -230,6 +230,22 @@ void InstrumentModelTest::execute_data()
         << Exchange{{drain, noError}, {"OUTPut OFF\n", none}, {drain, "328,\"External reference not locked\"\n"}}
         << QVariantMap();
 
+    // Canned replies, for the reply forms a real instrument may use
+    QTest::newRow("canned replies answer their query in any form, the setting still works")
+        << QVariantMap{{"replyOverrides", QStringList{"FREQ?=1.5 GHZ", "PULM:INT:PER?=5 MS", "FREQ? MAX=12 GHZ",
+                                                      "MEM:TABLE:POINt:ALL?=1000000 -0.5 2.5MHZ",
+                                                      "LFO:AMPL?=500 mV", "not a query=x"}}}
+        << Exchange{{"FREQ 25000000.000000 Hz;FREQ?\n", "1.5 GHZ\n"},
+                    {"FREQuency:CW?;:POW?\n", "1.5 GHZ;0\n"},
+                    {"FREQ? max\n", "12 GHZ\n"},
+                    {"FREQ? MIN\n", "25000000\n"},
+                    {"PULM:INTernal:PERiod 2.000000 U;PER?\n", "5 MS\n"},
+                    {"LFO:AMPLitude 1.500000;AMPLitude?\n", "500 mV\n"},
+                    {"mem:table:point:all?\n", "1000000 -0.5 2.5MHZ\n"},
+                    {"MEM:TABLE:POIN?\n", "0\n"},
+                    {drain, noError}}
+        << QVariantMap{{"frequency", 25000000}, {"pulsePeriod", 2.0}, {"lfoAmplitude", 1.5}};
+
     // Reset and persistent modes
     QTest::newRow("*RST switches everything off")
         << allSwitchedOn() << Exchange{{"*RST\n", none}}

@@ -56,6 +56,7 @@ private slots:
     void findListAnswersAttributesOfItsCurrentResource();
     void exclusiveOpenHoldsAcrossProcesses();
     void exclusiveOpenHoldsWithinTheProcess();
+    void sessionsLeftOpenAtExitAreClosedCleanly();
     void closedUnknownAndNullSessionsFailWithoutReachingTheInstrument();
     void statusDescriptionIsAlwaysTerminated_data();
     void statusDescriptionIsAlwaysTerminated();
@@ -255,6 +256,27 @@ void VisaLibraryTest::exclusiveOpenHoldsAcrossProcesses()
     vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     QCOMPARE(visa.close(vi), VI_SUCCESS);
+}
+
+// A client that ends without closing its sessions neither crashes on its way
+// out nor loses what it set: the instrument keeps its state and is free again.
+void VisaLibraryTest::sessionsLeftOpenAtExitAreClosedCleanly()
+{
+    QProcess holder;
+    holder.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/visa_lock_holder"));
+    holder.setArguments({QString::fromLatin1(plainResource), QStringLiteral("FREQ 2000000000 Hz\n")});
+    holder.start();
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("opened 0"));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(bench->state(QStringLiteral("000123"), QStringLiteral("frequency")).toLongLong(), 2000000000LL);
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    visa.close(vi);
 }
 
 void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
@@ -461,7 +483,7 @@ void VisaLibraryTest::boundedReadCutsAnOverlongReply()
 
 void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
 {
-    const ViSession vi = openInstrument();
+    ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     std::atomic<int> searchFailures{0};
     std::atomic<bool> stop{false};
@@ -486,6 +508,12 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
     int ioFailures = 0;
     const int exchanges = 300;
     for (int i = 0; i < exchanges; ++i) {
+        // Now and then the program's connect: close and open again at once,
+        // while the search keeps adding and removing its find lists.
+        if (i % 50 == 49) {
+            visa.close(vi);
+            vi = openInstrument();
+        }
         char reply[150] = {};
         if (visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%150T"),
                         25e6 + i, reply)
