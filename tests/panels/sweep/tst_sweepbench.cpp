@@ -6,6 +6,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "ui_List.h"
+#include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -118,6 +120,9 @@ private slots:
     void listUpload();
     void listSwitchedOffMidUpload();
     void listSwitchedOffAndOnMidUpload();
+    void listSwitchedOffDuringPauseSendsNoRemainder();
+    void sweepStartedMidUploadKeepsRunning();
+    void restoredDwellKeptBeforeAnyConnection();
     void modulationAndGeneratorSwitchedOff_data();
     void modulationAndGeneratorSwitchedOff();
 
@@ -486,6 +491,87 @@ void tst_SweepBench::listSwitchedOffAndOnMidUpload()
 
     endSession();
     checkStoredList(points);
+}
+
+void tst_SweepBench::listSwitchedOffDuringPauseSendsNoRemainder()
+{
+    const QVector<Point> points = makePoints(69);  // two full blocks and a remainder of 5
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    // The switch-off arrives in the pause after the middle block, as a
+    // disconnection's would (the pause delivers no user input).
+    int maximum = -1;
+    QTimer::singleShot(0, ui->button_List, [ui, &maximum] {
+        auto *progress = ui->table->findChild<QProgressBar *>("progressBarForTable");
+        QVERIFY(progress);
+        maximum = progress->maximum();
+        QObject::connect(progress, &QProgressBar::valueChanged, ui->button_List, [ui](int value) {
+            if (value == 1)
+                QTimer::singleShot(0, ui->button_List, [ui] { ui->button_List->click(); });
+        });
+    });
+    ui->button_List->click();
+    QVERIFY(!ui->button_List->isChecked());
+    QCOMPARE(maximum, 6);
+
+    const Messages got = received();
+    const Messages column = expectedColumn("FREQ", points, 70);
+    QCOMPARE(got.mid(0, 4), column.mid(0, 4));  // the first block and the middle one
+    for (const QByteArray &message : got.mid(4)) {
+        QVERIFY2(!message.startsWith("LIST:") && !message.contains("MODE LIST"), message.constData());
+    }
+    // The table was not filled or extended after the list had stopped.
+    QCOMPARE(ui->table->rowCount(), 70);
+}
+
+void tst_SweepBench::sweepStartedMidUploadKeepsRunning()
+{
+    fillTable(makePoints(69));
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    // The sweep's Run button stops the list while its table is uploaded and
+    // starts the sweep; the upload then unwinds without stopping the sweep.
+    QTimer::singleShot(0, ui->button_Sweep, [ui] { ui->button_Sweep->click(); });
+    ui->button_List->click();
+    QVERIFY(!ui->button_List->isChecked());
+    QVERIFY(ui->button_Sweep->isChecked());
+
+    const Messages got = received();
+    const int sweepStart = got.lastIndexOf("*TRG\n");
+    QVERIFY(sweepStart > 0);
+    QVERIFY(got.lastIndexOf("ABORt\n") < sweepStart);
+    QVERIFY(got.lastIndexOf("POW:MODE SWE\n") > got.lastIndexOf("POW:MODE FIX\n"));
+    // Only the error queue of the column the switch-off cut short follows.
+    QCOMPARE(got.mid(sweepStart), (Messages{"*TRG\n", drain}));
+}
+
+void tst_SweepBench::restoredDwellKeptBeforeAnyConnection()
+{
+    Ui::List *ui = panel()->ui;
+    ui->Time->setText("2500");
+    emit ui->Time->editingFinished();
+    QCOMPARE(ui->Time->text(), QStringLiteral("2 500"));
+    window.reset();  // saves the quick profile "last"
+
+    // A new start without an instrument: the dwell limits have never been
+    // read, and the restored dwell stays what the user set, also once it has
+    // been saved again at exit.
+    bench->unplug(serial);
+    limitsMin.sweepDwell = 0;
+    limitsMax.sweepDwell = 0;
+    for (int start = 0; start < 2; ++start) {
+        window = std::make_unique<MainWindow>();
+        QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning(); }, 10000));
+        QVERIFY(!window->instrumentConnected());
+        QCOMPARE(panel()->ui->Time->text(), QStringLiteral("2 500"));
+        window.reset();
+    }
+    bench->plug(serial);
 }
 
 void tst_SweepBench::modulationAndGeneratorSwitchedOff_data()
