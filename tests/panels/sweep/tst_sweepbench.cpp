@@ -621,6 +621,12 @@ void tst_SweepBench::modulationAndGeneratorSwitchedOff()
             firstRun = i;
     }
     QVERIFY(firstRun >= 0);
+    // Modulation goes off first, then the LF generator, on the instrument too.
+    const int amOff = got.indexOf("AM:STATe OFF\n");
+    const int generatorOff = got.indexOf("LFO:STAT OFF\n");
+    QVERIFY(amOff >= 0);
+    QVERIFY(generatorOff > amOff);
+    QVERIFY(generatorOff < firstRun);
     for (int i = firstRun; i < got.size(); ++i)
         QVERIFY2(!got.at(i).startsWith("AM") && !got.at(i).startsWith("LFO"), got.at(i).constData());
 }
