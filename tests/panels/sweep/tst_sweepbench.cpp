@@ -118,6 +118,7 @@ private slots:
     void listSteppedByHand();
     void listUpload_data();
     void listUpload();
+    void emptyCellsFilledOnUpload();
     void listSwitchedOffMidUpload();
     void listSwitchedOffAndOnMidUpload();
     void listSwitchedOffDuringPauseSendsNoRemainder();
@@ -414,6 +415,40 @@ void tst_SweepBench::listUpload()
 
     endSession();
     checkStoredList(points);
+}
+
+void tst_SweepBench::emptyCellsFilledOnUpload()
+{
+    QTableWidget *table = panel()->ui->table;
+    fillTable({{30000000, -3, 700}, {40000000, -4, 800}});
+    // The last row holds a point without a power, so it stays the entry row.
+    table->item(2, 0)->setText("50000000");
+    table->item(2, 2)->setText("900");
+    table->item(0, 2)->setText(QString());
+    table->item(1, 0)->setText(QString());
+    QCOMPARE(table->rowCount(), 3);
+    const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
+    const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
+
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+    ui->button_List->click();
+
+    // Each empty cell goes out as the CW frequency, the CW power or 1 ms.
+    const QByteArray freq = QString(freqText).remove(' ').toLatin1();
+    const QByteArray pow = QString(powText).remove(' ').toLatin1();
+    QCOMPARE(received().mid(0, 9),
+             (Messages{"LIST:FREQ 30000000Hz," + freq + "Hz,50000000Hz\n", opc, drain,
+                       "LIST:POW -3,-4," + pow + "\n", opc, drain,
+                       "LIST:DWEL 0.001,0.0008,0.0009\n", opc, drain}));
+    // The table shows what was sent, and still ends with one blank row.
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1 000"));
+    QCOMPARE(table->item(1, 0)->text(), freqText);
+    QCOMPARE(table->item(2, 1)->text(), powText);
+    QCOMPARE(table->rowCount(), 4);
+    for (int col = 0; col < 3; ++col)
+        QVERIFY(table->item(3, col)->text().isEmpty());
 }
 
 void tst_SweepBench::listSwitchedOffMidUpload()
