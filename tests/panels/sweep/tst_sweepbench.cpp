@@ -300,6 +300,21 @@ void tst_SweepBench::sweep()
     QVERIFY(!mainChild("FREQ")->isEnabled());
     QVERIFY(!mainChild("key_pow")->isEnabled());
 
+    // The main window shows the run and its trigger: "AUTO", the slope's
+    // icon, or its own step buttons when the sweep is stepped by hand.
+    auto *label = qobject_cast<QLabel *>(mainChild("label_list"));
+    QCOMPARE(qobject_cast<QPushButton *>(mainChild("open_list"))->text(), QStringLiteral("Sweep"));
+    QVERIFY(mainChild("OFF_List")->isHidden());
+    QCOMPARE(label->isHidden(), trigger.isEmpty());
+    QCOMPARE(mainChild("right_select_List")->isHidden(), !trigger.isEmpty());
+    QCOMPARE(mainChild("left_select_List")->isHidden(), !trigger.isEmpty());
+    if (trigger == "time_select") {
+        QCOMPARE(label->text(), QStringLiteral("AUTO"));
+    } else if (!trigger.isEmpty()) {
+        QVERIFY(label->text().isEmpty());
+        QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+    }
+
     bench->clearTranscript();
     const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
     const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
@@ -314,6 +329,10 @@ void tst_SweepBench::sweep()
     QCOMPARE(qobject_cast<QLineEdit *>(mainChild("POW"))->text(), powText);
     QVERIFY(mainChild("FREQ")->isEnabled());
     QVERIFY(mainChild("key_pow")->isEnabled());
+    QCOMPARE(qobject_cast<QPushButton *>(mainChild("open_list"))->text(), QStringLiteral("Sweep/List"));
+    QVERIFY(!mainChild("OFF_List")->isHidden());
+    QVERIFY(label->isHidden());
+    QVERIFY(mainChild("right_select_List")->isHidden());
 
     endSession();
     QCOMPARE(bench->state(serial, "frequency").toLongLong(), QString(freqText).remove(' ').toLongLong());
