@@ -42,6 +42,7 @@ private slots:
     void cleanup();
 
     void construction();
+    void groupsSwap();
     void tableGrip();
     void cellEditor_data();
     void cellEditor();
@@ -116,6 +117,28 @@ void tst_PointTable::construction()
     // The switch reports the list group's height at once.
     panel->ui->List_is_Checked->click();
     QCOMPARE(panel->panelSize(), QSize(331, 101 + 419));
+}
+
+void tst_PointTable::groupsSwap()
+{
+    Ui::List *ui = panel->ui;
+    const QSize sweepSize = ui->Sweep__->size();
+    const int header = ui->List_Sweep->height();
+
+    // The shown group collapses first, then the other grows under the header.
+    ui->List_is_Checked->click();
+    QVERIFY(dragBlocked);
+    QTRY_COMPARE(ui->List__->size(), panel->listSize);
+    QCOMPARE(ui->Sweep__->height(), 0);
+    QCOMPARE(ui->List__->y(), header);
+    QCOMPARE(panel->size(), QSize(331, header + panel->listSize.height()));
+    QTRY_VERIFY(!dragBlocked);
+
+    ui->List_is_Checked->click();
+    QTRY_COMPARE(ui->Sweep__->size(), sweepSize);
+    QCOMPARE(ui->List__->height(), 0);
+    QCOMPARE(panel->size(), QSize(331, 522));
+    QTRY_VERIFY(!dragBlocked);
 }
 
 void tst_PointTable::tableGrip()
