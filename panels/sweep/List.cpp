@@ -568,8 +568,9 @@ void List::on_save_List_clicked()
         // Written whole or not at all: a failed save leaves the previous file
         // as it was, and the user learns that the list was not saved.
         QSaveFile file(name);
+        const QByteArray contents = pointListFileContents();
         const bool saved = file.open(QIODevice::WriteOnly)
-                           && file.write(pointListFileContents()) >= 0 && file.commit();
+                           && file.write(contents) == contents.size() && file.commit();
         if (!saved) {
             const QString reason = file.errorString();
             file.cancelWriting();

@@ -88,6 +88,10 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QPr
         progress->setValue(progress->value() + 1);
         pauseMs(scaledMs(pauseAfterMiddleBlockMs));
     }
+    // The pause runs the event loop too: a list switched off meanwhile (a
+    // disconnection does that) gets no remainder either.
+    if (!pointListUploadWanted())
+        return;
     sendPointBlock(add, blocks * rowsPerBlock, table->rowCount());
 }
 

@@ -146,9 +146,10 @@ void MainWindow::CommandList()
         commandPointList();
         // A later click took over while the table was being uploaded: a
         // restart has set the instrument up itself, and a stop only gets
-        // its stop sequence once more.
+        // its stop sequence once more. When the sweep was started instead,
+        // that second stop sequence would end the sweep under its user.
         if (listRunClicks != thisRun) {
-            if (!run->isChecked() && connected)
+            if (!run->isChecked() && !listPanel->ui->button_Sweep->isChecked() && connected)
                 sendSweepStopSequence();
             return;
         }

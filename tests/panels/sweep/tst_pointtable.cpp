@@ -42,6 +42,8 @@ private slots:
     void cleanup();
 
     void construction();
+    void groupsSwap();
+    void tableGrip();
     void cellEditor_data();
     void cellEditor();
     void changedCellIsNormalised_data();
@@ -115,6 +117,92 @@ void tst_PointTable::construction()
     // The switch reports the list group's height at once.
     panel->ui->List_is_Checked->click();
     QCOMPARE(panel->panelSize(), QSize(331, 101 + 419));
+}
+
+void tst_PointTable::groupsSwap()
+{
+    Ui::List *ui = panel->ui;
+    const QSize sweepSize = ui->Sweep__->size();
+    const int header = ui->List_Sweep->height();
+
+    // The shown group collapses first, then the other grows under the header.
+    ui->List_is_Checked->click();
+    QVERIFY(dragBlocked);
+    QTRY_COMPARE(ui->List__->size(), panel->listSize);
+    QCOMPARE(ui->Sweep__->height(), 0);
+    QCOMPARE(ui->List__->y(), header);
+    QCOMPARE(panel->size(), QSize(331, header + panel->listSize.height()));
+    QTRY_VERIFY(!dragBlocked);
+
+    ui->List_is_Checked->click();
+    QTRY_COMPARE(ui->Sweep__->size(), sweepSize);
+    QCOMPARE(ui->List__->height(), 0);
+    QCOMPARE(panel->size(), QSize(331, 522));
+    QTRY_VERIFY(!dragBlocked);
+}
+
+void tst_PointTable::tableGrip()
+{
+    QWidget *grip = panel->ui->line_resize;
+    auto send = [grip](QEvent::Type type, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPoint(30, y), grip->mapToGlobal(QPoint(30, y)), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grip, &event);
+    };
+    // The grip compares the cursor's screen position with the one at the press.
+    auto dragTo = [&](int y, int screenY) {
+        QCursor::setPos(400, screenY);
+        send(QEvent::MouseMove, y, Qt::NoButton, Qt::LeftButton);
+    };
+    auto pressAt = [&](int y, int screenY, Qt::MouseButton button) {
+        QCursor::setPos(400, screenY);
+        send(QEvent::MouseButtonPress, y, button, button);
+    };
+    QSignalSpy resized(panel.get(), &List::resizeTable);
+    const int tableHeight = table()->height();
+    QCOMPARE(tableHeight, panel->minTableHeight);
+    const QSize window = panel->size();
+    const int listHeight = panel->ui->List__->height();
+    QMap<QString, int> yBefore;
+    for (QWidget *widget : panel->ui->List__->findChildren<QWidget *>())
+        yBefore[widget->objectName()] = widget->y();
+
+    // The right button takes no hold of the grip.
+    panel->gripPressY = -1;
+    pressAt(20, 300, Qt::RightButton);
+    QCOMPARE(panel->gripPressY, -1);
+
+    // Dragging down by 40 grows the table, the list group and the window,
+    // and moves the buttons under the table along.
+    pressAt(20, 300, Qt::LeftButton);
+    dragTo(60, 340);
+    QCOMPARE(table()->height(), tableHeight + 40);
+    QCOMPARE(panel->ui->List__->height(), listHeight + 40);
+    QCOMPARE(panel->size(), window + QSize(0, 40));
+    QCOMPARE(panel->listSize.height(), listHeight + 40);
+    for (const char *name : {"button_List", "open_List", "save_List", "widget_List", "clear_List", "line_resize"})
+        QCOMPARE(panel->ui->List__->findChild<QWidget *>(name)->y(), yBefore[name] + 40);
+    QCOMPARE(panel->ui->titleList->y(), yBefore["titleList"]);
+    send(QEvent::MouseButtonRelease, 60, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(table()->height(), tableHeight + 40);
+
+    // A fast move upwards past the least height is undone on release.
+    pressAt(20, 340, Qt::LeftButton);
+    dragTo(-50, 270);
+    QCOMPARE(table()->height(), tableHeight - 30);
+    send(QEvent::MouseButtonRelease, -50, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(resized.count(), 2);
+    QCOMPARE(table()->height(), tableHeight);
+    QCOMPARE(panel->size(), window);
+
+    // At its least height the table follows the mouse downwards only.
+    pressAt(20, 300, Qt::LeftButton);
+    dragTo(0, 280);
+    QCOMPARE(table()->height(), tableHeight);
+    send(QEvent::MouseButtonRelease, 0, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(resized.count(), 3);  // every release reports
+    QCOMPARE(panel->size(), window);
 }
 
 void tst_PointTable::cellEditor_data()

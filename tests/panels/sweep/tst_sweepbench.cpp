@@ -6,6 +6,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "ui_List.h"
+#include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -116,8 +118,12 @@ private slots:
     void listSteppedByHand();
     void listUpload_data();
     void listUpload();
+    void emptyCellsFilledOnUpload();
     void listSwitchedOffMidUpload();
     void listSwitchedOffAndOnMidUpload();
+    void listSwitchedOffDuringPauseSendsNoRemainder();
+    void sweepStartedMidUploadKeepsRunning();
+    void restoredDwellKeptBeforeAnyConnection();
     void modulationAndGeneratorSwitchedOff_data();
     void modulationAndGeneratorSwitchedOff();
 
@@ -294,6 +300,21 @@ void tst_SweepBench::sweep()
     QVERIFY(!mainChild("FREQ")->isEnabled());
     QVERIFY(!mainChild("key_pow")->isEnabled());
 
+    // The main window shows the run and its trigger: "AUTO", the slope's
+    // icon, or its own step buttons when the sweep is stepped by hand.
+    auto *label = qobject_cast<QLabel *>(mainChild("label_list"));
+    QCOMPARE(qobject_cast<QPushButton *>(mainChild("open_list"))->text(), QStringLiteral("Sweep"));
+    QVERIFY(mainChild("OFF_List")->isHidden());
+    QCOMPARE(label->isHidden(), trigger.isEmpty());
+    QCOMPARE(mainChild("right_select_List")->isHidden(), !trigger.isEmpty());
+    QCOMPARE(mainChild("left_select_List")->isHidden(), !trigger.isEmpty());
+    if (trigger == "time_select") {
+        QCOMPARE(label->text(), QStringLiteral("AUTO"));
+    } else if (!trigger.isEmpty()) {
+        QVERIFY(label->text().isEmpty());
+        QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+    }
+
     bench->clearTranscript();
     const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
     const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
@@ -308,6 +329,10 @@ void tst_SweepBench::sweep()
     QCOMPARE(qobject_cast<QLineEdit *>(mainChild("POW"))->text(), powText);
     QVERIFY(mainChild("FREQ")->isEnabled());
     QVERIFY(mainChild("key_pow")->isEnabled());
+    QCOMPARE(qobject_cast<QPushButton *>(mainChild("open_list"))->text(), QStringLiteral("Sweep/List"));
+    QVERIFY(!mainChild("OFF_List")->isHidden());
+    QVERIFY(label->isHidden());
+    QVERIFY(mainChild("right_select_List")->isHidden());
 
     endSession();
     QCOMPARE(bench->state(serial, "frequency").toLongLong(), QString(freqText).remove(' ').toLongLong());
@@ -411,6 +436,40 @@ void tst_SweepBench::listUpload()
     checkStoredList(points);
 }
 
+void tst_SweepBench::emptyCellsFilledOnUpload()
+{
+    QTableWidget *table = panel()->ui->table;
+    fillTable({{30000000, -3, 700}, {40000000, -4, 800}});
+    // The last row holds a point without a power, so it stays the entry row.
+    table->item(2, 0)->setText("50000000");
+    table->item(2, 2)->setText("900");
+    table->item(0, 2)->setText(QString());
+    table->item(1, 0)->setText(QString());
+    QCOMPARE(table->rowCount(), 3);
+    const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
+    const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
+
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+    ui->button_List->click();
+
+    // Each empty cell goes out as the CW frequency, the CW power or 1 ms.
+    const QByteArray freq = QString(freqText).remove(' ').toLatin1();
+    const QByteArray pow = QString(powText).remove(' ').toLatin1();
+    QCOMPARE(received().mid(0, 9),
+             (Messages{"LIST:FREQ 30000000Hz," + freq + "Hz,50000000Hz\n", opc, drain,
+                       "LIST:POW -3,-4," + pow + "\n", opc, drain,
+                       "LIST:DWEL 0.001,0.0008,0.0009\n", opc, drain}));
+    // The table shows what was sent, and still ends with one blank row.
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1 000"));
+    QCOMPARE(table->item(1, 0)->text(), freqText);
+    QCOMPARE(table->item(2, 1)->text(), powText);
+    QCOMPARE(table->rowCount(), 4);
+    for (int col = 0; col < 3; ++col)
+        QVERIFY(table->item(3, col)->text().isEmpty());
+}
+
 void tst_SweepBench::listSwitchedOffMidUpload()
 {
     const QVector<Point> points = makePoints(69);
@@ -488,6 +547,87 @@ void tst_SweepBench::listSwitchedOffAndOnMidUpload()
     checkStoredList(points);
 }
 
+void tst_SweepBench::listSwitchedOffDuringPauseSendsNoRemainder()
+{
+    const QVector<Point> points = makePoints(69);  // two full blocks and a remainder of 5
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    // The switch-off arrives in the pause after the middle block, as a
+    // disconnection's would (the pause delivers no user input).
+    int maximum = -1;
+    QTimer::singleShot(0, ui->button_List, [ui, &maximum] {
+        auto *progress = ui->table->findChild<QProgressBar *>("progressBarForTable");
+        QVERIFY(progress);
+        maximum = progress->maximum();
+        QObject::connect(progress, &QProgressBar::valueChanged, ui->button_List, [ui](int value) {
+            if (value == 1)
+                QTimer::singleShot(0, ui->button_List, [ui] { ui->button_List->click(); });
+        });
+    });
+    ui->button_List->click();
+    QVERIFY(!ui->button_List->isChecked());
+    QCOMPARE(maximum, 6);
+
+    const Messages got = received();
+    const Messages column = expectedColumn("FREQ", points, 70);
+    QCOMPARE(got.mid(0, 4), column.mid(0, 4));  // the first block and the middle one
+    for (const QByteArray &message : got.mid(4)) {
+        QVERIFY2(!message.startsWith("LIST:") && !message.contains("MODE LIST"), message.constData());
+    }
+    // The table was not filled or extended after the list had stopped.
+    QCOMPARE(ui->table->rowCount(), 70);
+}
+
+void tst_SweepBench::sweepStartedMidUploadKeepsRunning()
+{
+    fillTable(makePoints(69));
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    // The sweep's Run button stops the list while its table is uploaded and
+    // starts the sweep; the upload then unwinds without stopping the sweep.
+    QTimer::singleShot(0, ui->button_Sweep, [ui] { ui->button_Sweep->click(); });
+    ui->button_List->click();
+    QVERIFY(!ui->button_List->isChecked());
+    QVERIFY(ui->button_Sweep->isChecked());
+
+    const Messages got = received();
+    const int sweepStart = got.lastIndexOf("*TRG\n");
+    QVERIFY(sweepStart > 0);
+    QVERIFY(got.lastIndexOf("ABORt\n") < sweepStart);
+    QVERIFY(got.lastIndexOf("POW:MODE SWE\n") > got.lastIndexOf("POW:MODE FIX\n"));
+    // Only the error queue of the column the switch-off cut short follows.
+    QCOMPARE(got.mid(sweepStart), (Messages{"*TRG\n", drain}));
+}
+
+void tst_SweepBench::restoredDwellKeptBeforeAnyConnection()
+{
+    Ui::List *ui = panel()->ui;
+    ui->Time->setText("2500");
+    emit ui->Time->editingFinished();
+    QCOMPARE(ui->Time->text(), QStringLiteral("2 500"));
+    window.reset();  // saves the quick profile "last"
+
+    // A new start without an instrument: the dwell limits have never been
+    // read, and the restored dwell stays what the user set, also once it has
+    // been saved again at exit.
+    bench->unplug(serial);
+    limitsMin.sweepDwell = 0;
+    limitsMax.sweepDwell = 0;
+    for (int start = 0; start < 2; ++start) {
+        window = std::make_unique<MainWindow>();
+        QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning(); }, 10000));
+        QVERIFY(!window->instrumentConnected());
+        QCOMPARE(panel()->ui->Time->text(), QStringLiteral("2 500"));
+        window.reset();
+    }
+    bench->plug(serial);
+}
+
 void tst_SweepBench::modulationAndGeneratorSwitchedOff_data()
 {
     QTest::addColumn<bool>("list");
@@ -535,6 +675,12 @@ void tst_SweepBench::modulationAndGeneratorSwitchedOff()
             firstRun = i;
     }
     QVERIFY(firstRun >= 0);
+    // Modulation goes off first, then the LF generator, on the instrument too.
+    const int amOff = got.indexOf("AM:STATe OFF\n");
+    const int generatorOff = got.indexOf("LFO:STAT OFF\n");
+    QVERIFY(amOff >= 0);
+    QVERIFY(generatorOff > amOff);
+    QVERIFY(generatorOff < firstRun);
     for (int i = firstRun; i < got.size(); ++i)
         QVERIFY2(!got.at(i).startsWith("AM") && !got.at(i).startsWith("LFO"), got.at(i).constData());
 }
