@@ -7,6 +7,7 @@
 #include "simulator/Bench.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
+#include "widgets/animText.h"
 #include "widgets/manual_input.h"
 
 #include <QtTest>
@@ -83,6 +84,7 @@ private slots:
     void cwCommandsWhileConnected_data();
     void cwCommandsWhileConnected();
     void unlockCodesLightTheIndicators();
+    void unlockIndicatorsBlinkWhenTheyAppear();
     void keypadsOfTheFrontFields_data();
     void keypadsOfTheFrontFields();
     void referenceFrequencySurvivesAFailedEcho();
@@ -598,6 +600,48 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
     QVERIFY(!unlockFrequency->isVisible());
     QVERIFY(!unlockReference->isVisible());
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+}
+
+// An indicator blinks when it appears, not while it stays; the reference
+// indicator appears without a blink while the internal source is selected.
+void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
+    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    auto blinkerOver = [](const QLabel *label) -> animText * {
+        const QPoint labelOnScreen = label->mapToGlobal(QPoint(0, 0));
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *blinker = qobject_cast<animText *>(widget);
+            if (blinker && blinker->overlayPosition() - QPoint(blinker->offset(), 0) == labelOnScreen)
+                return blinker;
+        }
+        return nullptr;
+    };
+    animText *frequencyBlinker = blinkerOver(unlockFrequency);
+    animText *referenceBlinker = blinkerOver(unlockReference);
+    QVERIFY(frequencyBlinker && referenceBlinker && frequencyBlinker != referenceBlinker);
+    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+
+    QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    commit(frequency, QStringLiteral("30 000 000"));
+    QVERIFY(unlockFrequency->isVisible());
+    QVERIFY(frequencyBlinker->isRunning());
+    QVERIFY(unlockReference->isVisible());  // with the internal source too
+    QVERIFY(!referenceBlinker->isRunning());
+    QTRY_VERIFY(!frequencyBlinker->isRunning());
+
+    commit(frequency, QStringLiteral("40 000 000"));
+    QVERIFY(unlockFrequency->isVisible());
+    QVERIFY(!frequencyBlinker->isRunning());
+
+    // The switch to the external source hides the indicator; the drain that
+    // follows shows it again, blinking.
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QVERIFY(unlockReference->isVisible());
+    QVERIFY(referenceBlinker->isRunning());
 }
 
 // The key buttons beside the front fields open the on-screen keypad; what it
