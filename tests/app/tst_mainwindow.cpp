@@ -861,6 +861,16 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
     QTest::keyClick(question, Qt::Key_Escape);
     QTRY_VERIFY(!question->isVisible());
 
+    // Leaving the question rolls it up, but only once it has unfolded.
+    setMode->click();
+    QEvent leftEarly(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(question, &leftEarly);
+    QTRY_VERIFY(no->isVisible());
+    QCOMPARE(question->height(), question->maximumHeight());
+    QEvent left(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(question, &left);
+    QTRY_VERIFY(!question->isVisible());
+
     QVERIFY(QMetaObject::invokeMethod(question, "open"));
     QCOMPARE(question->windowModality(), Qt::NonModal);  // not QDialog's open()
     QTRY_COMPARE(question->height(), question->maximumHeight());
