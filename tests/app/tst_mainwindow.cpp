@@ -90,6 +90,9 @@ private slots:
     void referenceFrequencySurvivesAFailedEcho();
     void referenceUnlockedAtTheSwitchKeepsItsFrequency();
     void fieldLengthsFollowTheInstrumentsLimits();
+    void referenceOscillatorDacFieldIsCapped();
+    void frequencyBandSnap_data();
+    void frequencyBandSnap();
 
     void maxPowerModeWhileDisconnectedIsSentAtConnection();
     void maxPowerModeSwitchedWhileConnected();
@@ -775,6 +778,51 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
     QCOMPARE(length(modulation, "line_width"), listTime);
     QCOMPARE(length(modulation, "line_FREQ_2"), 11);  // "300.0000000"
     QCOMPARE(length(modulation, "line_Phase_2"), 5);  // "12.00"
+}
+
+// The service panel's DAC field takes whole numbers up to 100; emptied, it
+// gets its previous text back.
+void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
+{
+    resetBench(false);
+    window = startWindow();
+    auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
+    commit(dac, QStringLiteral("250"));
+    QCOMPARE(dac->text(), QStringLiteral("100"));
+    commit(dac, QStringLiteral("042"));
+    QCOMPARE(dac->text(), QStringLiteral("42"));
+    lastEditText = QStringLiteral("37");
+    commit(dac, QString());
+    QCOMPARE(dac->text(), QStringLiteral("37"));
+    QVERIFY(received().isEmpty());
+}
+
+// The band snap of the frequency field moves a value inside the
+// synthesizer's gap to the nearer edge; nothing in the program calls it.
+void tst_MainWindow::frequencyBandSnap_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("below the gap") << "1 214 999 999" << "1 214 999 999";
+    QTest::newRow("lower half") << "1 300 000 000" << "1 214 999 999";
+    QTest::newRow("middle") << "1 442 500 000" << "1 214 999 999";
+    QTest::newRow("upper half") << "1 442 500 001" << "1 670 000 001";
+    QTest::newRow("top of the gap") << "1 670 000 000" << "1 670 000 001";
+    QTest::newRow("above the gap") << "1 670 000 001" << "1 670 000 001";
+    QTest::newRow("beyond 32 bits") << "3 000 000 000" << "3 000 000 000";
+}
+
+void tst_MainWindow::frequencyBandSnap()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    resetBench(false);
+    if (!window)
+        window = startWindow();
+    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+    frequency->setText(before);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "filter_FREQ_LineEdit"));
+    QCOMPARE(frequency->text(), after);
 }
 
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
