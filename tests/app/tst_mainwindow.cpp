@@ -45,6 +45,16 @@ QWidget *topLevelNamed(const QString &name)
     return nullptr;
 }
 
+// The on-screen keypad that a key button opened.
+manual_input *openKeypadWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *keypad = qobject_cast<manual_input *>(widget))
+            return keypad;
+    }
+    return nullptr;
+}
+
 // Enter pressed in a field: the text typed, then the field's commit signal.
 void commit(QLineEdit *field, const QString &text)
 {
@@ -87,6 +97,7 @@ private slots:
     void unlockIndicatorsBlinkWhenTheyAppear();
     void keypadsOfTheFrontFields_data();
     void keypadsOfTheFrontFields();
+    void referenceKeypadLeftWhileUnlocked();
     void referenceFrequencySurvivesAFailedEcho();
     void referenceUnlockedAtTheSwitchKeepsItsFrequency();
     void fieldLengthsFollowTheInstrumentsLimits();
@@ -690,11 +701,7 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     bench->clearTranscript();
 
     child<QPushButton>(window.get(), opener)->click();
-    QPointer<manual_input> pad;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<manual_input *>(widget))
-            pad = found;
-    }
+    QPointer<manual_input> pad = openKeypadWindow();
     QVERIFY(pad);
     QTRY_VERIFY(pad->findChild<QPushButton *>(QStringLiteral("button_0"))->isVisible());
     for (const QString &key : keys) {
@@ -709,6 +716,36 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     QVERIFY(window->instrumentConnected());
     QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
     QVERIFY(!dragBlocked);
+}
+
+// The reference keypad opened over a showing unlock indicator puts the
+// frequency on the key while it edits; left without a value, the indicator
+// comes back.
+void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QVERIFY(unlockReference->isVisible());
+    bench->clearTranscript();
+
+    referenceKey->click();
+    QVERIFY(!unlockReference->isVisible());
+    QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+    QPointer<manual_input> pad = openKeypadWindow();
+    QVERIFY(pad);
+    QTRY_VERIFY(pad->findChild<QPushButton *>(QStringLiteral("button_0"))->isVisible());
+    pad->findChild<QPushButton *>(QStringLiteral("button_2"))->click();
+    QCOMPARE(referenceKey->text(), QStringLiteral("2"));
+    QTest::keyClick(pad, Qt::Key_Escape);
+    QTRY_VERIFY(pad.isNull());
+
+    QVERIFY(unlockReference->isVisible());
+    QCOMPARE(referenceKey->text(), QString());
+    QVERIFY(received().isEmpty());
 }
 
 // A failed read of the reference frequency's echo ends the connection; the
