@@ -97,6 +97,8 @@ private slots:
     void unlockIndicatorsBlinkWhenTheyAppear();
     void keypadsOfTheFrontFields_data();
     void keypadsOfTheFrontFields();
+    void keyButtonsHonourTheReopenGuard_data();
+    void keyButtonsHonourTheReopenGuard();
     void referenceKeypadLeftWhileUnlocked();
     void referenceFrequencySurvivesAFailedEcho();
     void referenceUnlockedAtTheSwitchKeepsItsFrequency();
@@ -716,6 +718,35 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     QVERIFY(window->instrumentConnected());
     QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
     QVERIFY(!dragBlocked);
+}
+
+// The click that closed a keypad on its own key button opens nothing; the
+// next click does.
+void tst_MainWindow::keyButtonsHonourTheReopenGuard_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("frequency") << "key_FREQ";
+    QTest::newRow("power") << "key_pow";
+    QTest::newRow("reference") << "key_ext_freq";
+}
+
+void tst_MainWindow::keyButtonsHonourTheReopenGuard()
+{
+    QFETCH(QString, opener);
+    resetBench(false);
+    if (!window)
+        window = startWindow();
+    auto *key = child<QPushButton>(window.get(), opener);
+    keypadReopenGuard = true;
+    key->click();
+    QVERIFY(!openKeypadWindow());
+    QVERIFY(!keypadReopenGuard);
+
+    key->click();
+    QPointer<manual_input> pad = openKeypadWindow();
+    QVERIFY(pad);
+    QTest::keyClick(pad, Qt::Key_Escape);
+    QTRY_VERIFY(pad.isNull());
 }
 
 // The reference keypad opened over a showing unlock indicator puts the
