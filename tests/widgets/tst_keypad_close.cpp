@@ -27,6 +27,7 @@ private slots:
 
 private:
     static QPointer<manual_input> openActive(KeypadStage &stage, int stepIndex);
+    static QLineEdit *enterStepMode(manual_input *pad);
 };
 
 void TestKeypadClose::init()
@@ -46,6 +47,14 @@ QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, int stepI
     if (pad && !QTest::qWaitForWindowActive(pad))
         return nullptr;
     return pad;
+}
+
+// A click into the Step field gives it the focus: Step mode.
+QLineEdit *TestKeypadClose::enterStepMode(manual_input *pad)
+{
+    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    QTest::mouseClick(stepField, Qt::LeftButton);
+    return QTest::qWaitFor([stepField] { return stepField->hasFocus(); }) ? stepField : nullptr;
 }
 
 void TestKeypadClose::closesExactlyOnce_data()
@@ -129,11 +138,10 @@ void TestKeypadClose::stepModeTypesIntoStepField()
     KeypadStage stage(0, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
-    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    QLineEdit *stepField = enterStepMode(pad);
+    QVERIFY(stepField);
     QCOMPARE(stepField->text(), QString("1"));
 
-    QTest::mouseClick(stepField, Qt::LeftButton);
-    QTRY_VERIFY(stepField->hasFocus());
     // Keys append to the Step text; kHz converts it and stores it at once.
     QTest::mouseClick(KeypadStage::key(pad, "button_2"), Qt::LeftButton);
     QCOMPARE(stepField->text(), QString("12"));
@@ -163,9 +171,8 @@ void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
     KeypadStage stage(0, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
-    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
-    QTest::mouseClick(stepField, Qt::LeftButton);
-    QTRY_VERIFY(stepField->hasFocus());
+    QLineEdit *stepField = enterStepMode(pad);
+    QVERIFY(stepField);
 
     const QPoint centre = stepField->rect().center();
     QWheelEvent wheel(centre, stepField->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
