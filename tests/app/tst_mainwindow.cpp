@@ -7,6 +7,8 @@
 #include "simulator/Bench.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
+#include "widgets/animText.h"
+#include "widgets/manual_input.h"
 
 #include <QtTest>
 
@@ -39,6 +41,16 @@ QWidget *topLevelNamed(const QString &name)
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name)
             return widget;
+    }
+    return nullptr;
+}
+
+// The on-screen keypad that a key button opened.
+manual_input *openKeypadWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *keypad = qobject_cast<manual_input *>(widget))
+            return keypad;
     }
     return nullptr;
 }
@@ -82,14 +94,29 @@ private slots:
     void cwCommandsWhileConnected_data();
     void cwCommandsWhileConnected();
     void unlockCodesLightTheIndicators();
+    void unlockIndicatorsBlinkWhenTheyAppear();
+    void keypadsOfTheFrontFields_data();
+    void keypadsOfTheFrontFields();
+    void keyButtonsHonourTheReopenGuard_data();
+    void keyButtonsHonourTheReopenGuard();
+    void referenceKeypadLeftWhileUnlocked();
+    void referenceFrequencySurvivesAFailedEcho();
+    void referenceUnlockedAtTheSwitchKeepsItsFrequency();
+    void fieldLengthsFollowTheInstrumentsLimits();
+    void referenceOscillatorDacFieldIsCapped();
+    void frequencyBandSnap_data();
+    void frequencyBandSnap();
 
     void maxPowerModeWhileDisconnectedIsSentAtConnection();
     void maxPowerModeSwitchedWhileConnected();
+    void maxPowerQuestionLeftWithoutConfirming();
+    void maxPowerQuestionOpensUpwardNearTheBottom();
 
 private:
     void resetBench(bool withInstrument);
     std::unique_ptr<MainWindow> startWindow();
     Messages received() const;
+    int repliesSent() const;
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
@@ -151,6 +178,16 @@ Messages tst_MainWindow::received() const
             messages.append(entry.message);
     }
     return messages;
+}
+
+// How many replies the instrument has sent since the transcript was cleared:
+// the number of reads its session has answered.
+int tst_MainWindow::repliesSent() const
+{
+    int replies = 0;
+    for (const TranscriptEntry &entry : bench->transcript())
+        replies += entry.toInstrument ? 0 : 1;
+    return replies;
 }
 
 // The widgets other code finds by object name, with the form's geometry, text
@@ -487,12 +524,29 @@ void tst_MainWindow::cwCommandsWhileConnected_data()
         << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "12 000 000 000";
     QTest::newRow("frequency") << "FREQ=1 500 000 000"
         << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "1 500 000 000";
+    QTest::newRow("frequency below the minimum") << "FREQ=1 000"
+        << Messages{"FREQ 25000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "25 000 000";
+    // The unit letter converts the value and commits the field at once.
+    QTest::newRow("frequency typed with a unit letter") << "type FREQ=1.5g"
+        << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "1 500 000 000";
+    QTest::newRow("frequency typed above the maximum") << "type FREQ=20g"
+        << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "12 000 000 000";
     QTest::newRow("power, no drain") << "POW=-12" << Messages{"POW -12.000000;POW?\n"} << "POW" << "-12";
+    QTest::newRow("power clamped to the minimum") << "POW=-99" << Messages{"POW -40.000000;POW?\n"} << "POW"
+                                                  << "-40";
     QTest::newRow("output on") << "click Output" << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n"} << "Output" << "";
+    QTest::newRow("output on and off")
+        << "click Output Output"
+        << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n", "OUTPut OFF\n", "SYSTem:ERRor?\n"} << "Output" << "";
     QTest::newRow("external reference")
         << "click ROSC"
         << Messages{"ROSCillator:SOURce EXTernal\n", "SYSTem:ERRor?\n", "ROSC:EXT:FREQ 10 MHZ\n",
                     "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}
+        << "key_ext_freq" << "10 MHz";
+    QTest::newRow("external, then internal reference")
+        << "click ROSC ROSC"
+        << Messages{"ROSCillator:SOURce EXTernal\n", "SYSTem:ERRor?\n", "ROSC:EXT:FREQ 10 MHZ\n",
+                    "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n", "ROSCillator:SOURce INTernal\n", "SYSTem:ERRor?\n"}
         << "key_ext_freq" << "10 MHz";
 }
 
@@ -507,17 +561,31 @@ void tst_MainWindow::cwCommandsWhileConnected()
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
 
-    if (action.startsWith(QLatin1String("click ")))
-        child<QPushButton>(window.get(), action.mid(6))->click();
-    else
-        commit(child<QLineEdit>(window.get(), action.section(QLatin1Char('='), 0, 0)), action.section(QLatin1Char('='), 1));
+    const QString fieldName = action.section(QLatin1Char('='), 0, 0).section(QLatin1Char(' '), -1);
+    const QString typed = action.section(QLatin1Char('='), 1);
+    if (action.startsWith(QLatin1String("click "))) {
+        for (const QString &name : action.mid(6).split(QLatin1Char(' ')))
+            child<QPushButton>(window.get(), name)->click();
+    } else if (action.startsWith(QLatin1String("type "))) {
+        // Keys typed into the focused field, over its selected text.
+        auto *field = child<QLineEdit>(window.get(), fieldName);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+    } else {
+        commit(child<QLineEdit>(window.get(), fieldName), typed);
+    }
 
     QCOMPARE(received(), expected);
     QVERIFY(window->instrumentConnected());
     if (!shown.isEmpty())
         QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
-    if (widget == QLatin1String("key_ext_freq"))
-        QVERIFY(child(window.get(), widget)->isVisible());
+    // The reference frequency's key is there exactly with the external source.
+    QTRY_COMPARE(child(window.get(), QStringLiteral("key_ext_freq"))->isVisible(),
+                 child<QPushButton>(window.get(), QStringLiteral("ROSC"))->isChecked());
 }
 
 // The error-queue codes 329 and 328 light the unlock indicators; the
@@ -548,6 +616,281 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
     QVERIFY(!unlockFrequency->isVisible());
     QVERIFY(!unlockReference->isVisible());
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+}
+
+// An indicator blinks when it appears, not while it stays; the reference
+// indicator appears without a blink while the internal source is selected.
+void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
+    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    auto blinkerOver = [](const QLabel *label) -> animText * {
+        const QPoint labelOnScreen = label->mapToGlobal(QPoint(0, 0));
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *blinker = qobject_cast<animText *>(widget);
+            if (blinker && blinker->overlayPosition() - QPoint(blinker->offset(), 0) == labelOnScreen)
+                return blinker;
+        }
+        return nullptr;
+    };
+    animText *frequencyBlinker = blinkerOver(unlockFrequency);
+    animText *referenceBlinker = blinkerOver(unlockReference);
+    QVERIFY(frequencyBlinker && referenceBlinker && frequencyBlinker != referenceBlinker);
+    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+
+    QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    commit(frequency, QStringLiteral("30 000 000"));
+    QVERIFY(unlockFrequency->isVisible());
+    QVERIFY(frequencyBlinker->isRunning());
+    QVERIFY(unlockReference->isVisible());  // with the internal source too
+    QVERIFY(!referenceBlinker->isRunning());
+    QTRY_VERIFY(!frequencyBlinker->isRunning());
+
+    commit(frequency, QStringLiteral("40 000 000"));
+    QVERIFY(unlockFrequency->isVisible());
+    QVERIFY(!frequencyBlinker->isRunning());
+
+    // The switch to the external source hides the indicator; the drain that
+    // follows shows it again, blinking.
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QVERIFY(unlockReference->isVisible());
+    QVERIFY(referenceBlinker->isRunning());
+}
+
+// The key buttons beside the front fields open the on-screen keypad; what it
+// commits goes out as typed into the field, what it leaves is not sent.
+void tst_MainWindow::keypadsOfTheFrontFields_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<Messages>("expected");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("shown");
+
+    const Messages frequencyEcho{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"};
+    QTest::newRow("frequency in GHz") << "key_FREQ" << QStringList{"1", "point", "5", "ghz"} << frequencyEcho
+                                      << "FREQ" << "1 500 000 000";
+    QTest::newRow("frequency in Hz") << "key_FREQ" << QStringList{"3", "0", "0", "0", "0", "0", "0", "0", "hz"}
+                                     << Messages{"FREQ 30000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
+                                     << "30 000 000";
+    QTest::newRow("frequency left with Esc") << "key_FREQ" << QStringList{"7", "Esc"} << Messages{} << "FREQ"
+                                             << "25 000 000";
+    QTest::newRow("power") << "key_pow" << QStringList{"1", "2", "minus", "dBm"}
+                           << Messages{"POW -12.000000;POW?\n"} << "POW" << "-12";
+    QTest::newRow("reference clamped to its maximum")
+        << "key_ext_freq" << QStringList{"2", "5", "0", "dBm"}
+        << Messages{"ROSC:EXT:FREQ 100 MHZ\n", "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"} << "key_ext_freq"
+        << "100 MHz";
+    QTest::newRow("reference left with Esc") << "key_ext_freq" << QStringList{"3", "Esc"} << Messages{}
+                                             << "key_ext_freq" << "10 MHz";
+}
+
+void tst_MainWindow::keypadsOfTheFrontFields()
+{
+    QFETCH(QString, opener);
+    QFETCH(QStringList, keys);
+    QFETCH(Messages, expected);
+    QFETCH(QString, widget);
+    QFETCH(QString, shown);
+
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    if (opener == QLatin1String("key_ext_freq"))
+        child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();  // the external source
+    bench->clearTranscript();
+
+    child<QPushButton>(window.get(), opener)->click();
+    QPointer<manual_input> pad = openKeypadWindow();
+    QVERIFY(pad);
+    QTRY_VERIFY(pad->findChild<QPushButton *>(QStringLiteral("button_0"))->isVisible());
+    for (const QString &key : keys) {
+        if (key == QLatin1String("Esc"))
+            QTest::keyClick(pad, Qt::Key_Escape);
+        else
+            pad->findChild<QPushButton *>(QStringLiteral("button_") + key)->click();
+    }
+    QTRY_VERIFY(pad.isNull());
+
+    QCOMPARE(received(), expected);
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
+    QVERIFY(!dragBlocked);
+}
+
+// The click that closed a keypad on its own key button opens nothing; the
+// next click does.
+void tst_MainWindow::keyButtonsHonourTheReopenGuard_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("frequency") << "key_FREQ";
+    QTest::newRow("power") << "key_pow";
+    QTest::newRow("reference") << "key_ext_freq";
+}
+
+void tst_MainWindow::keyButtonsHonourTheReopenGuard()
+{
+    QFETCH(QString, opener);
+    resetBench(false);
+    if (!window)
+        window = startWindow();
+    auto *key = child<QPushButton>(window.get(), opener);
+    keypadReopenGuard = true;
+    key->click();
+    QVERIFY(!openKeypadWindow());
+    QVERIFY(!keypadReopenGuard);
+
+    key->click();
+    QPointer<manual_input> pad = openKeypadWindow();
+    QVERIFY(pad);
+    QTest::keyClick(pad, Qt::Key_Escape);
+    QTRY_VERIFY(pad.isNull());
+}
+
+// The reference keypad opened over a showing unlock indicator puts the
+// frequency on the key while it edits; left without a value, the indicator
+// comes back.
+void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QVERIFY(unlockReference->isVisible());
+    bench->clearTranscript();
+
+    referenceKey->click();
+    QVERIFY(!unlockReference->isVisible());
+    QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+    QPointer<manual_input> pad = openKeypadWindow();
+    QVERIFY(pad);
+    QTRY_VERIFY(pad->findChild<QPushButton *>(QStringLiteral("button_0"))->isVisible());
+    pad->findChild<QPushButton *>(QStringLiteral("button_2"))->click();
+    QCOMPARE(referenceKey->text(), QStringLiteral("2"));
+    QTest::keyClick(pad, Qt::Key_Escape);
+    QTRY_VERIFY(pad.isNull());
+
+    QVERIFY(unlockReference->isVisible());
+    QCOMPARE(referenceKey->text(), QString());
+    QVERIFY(received().isEmpty());
+}
+
+// A failed read of the reference frequency's echo ends the connection; the
+// frequency in force stays, whatever text another field left behind, and the
+// next connection sends it again.
+void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    // The switch drains the error queue (the next read), then reads the
+    // reference frequency's echo (the one after).
+    QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), repliesSent() + 2));
+    lastEditText = QStringLiteral("25 000 000");  // the frequency field was edited last
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(child(window.get(), QStringLiteral("key_ext_freq"))->property("text").toString(),
+             QStringLiteral("10 MHz"));
+
+    QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), QVariant()));
+    bench->clearTranscript();
+    child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+    QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
+}
+
+// An instrument that reports the external reference unlocked as soon as it
+// is selected blanks the frequency's caption: the frequency sent is still
+// the one in force, not the lowest the instrument takes.
+void tst_MainWindow::referenceUnlockedAtTheSwitchKeepsItsFrequency()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    bench->clearTranscript();
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
+    QVERIFY(child(window.get(), QStringLiteral("unlock_ROSC"))->isVisible());
+    QCOMPARE(referenceKey->text(), QString());
+
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), false));
+    commit(child<QLineEdit>(window.get(), QStringLiteral("FREQ")), QStringLiteral("30 000 000"));
+    QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+}
+
+// The value fields take the lengths that the connected instrument's limits
+// need.
+void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
+{
+    QVERIFY(bench->setState(serial, QStringLiteral("freqMax"), qlonglong(6000000000)));
+    QVERIFY(bench->setState(serial, QStringLiteral("powMin"), -120.0));
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto length = [](const QWidget *panel, const char *name) {
+        return panel->findChild<QLineEdit *>(QLatin1String(name))->maxLength();
+    };
+    QCOMPARE(length(window.get(), "FREQ"), 13);  // "6 000 000 000"
+    QCOMPARE(length(window.get(), "POW"), 5);    // "-120" and one more
+    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    QCOMPARE(length(generatorPanel, "FREQ"), 11);    // "1 000 000.0"
+    QCOMPARE(length(generatorPanel, "VOLTAGE"), 5);  // "3.000"
+    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    const int listTime = length(topLevelNamed(QStringLiteral("List")), "Time");
+    QCOMPARE(listTime, 10);
+    QCOMPARE(length(modulation, "line_period"), listTime);
+    QCOMPARE(length(modulation, "line_width"), listTime);
+    QCOMPARE(length(modulation, "line_FREQ_2"), 11);  // "300.0000000"
+    QCOMPARE(length(modulation, "line_Phase_2"), 5);  // "12.00"
+}
+
+// The service panel's DAC field takes whole numbers up to 100; emptied, it
+// gets its previous text back.
+void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
+{
+    resetBench(false);
+    window = startWindow();
+    auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
+    commit(dac, QStringLiteral("250"));
+    QCOMPARE(dac->text(), QStringLiteral("100"));
+    commit(dac, QStringLiteral("042"));
+    QCOMPARE(dac->text(), QStringLiteral("42"));
+    lastEditText = QStringLiteral("37");
+    commit(dac, QString());
+    QCOMPARE(dac->text(), QStringLiteral("37"));
+    QVERIFY(received().isEmpty());
+}
+
+// The band snap of the frequency field moves a value inside the
+// synthesizer's gap to the nearer edge; nothing in the program calls it.
+void tst_MainWindow::frequencyBandSnap_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("below the gap") << "1 214 999 999" << "1 214 999 999";
+    QTest::newRow("lower half") << "1 300 000 000" << "1 214 999 999";
+    QTest::newRow("middle") << "1 442 500 000" << "1 214 999 999";
+    QTest::newRow("upper half") << "1 442 500 001" << "1 670 000 001";
+    QTest::newRow("top of the gap") << "1 670 000 000" << "1 670 000 001";
+    QTest::newRow("above the gap") << "1 670 000 001" << "1 670 000 001";
+    QTest::newRow("beyond 32 bits") << "3 000 000 000" << "3 000 000 000";
+}
+
+void tst_MainWindow::frequencyBandSnap()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    resetBench(false);
+    if (!window)
+        window = startWindow();
+    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+    frequency->setText(before);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "filter_FREQ_LineEdit"));
+    QCOMPARE(frequency->text(), after);
 }
 
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
@@ -601,6 +944,76 @@ void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
     QVERIFY(child<QPushButton>(window.get(), QStringLiteral("key_pow"))->isEnabled());
     // "MAX" fades out, then goes.
     QTRY_VERIFY(!maxLabel->isVisible());
+}
+
+// "No", Escape and the gear button while the question is open change
+// nothing; the question's own open() and close() are what connections by
+// signature reach.
+void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
+{
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
+    QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
+    QVERIFY(question);
+    auto *no = child<QPushButton>(question, QStringLiteral("butCancel"));
+    auto *askOn = child<QLabel>(question, QStringLiteral("lblModePowFirst"));
+    auto *askOff = child<QLabel>(question, QStringLiteral("lblModePowLast"));
+    bench->clearTranscript();
+
+    setMode->click();
+    QTRY_VERIFY(no->isVisible());
+    const QRect opened = question->geometry();
+    setMode->click();
+    QTest::qWait(20);
+    QCOMPARE(question->geometry(), opened);
+    no->click();
+    QTRY_VERIFY(!question->isVisible());
+
+    setMode->click();
+    QTRY_VERIFY(no->isVisible());
+    QVERIFY(!askOn->text().isEmpty());
+    QVERIFY(askOff->text().isEmpty());
+    QTest::keyClick(question, Qt::Key_Escape);
+    QTRY_VERIFY(!question->isVisible());
+
+    // Leaving the question rolls it up, but only once it has unfolded.
+    setMode->click();
+    QEvent leftEarly(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(question, &leftEarly);
+    QTRY_VERIFY(no->isVisible());
+    QCOMPARE(question->height(), question->maximumHeight());
+    QEvent left(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(question, &left);
+    QTRY_VERIFY(!question->isVisible());
+
+    QVERIFY(QMetaObject::invokeMethod(question, "open"));
+    QCOMPARE(question->windowModality(), Qt::NonModal);  // not QDialog's open()
+    QTRY_COMPARE(question->height(), question->maximumHeight());
+    QVERIFY(QMetaObject::invokeMethod(question, "close"));
+    QVERIFY(question->isVisible());  // rolling up, not closed at once
+    QTRY_VERIFY(!question->isVisible());
+
+    QVERIFY(received().isEmpty());
+    QVERIFY(!child(window.get(), QStringLiteral("wgtMaxPow"))->isVisible());
+    QVERIFY(child(window.get(), QStringLiteral("key_pow"))->isEnabled());
+}
+
+// Near the bottom of the desktop the question unfolds upward, its bottom on
+// the power field's top, centred on the field.
+void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
+{
+    resetBench(false);
+    window = startWindow();
+    window->move(100, QApplication::desktop()->height() - window->height());
+    QWidget *power = child(window.get(), QStringLiteral("POW"));
+    QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
+    child<QPushButton>(window.get(), QStringLiteral("butSetModePow"))->click();
+    QTRY_COMPARE(question->height(), question->maximumHeight());
+    QTRY_COMPARE(question->width(), question->maximumWidth());
+    const QPoint fieldTopLeft = power->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(question->y() + question->height(), fieldTopLeft.y());
+    QCOMPARE(question->x(), fieldTopLeft.x() - (question->width() - power->width()) / 2);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <QWheelEvent>
 
 class TestKeypadClose : public QObject
 {
@@ -22,9 +23,11 @@ private slots:
     void closesExactlyOnce();
     void clickOnOpenerDoesNotReopen();
     void stepModeTypesIntoStepField();
+    void wheelStepsTheStepFieldWithoutStoring();
 
 private:
     static QPointer<manual_input> openActive(KeypadStage &stage, int stepIndex);
+    static QLineEdit *enterStepMode(manual_input *pad);
 };
 
 void TestKeypadClose::init()
@@ -44,6 +47,14 @@ QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, int stepI
     if (pad && !QTest::qWaitForWindowActive(pad))
         return nullptr;
     return pad;
+}
+
+// A click into the Step field gives it the focus: Step mode.
+QLineEdit *TestKeypadClose::enterStepMode(manual_input *pad)
+{
+    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    QTest::mouseClick(stepField, Qt::LeftButton);
+    return QTest::qWaitFor([stepField] { return stepField->hasFocus(); }) ? stepField : nullptr;
 }
 
 void TestKeypadClose::closesExactlyOnce_data()
@@ -127,11 +138,10 @@ void TestKeypadClose::stepModeTypesIntoStepField()
     KeypadStage stage(0, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
-    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    QLineEdit *stepField = enterStepMode(pad);
+    QVERIFY(stepField);
     QCOMPARE(stepField->text(), QString("1"));
 
-    QTest::mouseClick(stepField, Qt::LeftButton);
-    QTRY_VERIFY(stepField->hasFocus());
     // Keys append to the Step text; kHz converts it and stores it at once.
     QTest::mouseClick(KeypadStage::key(pad, "button_2"), Qt::LeftButton);
     QCOMPARE(stepField->text(), QString("12"));
@@ -151,6 +161,32 @@ void TestKeypadClose::stepModeTypesIntoStepField()
     QTest::mouseClick(KeypadStage::key(pad, "button_7"), Qt::LeftButton);
     QCOMPARE(stage.field->text(), QString("7"));
     QCOMPARE(stepField->text(), QString("12 000"));
+}
+
+// The wheel changes the Step text by the step in force; only the Step
+// field's next commit stores it, and the target field is not touched.
+void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
+{
+    stepSizes[Freq_Step].int64 = 1000;
+    KeypadStage stage(0, "25 000 000");
+    QPointer<manual_input> pad = openActive(stage, Freq_Step);
+    WAIT_FOR_KEYS(pad);
+    QLineEdit *stepField = enterStepMode(pad);
+    QVERIFY(stepField);
+
+    const QPoint centre = stepField->rect().center();
+    QWheelEvent wheel(centre, stepField->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(stepField, &wheel);
+    QCOMPARE(stepField->text(), QString("2 000"));
+    QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(1000)));
+
+    QTest::keyClick(stepField, Qt::Key_Return);
+    QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(2000)));
+    QTest::qWait(150);  // Return also clicks the Hz key, which Step mode ignores
+    QVERIFY(pad && pad->isVisible());
+    QCOMPARE(stage.field->text(), QString("25 000 000"));
+    QCOMPARE(stage.commits, 0);
 }
 
 QTEST_MAIN(TestKeypadClose)
