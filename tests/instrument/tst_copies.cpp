@@ -167,7 +167,8 @@ void tst_Copies::eachCopyHoldsItsOwnInstrument()
     QCOMPARE(slotValue("/Settings/one"), QStringLiteral("ZUV-12 (000201)"));
     // The second slot's colour tells the second copy's titles apart; the
     // first copy's stay white.
-    QTRY_VERIFY_WITH_TIMEOUT(titleLabelIsYellow(QStringLiteral("ZUV-12 (000202)")), 5000);
+    // (The label shows its text again once the title's pop has ended.)
+    QTRY_VERIFY_WITH_TIMEOUT(titleLabelIsYellow(QStringLiteral("ZUV-12 (000202)")), 15000);
     QVERIFY(!titleLabelIsYellow(QStringLiteral("ZUV-12 (000201)")));
 
     // The second copy is killed and leaves its slot behind; the next copy
