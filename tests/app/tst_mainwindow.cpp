@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -404,6 +405,8 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
     bench->clearTranscript();
     window.reset();
     QVERIFY(received().isEmpty());
+    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                          + QStringLiteral("/Dorvel ZUV/last.xml")));
 }
 
 void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
