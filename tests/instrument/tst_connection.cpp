@@ -585,6 +585,20 @@ void tst_Connection::errorQueueAndUnlockCodes()
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), false));
     window->readErrorQueue();
     QVERIFY(freqUnlock->isHidden());
+
+    // "+0" also says the queue is empty: one query, and an indicator the
+    // instrument no longer reports goes.
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), true));
+    window->readErrorQueue();
+    QVERIFY(!freqUnlock->isHidden());
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), false));
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"),
+                            QStringList({"+0,\"No error\"", "-222,\"Data out of range\""})));
+    bench->clearTranscript();
+    window->readErrorQueue();
+    QCOMPARE(sessions(QStringLiteral("000123")).value(0), Messages({"SYSTem:ERRor?\n"}));
+    QVERIFY(freqUnlock->isHidden());
+    QVERIFY(window->instrumentConnected());
 }
 
 void tst_Connection::endlessErrorQueueEndsTheConnection()
