@@ -85,6 +85,8 @@ private slots:
     void deviceList_data();
     void deviceList();
     void deviceListGrid();
+    void searchFilter_data();
+    void searchFilter();
     void composedCommandIsCutAtNonLatin1();
     void instanceSlotsOfTwoCopies();
     void staleSlotIsTakenOver();
@@ -473,6 +475,35 @@ void tst_Connection::deviceListGrid()
     list.createButton(QStringLiteral("USB0::9::INSTR"), QStringLiteral("ZUV-12\n000009"));
     QTRY_COMPARE(list.buttons().size(), 1);
     QCOMPARE(list.findChildren<QPushButton *>().size(), 1);
+}
+
+void tst_Connection::searchFilter_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("windowTitle");  // empty: the instrument is not listed
+
+    QTest::newRow("model in lower case") << "modelAttr" << "zuv12" << "zuv12 (000123)";
+    QTest::newRow("other model") << "modelAttr" << "XG-3" << "";
+    QTest::newRow("other manufacturer") << "manufacturerAttr" << "Acme" << "";
+    QTest::newRow("empty serial number") << "serialAttr" << "" << "";
+    // A failed attribute read excludes nothing; its text stays empty.
+    QTest::newRow("manufacturer read fails") << "attrFails" << "manufacturer" << "ZUV-12 (000123)";
+    QTest::newRow("serial read fails") << "attrFails" << "serial" << "ZUV-12 ()";
+}
+
+void tst_Connection::searchFilter()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, value);
+    QFETCH(QString, windowTitle);
+
+    QVERIFY(bench->setFault(QStringLiteral("000123"), fault, value));
+    window = startWindow();
+    QCOMPARE(window->instrumentConnected(), !windowTitle.isEmpty());
+    QCOMPARE(window->windowTitle(), windowTitle.isEmpty() ? QStringLiteral("ZUV") : windowTitle);
+    if (windowTitle.isEmpty())
+        QVERIFY(sessions(QStringLiteral("000123")).isEmpty());
 }
 
 void tst_Connection::composedCommandIsCutAtNonLatin1()
