@@ -90,6 +90,8 @@ private slots:
     void composedCommandIsCutAtNonLatin1();
     void instanceSlotsOfTwoCopies();
     void staleSlotIsTakenOver();
+    void slotColours_data();
+    void slotColours();
     void failedOpenGivesTheTitleBack();
     void errorQueueAndUnlockCodes();
     void endlessErrorQueueEndsTheConnection();
@@ -567,6 +569,44 @@ void tst_Connection::staleSlotIsTakenOver()
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000123)"));
     QCOMPARE(store.value(QStringLiteral("/Settings/three")).toString(), QString());
+}
+
+void tst_Connection::slotColours_data()
+{
+    QTest::addColumn<int>("held");  // slots held by other copies' windows
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("first") << 0 << QColor(Qt::white);
+    QTest::newRow("second") << 1 << QColor(Qt::yellow);
+    QTest::newRow("third") << 2 << QColor(Qt::cyan);
+    QTest::newRow("fourth") << 3 << QColor(Qt::magenta);
+    QTest::newRow("none left") << 4 << QColor(Qt::white);
+}
+
+void tst_Connection::slotColours()
+{
+    QFETCH(int, held);
+    QFETCH(QColor, colour);
+
+    const char *const keys[] = {"/Settings/one", "/Settings/two", "/Settings/three", "/Settings/four"};
+    std::vector<std::unique_ptr<QWidget>> others;
+    {
+        QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+        for (int i = 0; i < held; ++i) {
+            others.push_back(std::make_unique<QWidget>());
+            others.back()->setWindowTitle(QStringLiteral("ZUV-12 (00090%1)").arg(i));
+            store.setValue(QLatin1String(keys[i]), others.back()->windowTitle());
+        }
+    }
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
+    QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    for (int i = 0; i < 4; ++i) {
+        const QString expected = i < held ? QStringLiteral("ZUV-12 (00090%1)").arg(i)
+                                 : i == held ? QStringLiteral("ZUV-12 (000123)") : QString();
+        QCOMPARE(store.value(QLatin1String(keys[i])).toString(), expected);
+    }
 }
 
 void tst_Connection::failedOpenGivesTheTitleBack()
