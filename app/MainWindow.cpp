@@ -59,8 +59,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->groupBox->installEventFilter(this);
     installNotMoveFiltersExcept(ui->groupBox, ui->FREQ, ui->POW);
 
-    ui->POW->setValidator(new QRegExpValidator(rxSignedInt, nullptr));
-    ui->FREQ->setValidator(new QRegExpValidator(rxFrequency, nullptr));
+    ui->POW->setValidator(new QRegExpValidator(rxSignedInt, ui->POW));
+    ui->FREQ->setValidator(new QRegExpValidator(rxFrequency, ui->FREQ));
     ui->FREQ->installEventFilter(new selectLine(ui->FREQ));
     ui->POW->installEventFilter(new selectLine(ui->POW));
     ui->butSetModePow->installEventFilter(new resizeButton(true, ui->butSetModePow));

@@ -146,9 +146,7 @@ void MainWindow::slot_connect(QString address)
 
     // A failed open gives the title back: kept, it would lock every program
     // copy, this one included, out of the instrument for good.
-    QByteArray resource;
-    for (const QChar c : address)
-        resource.append(c.unicode() > 0xFF ? '\0' : char(c.unicode()));
+    QByteArray resource = latin1Text(address);
     if (!openSession(resource.constData())) {
         setWindowTitle(plainWindowTitle);
         return;

@@ -41,20 +41,6 @@ QByteArray boundedReadFormat(int size)
     return "%" + QByteArray::number(size) + "T";
 }
 
-// A composed command as the 8-bit text it goes out as: Latin-1, ending at the
-// first character that has no Latin-1 form, at most capacity - 1 bytes.
-QByteArray latin1Command(const QString &command, int capacity)
-{
-    QByteArray bytes;
-    bytes.reserve(capacity);
-    for (const QChar c : command) {
-        if (c.unicode() > 0xFF || c.unicode() == 0 || bytes.size() >= capacity - 1)
-            break;
-        bytes.append(char(c.unicode()));
-    }
-    return bytes;
-}
-
 // The double of a reply, truncated toward zero into an int (out-of-range
 // replies are held at the int's bounds instead of overflowing).
 int truncatedInt(double value)
@@ -179,7 +165,8 @@ QString MainWindow::sendAndQuery(const QString &command, const char *query, int 
 {
     // The composed text is the format string: callers compose numbers and
     // words only, never a '%'.
-    const QByteArray bytes = latin1Command(command, echoReplySize);
+    // The buffer it is written from holds at most 149 characters.
+    const QByteArray bytes = latin1Text(command).left(echoReplySize - 1);
     rawWrite(bytes.constData());
     rawWrite(query);
     char reply[echoReplySize];

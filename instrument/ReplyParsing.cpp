@@ -50,6 +50,14 @@ QString replyText(const char *reply)
     return codec ? codec->toUnicode(reply) : QString::fromLatin1(reply);
 }
 
+QByteArray latin1Text(const QString &text)
+{
+    int end = 0;
+    while (end < text.size() && text.at(end).unicode() <= 0xFF)
+        ++end;
+    return text.left(end).toLatin1();
+}
+
 QString parseFreqReply(const char *reply)
 {
     ValueAndUnit reply_ = splitReply(reply);

@@ -5,11 +5,15 @@
 // optionally a blank and a unit word, and a line feed ("25 MHZ\n"); these
 // functions bring it to the field's unit (Hz, microseconds, volts, MHz).
 
+#include <QByteArray>
 #include <QString>
 
 // Instrument replies and other 8-bit texts of the instrument are
 // Windows-1251; this is the one place that decodes them.
 QString replyText(const char *reply);
+// A composed command or resource name as the 8-bit text it goes out as:
+// Latin-1, ending before the first character that has no Latin-1 form.
+QByteArray latin1Text(const QString &text);
 
 // Frequency in Hz: "25 MHZ" gives 25000000, "1.5 GHZ" 1.5e+09, a bare number
 // is kept; line feeds removed.

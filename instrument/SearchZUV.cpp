@@ -34,6 +34,12 @@ void SearchZUV::run()
     char descriptor[VI_FIND_BUFLEN];
     std::memset(descriptor, 0, sizeof descriptor);
 
+    // Without a resource manager (its open failed) there is nothing to ask:
+    // the search fails as one that finds no resource.
+    if (*resourceManager == VI_NULL) {
+        emit error();
+        return;
+    }
     if (visa->viFindRsrc(*resourceManager, const_cast<ViString>("USB?*"), &findList, &count, descriptor)
         != VI_SUCCESS) {
         visa->viClose(findList);

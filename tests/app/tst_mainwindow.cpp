@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,7 @@ private slots:
     void startOnOneInstrumentShowsModelAndShortSerial();
     void exitWhileDisconnectedWritesNothing();
     void exitWhileConnectedResetsAndLeavesForMassStorage();
+    void restoredReferenceFrequencyShowsOnItsKey();
     void draggingTheFrameMovesWindowAndPanels();
 
     void frequencyAndPowerWhileDisconnected_data();
@@ -441,6 +443,8 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
     bench->clearTranscript();
     window.reset();
     QVERIFY(received().isEmpty());
+    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                          + QStringLiteral("/Dorvel ZUV/last.xml")));
 }
 
 void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
@@ -450,6 +454,23 @@ void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
     bench->clearTranscript();
     window.reset();
     QCOMPARE(received(), Messages({"*RST\n", "MEM:MSC ON\n"}));
+}
+
+void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
+{
+    resetBench(false);
+    window = startWindow();
+    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
+    // The keypad types into the hidden reference field and commits it.
+    auto *referenceField = child<QLineEdit>(window.get(), QStringLiteral("ROSC_FREQ"));
+    referenceField->setText(QStringLiteral("20 MHz"));
+    emit referenceField->textEdited(referenceField->text());
+    emit referenceField->editingFinished();
+    window.reset();  // saves "last"
+
+    window = startWindow();
+    QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("20 MHz"));
 }
 
 void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()

@@ -7,9 +7,11 @@
 
 #include <QtTest>
 
+#include <QFile>
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
+#include <QStandardPaths>
 
 class tst_NoBench : public QObject
 {
@@ -37,6 +39,9 @@ void tst_NoBench::startsDisconnectedAndExits()
         for (QWidget *widget : QApplication::topLevelWidgets())
             QVERIFY2(!(widget->isVisible() && widget->windowTitle() == QLatin1String("Error")), "error window");
     }
+    // The exit still saves the state for the next start.
+    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                          + QStringLiteral("/Dorvel ZUV/last.xml")));
 }
 
 QTEST_MAIN(tst_NoBench)

@@ -85,9 +85,13 @@ private slots:
     void deviceList_data();
     void deviceList();
     void deviceListGrid();
+    void searchFilter_data();
+    void searchFilter();
     void composedCommandIsCutAtNonLatin1();
     void instanceSlotsOfTwoCopies();
     void staleSlotIsTakenOver();
+    void slotColours_data();
+    void slotColours();
     void failedOpenGivesTheTitleBack();
     void errorQueueAndUnlockCodes();
     void endlessErrorQueueEndsTheConnection();
@@ -475,6 +479,35 @@ void tst_Connection::deviceListGrid()
     QCOMPARE(list.findChildren<QPushButton *>().size(), 1);
 }
 
+void tst_Connection::searchFilter_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("windowTitle");  // empty: the instrument is not listed
+
+    QTest::newRow("model in lower case") << "modelAttr" << "zuv12" << "zuv12 (000123)";
+    QTest::newRow("other model") << "modelAttr" << "XG-3" << "";
+    QTest::newRow("other manufacturer") << "manufacturerAttr" << "Acme" << "";
+    QTest::newRow("empty serial number") << "serialAttr" << "" << "";
+    // A failed attribute read excludes nothing; its text stays empty.
+    QTest::newRow("manufacturer read fails") << "attrFails" << "manufacturer" << "ZUV-12 (000123)";
+    QTest::newRow("serial read fails") << "attrFails" << "serial" << "ZUV-12 ()";
+}
+
+void tst_Connection::searchFilter()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, value);
+    QFETCH(QString, windowTitle);
+
+    QVERIFY(bench->setFault(QStringLiteral("000123"), fault, value));
+    window = startWindow();
+    QCOMPARE(window->instrumentConnected(), !windowTitle.isEmpty());
+    QCOMPARE(window->windowTitle(), windowTitle.isEmpty() ? QStringLiteral("ZUV") : windowTitle);
+    if (windowTitle.isEmpty())
+        QVERIFY(sessions(QStringLiteral("000123")).isEmpty());
+}
+
 void tst_Connection::composedCommandIsCutAtNonLatin1()
 {
     window = startWindow();
@@ -538,6 +571,44 @@ void tst_Connection::staleSlotIsTakenOver()
     QCOMPARE(store.value(QStringLiteral("/Settings/three")).toString(), QString());
 }
 
+void tst_Connection::slotColours_data()
+{
+    QTest::addColumn<int>("held");  // slots held by other copies' windows
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("first") << 0 << QColor(Qt::white);
+    QTest::newRow("second") << 1 << QColor(Qt::yellow);
+    QTest::newRow("third") << 2 << QColor(Qt::cyan);
+    QTest::newRow("fourth") << 3 << QColor(Qt::magenta);
+    QTest::newRow("none left") << 4 << QColor(Qt::white);
+}
+
+void tst_Connection::slotColours()
+{
+    QFETCH(int, held);
+    QFETCH(QColor, colour);
+
+    const char *const keys[] = {"/Settings/one", "/Settings/two", "/Settings/three", "/Settings/four"};
+    std::vector<std::unique_ptr<QWidget>> others;
+    {
+        QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+        for (int i = 0; i < held; ++i) {
+            others.push_back(std::make_unique<QWidget>());
+            others.back()->setWindowTitle(QStringLiteral("ZUV-12 (00090%1)").arg(i));
+            store.setValue(QLatin1String(keys[i]), others.back()->windowTitle());
+        }
+    }
+    window = startWindow();
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
+    QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    for (int i = 0; i < 4; ++i) {
+        const QString expected = i < held ? QStringLiteral("ZUV-12 (00090%1)").arg(i)
+                                 : i == held ? QStringLiteral("ZUV-12 (000123)") : QString();
+        QCOMPARE(store.value(QLatin1String(keys[i])).toString(), expected);
+    }
+}
+
 void tst_Connection::failedOpenGivesTheTitleBack()
 {
     // Another program holds the instrument open exclusively.
@@ -585,6 +656,20 @@ void tst_Connection::errorQueueAndUnlockCodes()
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), false));
     window->readErrorQueue();
     QVERIFY(freqUnlock->isHidden());
+
+    // "+0" also says the queue is empty: one query, and an indicator the
+    // instrument no longer reports goes.
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), true));
+    window->readErrorQueue();
+    QVERIFY(!freqUnlock->isHidden());
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("freqUnlocked"), false));
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"),
+                            QStringList({"+0,\"No error\"", "-222,\"Data out of range\""})));
+    bench->clearTranscript();
+    window->readErrorQueue();
+    QCOMPARE(sessions(QStringLiteral("000123")).value(0), Messages({"SYSTem:ERRor?\n"}));
+    QVERIFY(freqUnlock->isHidden());
+    QVERIFY(window->instrumentConnected());
 }
 
 void tst_Connection::endlessErrorQueueEndsTheConnection()

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <memory>
 
 namespace {
@@ -17,6 +20,53 @@ QString slotValue(const char *key)
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     store.sync();
     return store.value(QLatin1String(key)).toString();
+}
+
+// The top-level X window (a child of the root: Xvfb runs no window manager)
+// whose WM_NAME is `title`, or 0.
+Window windowTitled(Display *display, const QString &title)
+{
+    Window root = 0, parent = 0, found = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name && QString::fromUtf8(name) == title)
+            found = children[i];
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Whether the title label of the program window with this window title
+// shows yellow text: some strongly yellow pixels where the label lies.
+bool titleLabelIsYellow(const QString &windowTitle)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool yellow = false;
+    if (const Window window = windowTitled(display, windowTitle)) {
+        // The title label of the connected window: 9, 0, 171 x 28.
+        if (XImage *image = XGetImage(display, window, 9, 0, 171, 28, AllPlanes, ZPixmap)) {
+            for (int y = 0; y < 28 && !yellow; ++y) {
+                for (int x = 0; x < 171 && !yellow; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    const int red = int((pixel >> 16) & 0xFF), green = int((pixel >> 8) & 0xFF),
+                              blue = int(pixel & 0xFF);
+                    yellow = red > 200 && green > 200 && blue < 80;
+                }
+            }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return yellow;
 }
 
 BenchInstrument instrument(const QString &serial, bool attached)
@@ -115,6 +165,11 @@ void tst_Copies::eachCopyHoldsItsOwnInstrument()
     QCOMPARE(serialsAddressedBy(copies.at(0)->processId()), QStringList({"000201"}));
     QCOMPARE(serialsAddressedBy(copies.at(1)->processId()), QStringList({"000202"}));
     QCOMPARE(slotValue("/Settings/one"), QStringLiteral("ZUV-12 (000201)"));
+    // The second slot's colour tells the second copy's titles apart; the
+    // first copy's stay white.
+    // (The label shows its text again once the title's pop has ended.)
+    QTRY_VERIFY_WITH_TIMEOUT(titleLabelIsYellow(QStringLiteral("ZUV-12 (000202)")), 15000);
+    QVERIFY(!titleLabelIsYellow(QStringLiteral("ZUV-12 (000201)")));
 
     // The second copy is killed and leaves its slot behind; the next copy
     // clears it and takes the instrument and the slot.

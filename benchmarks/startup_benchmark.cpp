@@ -1,0 +1,270 @@
+// Start-up and connection figures of the program on a simulated bench with
+// no latency, over several runs, each in a fresh process with a fresh bench
+// of one instrument and a fresh home (no "last" profile, so the front panel
+// has its form's values):
+//   - process start to the main window shown (its first paint),
+//   - process start to connected (the connect sequence has returned to the
+//     event loop: identity, firmware, limits, front-panel settings, instance
+//     slot and title colours done),
+//   - the sum of the pauses the connection sequence itself prescribes, and
+//     the ratio of the connect time to that sum,
+//   - the resident memory once connected.
+// The program should add little to the pauses it must make.
+//
+// Run by hand from the bin folder (it needs libDvVISA32.so and Drivers/
+// beside it, as the program does):
+//   build/bin/startup_benchmark [runs, default 5]
+// Without a display it runs on the offscreen platform; under X (for example
+// xvfb-run -a build/bin/startup_benchmark) it shows real windows.
+//
+// Each run is this program started again with "--run": it builds the main
+// window exactly as the program's main() does and reports its own figures,
+// measured from the moment the parent started it.
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+const char runArgument[] = "--run";
+const char startVariable[] = "ZUV_BENCHMARK_START_NS";
+const int connectTimeoutMs = 30000;
+
+// The pauses that connecting prescribes with the front panel's default
+// state (modulation, LF generator and maximum-power mode off, service panel
+// closed), in milliseconds: the connect click before the search starts, the
+// pause after "*RST", and the titles' pop in the instance slot's colour.
+const int prescribedPausesMs[] = {5, 5, 350};
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+int prescribedPauseSumMs()
+{
+    int sum = 0;
+    for (int pause : prescribedPausesMs)
+        sum += pause;
+    return sum;
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// ---- one run (the child process) ----
+
+// Records when the main window is first shown and first painted.
+class WindowWatch : public QObject
+{
+public:
+    qint64 shownNs = 0;
+    qint64 paintedNs = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->objectName() != QLatin1String("MainWindow") || !watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Show && !shownNs)
+            shownNs = monotonicNs();
+        else if (event->type() == QEvent::Paint && !paintedNs)
+            paintedNs = monotonicNs();
+        return false;
+    }
+};
+
+MainWindow *mainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<MainWindow *>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+int oneRun(int argc, char *argv[])
+{
+    const qint64 startNs = qEnvironmentVariable(startVariable).toLongLong();
+    if (startNs <= 0) {
+        std::fprintf(stderr, "%s is not set\n", startVariable);
+        return 2;
+    }
+    // As the program's main() does.
+    QApplication application(argc, argv);
+    WindowWatch watch;
+    application.installEventFilter(&watch);
+    initZuvResources();
+
+    qint64 connectedNs = 0;
+    qint64 rssKiB = -1;
+    // Connected once the connect sequence has returned to the event loop,
+    // which is then about to wait for the next event. Its pauses are nested
+    // event loops (level 2) and its one processEvents() does not wait.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &application, [&] {
+        if (connectedNs || QThread::currentThread()->loopLevel() != 1)
+            return;
+        MainWindow *window = mainWindow();
+        if (window && window->instrumentConnected()) {
+            connectedNs = monotonicNs();
+            rssKiB = residentKiB();
+            QCoreApplication::quit();
+        }
+    });
+    QTimer::singleShot(connectTimeoutMs, &application, &QCoreApplication::quit);
+
+    MainWindow window;
+    application.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
+    application.exec();
+    if (!connectedNs) {
+        std::fprintf(stderr, "not connected within %d ms\n", connectTimeoutMs);
+        return 1;
+    }
+    const qint64 shownNs = watch.paintedNs ? watch.paintedNs : watch.shownNs;
+    std::printf("%lld %lld %lld\n", (shownNs - startNs) / 1000, (connectedNs - startNs) / 1000, rssKiB);
+    return 0;
+}
+
+// ---- the runs (the parent process) ----
+
+struct RunFigures
+{
+    double shownMs = 0;
+    double connectedMs = 0;
+    qint64 rssKiB = 0;
+};
+
+// A private home, runtime folder and bench of one instrument, no latency.
+bool prepareRun(const QString &root, QProcessEnvironment *environment)
+{
+    for (const char *folder : {"home", "config", "data", "cache", "runtime", "bench"}) {
+        if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder)))
+            return false;
+    }
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Bench bench(root + QStringLiteral("/bench"));
+    if (!bench.create())
+        return false;
+    for (const BenchInstrument &device : bench.instruments()) {
+        if (bench.fault(device.serial, QStringLiteral("latencyMs")).isValid())
+            return false;
+    }
+    environment->insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    environment->insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    environment->insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    environment->insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    environment->insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    environment->insert(QStringLiteral("ZUV_SIMULATOR"), bench.directory());
+    return true;
+}
+
+bool measureRun(const QString &program, RunFigures *figures)
+{
+    QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!root.isValid() || !prepareRun(root.path(), &environment)) {
+        std::fprintf(stderr, "cannot prepare a bench\n");
+        return false;
+    }
+    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY"))
+        && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess run;
+    environment.insert(QLatin1String(startVariable), QString::number(monotonicNs()));
+    run.setProcessEnvironment(environment);
+    run.start(program, {QLatin1String(runArgument)});
+    if (!run.waitForFinished(connectTimeoutMs + 30000) || run.exitStatus() != QProcess::NormalExit
+        || run.exitCode() != 0) {
+        // The platform's remarks of a run are shown only when it failed.
+        std::fprintf(stderr, "the run failed:\n%s\n", run.readAllStandardError().constData());
+        return false;
+    }
+    const QList<QByteArray> values = run.readAllStandardOutput().trimmed().split(' ');
+    if (values.size() != 3)
+        return false;
+    figures->shownMs = values.at(0).toDouble() / 1000.0;
+    figures->connectedMs = values.at(1).toDouble() / 1000.0;
+    figures->rssKiB = values.at(2).toLongLong();
+    return true;
+}
+
+template <typename T>
+T median(QList<T> values)
+{
+    std::sort(values.begin(), values.end());
+    const int middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+int allRuns(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 5;
+    const double pausesMs = prescribedPauseSumMs();
+
+    std::printf("Start-up and connection on a zero-latency bench of one instrument, %d runs\n", runs);
+    std::printf("pauses the connection sequence prescribes: %.0f ms (5 at the connect click, 5 after *RST,\n"
+                "350 for the titles' pop)\n\n",
+                pausesMs);
+    std::printf("  run   start->shown  start->connected  shown->connected  connected/pauses  resident\n");
+
+    QList<double> shown, connected;
+    QList<qint64> resident;
+    for (int i = 1; i <= runs; ++i) {
+        RunFigures figures;
+        if (!measureRun(QCoreApplication::applicationFilePath(), &figures))
+            return 1;
+        shown << figures.shownMs;
+        connected << figures.connectedMs;
+        resident << figures.rssKiB;
+        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", i, figures.shownMs,
+                    figures.connectedMs, figures.connectedMs - figures.shownMs, figures.connectedMs / pausesMs,
+                    figures.rssKiB / 1024.0);
+    }
+    const double shownMedian = median(shown);
+    const double connectedMedian = median(connected);
+    std::printf("\n  median  %8.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", shownMedian,
+                connectedMedian, connectedMedian - shownMedian, connectedMedian / pausesMs,
+                median(resident) / 1024.0);
+    std::printf("\n  beyond the prescribed pauses (medians): %.1f ms from process start to connected,\n"
+                "  %.1f ms from window shown to connected\n",
+                connectedMedian - pausesMs, connectedMedian - shownMedian - pausesMs);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], runArgument) == 0)
+        return oneRun(argc, argv);
+    return allRuns(argc, argv);
+}
