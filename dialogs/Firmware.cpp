@@ -2,9 +2,9 @@
 
 #include "ui_Firmware.h"
 
+#include "widgets/BackgroundDrag.h"
 #include "widgets/Looks.h"
 
-#include <QMouseEvent>
 
 Firmware::Firmware(QWidget *parent)
     : QDialog(parent), ui(new Ui::Firmware)
@@ -25,22 +25,10 @@ Firmware::~Firmware()
     delete ui;
 }
 
-// The dialog is dragged by its background: a left press there marks the
-// grip, moves carry the dialog along.
+// The dialog is dragged by its background, with the left button.
 bool Firmware::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->FirmwareCentralWgt) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *press = static_cast<QMouseEvent *>(event);
-            if (press->button() != Qt::LeftButton)
-                return false;
-            pressPosition = press->pos();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove) {
-            move(pos() + static_cast<QMouseEvent *>(event)->pos() - pressPosition);
-            return true;
-        }
-    }
+    if (watched == ui->FirmwareCentralWgt && dragWindowByBackground(this, event, pressPosition))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

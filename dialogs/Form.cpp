@@ -3,13 +3,13 @@
 #include "ui_Form.h"
 
 #include "instrument/platform/FileOpener.h"
+#include "widgets/BackgroundDrag.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/NOTmoveWidget.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 Form::Form(QWidget *parent)
     : QWidget(parent), ui(new Ui::Form)
@@ -75,23 +75,11 @@ void Form::on_pushButton_clicked()
     setVisible(false);
 }
 
-// The window is dragged by its background: a left press there marks the
-// grip, moves carry the window along.
+// The window is dragged by its background, with the left button.
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->frame) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *press = static_cast<QMouseEvent *>(event);
-            if (press->button() != Qt::LeftButton)
-                return false;
-            pressPosition = press->pos();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove) {
-            move(pos() + static_cast<QMouseEvent *>(event)->pos() - pressPosition);
-            return true;
-        }
-    }
+    if (watched == ui->frame && dragWindowByBackground(this, event, pressPosition))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -109,10 +97,11 @@ void Form::resizeEvent(QResizeEvent *)
 void Form::applyLabelFonts()
 {
     fitLabelFont(ui->title);
-    QFont font = ui->title->font();
-    font.setPointSize(font.pointSize() - 1);
+    // One point below the title, but never below the smallest size.
     for (QLabel *label : {ui->l1, ui->l2, ui->l3, ui->l4, ui->l5, ui->l6, ui->l7, ui->l8, ui->l9,
-                          ui->lbl_Calibrate, ui->lbl_CalibrateData})
-        label->setFont(font);
+                          ui->lbl_Calibrate, ui->lbl_CalibrateData}) {
+        label->setFont(ui->title->font());
+        setFontPointSize(label, ui->title->font().pointSize(), 1);
+    }
     ui->pushButton->setFont(ui->title->font());
 }
