@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
@@ -145,11 +146,16 @@ class UsbPlatformTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { qunsetenv("ZUV_SIMULATOR"); }
+    void init()
+    {
+        qunsetenv("ZUV_SIMULATOR");
+        UsbtmcDriver::setModulesDirectory(QString());
+    }
 
     void enumeration_data();
     void enumeration();
     void deviceEventsAreAnnounced();
+    void driverKnownToKernel_data();
     void driverKnownToKernel();
     void driverToolStatus_data();
     void driverToolStatus();
@@ -217,14 +223,43 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     QCOMPARE(SysfsUsbEnumerator().usbtmcDevices(), QStringList());
 }
 
+// The driver counts as known when it is loaded (it shows in sysfs) or when
+// the running kernel has it as a module; a kernel of the test's own making
+// stands in for this machine's.
+void UsbPlatformTest::driverKnownToKernel_data()
+{
+    QTest::addColumn<QByteArray>("moduleIndex");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("known");
+
+    const QByteArray withoutUsbtmc = "kernel/drivers/usb/storage/usb-storage.ko.xz: kernel/drivers/scsi/scsi_mod.ko.xz\n"
+                                     "kernel/drivers/usb/class/usbtmcx.ko.xz:\n";
+    QTest::newRow("no module index, not loaded") << QByteArray() << false << false;
+    QTest::newRow("index without usbtmc") << withoutUsbtmc << false << false;
+    QTest::newRow("compressed module") << withoutUsbtmc + "kernel/drivers/usb/class/usbtmc.ko.xz:\n" << false << true;
+    QTest::newRow("plain module, last line unterminated")
+        << QByteArray("kernel/drivers/usb/class/usbtmc.ko:") << false << true;
+    QTest::newRow("loaded, no module index") << QByteArray() << true << true;
+}
+
 void UsbPlatformTest::driverKnownToKernel()
 {
-    if (QFile::exists(QStringLiteral("/lib/modules")))
-        QSKIP("this machine's kernel modules would answer for a missing driver");
+    QFETCH(QByteArray, moduleIndex);
+    QFETCH(bool, loaded);
+    QFETCH(bool, known);
+
+    QTemporaryDir kernel;
+    QVERIFY(kernel.isValid());
+    UsbtmcDriver::setModulesDirectory(kernel.path());
+    if (!moduleIndex.isEmpty()) {
+        QFile index(kernel.filePath(QStringLiteral("modules.dep")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(moduleIndex);
+    }
     MockBus bus;
-    QVERIFY(!UsbtmcDriver::knownToKernel());
-    bus.knowDriver();
-    QVERIFY(UsbtmcDriver::knownToKernel());
+    if (loaded)
+        bus.knowDriver();
+    QCOMPARE(UsbtmcDriver::knownToKernel(), known);
 }
 
 void UsbPlatformTest::driverToolStatus_data()
