@@ -114,6 +114,7 @@ private slots:
     void draggingAcrossTheMiddleReplacesThePanels();
     void dragWaitsForARunningAnimation();
     void rightButtonRecordsNothing();
+    void draggingAPanelCarriesTheWindowAndOpenPanels();
 
     void minimisingHidesPanelsAndActivationShowsThem();
     void alwaysOnTopKeepsThePanelsOpen();
@@ -470,6 +471,47 @@ void tst_WindowHandling::rightButtonRecordsNothing()
     sendMouse(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton);
     sendMouse(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton);
     QCOMPARE(window->pos(), QPoint(110, 120));
+}
+
+// A panel's title drags the panel, the main window and the other open
+// panels; a field inside a modulation group keeps the mouse for selecting.
+void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
+{
+    startWindow();
+    placeWindow({100, 100});
+    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    button(QStringLiteral("open_list"))->click();
+    QTRY_VERIFY(!dragBlocked);
+    button(QStringLiteral("open_mod"))->click();
+    QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
+    const QPoint listAt = list->pos();
+    const QPoint modulationAt = modulation->pos();
+    const QPoint generatorAt = generatorPanel->pos();
+
+    auto send = [](QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), pressed, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    QWidget *field = child(modulation, QStringLiteral("line_Ampl_1"));
+    send(field, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    send(field, QEvent::MouseMove, {45, 25}, Qt::NoButton, Qt::LeftButton);
+    send(field, QEvent::MouseButtonRelease, {45, 25}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(window->pos(), QPoint(100, 100));
+    QCOMPARE(modulation->pos(), modulationAt);
+
+    QWidget *title = child(modulation, QStringLiteral("titleModulation"));
+    send(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    send(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    const QPoint by(20, 10);
+    QCOMPARE(window->pos(), QPoint(100, 100) + by);
+    QCOMPARE(modulation->pos(), modulationAt + by);
+    QCOMPARE(list->pos(), listAt + by);
+    QCOMPARE(generatorPanel->pos(), generatorAt);  // closed: stays
+    send(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(!dragBlocked);
+    QCOMPARE(list->pos(), listAt + by);
 }
 
 // Minimising hides the open panels; when the window is activated again they
