@@ -69,19 +69,22 @@ public:
     }
 
     // The usbtmc driver bound to an interface, with or without the
-    // character device node it makes for the interface.
-    void bindUsbtmc(const QString &interface, const QString &nodeName, bool withNode)
+    // character device node it makes for the interface (whose sysfs path is
+    // returned).
+    QString bindUsbtmc(const QString &interface, const QString &nodeName, bool withNode)
     {
         umockdev_testbed_set_attribute_link(bed, interface.toUtf8().constData(), "driver",
                                             "../../../bus/usb/drivers/usbtmc");
         if (!withNode)
-            return;
+            return QString();
         gchar *node = umockdev_testbed_add_device(
             bed, "usbmisc", ("usbmisc/" + nodeName).toUtf8().constData(), interface.toUtf8().constData(),
             "dev", "180:176", nullptr, "DEVNAME", ("/dev/" + nodeName).toUtf8().constData(), nullptr);
+        const QString nodePath = QString::fromUtf8(node);
         g_free(node);
         QFile devNode(root() + QStringLiteral("/dev/") + nodeName);
         devNode.open(QIODevice::WriteOnly);
+        return nodePath;
     }
 
     void knowDriver()
@@ -209,9 +212,21 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     QVERIFY(watcher.isWatching());
     QSignalSpy changes(&watcher, &DeviceChangeWatcher::devicesChanged);
 
+    // Plugging in raises an event for the device, its interface, the
+    // driver's binding and the node it makes: they are announced once, when
+    // the instrument is whole.
     const QString device = bus.addDevice(QStringLiteral("1-1"), "f5a1", "0041", "000123", {usbtmc});
+    const QString interface = device + QStringLiteral("/1-1:1.0");
     bus.uevent(device, "add");
+    QTest::qWait(50);  // the first event is read before the others come
+    QCOMPARE(changes.count(), 0);
+    bus.uevent(interface, "add");
+    const QString node = bus.bindUsbtmc(interface, QStringLiteral("usbtmc0"), true);
+    bus.uevent(interface, "bind");
+    bus.uevent(node, "add");
     QVERIFY(changes.wait(10000));
+    QTest::qWait(2 * UdevDeviceWatcher::settleMs);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(SysfsUsbEnumerator().usbtmcDevices(), QStringList{"USB\\VID_F5A1&PID_0041\\000123"});
 
     changes.clear();
