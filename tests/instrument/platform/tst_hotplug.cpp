@@ -185,8 +185,17 @@ void HotPlugTest::nothingHappensWhileSwitchedOff()
 
 void HotPlugTest::instrumentLeavingMassStorageIsConnectedAgain()
 {
-    // Left in mass-storage mode by the last run of the program.
-    QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), true));
+    // The first run of the program leaves the instrument in mass-storage
+    // mode at its exit: it is on the bus as the composite device now.
+    startWindow();
+    QVERIFY(window->instrumentConnected());
+    window.reset();
+    QVERIFY(bench->state(serial, QStringLiteral("massStorage")).toBool());
+    QCOMPARE(bench->instrument(serial).productId, QStringLiteral("0040"));
+    bench->clearTranscript();
+
+    // The second run switches it out of that mode and drops it; it comes
+    // back as the plain device, and that device change connects it.
     window = std::make_unique<MainWindow>();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QCOMPARE(window->windowTitle(), lockTitle);
