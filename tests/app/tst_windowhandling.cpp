@@ -111,6 +111,7 @@ private slots:
     void listMakesRoomInTheRightHalf_data();
     void listMakesRoomInTheRightHalf();
     void servicePanelTakesThePlaceOfTheOthers();
+    void panelsAboveTheWindowKeepStandingOnIt();
     void draggingAcrossTheMiddleReplacesThePanels();
     void dragWaitsForARunningAnimation();
     void rightButtonRecordsNothing();
@@ -392,6 +393,30 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(!serviceButton->isChecked());
     QCOMPARE(list->pos(), QPoint(100, frame().bottom() + 1));
+}
+
+// A panel standing on top of the window grows or shrinks upward when its
+// contents change, so that it keeps touching the window.
+void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
+{
+    startWindow();
+    placeWindow({100, 900});
+    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    button(QStringLiteral("open_list"))->click();
+    QTRY_VERIFY(!dragBlocked && list->height() > 0);
+    button(QStringLiteral("open_mod"))->click();
+    QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
+
+    const int sweepHeight = list->height();
+    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();  // the point list instead of the sweep
+    QTRY_VERIFY(!dragBlocked && list->height() != sweepHeight);
+    QTRY_COMPARE(list->geometry().bottom() + 1, 900);
+
+    child<QPushButton>(modulation, QStringLiteral("Pulse"))->click();
+    QTRY_VERIFY(!dragBlocked && modulation->height() > 101);
+    QTRY_COMPARE(modulation->geometry().bottom() + 1, 900);
+    QCOMPARE(list->geometry().bottom() + 1, 900);
 }
 
 // A drag carries the panels along; its release re-places them for the half
