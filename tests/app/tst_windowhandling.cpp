@@ -112,6 +112,8 @@ private slots:
     void listMakesRoomInTheRightHalf();
     void servicePanelTakesThePlaceOfTheOthers();
     void panelsAboveTheWindowKeepStandingOnIt();
+    void pointTableGrownByItsGripStaysOnTheDesktop_data();
+    void pointTableGrownByItsGripStaysOnTheDesktop();
     void draggingAcrossTheMiddleReplacesThePanels();
     void dragWaitsForARunningAnimation();
     void rightButtonRecordsNothing();
@@ -417,6 +419,45 @@ void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
     QTRY_VERIFY(!dragBlocked && modulation->height() > 101);
     QTRY_COMPARE(modulation->geometry().bottom() + 1, 900);
     QCOMPARE(list->geometry().bottom() + 1, 900);
+}
+
+// The point table grown by its grip past the desktop's edge is cut back to
+// fit: below the window to the desktop's bottom, above it to its top, where
+// the List still stands on the window.
+void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop_data()
+{
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QRect>("expected");  // x and width are not checked
+    QTest::newRow("below the window") << QPoint(100, 400) << QRect(0, 541, 0, 1200 - 541);
+    QTest::newRow("above the window") << QPoint(100, 900) << QRect(0, 0, 0, 900);
+}
+
+void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
+{
+    QFETCH(QPoint, position);
+    QFETCH(QRect, expected);
+
+    startWindow();
+    placeWindow(position);
+    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();
+    button(QStringLiteral("open_list"))->click();
+    QTRY_VERIFY(!dragBlocked && list->height() > 0);
+    QTest::qWait(20);
+
+    QWidget *grip = child(list, QStringLiteral("line_resize"));
+    // The grip also looks at the pointer itself.
+    auto send = [grip](QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
+        QCursor::setPos(grip->mapToGlobal(at));
+        QTRY_VERIFY(QCursor::pos().y() >= qMin(grip->mapToGlobal(at).y(), 1199));
+        QMouseEvent event(type, at, grip->mapToGlobal(at), pressed, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(grip, &event);
+    };
+    send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {20, 1002}, Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE(list->y(), expected.y());
+    QCOMPARE(list->height(), expected.height());
 }
 
 // A drag carries the panels along; its release re-places them for the half
