@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/instrument/platform/StandInViewer.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
@@ -25,11 +26,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <set>
-#include <signal.h>
 
 namespace {
 
@@ -51,6 +50,21 @@ QWidget *topLevelNamed(const QString &name)
             return widget;
     }
     return nullptr;
+}
+
+// A mouse event as the window system would deliver it to target.
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), pressed, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// A left-button drag on target: press, one move, release.
+void dragOn(QWidget *target, QPoint from, QPoint to)
+{
+    sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
@@ -102,7 +116,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void panelOpensAtTheWindowsEdge_data();
     void panelOpensAtTheWindowsEdge();
@@ -134,14 +147,14 @@ private:
     // Puts the window at a desktop position as a drag would: the release
     // re-places the panels.
     void placeWindow(QPoint position);
-    void sendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void sendToFrame(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons);
     void drag(QPoint by);
     QPushButton *button(const QString &name) const { return child<QPushButton>(window.get(), name); }
     QRect frame() const { return window->geometry(); }
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
-    QTemporaryDir viewerDir{QDir::tempPath() + QStringLiteral("/viewer with blanks XXXXXX")};
+    StandInViewer viewer;
 };
 
 void tst_WindowHandling::initTestCase()
@@ -195,19 +208,15 @@ void tst_WindowHandling::startWindow()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
-void tst_WindowHandling::sendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+void tst_WindowHandling::sendToFrame(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    QWidget *groupBox = child(window.get(), QStringLiteral("groupBox"));
-    QMouseEvent event(type, at, groupBox->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(groupBox, &event);
+    ::sendMouse(child(window.get(), QStringLiteral("groupBox")), type, at, button, buttons);
 }
 
 void tst_WindowHandling::drag(QPoint by)
 {
     const QPoint grab(5, 5);
-    sendMouse(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(QEvent::MouseMove, grab + by, Qt::NoButton, Qt::LeftButton);
-    sendMouse(QEvent::MouseButtonRelease, grab + by, Qt::LeftButton, Qt::NoButton);
+    dragOn(child(window.get(), QStringLiteral("groupBox")), grab, grab + by);
 }
 
 void tst_WindowHandling::placeWindow(QPoint position)
@@ -450,8 +459,7 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
     auto send = [grip](QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
         QCursor::setPos(grip->mapToGlobal(at));
         QTRY_VERIFY(QCursor::pos().y() >= qMin(grip->mapToGlobal(at).y(), 1199));
-        QMouseEvent event(type, at, grip->mapToGlobal(at), pressed, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(grip, &event);
+        sendMouse(grip, type, at, pressed, held);
     };
     send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton);
@@ -510,14 +518,14 @@ void tst_WindowHandling::dragWaitsForARunningAnimation()
     QWidget *list = topLevelNamed(QStringLiteral("List"));
 
     button(QStringLiteral("open_list"))->click();
-    sendMouse(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
+    sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(window->pos(), QPoint(100, 900));
     QTRY_VERIFY(!dragBlocked);
     setTimeScale(0.01);
-    sendMouse(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
+    sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(window->pos(), QPoint(100, 100));
-    sendMouse(QEvent::MouseButtonRelease, {5, -795}, Qt::LeftButton, Qt::NoButton);
+    sendToFrame(QEvent::MouseButtonRelease, {5, -795}, Qt::LeftButton, Qt::NoButton);
     QTRY_COMPARE(list->y(), 241);
     QTRY_VERIFY(!dragBlocked);
 }
@@ -528,14 +536,14 @@ void tst_WindowHandling::rightButtonRecordsNothing()
 {
     startWindow();
     placeWindow({100, 100});
-    sendMouse(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
-    sendMouse(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    sendToFrame(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     QCOMPARE(window->pos(), QPoint(110, 120));
-    sendMouse(QEvent::MouseButtonRelease, {15, 25}, Qt::LeftButton, Qt::RightButton);
+    sendToFrame(QEvent::MouseButtonRelease, {15, 25}, Qt::LeftButton, Qt::RightButton);
 
-    sendMouse(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton);
-    sendMouse(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton);
+    sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton);
+    sendToFrame(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton);
     QCOMPARE(window->pos(), QPoint(110, 120));
 }
 
@@ -556,26 +564,20 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
     const QPoint modulationAt = modulation->pos();
     const QPoint generatorAt = generatorPanel->pos();
 
-    auto send = [](QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, target->mapToGlobal(at), pressed, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
-    };
     QWidget *field = child(modulation, QStringLiteral("line_Ampl_1"));
-    send(field, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    send(field, QEvent::MouseMove, {45, 25}, Qt::NoButton, Qt::LeftButton);
-    send(field, QEvent::MouseButtonRelease, {45, 25}, Qt::LeftButton, Qt::NoButton);
+    dragOn(field, {5, 5}, {45, 25});
     QCOMPARE(window->pos(), QPoint(100, 100));
     QCOMPARE(modulation->pos(), modulationAt);
 
     QWidget *title = child(modulation, QStringLiteral("titleModulation"));
-    send(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    send(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
     const QPoint by(20, 10);
     QCOMPARE(window->pos(), QPoint(100, 100) + by);
     QCOMPARE(modulation->pos(), modulationAt + by);
     QCOMPARE(list->pos(), listAt + by);
     QCOMPARE(generatorPanel->pos(), generatorAt);  // closed: stays
-    send(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->pos(), listAt + by);
 }
@@ -665,29 +667,17 @@ void tst_WindowHandling::closeButtonClosesPanelsAndWindow()
 // what it was given and stays open.
 void tst_WindowHandling::helpOpensEachProductHelpFile()
 {
-    QVERIFY(viewerDir.isValid());
-    QFile viewer(viewerDir.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(viewer.open(QIODevice::WriteOnly));
-    viewer.write("#!/bin/sh\n"
-                 "printf '%s|%s\\n' \"$#\" \"$1\" >> \"$(dirname \"$0\")/opened.log\"\n"
-                 "echo $$ >> \"$(dirname \"$0\")/viewers.pid\"\n"
-                 "exec sleep 30 </dev/null >/dev/null 2>&1\n");
-    viewer.close();
-    QVERIFY(viewer.setPermissions(viewer.permissions() | QFile::ExeOwner));
-    qputenv("PATH", (viewerDir.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
-
+    QVERIFY(viewer.isReady());
     const QDir programFolder(QCoreApplication::applicationDirPath());
     QVERIFY2(programFolder.path().contains(QLatin1Char(' ')), "the program folder has a blank");
     const QStringList helpFiles = {"ZUV help.chm", "ZUV-12 manual.chm"};
-    for (const QString &name : helpFiles + QStringList{"help.chm", "ZUV notes.txt", "zuv.chm"}) {
+    const QStringList otherFiles = {"help.chm", "ZUV notes.txt", "zuv.chm"};
+    for (const QString &name : helpFiles + otherFiles) {
         QFile file(programFolder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     auto opened = [this] {
-        QFile log(viewerDir.filePath(QStringLiteral("opened.log")));
-        if (!log.open(QIODevice::ReadOnly))
-            return QStringList();
-        QStringList files = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList files = viewer.openedFiles();
         files.sort();
         return files;
     };
@@ -713,20 +703,8 @@ void tst_WindowHandling::helpOpensEachProductHelpFile()
     expected.sort();
     QTRY_COMPARE_WITH_TIMEOUT(opened(), expected, 10000);
 
-    for (const QString &name : helpFiles + QStringList{"help.chm", "ZUV notes.txt", "zuv.chm"})
+    for (const QString &name : helpFiles + otherFiles)
         QFile::remove(programFolder.filePath(name));
-}
-
-// The stand-in viewers are this test's own processes: end them.
-void tst_WindowHandling::cleanupTestCase()
-{
-    QFile pids(viewerDir.filePath(QStringLiteral("viewers.pid")));
-    if (!pids.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray &pid : pids.readAll().split('\n')) {
-        if (pid.toLongLong() > 0)
-            ::kill(pid_t(pid.toLongLong()), SIGTERM);
-    }
 }
 
 // While connected the titles take the colour of the copy's instance slot,
