@@ -7,6 +7,7 @@
 // puts beside itself are the only ones the window finds.
 
 #include "app/MainWindow.h"
+#include "panels/service/service.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
@@ -33,9 +34,10 @@
 namespace {
 
 const QString serial = QStringLiteral("000123");
-// The panels' widths (the List's form and the modulation panel's).
+// The panels' widths: the List's form, and the other three panels'.
 const int listWidth = 331;
 const int modulationWidth = 321;
+const int generatorWidth = 321;
 
 template <typename T = QWidget>
 T *child(const QWidget *window, const QString &name)
@@ -75,9 +77,10 @@ QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::Wi
 // The titles that carry the program copy's colour: the main window's, then
 // the panels' (panel object name / label name).
 const QStringList titleLabels = {
-    "MainWindow/title",         "service/title",   "Modulation_/titleModulation", "Modulation_/titlePulse",
-    "Modulation_/titleAM",      "Modulation_/titlePM", "Modulation_/titleFM",      "Generator/name_generator",
-    "List/title_Sweep_List",    "List/title_Sweep", "List/titleList"};
+    "MainWindow/title",       "service/title",
+    "Modulation_/titleModulation", "Modulation_/titlePulse", "Modulation_/titleAM", "Modulation_/titlePM",
+    "Modulation_/titleFM",    "Generator/name_generator",
+    "List/title_Sweep_List",  "List/title_Sweep",       "List/titleList"};
 
 QLabel *titleLabel(const QString &path)
 {
@@ -316,7 +319,7 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     QTRY_COMPARE(list->x(), position.x());
     // Opened beside the List it stands at the List's right edge; the List
     // opening beside it makes it slide right-aligned with the window first.
-    QTRY_COMPARE(generatorPanel->x(), listFirst ? position.x() + listWidth : frame().right() + 1 - 321);
+    QTRY_COMPARE(generatorPanel->x(), listFirst ? position.x() + listWidth : frame().right() + 1 - generatorWidth);
     QCOMPARE(generatorPanel->height(), 255);
     QTRY_VERIFY(touchesWindow(list));
     QVERIFY(touchesWindow(generatorPanel));
@@ -379,7 +382,8 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
     QWidget *servicePanel = topLevelNamed(QStringLiteral("service"));
-    const int serviceHeight = servicePanel->property("baseSize").toSize().height();
+    const int serviceHeight = qobject_cast<service *>(servicePanel)->baseSize().height();
+    QVERIFY(serviceHeight > 0);
     QPushButton *serviceButton = button(QStringLiteral("service"));
     serviceButton->setEnabled(true);  // the form keeps it hidden and disabled
 
@@ -391,9 +395,7 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     serviceButton->click();
     QTRY_VERIFY(servicePanel->isVisible() && !list->isVisible() && !generatorPanel->isVisible());
     QTRY_VERIFY(!dragBlocked);
-    QVERIFY(servicePanel->height() > 0);
-    if (serviceHeight > 0)
-        QCOMPARE(servicePanel->height(), serviceHeight);
+    QCOMPARE(servicePanel->height(), serviceHeight);
     QCOMPARE(servicePanel->pos(), QPoint(100, frame().bottom() + 1));
     QVERIFY(serviceButton->isChecked());
     QVERIFY(!button(QStringLiteral("open_list"))->isChecked());
