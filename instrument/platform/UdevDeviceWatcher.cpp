@@ -1,11 +1,15 @@
 #include "instrument/platform/UdevDeviceWatcher.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <libudev.h>
 
 UdevDeviceWatcher::UdevDeviceWatcher(QObject *parent)
-    : DeviceChangeWatcher(parent)
+    : DeviceChangeWatcher(parent), settle(new QTimer(this))
 {
+    settle->setSingleShot(true);
+    settle->setInterval(settleMs);
+    connect(settle, &QTimer::timeout, this, &DeviceChangeWatcher::devicesChanged);
     context = udev_new();
     if (!context)
         return;
@@ -39,13 +43,13 @@ bool UdevDeviceWatcher::isWatching() const
 
 void UdevDeviceWatcher::readEvents()
 {
-    // The monitor's socket does not block: take every event queued now and
-    // announce them as one change.
+    // The monitor's socket does not block: take every event queued now. Each
+    // event puts the announcement off until the burst has settled.
     int received = 0;
     while (udev_device *device = udev_monitor_receive_device(monitor)) {
         udev_device_unref(device);
         ++received;
     }
     if (received > 0)
-        emit devicesChanged();
+        settle->start();
 }

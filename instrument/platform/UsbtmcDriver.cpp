@@ -7,6 +7,29 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+namespace {
+QString &chosenModulesDirectory()
+{
+    static QString directory;
+    return directory;
+}
+} // namespace
+
+QString UsbtmcDriver::modulesDirectory()
+{
+    if (!chosenModulesDirectory().isEmpty())
+        return chosenModulesDirectory();
+    utsname system;
+    if (uname(&system) != 0)
+        return QString();
+    return QStringLiteral("/lib/modules/") + QString::fromLocal8Bit(system.release);
+}
+
+void UsbtmcDriver::setModulesDirectory(const QString &directory)
+{
+    chosenModulesDirectory() = directory;
+}
+
 bool UsbtmcDriver::knownToKernel()
 {
     if (onSimulatedBench())
@@ -29,10 +52,10 @@ bool UsbtmcDriver::loaded()
 
 bool UsbtmcDriver::availableAsModule()
 {
-    utsname system;
-    if (uname(&system) != 0)
+    const QString directory = modulesDirectory();
+    if (directory.isEmpty())
         return false;
-    QFile index(QStringLiteral("/lib/modules/%1/modules.dep").arg(QString::fromLocal8Bit(system.release)));
+    QFile index(directory + QStringLiteral("/modules.dep"));
     if (!index.open(QIODevice::ReadOnly))
         return false;
     // One line per module: "kernel/drivers/usb/class/usbtmc.ko[.xz]: deps".

@@ -8,6 +8,7 @@
 #include <umockdev.h>
 
 #include "app/MainWindow.h"
+#include "instrument/platform/UsbtmcDriver.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -76,6 +78,7 @@ void DriverCheckTest::initTestCase()
 void DriverCheckTest::init()
 {
     QFile::remove(toolLog());
+    UsbtmcDriver::setModulesDirectory(QString());
     QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
 }
 
@@ -109,14 +112,16 @@ void DriverCheckTest::driverCheckAtStartUp()
     QFETCH(bool, connects);
 
     // The kernel without the driver: real hardware on an empty mocked sysfs.
+    QTemporaryDir noModules;
     std::unique_ptr<UMockdevTestbed, decltype(&g_object_unref)> emptySysfs(nullptr, g_object_unref);
     if (driverInKernel) {
         qputenv("ZUV_SIMULATOR", qgetenv("ZUV_TEST_BENCH"));
     } else {
-        if (QFile::exists(QStringLiteral("/lib/modules")))
-            QSKIP("this machine's kernel modules would answer for the missing driver");
         qunsetenv("ZUV_SIMULATOR");
         emptySysfs.reset(umockdev_testbed_new());
+        // Nor has the kernel it as a module: an empty module folder stands
+        // in for this machine's.
+        UsbtmcDriver::setModulesDirectory(noModules.path());
     }
     qputenv("ZUV_TEST_DRIVER_STATUS", statusReport.toUtf8());
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -137,14 +138,20 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
     QVERIFY(window->instrumentConnected());
     const int sentBefore = received().size();
 
-    QVERIFY(deviceChange([&] { return bench->unplug(serial); }));
+    // The bus reports the instrument gone while its session still works:
+    // anything the window sent now would reach the instrument and show in
+    // the transcript.
+    QVERIFY(deviceChange([&] { return QFile::remove(bench->usbFile(serial)); }));
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(statusText(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
+    QTest::qWait(50);
+    QCOMPARE(received().size(), sentBefore);
 
     // Plugging it in again connects anew: what the instrument receives next
     // is the start of a connection, nothing left over from the old one.
+    QVERIFY(bench->unplug(serial));
     QVERIFY(deviceChange([&] { return bench->plug(serial); }));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QCOMPARE(received().value(sentBefore), QByteArray("MEM:MSC?\n"));
@@ -178,8 +185,17 @@ void HotPlugTest::nothingHappensWhileSwitchedOff()
 
 void HotPlugTest::instrumentLeavingMassStorageIsConnectedAgain()
 {
-    // Left in mass-storage mode by the last run of the program.
-    QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), true));
+    // The first run of the program leaves the instrument in mass-storage
+    // mode at its exit: it is on the bus as the composite device now.
+    startWindow();
+    QVERIFY(window->instrumentConnected());
+    window.reset();
+    QVERIFY(bench->state(serial, QStringLiteral("massStorage")).toBool());
+    QCOMPARE(bench->instrument(serial).productId, QStringLiteral("0040"));
+    bench->clearTranscript();
+
+    // The second run switches it out of that mode and drops it; it comes
+    // back as the plain device, and that device change connects it.
     window = std::make_unique<MainWindow>();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QCOMPARE(window->windowTitle(), lockTitle);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
@@ -68,19 +69,22 @@ public:
     }
 
     // The usbtmc driver bound to an interface, with or without the
-    // character device node it makes for the interface.
-    void bindUsbtmc(const QString &interface, const QString &nodeName, bool withNode)
+    // character device node it makes for the interface (whose sysfs path is
+    // returned).
+    QString bindUsbtmc(const QString &interface, const QString &nodeName, bool withNode)
     {
         umockdev_testbed_set_attribute_link(bed, interface.toUtf8().constData(), "driver",
                                             "../../../bus/usb/drivers/usbtmc");
         if (!withNode)
-            return;
+            return QString();
         gchar *node = umockdev_testbed_add_device(
             bed, "usbmisc", ("usbmisc/" + nodeName).toUtf8().constData(), interface.toUtf8().constData(),
             "dev", "180:176", nullptr, "DEVNAME", ("/dev/" + nodeName).toUtf8().constData(), nullptr);
+        const QString nodePath = QString::fromUtf8(node);
         g_free(node);
         QFile devNode(root() + QStringLiteral("/dev/") + nodeName);
         devNode.open(QIODevice::WriteOnly);
+        return nodePath;
     }
 
     void knowDriver()
@@ -145,11 +149,16 @@ class UsbPlatformTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { qunsetenv("ZUV_SIMULATOR"); }
+    void init()
+    {
+        qunsetenv("ZUV_SIMULATOR");
+        UsbtmcDriver::setModulesDirectory(QString());
+    }
 
     void enumeration_data();
     void enumeration();
     void deviceEventsAreAnnounced();
+    void driverKnownToKernel_data();
     void driverKnownToKernel();
     void driverToolStatus_data();
     void driverToolStatus();
@@ -203,9 +212,21 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     QVERIFY(watcher.isWatching());
     QSignalSpy changes(&watcher, &DeviceChangeWatcher::devicesChanged);
 
+    // Plugging in raises an event for the device, its interface, the
+    // driver's binding and the node it makes: they are announced once, when
+    // the instrument is whole.
     const QString device = bus.addDevice(QStringLiteral("1-1"), "f5a1", "0041", "000123", {usbtmc});
+    const QString interface = device + QStringLiteral("/1-1:1.0");
     bus.uevent(device, "add");
+    QTest::qWait(50);  // the first event is read before the others come
+    QCOMPARE(changes.count(), 0);
+    bus.uevent(interface, "add");
+    const QString node = bus.bindUsbtmc(interface, QStringLiteral("usbtmc0"), true);
+    bus.uevent(interface, "bind");
+    bus.uevent(node, "add");
     QVERIFY(changes.wait(10000));
+    QTest::qWait(2 * UdevDeviceWatcher::settleMs);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(SysfsUsbEnumerator().usbtmcDevices(), QStringList{"USB\\VID_F5A1&PID_0041\\000123"});
 
     changes.clear();
@@ -217,14 +238,43 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     QCOMPARE(SysfsUsbEnumerator().usbtmcDevices(), QStringList());
 }
 
+// The driver counts as known when it is loaded (it shows in sysfs) or when
+// the running kernel has it as a module; a kernel of the test's own making
+// stands in for this machine's.
+void UsbPlatformTest::driverKnownToKernel_data()
+{
+    QTest::addColumn<QByteArray>("moduleIndex");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("known");
+
+    const QByteArray withoutUsbtmc = "kernel/drivers/usb/storage/usb-storage.ko.xz: kernel/drivers/scsi/scsi_mod.ko.xz\n"
+                                     "kernel/drivers/usb/class/usbtmcx.ko.xz:\n";
+    QTest::newRow("no module index, not loaded") << QByteArray() << false << false;
+    QTest::newRow("index without usbtmc") << withoutUsbtmc << false << false;
+    QTest::newRow("compressed module") << withoutUsbtmc + "kernel/drivers/usb/class/usbtmc.ko.xz:\n" << false << true;
+    QTest::newRow("plain module, last line unterminated")
+        << QByteArray("kernel/drivers/usb/class/usbtmc.ko:") << false << true;
+    QTest::newRow("loaded, no module index") << QByteArray() << true << true;
+}
+
 void UsbPlatformTest::driverKnownToKernel()
 {
-    if (QFile::exists(QStringLiteral("/lib/modules")))
-        QSKIP("this machine's kernel modules would answer for a missing driver");
+    QFETCH(QByteArray, moduleIndex);
+    QFETCH(bool, loaded);
+    QFETCH(bool, known);
+
+    QTemporaryDir kernel;
+    QVERIFY(kernel.isValid());
+    UsbtmcDriver::setModulesDirectory(kernel.path());
+    if (!moduleIndex.isEmpty()) {
+        QFile index(kernel.filePath(QStringLiteral("modules.dep")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(moduleIndex);
+    }
     MockBus bus;
-    QVERIFY(!UsbtmcDriver::knownToKernel());
-    bus.knowDriver();
-    QVERIFY(UsbtmcDriver::knownToKernel());
+    if (loaded)
+        bus.knowDriver();
+    QCOMPARE(UsbtmcDriver::knownToKernel(), known);
 }
 
 void UsbPlatformTest::driverToolStatus_data()
