@@ -348,7 +348,9 @@ void MainWindow::applyDeviceLimits()
     setPanelFieldLength(modulationPanel, "line_FREQ_1", groupedLength(limitsMax.fmRate, 1));
     setPanelFieldLength(modulationPanel, "line_Phase_1", groupedLength(limitsMax.pmRate, 1));
     setPanelFieldLength(modulationPanel, "line_FREQ_2", QString::number(limitsMax.fmDeviation, 'f', 7).length());
-    setPanelFieldLength(modulationPanel, "line_Phase_2", QString::number(limitsMax.pmDeviation, 'f', 2).length());
+    // The PM deviation field shows three decimals ("12.000"); a length
+    // counted with fewer would cut the last digit off values from 10 up.
+    setPanelFieldLength(modulationPanel, "line_Phase_2", QString::number(limitsMax.pmDeviation, 'f', 3).length());
 }
 
 void MainWindow::disconnectDevice()

@@ -866,7 +866,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
     QCOMPARE(length(modulation, "line_period"), listTime);
     QCOMPARE(length(modulation, "line_width"), listTime);
     QCOMPARE(length(modulation, "line_FREQ_2"), 11);  // "300.0000000"
-    QCOMPARE(length(modulation, "line_Phase_2"), 5);  // "12.00"
+    QCOMPARE(length(modulation, "line_Phase_2"), 6);  // "12.000"
 }
 
 // The service panel's DAC field takes whole numbers up to 100; emptied, it
