@@ -25,13 +25,6 @@
 #include <QPropertyAnimation>
 
 namespace {
-QString withoutBlanks(const QString &text)
-{
-    QString result = text;
-    result.remove(QLatin1Char(' '));
-    return result;
-}
-
 // The external reference frequency as its button shows it.
 QString referenceCaption(const QString &megahertz)
 {

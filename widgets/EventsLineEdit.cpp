@@ -11,11 +11,6 @@
 
 namespace {
 
-QString withoutBlanks(QString text)
-{
-    return text.remove(QLatin1Char(' '));
-}
-
 // The step of the entry as a double (0 for an index outside the table).
 double stepAsDouble(int index)
 {

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString withoutBlanks(QString text)
-{
-    return text.remove(QLatin1Char(' '));
-}
-
 // QString::toDouble takes only '.': a lone ',' that reached the field
 // (pasted, or written past the live filter) is read as the decimal point
 // instead of turning the value into 0.
@@ -245,4 +240,9 @@ void setTextWithinMaxLength(const QString &text, QLineEdit *field)
     else
         field->setText(text);
     emit field->editingFinished();
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
 }

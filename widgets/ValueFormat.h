@@ -60,6 +60,10 @@ QString trimTrailingZeros(const QString &text);
 // first goes and then every '.' (or, when none is left, every ',').
 void normalizeDecimalPoint(QString &text);
 
+// The text without its blanks, as numbers go to the instrument ("25 000 000"
+// gives "25000000").
+QString withoutBlanks(QString text);
+
 // The number a text reads as with QString::toDouble; a text that does not
 // convert, or reads as "nan", is 0.
 double textToDouble(const QString &text);

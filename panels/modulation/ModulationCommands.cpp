@@ -6,11 +6,6 @@
 
 namespace {
 
-QString withoutBlanks(QString text)
-{
-    return text.remove(QLatin1Char(' '));
-}
-
 // A composed command goes out as the format string of the VISA library's
 // printf, where a '%' would start a conversion with no argument behind it:
 // a field text never holds one, but a stray one is sent as itself.

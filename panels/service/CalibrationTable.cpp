@@ -8,11 +8,6 @@
 
 namespace {
 
-QString withoutBlanks(QString text)
-{
-    return text.remove(QLatin1Char(' '));
-}
-
 bool isNumber(const QString &text)
 {
     bool ok = false;

@@ -20,15 +20,10 @@
 
 namespace {
 
-QString withoutSpaces(QString text)
-{
-    return text.remove(QChar(' '));
-}
-
 // A dwell in microseconds as the instrument's seconds: 100 gives 0.0001.
 QString dwellSeconds(const QString &microseconds)
 {
-    return QString::number(withoutSpaces(microseconds).toDouble() * 1e-6, 'g', 6);
+    return QString::number(withoutBlanks(microseconds).toDouble() * 1e-6, 'g', 6);
 }
 
 } // namespace
@@ -73,7 +68,7 @@ void MainWindow::sendSweepStopSequence()
     }
     // The echoes are dropped: the fields keep what they show.
     if (connected)
-        queryValue("FREQ %lf Hz;FREQ?\n", withoutSpaces(ui->FREQ->text()).toDouble(), KindFrequency);
+        queryValue("FREQ %lf Hz;FREQ?\n", withoutBlanks(ui->FREQ->text()).toDouble(), KindFrequency);
     if (connected)
         queryValue("POW %lf;POW?\n", double(ui->POW->text().toInt(nullptr, 10)), KindPower);
 }
@@ -174,15 +169,15 @@ void MainWindow::commandSweepParameters()
     listPanel->setCursor(Qt::WaitCursor);
 
     QStringList commands;
-    commands << "SWEep:POINts " + withoutSpaces(panel->Step->text()) + "\n";
+    commands << "SWEep:POINts " + withoutBlanks(panel->Step->text()) + "\n";
     if (panel->power_toFrom_freq->isChecked()) {
-        commands << "FREQ " + withoutSpaces(panel->Freq_Pow->text()) + " Hz\n"
+        commands << "FREQ " + withoutBlanks(panel->Freq_Pow->text()) + " Hz\n"
                  << "POW:START " + panel->Start->text() + "\n"
                  << "POW:STOP " + panel->Stop->text() + "\n";
     } else {
         commands << "POW " + panel->Freq_Pow->text() + "\n"
-                 << "FREQ:START " + withoutSpaces(panel->Start->text()) + "\n"
-                 << "FREQ:STOP " + withoutSpaces(panel->Stop->text()) + "\n";
+                 << "FREQ:START " + withoutBlanks(panel->Start->text()) + "\n"
+                 << "FREQ:STOP " + withoutBlanks(panel->Stop->text()) + "\n";
     }
     commands << "SWEep:DWELl " + dwellSeconds(panel->Time->text()) + "\n";
 
