@@ -20,6 +20,15 @@
 
 namespace {
 
+// The CW frequency and power, with their keypad keys, are the instrument's
+// to set while a sweep or list runs.
+void lockCwControls(Ui::MainWindow *ui, bool locked)
+{
+    for (QWidget *cw : {static_cast<QWidget *>(ui->FREQ), static_cast<QWidget *>(ui->POW),
+                        static_cast<QWidget *>(ui->key_FREQ), static_cast<QWidget *>(ui->key_pow)})
+        cw->setEnabled(!locked);
+}
+
 // A dwell in microseconds as the instrument's seconds: 100 gives 0.0001.
 QString dwellSeconds(const QString &microseconds)
 {
@@ -76,10 +85,7 @@ void MainWindow::sendSweepStopSequence()
 void MainWindow::CommandSweep()
 {
     QPushButton *run = listPanel->ui->button_Sweep;
-    ui->FREQ->setEnabled(!(connected && run->isChecked()));
-    for (QWidget *cw : {static_cast<QWidget *>(ui->POW), static_cast<QWidget *>(ui->key_FREQ),
-                        static_cast<QWidget *>(ui->key_pow)})
-        cw->setEnabled(ui->FREQ->isEnabled());
+    lockCwControls(ui, connected && run->isChecked());
 
     if (!connected) {
         if (run->isChecked())
@@ -124,10 +130,7 @@ void MainWindow::CommandList()
         uploadProgress = nullptr;
     }
 
-    ui->FREQ->setEnabled(!(connected && run->isChecked()));
-    for (QWidget *cw : {static_cast<QWidget *>(ui->POW), static_cast<QWidget *>(ui->key_FREQ),
-                        static_cast<QWidget *>(ui->key_pow)})
-        cw->setEnabled(ui->FREQ->isEnabled());
+    lockCwControls(ui, connected && run->isChecked());
 
     if (!connected) {
         if (run->isChecked())
