@@ -162,7 +162,7 @@ void MainWindow::animateSwitchRoscButton(bool isRoscExt)
         animation->setEndValue(QPoint(widget->x(), y));
         return animation;
     };
-    auto *group = new QParallelAnimationGroup;
+    auto *group = new QParallelAnimationGroup(this);
     group->addAnimation(slide(ui->ROSC, isRoscExt ? 33 : 37));
     QPropertyAnimation *keySlide = slide(ui->key_ext_freq, isRoscExt ? 54 : 39);
     group->addAnimation(keySlide);

@@ -44,7 +44,7 @@ void animLabel::startPulse(int time)
         return;
     resize(target->width() - widthTrim, target->height());
 
-    auto *pulse = new QParallelAnimationGroup;
+    auto *pulse = new QParallelAnimationGroup(this);
     pulse->addAnimation(createGeometryAnimation(time));
     pulse->addAnimation(createColorAnimation(time));
     connect(pulse, &QAbstractAnimation::finished, this, &animLabel::endAnim);

@@ -264,7 +264,8 @@ QParallelAnimationGroup *Modulat::panelAnimation(QWidget *group, bool collapse, 
                                                  const QEasingCurve &curve, bool withModulationGroups)
 {
     dragBlocked = true;
-    auto *slide = new QParallelAnimationGroup;  // no parent: it deletes itself
+    // Deletes itself when it ends, or dies with the panel mid-slide.
+    auto *slide = new QParallelAnimationGroup(this);
     if (withModulationGroups) {
         for (QWidget *modulationGroup : {static_cast<QWidget *>(ui->PM_), static_cast<QWidget *>(ui->FM_),
                                          static_cast<QWidget *>(ui->AM_)})

@@ -139,7 +139,7 @@ void openSaveProfile::showProfiles(QVector<QString> profiles, QString text)
 
     resize(width(), 0);
     move(position);
-    auto *group = new QParallelAnimationGroup;
+    auto *group = new QParallelAnimationGroup(this);
     group->addAnimation(sizeAnimation(this, fullHeight, true));
     if (openedUpward)
         group->addAnimation(posAnimation(this, -fullHeight, true));
@@ -212,7 +212,7 @@ void openSaveProfile::addProfile(QString nameProfile)
 
 void openSaveProfile::growForNewButton()
 {
-    auto *group = new QParallelAnimationGroup;
+    auto *group = new QParallelAnimationGroup(this);
     connect(group, &QAbstractAnimation::finished, this, &openSaveProfile::setLength);
     const bool wholeWindowGrows = ui->field->height() < ui->profiles->maximumHeight();
     group->addAnimation(sizeAnimation(ui->field, rowHeight, true));
@@ -248,7 +248,7 @@ void openSaveProfile::removeProfileButton(QObject *rowObject)
     // Out of the list at once: the collapsing row takes no further clicks.
     row->setEnabled(false);
 
-    auto *group = new QParallelAnimationGroup;
+    auto *group = new QParallelAnimationGroup(this);
     QPropertyAnimation *collapse = sizeAnimation(row, -rowHeight, false);
     connect(collapse, &QAbstractAnimation::finished, row, &QWidget::close);
     group->addAnimation(collapse);
@@ -346,7 +346,7 @@ void openSaveProfile::exitWork()
         return;
     }
     closing = true;
-    auto *group = new QParallelAnimationGroup;
+    auto *group = new QParallelAnimationGroup(this);
     group->addAnimation(sizeAnimation(this, -height(), false));
     if (openedUpward)
         group->addAnimation(posAnimation(this, height(), false));
