@@ -2,6 +2,7 @@
 // bench, asserted on the bench's transcript of what each instrument received.
 
 #include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
@@ -117,6 +118,7 @@ void tst_Connection::initTestCase()
     qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
     bench = std::make_unique<Bench>(directory);
     QVERIFY(bench->create());
+    initZuvResources();
 }
 
 void tst_Connection::init()
