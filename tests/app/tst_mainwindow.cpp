@@ -5,6 +5,8 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/animText.h"
@@ -14,14 +16,12 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <memory>
@@ -30,21 +30,6 @@ namespace {
 
 using Messages = QList<QByteArray>;
 const QString serial = QStringLiteral("000123");
-
-template <typename T = QWidget>
-T *child(const QWidget *window, const QString &name)
-{
-    return window->findChild<T *>(name);
-}
-
-QWidget *topLevelNamed(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
-}
 
 // The on-screen keypad that a key button opened.
 manual_input *openKeypadWindow()
@@ -115,9 +100,8 @@ private slots:
     void maxPowerQuestionOpensUpwardNearTheBottom();
 
 private:
-    void resetBench(bool withInstrument);
     std::unique_ptr<MainWindow> startWindow();
-    Messages received() const;
+    Messages received() const { return bench->received(); }
     int repliesSent() const;
 
     std::unique_ptr<Bench> bench;
@@ -126,41 +110,20 @@ private:
 
 void tst_MainWindow::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());  // before the VISA library is loaded
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
     setTimeScale(0.01);
 }
 
 void tst_MainWindow::init()
 {
-    resetBench(true);
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
 }
 
 void tst_MainWindow::cleanup()
 {
     window.reset();
-}
-
-void tst_MainWindow::resetBench(bool withInstrument)
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    if (withInstrument) {
-        BenchInstrument device;
-        device.serial = serial;
-        QVERIFY(bench->addInstrument(device));
-    }
-    bench->clearTranscript();
 }
 
 std::unique_ptr<MainWindow> tst_MainWindow::startWindow()
@@ -170,16 +133,6 @@ std::unique_ptr<MainWindow> tst_MainWindow::startWindow()
         qWarning("the device search did not end");
     QTest::qWait(20);
     return started;
-}
-
-Messages tst_MainWindow::received() const
-{
-    Messages messages;
-    for (const TranscriptEntry &entry : bench->transcript()) {
-        if (entry.toInstrument)
-            messages.append(entry.message);
-    }
-    return messages;
 }
 
 // How many replies the instrument has sent since the transcript was cleared:
@@ -248,7 +201,7 @@ void tst_MainWindow::formWidgets()
     QFETCH(QString, text);
     QFETCH(bool, shown);
 
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
         window = startWindow();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
@@ -263,7 +216,7 @@ void tst_MainWindow::formWidgets()
 
 void tst_MainWindow::formLooksAndLengths()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -305,7 +258,7 @@ void tst_MainWindow::formLooksAndLengths()
 
 void tst_MainWindow::panelsStartClosedAndNamed()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     for (const char *name : {"Modulation_", "List", "Generator", "service"}) {
         QWidget *panel = topLevelNamed(QLatin1String(name));
@@ -342,7 +295,7 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 {
     QFETCH(QString, label);
     QFETCH(QString, button);
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
         window = startWindow();
     auto *target = child<QPushButton>(window.get(), button);
@@ -355,7 +308,7 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 
 void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     window->move(0, 0);  // the upper half: panels hang below
     QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton);  // places them
@@ -379,7 +332,7 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 
 void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     for (const char *name : {"right_select", "left_select"}) {
@@ -393,7 +346,7 @@ void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 
 void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     auto *openModulation = child<QPushButton>(window.get(), QStringLiteral("open_mod"));
     auto *openGenerator = child<QPushButton>(window.get(), QStringLiteral("open_gener"));
@@ -413,7 +366,7 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 
 void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     QVERIFY(window->isVisible());
     QVERIFY(!window->instrumentConnected());
@@ -458,7 +411,7 @@ void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 
 void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
@@ -475,7 +428,7 @@ void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 
 void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     window->move(50, 40);
     QWidget *frame = child(window.get(), QStringLiteral("groupBox"));
@@ -519,7 +472,7 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     auto *edit = child<QLineEdit>(window.get(), field);
     edit->setFocus();  // the field's text when editing began is kept
@@ -754,7 +707,7 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard_data()
 void tst_MainWindow::keyButtonsHonourTheReopenGuard()
 {
     QFETCH(QString, opener);
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
         window = startWindow();
     auto *key = child<QPushButton>(window.get(), opener);
@@ -873,7 +826,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 // gets its previous text back.
 void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
     commit(dac, QStringLiteral("250"));
@@ -905,7 +858,7 @@ void tst_MainWindow::frequencyBandSnap()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
         window = startWindow();
     auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
@@ -916,7 +869,7 @@ void tst_MainWindow::frequencyBandSnap()
 
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
@@ -932,7 +885,7 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
     QVERIFY(!powerKey->isEnabled());
     QVERIFY(received().isEmpty());
 
-    resetBench(true);
+    resetBench(*bench, {benchInstrument(serial)});
     child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("POW:BOOST ON\n"));
@@ -1024,7 +977,7 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 // the power field's top, centred on the field.
 void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
 {
-    resetBench(false);
+    resetBench(*bench, {});
     window = startWindow();
     window->move(100, QApplication::desktop()->height() - window->height());
     QWidget *power = child(window.get(), QStringLiteral("POW"));
