@@ -7,18 +7,17 @@
 #include "panels/modulation/Modulat.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
 #include "ui_Modulat.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 
 #include <functional>
 #include <memory>
@@ -114,30 +113,16 @@ private:
 
 void tst_ModulationBench::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
     setTimeScale(scale);
 }
 
 void tst_ModulationBench::init()
 {
-    // A fresh instrument (the last window's exit left the previous one in
-    // mass-storage mode) and no stored settings or profiles.
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + '/' + folder);
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    BenchInstrument device;
-    device.serial = serial;
-    QVERIFY(bench->addInstrument(device));
-    bench->clearTranscript();
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV").removeRecursively();
+    // A fresh instrument and no stored settings or profiles.
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
 }
 
 void tst_ModulationBench::cleanup()
@@ -177,11 +162,8 @@ QAbstractButton *tst_ModulationBench::button(const QString &name) const
         panelName = QStringLiteral("List");
         buttonName = name.mid(5);
     }
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == panelName)
-            return widget->findChild<QAbstractButton *>(buttonName);
-    }
-    return nullptr;
+    const QWidget *panelWindow = topLevelNamed(panelName);
+    return panelWindow ? child<QAbstractButton>(panelWindow, buttonName) : nullptr;
 }
 
 QLineEdit *tst_ModulationBench::field(const QString &name) const
