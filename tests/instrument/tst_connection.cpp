@@ -3,6 +3,8 @@
 
 #include "app/MainWindow.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
 #include "instrument/VisaLibrary.h"
@@ -10,12 +12,10 @@
 #include <QtTest>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -45,12 +45,6 @@ BenchInstrument instrument(const QString &serial, const QString &firmware = QStr
     device.serial = serial;
     device.firmware = firmware;
     return device;
-}
-
-template <typename T>
-T *child(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
 }
 
 QWidget *topLevel(const QString &title)
@@ -99,7 +93,6 @@ private slots:
     void exitDuringSearch();
 
 private:
-    void resetBench(const QList<BenchInstrument> &instruments);
     // A main window that has started and finished its automatic search.
     std::unique_ptr<MainWindow> startWindow();
     // The messages of each instrument session in turn (empty ones left out).
@@ -111,21 +104,14 @@ private:
 
 void tst_Connection::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    // Before the program's VISA library is loaded.
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
 }
 
 void tst_Connection::init()
 {
-    resetBench({instrument(QStringLiteral("000123"))});
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    resetBench(*bench, {instrument(QStringLiteral("000123"))});
     // No "last" profile of an earlier case.
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    clearStoredState();
 }
 
 void tst_Connection::cleanup()
@@ -135,18 +121,6 @@ void tst_Connection::cleanup()
         if (widget->windowTitle() == QLatin1String("Error"))
             widget->close();
     }
-}
-
-void tst_Connection::resetBench(const QList<BenchInstrument> &instruments)
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    for (const BenchInstrument &device : instruments)
-        QVERIFY(bench->addInstrument(device));
-    bench->clearTranscript();
 }
 
 std::unique_ptr<MainWindow> tst_Connection::startWindow()
@@ -273,7 +247,7 @@ void tst_Connection::firmwareCheck()
     QFETCH(bool, accepted);
     QFETCH(bool, updateOffered);
 
-    resetBench({instrument(QStringLiteral("000123"), firmware)});
+    resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)});
     window = startWindow();
     QCOMPARE(window->instrumentConnected(), accepted);
 
@@ -402,7 +376,7 @@ void tst_Connection::deviceList()
     QList<BenchInstrument> devices;
     for (const QString &serial : serials)
         devices.append(instrument(serial));
-    resetBench(devices);
+    resetBench(*bench, devices);
     QWidget holder;  // a window that carries an instrument's title, as a copy holding it does
     if (!heldElsewhere.isEmpty()) {
         holder.setWindowTitle(heldElsewhere);
@@ -524,7 +498,7 @@ void tst_Connection::composedCommandIsCutAtNonLatin1()
 
 void tst_Connection::instanceSlotsOfTwoCopies()
 {
-    resetBench({instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
     // The first copy chooses the first instrument from the list.
     window = startWindow();
     QWidget *list = topLevel(QStringLiteral("All Device"));
@@ -691,7 +665,7 @@ void tst_Connection::endlessErrorQueueEndsTheConnection()
 
 void tst_Connection::clickDuringSearchLeavesButtonUnchecked()
 {
-    resetBench({instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
     QVERIFY(bench->setFault(QStringLiteral("000202"), QStringLiteral("findDelayMs"), 400));
     window = std::make_unique<MainWindow>();
     QVERIFY(window->searchRunning());
@@ -707,7 +681,7 @@ void tst_Connection::exitDuringSearch()
     QList<BenchInstrument> devices;
     for (int i = 0; i < 5; ++i)
         devices.append(instrument(QStringLiteral("00030%1").arg(i)));
-    resetBench(devices);
+    resetBench(*bench, devices);
     for (const BenchInstrument &device : devices)
         QVERIFY(bench->setFault(device.serial, QStringLiteral("findDelayMs"), 300));
     window = std::make_unique<MainWindow>();

@@ -10,15 +10,13 @@
 #include "instrument/platform/DeviceChangeWatcher.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -61,30 +59,16 @@ private:
 
 void HotPlugTest::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
 }
 
 void HotPlugTest::init()
 {
     // One instrument on the bench, attached and in its usual mode.
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    BenchInstrument device;
-    device.serial = serial;
-    QVERIFY(bench->addInstrument(device));
+    resetBench(*bench, {benchInstrument(serial)});
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), false));
-    bench->clearTranscript();
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    clearStoredState();
 }
 
 void HotPlugTest::cleanup()
