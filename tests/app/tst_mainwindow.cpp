@@ -7,6 +7,7 @@
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/animText.h"
@@ -100,7 +101,6 @@ private slots:
     void maxPowerQuestionOpensUpwardNearTheBottom();
 
 private:
-    std::unique_ptr<MainWindow> startWindow();
     Messages received() const { return bench->received(); }
     int repliesSent() const;
 
@@ -124,15 +124,6 @@ void tst_MainWindow::init()
 void tst_MainWindow::cleanup()
 {
     window.reset();
-}
-
-std::unique_ptr<MainWindow> tst_MainWindow::startWindow()
-{
-    auto started = std::make_unique<MainWindow>();
-    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
-        qWarning("the device search did not end");
-    QTest::qWait(20);
-    return started;
 }
 
 // How many replies the instrument has sent since the transcript was cleared:
@@ -203,7 +194,7 @@ void tst_MainWindow::formWidgets()
 
     resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     QWidget *widget = child(window.get(), name);
     QVERIFY2(widget, qPrintable(name));
@@ -217,7 +208,7 @@ void tst_MainWindow::formWidgets()
 void tst_MainWindow::formLooksAndLengths()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QCOMPARE(window->size(), QSize(679, 141));
@@ -259,7 +250,7 @@ void tst_MainWindow::formLooksAndLengths()
 void tst_MainWindow::panelsStartClosedAndNamed()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     for (const char *name : {"Modulation_", "List", "Generator", "service"}) {
         QWidget *panel = topLevelNamed(QLatin1String(name));
         QVERIFY2(panel, name);
@@ -297,7 +288,7 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
     QFETCH(QString, button);
     resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     auto *target = child<QPushButton>(window.get(), button);
     QSignalSpy clicks(target, &QPushButton::clicked);
     QTest::mousePress(child(window.get(), label), Qt::LeftButton);
@@ -309,7 +300,7 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     window->move(0, 0);  // the upper half: panels hang below
     QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton);  // places them
     auto *openList = child<QPushButton>(window.get(), QStringLiteral("open_list"));
@@ -333,7 +324,7 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     for (const char *name : {"right_select", "left_select"}) {
         auto *panelButton = child<QPushButton>(list, QLatin1String(name));
@@ -347,7 +338,7 @@ void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     auto *openModulation = child<QPushButton>(window.get(), QStringLiteral("open_mod"));
     auto *openGenerator = child<QPushButton>(window.get(), QStringLiteral("open_gener"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
@@ -367,7 +358,7 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->isVisible());
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
@@ -377,7 +368,7 @@ void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 
 void tst_MainWindow::startOnOneInstrumentShowsModelAndShortSerial()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("ZUV-12 0123"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
@@ -389,7 +380,7 @@ void tst_MainWindow::startOnOneInstrumentShowsModelAndShortSerial()
 
 void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     child<QPushButton>(window.get(), QStringLiteral("connect"))->click();  // switched off by the user
     QVERIFY(!window->instrumentConnected());
@@ -402,7 +393,7 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 
 void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
     window.reset();
@@ -412,7 +403,7 @@ void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
     // The keypad types into the hidden reference field and commits it.
@@ -422,14 +413,14 @@ void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
     emit referenceField->editingFinished();
     window.reset();  // saves "last"
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("20 MHz"));
 }
 
 void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     window->move(50, 40);
     QWidget *frame = child(window.get(), QStringLiteral("groupBox"));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
@@ -473,7 +464,7 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     auto *edit = child<QLineEdit>(window.get(), field);
     edit->setFocus();  // the field's text when editing began is kept
     QTest::qWait(1);
@@ -531,7 +522,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
     QFETCH(QString, widget);
     QFETCH(QString, shown);
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
 
@@ -567,7 +558,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
 // instrument stops reporting it.
 void tst_MainWindow::unlockCodesLightTheIndicators()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
     auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
@@ -596,7 +587,7 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 // indicator appears without a blink while the internal source is selected.
 void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
     auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
@@ -670,7 +661,7 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     QFETCH(QString, widget);
     QFETCH(QString, shown);
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     if (opener == QLatin1String("key_ext_freq"))
         child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();  // the external source
@@ -709,7 +700,7 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard()
     QFETCH(QString, opener);
     resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     auto *key = child<QPushButton>(window.get(), opener);
     keypadReopenGuard = true;
     key->click();
@@ -728,7 +719,7 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard()
 // comes back.
 void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
@@ -758,7 +749,7 @@ void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
 // next connection sends it again.
 void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     // The switch drains the error queue (the next read), then reads the
     // reference frequency's echo (the one after).
@@ -781,7 +772,7 @@ void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
 // the one in force, not the lowest the instrument takes.
 void tst_MainWindow::referenceUnlockedAtTheSwitchKeepsItsFrequency()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
@@ -803,7 +794,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 {
     QVERIFY(bench->setState(serial, QStringLiteral("freqMax"), qlonglong(6000000000)));
     QVERIFY(bench->setState(serial, QStringLiteral("powMin"), -120.0));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto length = [](const QWidget *panel, const char *name) {
         return panel->findChild<QLineEdit *>(QLatin1String(name))->maxLength();
@@ -827,7 +818,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
     commit(dac, QStringLiteral("250"));
     QCOMPARE(dac->text(), QStringLiteral("100"));
@@ -860,7 +851,7 @@ void tst_MainWindow::frequencyBandSnap()
     QFETCH(QString, after);
     resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
     frequency->setText(before);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "filter_FREQ_LineEdit"));
@@ -870,7 +861,7 @@ void tst_MainWindow::frequencyBandSnap()
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
     auto *powerKey = child<QPushButton>(window.get(), QStringLiteral("key_pow"));
@@ -893,7 +884,7 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 
 void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
@@ -925,7 +916,7 @@ void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
 // signature reach.
 void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
@@ -978,7 +969,7 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
 {
     resetBench(*bench, {});
-    window = startWindow();
+    window = startWindowAfterSearch();
     window->move(100, QApplication::desktop()->height() - window->height());
     QWidget *power = child(window.get(), QStringLiteral("POW"));
     QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));

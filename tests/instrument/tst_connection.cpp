@@ -5,6 +5,7 @@
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
 #include "instrument/VisaLibrary.h"
@@ -93,8 +94,6 @@ private slots:
     void exitDuringSearch();
 
 private:
-    // A main window that has started and finished its automatic search.
-    std::unique_ptr<MainWindow> startWindow();
     // The messages of each instrument session in turn (empty ones left out).
     QList<Messages> sessions(const QString &serial) const;
 
@@ -123,15 +122,6 @@ void tst_Connection::cleanup()
     }
 }
 
-std::unique_ptr<MainWindow> tst_Connection::startWindow()
-{
-    auto started = std::make_unique<MainWindow>();
-    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
-        qWarning("the device search did not end");
-    QTest::qWait(20);
-    return started;
-}
-
 QList<Messages> tst_Connection::sessions(const QString &serial) const
 {
     QList<Messages> result;
@@ -151,7 +141,7 @@ QList<Messages> tst_Connection::sessions(const QString &serial) const
 
 void tst_Connection::normalRoad()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
     QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
@@ -192,7 +182,7 @@ void tst_Connection::normalRoad()
 
 void tst_Connection::switchingOff()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
 
@@ -215,7 +205,7 @@ void tst_Connection::massStorageDetour()
 {
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("massStorage"), true));
     bench->clearTranscript();
-    window = startWindow();
+    window = startWindowAfterSearch();
 
     // Taken out of mass-storage mode and dropped, without a reset...
     const QList<Messages> first = sessions(QStringLiteral("000123"));
@@ -248,7 +238,7 @@ void tst_Connection::firmwareCheck()
     QFETCH(bool, updateOffered);
 
     resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)});
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
 
     QWidget *error = topLevel(QStringLiteral("Error"));
@@ -291,7 +281,7 @@ void tst_Connection::identity()
 
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("idnOverride"), reply));
     bench->clearTranscript();
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
     QCOMPARE(child<QLabel>(window.get(), "title")->text(), title);
     QVERIFY(!topLevel(QStringLiteral("Error")));
@@ -325,7 +315,7 @@ void tst_Connection::failedRead()
     QFETCH(int, messagesSent);
 
     QVERIFY(bench->setFault(QStringLiteral("000123"), QStringLiteral("failReadAt"), failingRead));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -382,7 +372,7 @@ void tst_Connection::deviceList()
         holder.setWindowTitle(heldElsewhere);
         holder.show();
     }
-    window = startWindow();
+    window = startWindowAfterSearch();
 
     QWidget *list = topLevel(QStringLiteral("All Device"));
     QList<QPushButton *> buttons;
@@ -475,7 +465,7 @@ void tst_Connection::searchFilter()
     QFETCH(QString, windowTitle);
 
     QVERIFY(bench->setFault(QStringLiteral("000123"), fault, value));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), !windowTitle.isEmpty());
     QCOMPARE(window->windowTitle(), windowTitle.isEmpty() ? QStringLiteral("ZUV") : windowTitle);
     if (windowTitle.isEmpty())
@@ -484,7 +474,7 @@ void tst_Connection::searchFilter()
 
 void tst_Connection::composedCommandIsCutAtNonLatin1()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
     // Composed commands go out as Latin-1; a character without a Latin-1
@@ -500,7 +490,7 @@ void tst_Connection::instanceSlotsOfTwoCopies()
 {
     resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
     // The first copy chooses the first instrument from the list.
-    window = startWindow();
+    window = startWindowAfterSearch();
     QWidget *list = topLevel(QStringLiteral("All Device"));
     QVERIFY(list);
     QPushButton *first = nullptr;
@@ -513,7 +503,7 @@ void tst_Connection::instanceSlotsOfTwoCopies()
     QVERIFY(window->instrumentConnected());
 
     // The second copy sees only the free one and takes it at once.
-    std::unique_ptr<MainWindow> second = startWindow();
+    std::unique_ptr<MainWindow> second = startWindowAfterSearch();
     QVERIFY(second->instrumentConnected());
     QCOMPARE(second->windowTitle(), QStringLiteral("ZUV-12 (000202)"));
 
@@ -538,7 +528,7 @@ void tst_Connection::staleSlotIsTakenOver()
         // This copy's own registration from an earlier run.
         store.setValue(QStringLiteral("/Settings/three"), QStringLiteral("ZUV-12 (000123)"));
     }
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000123)"));
@@ -572,7 +562,7 @@ void tst_Connection::slotColours()
             store.setValue(QLatin1String(keys[i]), others.back()->windowTitle());
         }
     }
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
@@ -597,7 +587,7 @@ void tst_Connection::failedOpenGivesTheTitleBack()
     ViSession held = VI_NULL;
     QCOMPARE(visa.viOpen(manager, resource, VI_EXCLUSIVE_LOCK, 2000, &held), VI_SUCCESS);
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());
     // Without the title the instrument is not locked out for good.
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -613,7 +603,7 @@ void tst_Connection::errorQueueAndUnlockCodes()
 {
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"),
                             QStringList({"-222,\"Data out of range\""})));
-    window = startWindow();
+    window = startWindowAfterSearch();
     // An error other than the unlock codes is drained and dropped; the
     // connection stays.
     QVERIFY(window->instrumentConnected());
@@ -651,7 +641,7 @@ void tst_Connection::endlessErrorQueueEndsTheConnection()
     QStringList errors;
     for (int i = 0; i < 200; ++i)
         errors.append(QStringLiteral("-100,\"Command error\""));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"), errors));
     bench->clearTranscript();

@@ -3,12 +3,12 @@
 // on the pauses between the messages (at the test's time scale).
 
 #include "app/MainWindow.h"
-#include "instrument/platform/DeviceChangeWatcher.h"
 #include "panels/modulation/Modulat.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "ui_Modulat.h"
 #include "widgets/TimeScale.h"
 
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <functional>
 #include <memory>
 
 using Messages = QList<QByteArray>;
@@ -104,7 +103,6 @@ private:
     // The messages since the first one starting with marker (excluded).
     Messages receivedAfter(const QByteArray &marker) const;
     void checkPauses(const QDateTime &start, int firstMessage, const Pauses &pauses) const;
-    bool deviceChange(const std::function<bool()> &change);
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
@@ -248,15 +246,6 @@ void tst_ModulationBench::checkPauses(const QDateTime &start, int firstMessage, 
         QVERIFY2(gap >= least, qPrintable(QStringLiteral("message %1 came %2 ms after the previous one, expected %3")
                                               .arg(pause.first).arg(gap).arg(least)));
     }
-}
-
-bool tst_ModulationBench::deviceChange(const std::function<bool()> &change)
-{
-    auto *watcher = window->findChild<DeviceChangeWatcher *>();
-    if (!watcher)
-        return false;
-    QSignalSpy handled(watcher, &DeviceChangeWatcher::devicesChanged);
-    return change() && (!handled.isEmpty() || handled.wait(10000));
 }
 
 void tst_ModulationBench::commands_data()
@@ -513,7 +502,7 @@ void tst_ModulationBench::resendAfterConnection()
     clickAll(setup);
     QVERIFY(received().isEmpty());
 
-    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
     QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
     QVERIFY(QTest::qWaitFor([&] { return window->cursor().shape() != Qt::WaitCursor; }, 10000));
 
