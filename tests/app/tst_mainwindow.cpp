@@ -5,6 +5,9 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/animText.h"
@@ -14,14 +17,12 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <memory>
@@ -30,21 +31,6 @@ namespace {
 
 using Messages = QList<QByteArray>;
 const QString serial = QStringLiteral("000123");
-
-template <typename T = QWidget>
-T *child(const QWidget *window, const QString &name)
-{
-    return window->findChild<T *>(name);
-}
-
-QWidget *topLevelNamed(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
-}
 
 // The on-screen keypad that a key button opened.
 manual_input *openKeypadWindow()
@@ -115,9 +101,7 @@ private slots:
     void maxPowerQuestionOpensUpwardNearTheBottom();
 
 private:
-    void resetBench(bool withInstrument);
-    std::unique_ptr<MainWindow> startWindow();
-    Messages received() const;
+    Messages received() const { return bench->received(); }
     int repliesSent() const;
 
     std::unique_ptr<Bench> bench;
@@ -126,60 +110,20 @@ private:
 
 void tst_MainWindow::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());  // before the VISA library is loaded
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
     setTimeScale(0.01);
 }
 
 void tst_MainWindow::init()
 {
-    resetBench(true);
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
 }
 
 void tst_MainWindow::cleanup()
 {
     window.reset();
-}
-
-void tst_MainWindow::resetBench(bool withInstrument)
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    if (withInstrument) {
-        BenchInstrument device;
-        device.serial = serial;
-        QVERIFY(bench->addInstrument(device));
-    }
-    bench->clearTranscript();
-}
-
-std::unique_ptr<MainWindow> tst_MainWindow::startWindow()
-{
-    auto started = std::make_unique<MainWindow>();
-    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
-        qWarning("the device search did not end");
-    QTest::qWait(20);
-    return started;
-}
-
-Messages tst_MainWindow::received() const
-{
-    Messages messages;
-    for (const TranscriptEntry &entry : bench->transcript()) {
-        if (entry.toInstrument)
-            messages.append(entry.message);
-    }
-    return messages;
 }
 
 // How many replies the instrument has sent since the transcript was cleared:
@@ -248,9 +192,9 @@ void tst_MainWindow::formWidgets()
     QFETCH(QString, text);
     QFETCH(bool, shown);
 
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     QWidget *widget = child(window.get(), name);
     QVERIFY2(widget, qPrintable(name));
@@ -263,8 +207,8 @@ void tst_MainWindow::formWidgets()
 
 void tst_MainWindow::formLooksAndLengths()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QCOMPARE(window->size(), QSize(679, 141));
@@ -305,8 +249,8 @@ void tst_MainWindow::formLooksAndLengths()
 
 void tst_MainWindow::panelsStartClosedAndNamed()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     for (const char *name : {"Modulation_", "List", "Generator", "service"}) {
         QWidget *panel = topLevelNamed(QLatin1String(name));
         QVERIFY2(panel, name);
@@ -342,9 +286,9 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 {
     QFETCH(QString, label);
     QFETCH(QString, button);
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     auto *target = child<QPushButton>(window.get(), button);
     QSignalSpy clicks(target, &QPushButton::clicked);
     QTest::mousePress(child(window.get(), label), Qt::LeftButton);
@@ -355,8 +299,8 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 
 void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     window->move(0, 0);  // the upper half: panels hang below
     QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton);  // places them
     auto *openList = child<QPushButton>(window.get(), QStringLiteral("open_list"));
@@ -379,8 +323,8 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 
 void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     for (const char *name : {"right_select", "left_select"}) {
         auto *panelButton = child<QPushButton>(list, QLatin1String(name));
@@ -393,8 +337,8 @@ void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 
 void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     auto *openModulation = child<QPushButton>(window.get(), QStringLiteral("open_mod"));
     auto *openGenerator = child<QPushButton>(window.get(), QStringLiteral("open_gener"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
@@ -413,8 +357,8 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 
 void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     QVERIFY(window->isVisible());
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
@@ -424,7 +368,7 @@ void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 
 void tst_MainWindow::startOnOneInstrumentShowsModelAndShortSerial()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("ZUV-12 0123"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
@@ -436,7 +380,7 @@ void tst_MainWindow::startOnOneInstrumentShowsModelAndShortSerial()
 
 void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     child<QPushButton>(window.get(), QStringLiteral("connect"))->click();  // switched off by the user
     QVERIFY(!window->instrumentConnected());
@@ -449,7 +393,7 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 
 void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
     window.reset();
@@ -458,8 +402,8 @@ void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 
 void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
     // The keypad types into the hidden reference field and commits it.
@@ -469,14 +413,14 @@ void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
     emit referenceField->editingFinished();
     window.reset();  // saves "last"
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("20 MHz"));
 }
 
 void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     window->move(50, 40);
     QWidget *frame = child(window.get(), QStringLiteral("groupBox"));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
@@ -519,8 +463,8 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     auto *edit = child<QLineEdit>(window.get(), field);
     edit->setFocus();  // the field's text when editing began is kept
     QTest::qWait(1);
@@ -578,7 +522,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
     QFETCH(QString, widget);
     QFETCH(QString, shown);
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
 
@@ -614,7 +558,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
 // instrument stops reporting it.
 void tst_MainWindow::unlockCodesLightTheIndicators()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
     auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
@@ -643,7 +587,7 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 // indicator appears without a blink while the internal source is selected.
 void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
     auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
@@ -717,7 +661,7 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     QFETCH(QString, widget);
     QFETCH(QString, shown);
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     if (opener == QLatin1String("key_ext_freq"))
         child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();  // the external source
@@ -754,9 +698,9 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard_data()
 void tst_MainWindow::keyButtonsHonourTheReopenGuard()
 {
     QFETCH(QString, opener);
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     auto *key = child<QPushButton>(window.get(), opener);
     keypadReopenGuard = true;
     key->click();
@@ -775,7 +719,7 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard()
 // comes back.
 void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
@@ -805,7 +749,7 @@ void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
 // next connection sends it again.
 void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     // The switch drains the error queue (the next read), then reads the
     // reference frequency's echo (the one after).
@@ -828,7 +772,7 @@ void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
 // the one in force, not the lowest the instrument takes.
 void tst_MainWindow::referenceUnlockedAtTheSwitchKeepsItsFrequency()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
@@ -850,7 +794,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 {
     QVERIFY(bench->setState(serial, QStringLiteral("freqMax"), qlonglong(6000000000)));
     QVERIFY(bench->setState(serial, QStringLiteral("powMin"), -120.0));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto length = [](const QWidget *panel, const char *name) {
         return panel->findChild<QLineEdit *>(QLatin1String(name))->maxLength();
@@ -873,8 +817,8 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 // gets its previous text back.
 void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
     commit(dac, QStringLiteral("250"));
     QCOMPARE(dac->text(), QStringLiteral("100"));
@@ -905,9 +849,9 @@ void tst_MainWindow::frequencyBandSnap()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    resetBench(false);
+    resetBench(*bench, {});
     if (!window)
-        window = startWindow();
+        window = startWindowAfterSearch();
     auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
     frequency->setText(before);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "filter_FREQ_LineEdit"));
@@ -916,8 +860,8 @@ void tst_MainWindow::frequencyBandSnap()
 
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
     auto *powerKey = child<QPushButton>(window.get(), QStringLiteral("key_pow"));
@@ -932,7 +876,7 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
     QVERIFY(!powerKey->isEnabled());
     QVERIFY(received().isEmpty());
 
-    resetBench(true);
+    resetBench(*bench, {benchInstrument(serial)});
     child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("POW:BOOST ON\n"));
@@ -940,7 +884,7 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 
 void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
@@ -972,7 +916,7 @@ void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
 // signature reach.
 void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
@@ -1024,8 +968,8 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 // the power field's top, centred on the field.
 void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
 {
-    resetBench(false);
-    window = startWindow();
+    resetBench(*bench, {});
+    window = startWindowAfterSearch();
     window->move(100, QApplication::desktop()->height() - window->height());
     QWidget *power = child(window.get(), QStringLiteral("POW"));
     QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));

@@ -5,12 +5,15 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
 
 #include <QtTest>
 
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
+
+#include <memory>
 
 class tst_RmFailure : public QObject
 {
@@ -24,10 +27,10 @@ void tst_RmFailure::nothingNeedsTheMissingResourceManager()
 {
     // The platform layers see a bench with an instrument, so the program
     // searches; the VISA library is the failing stand-in beside the test.
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    QVERIFY(Bench(directory).create());
+    std::unique_ptr<Bench> bench;
+    createTestBench(bench);
+    if (QTest::currentTestFailed())
+        return;
 
     // Kept loaded by the test, so that its log outlives the window.
     QLibrary library(QStringLiteral("DvVISA32"));

@@ -11,6 +11,8 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
@@ -26,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 #include <set>
@@ -38,21 +39,6 @@ const QString serial = QStringLiteral("000123");
 const int listWidth = 331;
 const int modulationWidth = 321;
 const int generatorWidth = 321;
-
-template <typename T = QWidget>
-T *child(const QWidget *window, const QString &name)
-{
-    return window->findChild<T *>(name);
-}
-
-QWidget *topLevelNamed(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == name)
-            return widget;
-    }
-    return nullptr;
-}
 
 // A mouse event as the window system would deliver it to target.
 void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held)
@@ -145,7 +131,6 @@ private slots:
     void stepButtonAndCaptionFlash();
 
 private:
-    void resetBench(bool withInstrument);
     void startWindow();
     // Puts the window at a desktop position as a drag would: the release
     // re-places the panels.
@@ -163,11 +148,7 @@ private:
 void tst_WindowHandling::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
     setTimeScale(0.01);
     // The close button's test closes the last window; the test goes on.
@@ -177,31 +158,14 @@ void tst_WindowHandling::initTestCase()
 
 void tst_WindowHandling::init()
 {
-    resetBench(false);
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    resetBench(*bench, {});
+    clearStoredState();
 }
 
 void tst_WindowHandling::cleanup()
 {
     window.reset();
     dragBlocked = false;
-}
-
-void tst_WindowHandling::resetBench(bool withInstrument)
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    if (withInstrument) {
-        BenchInstrument device;
-        device.serial = serial;
-        QVERIFY(bench->addInstrument(device));
-    }
-    bench->clearTranscript();
 }
 
 void tst_WindowHandling::startWindow()
@@ -719,7 +683,7 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     otherCopy.setWindowTitle(QStringLiteral("ZUV-12 (999998)"));
     QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"))
         .setValue(QStringLiteral("/Settings/one"), otherCopy.windowTitle());
-    resetBench(true);
+    resetBench(*bench, {benchInstrument(serial)});
     PopRecorder pops;
     qApp->installEventFilter(&pops);
 
@@ -759,7 +723,7 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
 {
     const QColor on(0, 0, 180);
     const QColor off(Qt::black);
-    resetBench(true);
+    resetBench(*bench, {benchInstrument(serial)});
     startWindow();
     QVERIFY(window->instrumentConnected());
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
@@ -805,7 +769,7 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
 // that does not change does not flash.
 void tst_WindowHandling::stepButtonAndCaptionFlash()
 {
-    resetBench(true);
+    resetBench(*bench, {benchInstrument(serial)});
     startWindow();
     QVERIFY(window->instrumentConnected());
     auto flashing = [this](const char *name) {

@@ -4,6 +4,9 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
 #include "instrument/VisaLibrary.h"
@@ -11,12 +14,10 @@
 #include <QtTest>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -46,12 +47,6 @@ BenchInstrument instrument(const QString &serial, const QString &firmware = QStr
     device.serial = serial;
     device.firmware = firmware;
     return device;
-}
-
-template <typename T>
-T *child(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
 }
 
 QWidget *topLevel(const QString &title)
@@ -100,9 +95,6 @@ private slots:
     void exitDuringSearch();
 
 private:
-    void resetBench(const QList<BenchInstrument> &instruments);
-    // A main window that has started and finished its automatic search.
-    std::unique_ptr<MainWindow> startWindow();
     // The messages of each instrument session in turn (empty ones left out).
     QList<Messages> sessions(const QString &serial) const;
 
@@ -112,22 +104,15 @@ private:
 
 void tst_Connection::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    // Before the program's VISA library is loaded.
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
 }
 
 void tst_Connection::init()
 {
-    resetBench({instrument(QStringLiteral("000123"))});
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
+    resetBench(*bench, {instrument(QStringLiteral("000123"))});
     // No "last" profile of an earlier case.
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    clearStoredState();
 }
 
 void tst_Connection::cleanup()
@@ -137,27 +122,6 @@ void tst_Connection::cleanup()
         if (widget->windowTitle() == QLatin1String("Error"))
             widget->close();
     }
-}
-
-void tst_Connection::resetBench(const QList<BenchInstrument> &instruments)
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    for (const BenchInstrument &device : instruments)
-        QVERIFY(bench->addInstrument(device));
-    bench->clearTranscript();
-}
-
-std::unique_ptr<MainWindow> tst_Connection::startWindow()
-{
-    auto started = std::make_unique<MainWindow>();
-    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
-        qWarning("the device search did not end");
-    QTest::qWait(20);
-    return started;
 }
 
 QList<Messages> tst_Connection::sessions(const QString &serial) const
@@ -179,7 +143,7 @@ QList<Messages> tst_Connection::sessions(const QString &serial) const
 
 void tst_Connection::normalRoad()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
     QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
@@ -220,7 +184,7 @@ void tst_Connection::normalRoad()
 
 void tst_Connection::switchingOff()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
 
@@ -243,7 +207,7 @@ void tst_Connection::massStorageDetour()
 {
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("massStorage"), true));
     bench->clearTranscript();
-    window = startWindow();
+    window = startWindowAfterSearch();
 
     // Taken out of mass-storage mode and dropped, without a reset...
     const QList<Messages> first = sessions(QStringLiteral("000123"));
@@ -275,8 +239,8 @@ void tst_Connection::firmwareCheck()
     QFETCH(bool, accepted);
     QFETCH(bool, updateOffered);
 
-    resetBench({instrument(QStringLiteral("000123"), firmware)});
-    window = startWindow();
+    resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)});
+    window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
 
     QWidget *error = topLevel(QStringLiteral("Error"));
@@ -319,7 +283,7 @@ void tst_Connection::identity()
 
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("idnOverride"), reply));
     bench->clearTranscript();
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
     QCOMPARE(child<QLabel>(window.get(), "title")->text(), title);
     QVERIFY(!topLevel(QStringLiteral("Error")));
@@ -353,7 +317,7 @@ void tst_Connection::failedRead()
     QFETCH(int, messagesSent);
 
     QVERIFY(bench->setFault(QStringLiteral("000123"), QStringLiteral("failReadAt"), failingRead));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -404,13 +368,13 @@ void tst_Connection::deviceList()
     QList<BenchInstrument> devices;
     for (const QString &serial : serials)
         devices.append(instrument(serial));
-    resetBench(devices);
+    resetBench(*bench, devices);
     QWidget holder;  // a window that carries an instrument's title, as a copy holding it does
     if (!heldElsewhere.isEmpty()) {
         holder.setWindowTitle(heldElsewhere);
         holder.show();
     }
-    window = startWindow();
+    window = startWindowAfterSearch();
 
     QWidget *list = topLevel(QStringLiteral("All Device"));
     QList<QPushButton *> buttons;
@@ -503,7 +467,7 @@ void tst_Connection::searchFilter()
     QFETCH(QString, windowTitle);
 
     QVERIFY(bench->setFault(QStringLiteral("000123"), fault, value));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), !windowTitle.isEmpty());
     QCOMPARE(window->windowTitle(), windowTitle.isEmpty() ? QStringLiteral("ZUV") : windowTitle);
     if (windowTitle.isEmpty())
@@ -512,7 +476,7 @@ void tst_Connection::searchFilter()
 
 void tst_Connection::composedCommandIsCutAtNonLatin1()
 {
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
     // Composed commands go out as Latin-1; a character without a Latin-1
@@ -526,9 +490,9 @@ void tst_Connection::composedCommandIsCutAtNonLatin1()
 
 void tst_Connection::instanceSlotsOfTwoCopies()
 {
-    resetBench({instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
     // The first copy chooses the first instrument from the list.
-    window = startWindow();
+    window = startWindowAfterSearch();
     QWidget *list = topLevel(QStringLiteral("All Device"));
     QVERIFY(list);
     QPushButton *first = nullptr;
@@ -541,7 +505,7 @@ void tst_Connection::instanceSlotsOfTwoCopies()
     QVERIFY(window->instrumentConnected());
 
     // The second copy sees only the free one and takes it at once.
-    std::unique_ptr<MainWindow> second = startWindow();
+    std::unique_ptr<MainWindow> second = startWindowAfterSearch();
     QVERIFY(second->instrumentConnected());
     QCOMPARE(second->windowTitle(), QStringLiteral("ZUV-12 (000202)"));
 
@@ -566,7 +530,7 @@ void tst_Connection::staleSlotIsTakenOver()
         // This copy's own registration from an earlier run.
         store.setValue(QStringLiteral("/Settings/three"), QStringLiteral("ZUV-12 (000123)"));
     }
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000123)"));
@@ -600,7 +564,7 @@ void tst_Connection::slotColours()
             store.setValue(QLatin1String(keys[i]), others.back()->windowTitle());
         }
     }
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
@@ -625,7 +589,7 @@ void tst_Connection::failedOpenGivesTheTitleBack()
     ViSession held = VI_NULL;
     QCOMPARE(visa.viOpen(manager, resource, VI_EXCLUSIVE_LOCK, 2000, &held), VI_SUCCESS);
 
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());
     // Without the title the instrument is not locked out for good.
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -641,7 +605,7 @@ void tst_Connection::errorQueueAndUnlockCodes()
 {
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"),
                             QStringList({"-222,\"Data out of range\""})));
-    window = startWindow();
+    window = startWindowAfterSearch();
     // An error other than the unlock codes is drained and dropped; the
     // connection stays.
     QVERIFY(window->instrumentConnected());
@@ -679,7 +643,7 @@ void tst_Connection::endlessErrorQueueEndsTheConnection()
     QStringList errors;
     for (int i = 0; i < 200; ++i)
         errors.append(QStringLiteral("-100,\"Command error\""));
-    window = startWindow();
+    window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("errorQueue"), errors));
     bench->clearTranscript();
@@ -693,7 +657,7 @@ void tst_Connection::endlessErrorQueueEndsTheConnection()
 
 void tst_Connection::clickDuringSearchLeavesButtonUnchecked()
 {
-    resetBench({instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
     QVERIFY(bench->setFault(QStringLiteral("000202"), QStringLiteral("findDelayMs"), 400));
     window = std::make_unique<MainWindow>();
     QVERIFY(window->searchRunning());
@@ -709,7 +673,7 @@ void tst_Connection::exitDuringSearch()
     QList<BenchInstrument> devices;
     for (int i = 0; i < 5; ++i)
         devices.append(instrument(QStringLiteral("00030%1").arg(i)));
-    resetBench(devices);
+    resetBench(*bench, devices);
     for (const BenchInstrument &device : devices)
         QVERIFY(bench->setFault(device.serial, QStringLiteral("findDelayMs"), 300));
     window = std::make_unique<MainWindow>();

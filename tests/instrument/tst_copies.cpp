@@ -2,6 +2,7 @@
 // real `zuv` processes on one virtual display and one simulated bench.
 
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
 
 #include <QtTest>
 
@@ -101,11 +102,7 @@ private:
 
 void tst_Copies::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
 }
 
 void tst_Copies::cleanup()

@@ -11,6 +11,7 @@
 #include "instrument/platform/UsbtmcDriver.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/instrument/platform/UmockdevRestart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -135,24 +135,10 @@ void DriverCheckTest::driverCheckAtStartUp()
     QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
 }
 
-// The mocked sysfs only exists for processes started by umockdev-wrapper:
-// start this test once more under it.
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("libumockdev-preload"))) {
-        if (qEnvironmentVariableIsSet("ZUV_UMOCKDEV_STARTED")) {
-            fprintf(stderr, "umockdev-wrapper did not preload the sysfs mock\n");
-            return 1;
-        }
-        qputenv("ZUV_UMOCKDEV_STARTED", "1");
-        QVector<char *> arguments{const_cast<char *>("umockdev-wrapper")};
-        for (int i = 0; i < argc; ++i)
-            arguments << argv[i];
-        arguments << nullptr;
-        execvp("umockdev-wrapper", arguments.data());
-        perror("umockdev-wrapper");
+    if (!runUnderUmockdev(argc, argv))
         return 1;
-    }
     QApplication app(argc, argv);
     initZuvResources();
     DriverCheckTest test;

@@ -7,18 +7,15 @@
 // signal reaches the test.
 
 #include "app/MainWindow.h"
-#include "instrument/platform/DeviceChangeWatcher.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -48,9 +45,6 @@ private slots:
 private:
     // A main window that has made its automatic connection attempt.
     void startWindow();
-    // Runs a bench change and waits until the window has handled the
-    // device change it causes.
-    bool deviceChange(const std::function<bool()> &change);
     bool attemptFinished() const;
     QString statusText() const;
     QList<QByteArray> received() const { return bench->received(serial); }
@@ -61,30 +55,16 @@ private:
 
 void HotPlugTest::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
 }
 
 void HotPlugTest::init()
 {
     // One instrument on the bench, attached and in its usual mode.
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    BenchInstrument device;
-    device.serial = serial;
-    QVERIFY(bench->addInstrument(device));
+    resetBench(*bench, {benchInstrument(serial)});
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), false));
-    bench->clearTranscript();
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV"))
-        .removeRecursively();
+    clearStoredState();
 }
 
 void HotPlugTest::cleanup()
@@ -108,17 +88,6 @@ void HotPlugTest::startWindow()
     QTRY_VERIFY_WITH_TIMEOUT(attemptFinished(), 10000);
 }
 
-bool HotPlugTest::deviceChange(const std::function<bool()> &change)
-{
-    auto *watcher = window->findChild<DeviceChangeWatcher *>();
-    if (!watcher)
-        return false;
-    QSignalSpy handled(watcher, &DeviceChangeWatcher::devicesChanged);
-    // A change made from the window's own code may be handled before the
-    // change returns (its local event loops deliver it).
-    return change() && (!handled.isEmpty() || handled.wait(10000));
-}
-
 void HotPlugTest::plugWhileIdleConnects()
 {
     QVERIFY(bench->unplug(serial));
@@ -126,7 +95,7 @@ void HotPlugTest::plugWhileIdleConnects()
     QVERIFY(!window->instrumentConnected());
     QVERIFY(received().isEmpty());
 
-    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QCOMPARE(window->windowTitle(), lockTitle);
     QVERIFY(received().contains("*IDN?\n"));
@@ -141,7 +110,7 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
     // The bus reports the instrument gone while its session still works:
     // anything the window sent now would reach the instrument and show in
     // the transcript.
-    QVERIFY(deviceChange([&] { return QFile::remove(bench->usbFile(serial)); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return QFile::remove(bench->usbFile(serial)); }));
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(statusText(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -152,7 +121,7 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
     // Plugging it in again connects anew: what the instrument receives next
     // is the start of a connection, nothing left over from the old one.
     QVERIFY(bench->unplug(serial));
-    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QCOMPARE(received().value(sentBefore), QByteArray("MEM:MSC?\n"));
 }
@@ -164,7 +133,7 @@ void HotPlugTest::nothingHappensWhileSwitchedOff()
     auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
     // Switching off sends the instrument into mass-storage mode, which
     // re-attaches it: that change is ignored as well.
-    QVERIFY(deviceChange([&] {
+    QVERIFY(deviceChangeHandled(*window, [&] {
         connectButton->click();
         return true;
     }));
@@ -172,8 +141,8 @@ void HotPlugTest::nothingHappensWhileSwitchedOff()
     const int sentBefore = received().size();
     QCOMPARE(received().mid(sentBefore - 2), (QList<QByteArray>{"*RST\n", "MEM:MSC ON\n"}));
 
-    QVERIFY(deviceChange([&] { return bench->unplug(serial); }));
-    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->unplug(serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
     QVERIFY(attemptFinished());
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(received().size(), sentBefore);
@@ -223,7 +192,7 @@ void HotPlugTest::plugIgnoredWhileTheUserChooses()
     QVERIFY(deviceList && deviceList->isVisible());
     const int buttons = deviceList->findChildren<QPushButton *>().size();
 
-    QVERIFY(deviceChange([&] { return bench->plug(third.serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(third.serial); }));
     QVERIFY(attemptFinished());
     QVERIFY(deviceList->isVisible());
     QCOMPARE(deviceList->findChildren<QPushButton *>().size(), buttons);

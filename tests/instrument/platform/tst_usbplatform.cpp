@@ -10,6 +10,7 @@
 #include "instrument/platform/SysfsUsbEnumerator.h"
 #include "instrument/platform/UdevDeviceWatcher.h"
 #include "instrument/platform/UsbtmcDriver.h"
+#include "tests/instrument/platform/UmockdevRestart.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 
@@ -321,24 +320,10 @@ void UsbPlatformTest::driverToolOnTheBench()
     QVERIFY(runDriverTool({QStringLiteral("status"), familyHardwareId}, bench).contains(QLatin1String("running")));
 }
 
-// The mocked sysfs only exists for processes started by umockdev-wrapper:
-// start this test once more under it.
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("libumockdev-preload"))) {
-        if (qEnvironmentVariableIsSet("ZUV_UMOCKDEV_STARTED")) {
-            fprintf(stderr, "umockdev-wrapper did not preload the sysfs mock\n");
-            return 1;
-        }
-        qputenv("ZUV_UMOCKDEV_STARTED", "1");
-        QVector<char *> arguments{const_cast<char *>("umockdev-wrapper")};
-        for (int i = 0; i < argc; ++i)
-            arguments << argv[i];
-        arguments << nullptr;
-        execvp("umockdev-wrapper", arguments.data());
-        perror("umockdev-wrapper");
+    if (!runUnderUmockdev(argc, argv))
         return 1;
-    }
     QCoreApplication app(argc, argv);
     UsbPlatformTest test;
     return QTest::qExec(&test, argc, argv);

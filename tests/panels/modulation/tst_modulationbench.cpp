@@ -3,24 +3,22 @@
 // on the pauses between the messages (at the test's time scale).
 
 #include "app/MainWindow.h"
-#include "instrument/platform/DeviceChangeWatcher.h"
 #include "panels/modulation/Modulat.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "ui_Modulat.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 
-#include <functional>
 #include <memory>
 
 using Messages = QList<QByteArray>;
@@ -105,7 +103,6 @@ private:
     // The messages since the first one starting with marker (excluded).
     Messages receivedAfter(const QByteArray &marker) const;
     void checkPauses(const QDateTime &start, int firstMessage, const Pauses &pauses) const;
-    bool deviceChange(const std::function<bool()> &change);
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
@@ -114,30 +111,16 @@ private:
 
 void tst_ModulationBench::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
     setTimeScale(scale);
 }
 
 void tst_ModulationBench::init()
 {
-    // A fresh instrument (the last window's exit left the previous one in
-    // mass-storage mode) and no stored settings or profiles.
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + '/' + folder);
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    BenchInstrument device;
-    device.serial = serial;
-    QVERIFY(bench->addInstrument(device));
-    bench->clearTranscript();
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV").removeRecursively();
+    // A fresh instrument and no stored settings or profiles.
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
 }
 
 void tst_ModulationBench::cleanup()
@@ -177,11 +160,8 @@ QAbstractButton *tst_ModulationBench::button(const QString &name) const
         panelName = QStringLiteral("List");
         buttonName = name.mid(5);
     }
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == panelName)
-            return widget->findChild<QAbstractButton *>(buttonName);
-    }
-    return nullptr;
+    const QWidget *panelWindow = topLevelNamed(panelName);
+    return panelWindow ? child<QAbstractButton>(panelWindow, buttonName) : nullptr;
 }
 
 QLineEdit *tst_ModulationBench::field(const QString &name) const
@@ -266,15 +246,6 @@ void tst_ModulationBench::checkPauses(const QDateTime &start, int firstMessage, 
         QVERIFY2(gap >= least, qPrintable(QStringLiteral("message %1 came %2 ms after the previous one, expected %3")
                                               .arg(pause.first).arg(gap).arg(least)));
     }
-}
-
-bool tst_ModulationBench::deviceChange(const std::function<bool()> &change)
-{
-    auto *watcher = window->findChild<DeviceChangeWatcher *>();
-    if (!watcher)
-        return false;
-    QSignalSpy handled(watcher, &DeviceChangeWatcher::devicesChanged);
-    return change() && (!handled.isEmpty() || handled.wait(10000));
 }
 
 void tst_ModulationBench::commands_data()
@@ -531,7 +502,7 @@ void tst_ModulationBench::resendAfterConnection()
     clickAll(setup);
     QVERIFY(received().isEmpty());
 
-    QVERIFY(deviceChange([&] { return bench->plug(serial); }));
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
     QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
     QVERIFY(QTest::qWaitFor([&] { return window->cursor().shape() != Qt::WaitCursor; }, 10000));
 

@@ -5,6 +5,7 @@
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
 #include "ui_List.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
@@ -12,13 +13,10 @@
 #include <QtTest>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -143,11 +141,7 @@ private:
 
 void tst_SweepBench::initTestCase()
 {
-    const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
-    QVERIFY2(!directory.isEmpty(), "run through run-isolated.sh");
-    qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
-    bench = std::make_unique<Bench>(directory);
-    QVERIFY(bench->create());
+    createTestBench(bench);
     initZuvResources();
     // Pauses between list blocks and the panel animations at a hundredth.
     setTimeScale(0.01);
@@ -155,18 +149,8 @@ void tst_SweepBench::initTestCase()
 
 void tst_SweepBench::init()
 {
-    // A fresh instrument: the last window's exit left the previous one in
-    // mass-storage mode.
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + '/' + folder);
-        for (const QString &file : dir.entryList(QDir::Files))
-            dir.remove(file);
-    }
-    BenchInstrument device;
-    device.serial = serial;
-    QVERIFY(bench->addInstrument(device));
-    QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV").removeRecursively();
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
     window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->instrumentConnected(); }, 10000));
     QVERIFY(panel());

@@ -1,0 +1,38 @@
+#pragma once
+
+// The real main window as the end-to-end tests start it and follow its
+// handling of the bench's device changes.
+
+#include "app/MainWindow.h"
+#include "instrument/platform/DeviceChangeWatcher.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// A main window that has started and finished its automatic search. The
+// short wait lets the window handle what the search's end has queued.
+inline std::unique_ptr<MainWindow> startWindowAfterSearch()
+{
+    auto started = std::make_unique<MainWindow>();
+    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
+        qWarning("the device search did not end");
+    QTest::qWait(20);
+    return started;
+}
+
+// Runs a bench change and waits until the window has handled the device
+// change it causes: the window's own watcher signals it, and the window's
+// handler has run when the signal reaches the test.
+inline bool deviceChangeHandled(const QWidget &window, const std::function<bool()> &change)
+{
+    auto *watcher = window.findChild<DeviceChangeWatcher *>();
+    if (!watcher)
+        return false;
+    QSignalSpy handled(watcher, &DeviceChangeWatcher::devicesChanged);
+    // A change made from the window's own code may be handled before the
+    // change returns (its local event loops deliver it).
+    return change() && (!handled.isEmpty() || handled.wait(10000));
+}
