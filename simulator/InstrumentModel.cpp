@@ -64,7 +64,7 @@ QString limitSuffix(const QString &word)
 
 // A numeric setting: where it is kept, in which unit, and which limits (keys
 // <limits>Max and <limits>Min) clamp it and answer its MAX/MIN queries.
-struct InstrumentModel::NumericSpec
+struct InstrumentModel::NumericSetting
 {
     QString key;
     ScpiUnit unit;
@@ -399,13 +399,13 @@ void InstrumentModel::reset()
 // ---------------------------------------------------------------------------
 // Parameters
 
-bool InstrumentModel::readNumber(const QString &parameter, const NumericSpec &spec, double *value)
+bool InstrumentModel::readNumber(const QString &parameter, const NumericSetting &setting, double *value)
 {
-    if (!spec.limits.isEmpty() && isMaxOrMin(parameter)) {
-        *value = number(spec.limits + limitSuffix(parameter));
+    if (!setting.limits.isEmpty() && isMaxOrMin(parameter)) {
+        *value = number(setting.limits + limitSuffix(parameter));
         return true;
     }
-    switch (parseScpiNumber(parameter, spec.unit, value)) {
+    switch (parseScpiNumber(parameter, setting.unit, value)) {
     case ScpiNumberStatus::Ok:
         return true;
     case ScpiNumberStatus::BadSuffix:
@@ -418,14 +418,14 @@ bool InstrumentModel::readNumber(const QString &parameter, const NumericSpec &sp
     return false;
 }
 
-double InstrumentModel::clampToLimits(double value, const NumericSpec &spec)
+double InstrumentModel::clampToLimits(double value, const NumericSetting &setting)
 {
-    if (spec.integer)
+    if (setting.integer)
         value = double(qRound64(value));
-    if (spec.limits.isEmpty())
+    if (setting.limits.isEmpty())
         return value;
-    const double low = number(spec.limits + "Min");
-    const double high = number(spec.limits + "Max");
+    const double low = number(setting.limits + "Min");
+    const double high = number(setting.limits + "Max");
     if (value < low || value > high) {
         pushError(-222);
         return qBound(low, value, high);
@@ -433,30 +433,30 @@ double InstrumentModel::clampToLimits(double value, const NumericSpec &spec)
     return value;
 }
 
-bool InstrumentModel::setNumeric(const ScpiCommand &command, const NumericSpec &spec)
+bool InstrumentModel::setNumeric(const ScpiCommand &command, const NumericSetting &setting)
 {
     if (command.parameters.size() != 1) {
         pushError(command.parameters.isEmpty() ? -109 : -108);
         return false;
     }
     double value = 0;
-    if (!readNumber(command.parameters.first(), spec, &value))
+    if (!readNumber(command.parameters.first(), setting, &value))
         return false;
-    put(spec.key, clampToLimits(value, spec));
+    put(setting.key, clampToLimits(value, setting));
     return false;
 }
 
-bool InstrumentModel::queryNumeric(const ScpiCommand &command, const NumericSpec &spec, QByteArray *reply)
+bool InstrumentModel::queryNumeric(const ScpiCommand &command, const NumericSetting &setting, QByteArray *reply)
 {
-    double value = number(spec.key);
-    if (command.parameters.size() == 1 && !spec.limits.isEmpty() && isMaxOrMin(command.parameters.first())) {
-        value = number(spec.limits + limitSuffix(command.parameters.first()));
+    double value = number(setting.key);
+    if (command.parameters.size() == 1 && !setting.limits.isEmpty() && isMaxOrMin(command.parameters.first())) {
+        value = number(setting.limits + limitSuffix(command.parameters.first()));
     } else if (!command.parameters.isEmpty()) {
         pushError(-224, command.parameters.first());
         return false;
     }
     // The forms the program's reply parsers read without loss.
-    switch (spec.unit) {
+    switch (setting.unit) {
     case ScpiUnit::Megahertz:
         *reply = formatScpiNumber(value) + " MHZ";
         break;
@@ -473,24 +473,24 @@ bool InstrumentModel::queryNumeric(const ScpiCommand &command, const NumericSpec
     return true;
 }
 
-bool InstrumentModel::setList(const ScpiCommand &command, const NumericSpec &spec, bool append)
+bool InstrumentModel::setList(const ScpiCommand &command, const NumericSetting &setting, bool append)
 {
     if (command.parameters.isEmpty()) {
         pushError(-109);
         return false;
     }
-    QVariantList values = append ? list(spec.key) : QVariantList();
+    QVariantList values = append ? list(setting.key) : QVariantList();
     if (values.size() + command.parameters.size() > number("listPointsMax")) {
         pushError(-223);
         return false;
     }
     for (const QString &parameter : command.parameters) {
         double value = 0;
-        if (!readNumber(parameter, spec, &value))
+        if (!readNumber(parameter, setting, &value))
             return false;
-        values.append(clampToLimits(value, spec));
+        values.append(clampToLimits(value, setting));
     }
-    put(spec.key, values);
+    put(setting.key, values);
     return false;
 }
 
@@ -664,9 +664,9 @@ const QVector<InstrumentModel::Node> &InstrumentModel::commandTable()
                       },
                       errorQuery});
         };
-        auto numeric = [&t](const QString &pattern, const NumericSpec &spec) {
-            t.append({ScpiHeaderPattern(pattern), [spec](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {
-                          return c.query ? m.queryNumeric(c, spec, reply) : m.setNumeric(c, spec);
+        auto numeric = [&t](const QString &pattern, const NumericSetting &setting) {
+            t.append({ScpiHeaderPattern(pattern), [setting](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {
+                          return c.query ? m.queryNumeric(c, setting, reply) : m.setNumeric(c, setting);
                       }});
         };
         auto choice = [&t](const QString &pattern, const QString &key, const QStringList &choices) {
@@ -688,25 +688,25 @@ const QVector<InstrumentModel::Node> &InstrumentModel::commandTable()
                           return true;
                       }});
         };
-        auto pointList = [&t](const QString &pattern, const NumericSpec &spec) {
-            t.append({ScpiHeaderPattern(pattern), [spec](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {
+        auto pointList = [&t](const QString &pattern, const NumericSetting &setting) {
+            t.append({ScpiHeaderPattern(pattern), [setting](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {
                           if (!c.query)
-                              return m.setList(c, spec, false);
+                              return m.setList(c, setting, false);
                           QList<QByteArray> values;
-                          for (const QVariant &v : m.list(spec.key))
+                          for (const QVariant &v : m.list(setting.key))
                               values << formatScpiNumber(v.toDouble());
                           *reply = values.join(',');
                           return true;
                       }});
-            t.append({ScpiHeaderPattern(pattern + ":ADD"), [spec](InstrumentModel &m, const ScpiCommand &c, QByteArray *) {
+            t.append({ScpiHeaderPattern(pattern + ":ADD"), [setting](InstrumentModel &m, const ScpiCommand &c, QByteArray *) {
                           if (c.query)
                               m.pushError(-113, c.text.left(60));
                           else
-                              m.setList(c, spec, true);
+                              m.setList(c, setting, true);
                           return false;
                       }});
             t.append({ScpiHeaderPattern(pattern + ":POINts"),
-                      [spec](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {
+                      [setting](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {
                           if (!c.query) {
                               m.pushError(-113, c.text.left(60));
                               return false;
@@ -715,7 +715,7 @@ const QVector<InstrumentModel::Node> &InstrumentModel::commandTable()
                               *reply = formatScpiNumber(m.number("listPoints" + limitSuffix(c.parameters.first())));
                               return true;
                           }
-                          *reply = QByteArray::number(m.list(spec.key).size());
+                          *reply = QByteArray::number(m.list(setting.key).size());
                           return true;
                       }});
         };

@@ -180,7 +180,7 @@ public:
 
 private:
     struct Node;
-    struct NumericSpec;
+    struct NumericSetting;
     static const QVector<Node> &commandTable();
     static QVariantMap factoryState();
 
@@ -199,11 +199,11 @@ private:
     QByteArray nextError();
     void reset();
 
-    bool readNumber(const QString &parameter, const NumericSpec &spec, double *value);
-    double clampToLimits(double value, const NumericSpec &spec);
-    bool setNumeric(const ScpiCommand &command, const NumericSpec &spec);
-    bool queryNumeric(const ScpiCommand &command, const NumericSpec &spec, QByteArray *reply);
-    bool setList(const ScpiCommand &command, const NumericSpec &spec, bool append);
+    bool readNumber(const QString &parameter, const NumericSetting &setting, double *value);
+    double clampToLimits(double value, const NumericSetting &setting);
+    bool setNumeric(const ScpiCommand &command, const NumericSetting &setting);
+    bool queryNumeric(const ScpiCommand &command, const NumericSetting &setting, QByteArray *reply);
+    bool setList(const ScpiCommand &command, const NumericSetting &setting, bool append);
     bool setChoice(const ScpiCommand &command, const QString &key, const QStringList &choices);
     bool setBoolean(const ScpiCommand &command, const QString &key);
     bool stepListPoint(const ScpiCommand &command);
