@@ -584,7 +584,7 @@ void tst_Connection::failedOpenGivesTheTitleBack()
     ViFindList found = VI_NULL;
     ViUInt32 count = 0;
     char resource[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(manager, const_cast<ViString>("USB?*"), &found, &count, resource), VI_SUCCESS);
+    QCOMPARE(visa.viFindRsrc(manager, "USB?*", &found, &count, resource), VI_SUCCESS);
     visa.viClose(found);
     ViSession held = VI_NULL;
     QCOMPARE(visa.viOpen(manager, resource, VI_EXCLUSIVE_LOCK, 2000, &held), VI_SUCCESS);
