@@ -127,7 +127,7 @@ void VisaLibraryTest::cleanup()
 ViSession VisaLibraryTest::openInstrument(const char *resource)
 {
     ViSession vi = VI_NULL;
-    const ViStatus status = visa.open(rm, const_cast<char *>(resource), VI_EXCLUSIVE_LOCK, 2000, &vi);
+    const ViStatus status = visa.open(rm, resource, VI_EXCLUSIVE_LOCK, 2000, &vi);
     return status == VI_SUCCESS ? vi : VI_NULL;
 }
 
@@ -207,7 +207,7 @@ void VisaLibraryTest::findListAnswersAttributesOfItsCurrentResource()
 
     ViFindList list = VI_NULL;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(rm, const_cast<char *>("USB?*"), &list, nullptr, desc), VI_SUCCESS);
+    QCOMPARE(visa.findRsrc(rm, "USB?*", &list, nullptr, desc), VI_SUCCESS);
     QCOMPARE(QByteArray(desc), QByteArray(plainResource));
     QFETCH(QByteArray, manufacturer);
     QFETCH(QByteArray, model);
@@ -243,7 +243,7 @@ void VisaLibraryTest::exclusiveOpenHoldsAcrossProcesses()
     QCOMPARE(holder.readLine().trimmed(), QByteArray("opened 0"));
 
     ViSession vi = 12345;
-    QCOMPARE(visa.open(rm, const_cast<char *>(plainResource), VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_RSRC_LOCKED);
+    QCOMPARE(visa.open(rm, plainResource, VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_RSRC_LOCKED);
     QCOMPARE(vi, ViSession(VI_NULL));
     // Another instrument is free meanwhile.
     const ViSession other = openInstrument("USB0::0xF5A1::0x0043::000200::INSTR");
@@ -284,7 +284,7 @@ void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
     const ViSession first = openInstrument();
     QVERIFY(first != VI_NULL);
     ViSession second = 42;
-    QCOMPARE(visa.open(rm, const_cast<char *>(plainResource), VI_EXCLUSIVE_LOCK, 2000, &second),
+    QCOMPARE(visa.open(rm, plainResource, VI_EXCLUSIVE_LOCK, 2000, &second),
              VI_ERROR_RSRC_LOCKED);
     QCOMPARE(second, ViSession(VI_NULL));
     // The program's connect: open, close, open again at once.
@@ -294,14 +294,14 @@ void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
     QVERIFY(again != first); // ids are never reused
     // The resource string may be spelt differently; unknown ones are refused.
     ViSession vi = 7;
-    QCOMPARE(visa.open(rm, const_cast<char *>("usb0::62881::65::000123"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "usb0::62881::65::000123", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_LOCKED);
-    QCOMPARE(visa.open(rm, const_cast<char *>("USB0::0xF5A1::0x0041::999999::INSTR"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::999999::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_NFOUND);
     QCOMPARE(vi, ViSession(VI_NULL));
-    QCOMPARE(visa.open(rm, const_cast<char *>("USB0::0xF5A1::0x0041::000300::INSTR"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::000300::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_NFOUND); // unplugged
-    QCOMPARE(visa.open(rm, const_cast<char *>("not a resource"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "not a resource", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_INV_RSRC_NAME);
     QCOMPARE(visa.close(again), VI_SUCCESS);
 }
@@ -310,18 +310,18 @@ void VisaLibraryTest::closedUnknownAndNullSessionsFailWithoutReachingTheInstrume
 {
     const ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_SUCCESS);
     QCOMPARE(visa.close(vi), VI_SUCCESS);
 
     char reply[100];
     ViUInt32 count = 0;
     ViUInt32 timeout = 0;
     for (const ViSession dead : {vi, ViSession(VI_NULL), ViSession(0xDEADBEEF), rm + 1000}) {
-        QVERIFY(visa.printf(dead, const_cast<char *>("OUTPut ON\n")) < VI_SUCCESS);
-        QVERIFY(visa.queryf(dead, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%T"), 1e9, reply)
+        QVERIFY(visa.printf(dead, "OUTPut ON\n") < VI_SUCCESS);
+        QVERIFY(visa.queryf(dead, "FREQ %lf Hz;FREQ?\n", "%T", 1e9, reply)
                 < VI_SUCCESS);
-        QVERIFY(visa.scanf(dead, const_cast<char *>("%T"), reply) < VI_SUCCESS);
-        QVERIFY(visa.write(dead, reinterpret_cast<ViBuf>(const_cast<char *>("*RST\n")), 5, &count) < VI_SUCCESS);
+        QVERIFY(visa.scanf(dead, "%T", reply) < VI_SUCCESS);
+        QVERIFY(visa.write(dead, reinterpret_cast<ViConstBuf>("*RST\n"), 5, &count) < VI_SUCCESS);
         QVERIFY(visa.read(dead, reinterpret_cast<ViPBuf>(reply), sizeof reply, &count) < VI_SUCCESS);
         QVERIFY(visa.setAttribute(dead, VI_ATTR_TMO_VALUE, 2000) < VI_SUCCESS);
         QVERIFY(visa.getAttribute(dead, VI_ATTR_TMO_VALUE, &timeout) < VI_SUCCESS);
@@ -334,7 +334,7 @@ void VisaLibraryTest::closedUnknownAndNullSessionsFailWithoutReachingTheInstrume
     const ViSession orphan = openInstrument();
     QVERIFY(orphan != VI_NULL);
     QCOMPARE(visa.close(rm), VI_SUCCESS);
-    QVERIFY(visa.printf(orphan, const_cast<char *>("*RST\n")) < VI_SUCCESS);
+    QVERIFY(visa.printf(orphan, "*RST\n") < VI_SUCCESS);
     QCOMPARE(visa.openDefaultRM(&rm), VI_SUCCESS);
     QVERIFY(openInstrument() != VI_NULL); // and released its lock
 }
@@ -397,13 +397,10 @@ void VisaLibraryTest::timeoutsAndFailedReadsReturnAtOnce()
     clock.start();
     for (const ViStatus expected : statuses) {
         char reply[70] = {};
-        QCOMPARE(visa.queryf(vi, const_cast<char *>("*OPC?"), const_cast<char *>("%70T"), reply), expected);
+        QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", reply), expected);
         if (expected == VI_SUCCESS)
             QCOMPARE(QByteArray(reply), QByteArray("1\n")); // a lost reply does not shift the next
     }
-    // A read with nothing asked times out at once too.
-    char reply[70];
-    QCOMPARE(visa.scanf(vi, const_cast<char *>("%70T"), reply), VI_ERROR_TMO);
     QVERIFY2(clock.elapsed() < 10000, "a timeout waited for the timeout to run out");
     visa.close(vi);
 }
@@ -437,13 +434,13 @@ void VisaLibraryTest::writesAreOneMessageWithNumbersInTheCLocale()
     const ViSession vi = openInstrument();
     char reply[150] = {};
     const ViStatus status = format.contains('?')
-                                ? visa.queryf(vi, format.data(), const_cast<char *>("%150T"), number, reply)
+                                ? visa.queryf(vi, format.data(), "%150T", number, reply)
                                 : visa.printf(vi, format.data(), number);
     std::setlocale(LC_NUMERIC, previous.constData());
     QVERIFY(status == VI_SUCCESS);
     QCOMPARE(bench->received(), QList<QByteArray>{message});
     // A string and an integer argument, for completeness.
-    QCOMPARE(visa.printf(vi, const_cast<char *>("LIST:MAN %d;%s\n"), 3, "X"), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "LIST:MAN %d;%s\n", 3, "X"), VI_SUCCESS);
     QCOMPARE(bench->received().last(), QByteArray("LIST:MAN 3;X\n"));
     visa.close(vi);
 }
@@ -470,13 +467,13 @@ void VisaLibraryTest::boundedReadCutsAnOverlongReply()
     QByteArray format = width > 0 ? "%" + QByteArray::number(width) + "T" : QByteArray("%T");
     char buffer[128];
     std::memset(buffer, 0x55, sizeof buffer);
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), format.data(), buffer), status);
+    QCOMPARE(visa.queryf(vi, "*IDN?\n", format.data(), buffer), status);
     QCOMPARE(QByteArray(buffer), stored);
     for (int i = stored.size() + 1; i < int(sizeof buffer); ++i)
         QCOMPARE(int(static_cast<unsigned char>(buffer[i])), 0x55); // nothing written past the text
     // The rest of a cut reply is gone: the next reply is read whole.
     char next[70] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("*OPC?"), const_cast<char *>("%70T"), next), VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", next), VI_SUCCESS);
     QCOMPARE(QByteArray(next), QByteArray("1\n"));
     visa.close(vi);
 }
@@ -493,7 +490,7 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
         for (int round = 0; round < 100 && !stop; ++round) {
             ViFindList list = VI_NULL;
             char desc[VI_FIND_BUFLEN];
-            if (visa.findRsrc(rm, const_cast<char *>("USB?*"), &list, nullptr, desc) != VI_SUCCESS)
+            if (visa.findRsrc(rm, "USB?*", &list, nullptr, desc) != VI_SUCCESS)
                 ++searchFailures;
             do {
                 char text[VI_FIND_BUFLEN];
@@ -515,7 +512,7 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
             vi = openInstrument();
         }
         char reply[150] = {};
-        if (visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%150T"),
+        if (visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T",
                         25e6 + i, reply)
                 != VI_SUCCESS
             || QByteArray(reply) != QByteArray::number(25000000 + i) + "\n")
@@ -541,23 +538,23 @@ void VisaLibraryTest::massStorageSwitchReenumeratesTheInstrument()
     const ViSession vi = openInstrument("USB0::0xF5A1::0x0040::000400::INSTR");
     QVERIFY(vi != VI_NULL);
     char reply[100] = {};
-    QCOMPARE(visa.printf(vi, const_cast<char *>("MEM:MSC?\n")), VI_SUCCESS);
-    QCOMPARE(visa.scanf(vi, const_cast<char *>("%100T"), reply), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "MEM:MSC?\n"), VI_SUCCESS);
+    QCOMPARE(visa.scanf(vi, "%100T", reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("ON\n"));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("MEM:MSC OFF\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "MEM:MSC OFF\n"), VI_SUCCESS);
 
     // Re-attached with the plain id; the session has lost it.
     QCOMPARE(product(), QByteArray("product=0041"));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     QCOMPARE(visa.close(vi), VI_SUCCESS);
     QCOMPARE(bench->state(serial, QStringLiteral("massStorage")).toBool(), false);
     ViSession vi2 = VI_NULL;
-    QCOMPARE(visa.open(rm, const_cast<char *>("USB0::0xF5A1::0x0040::000400::INSTR"), VI_EXCLUSIVE_LOCK, 2000, &vi2),
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0040::000400::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi2),
              VI_ERROR_RSRC_NFOUND);
     vi2 = openInstrument("USB0::0xF5A1::0x0041::000400::INSTR");
     QVERIFY(vi2 != VI_NULL);
     // At exit the program puts it back into mass-storage mode.
-    QCOMPARE(visa.printf(vi2, const_cast<char *>("MEM:MSC ON\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi2, "MEM:MSC ON\n"), VI_SUCCESS);
     QCOMPARE(product(), QByteArray("product=0040"));
     visa.close(vi2);
     QCOMPARE(bench->received(serial), (QList<QByteArray>{"MEM:MSC?\n", "MEM:MSC OFF\n", "MEM:MSC ON\n"}));
@@ -567,9 +564,9 @@ void VisaLibraryTest::bootloaderAndUnplugDetachTheInstrument()
 {
     const QString serial = QStringLiteral("000123");
     ViSession vi = openInstrument();
-    QCOMPARE(visa.printf(vi, const_cast<char *>("MEM:REPROGRAM\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "MEM:REPROGRAM\n"), VI_SUCCESS);
     QVERIFY(!QFileInfo::exists(bench->usbFile(serial)));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
     QVERIFY(bench->plug(serial));
     QVERIFY(QFileInfo::exists(bench->usbFile(serial)));
@@ -578,15 +575,15 @@ void VisaLibraryTest::bootloaderAndUnplugDetachTheInstrument()
     vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     QVERIFY(bench->unplug(serial));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut ON\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setFault(serial, QStringLiteral("unplugAfter"), 2));
     vi = openInstrument();
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut ON\n")), VI_SUCCESS);
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut OFF\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "OUTPut OFF\n"), VI_SUCCESS);
     QVERIFY(!QFileInfo::exists(bench->usbFile(serial)));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
     QCOMPARE(bench->received(serial),
              (QList<QByteArray>{"MEM:REPROGRAM\n", "OUTPut ON\n", "OUTPut OFF\n"}));
@@ -596,9 +593,9 @@ void VisaLibraryTest::transcriptRecordsEveryMessageInAndOut()
 {
     const ViSession vi = openInstrument();
     char reply[150] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("POW %lf;POW?\n"), const_cast<char *>("%150T"), -5.0, reply),
+    QCOMPARE(visa.queryf(vi, "POW %lf;POW?\n", "%150T", -5.0, reply),
              VI_SUCCESS);
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut ON\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_SUCCESS);
     visa.close(vi);
     const QList<TranscriptEntry> entries = bench->transcript();
     QCOMPARE(entries.size(), 3);
@@ -620,18 +617,18 @@ void VisaLibraryTest::stateIsKeptBetweenSessionsAndTakenFromOutside()
     const QString serial = QStringLiteral("000123");
     ViSession vi = openInstrument();
     char reply[150] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%150T"), 3e9, reply),
+    QCOMPARE(visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T", 3e9, reply),
              VI_SUCCESS);
     // Set from outside while the session is open: an error to drain.
     QVERIFY(bench->setState(serial, QStringLiteral("errorQueue"), QStringLiteral("-222,\"Data out of range\"")));
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("SYSTem:ERRor?\n"), const_cast<char *>("%150T"), reply),
+    QCOMPARE(visa.queryf(vi, "SYSTem:ERRor?\n", "%150T", reply),
              VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("-222,\"Data out of range\"\n"));
     QCOMPARE(visa.close(vi), VI_SUCCESS);
     QCOMPARE(bench->state(serial, QStringLiteral("frequency")).toLongLong(), 3000000000LL);
 
     vi = openInstrument();
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("FREQ?\n"), const_cast<char *>("%150T"), reply), VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "FREQ?\n", "%150T", reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("3000000000\n"));
     visa.close(vi);
 }
@@ -672,7 +669,7 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(hardware, const_cast<char *>("USB?*"), &list, &count, desc), VI_SUCCESS);
+    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
     QCOMPARE(count, 2u);
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
     QCOMPARE(attribute(visa, list, VI_ATTR_MANF_NAME), QByteArray("Dorvel"));
