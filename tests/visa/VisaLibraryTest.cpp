@@ -2,6 +2,7 @@
 // bench, checked against the bench's own record of what reached the
 // instrument.
 #include "simulator/Bench.h"
+#include "instrument/VisaLibrary.h"
 #include "tests/visa/VisaFunctions.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,21 @@ private slots:
     void statusDescriptionIsAlwaysTerminated();
     void timeoutsAndFailedReadsReturnAtOnce_data();
     void timeoutsAndFailedReadsReturnAtOnce();
+    void lateReplyToATimedOutReadIsDropped_data();
+    void lateReplyToATimedOutReadIsDropped();
+    void readWithNothingAskedWaitsTheTimeout_data();
+    void readWithNothingAskedWaitsTheTimeout();
+    void endlessReadEndsWhenTheInstrumentIsUnplugged();
+    void attributeValuesTravelAtThePlatformsWidth_data();
+    void attributeValuesTravelAtThePlatformsWidth();
+    void readStopsAtTheEnabledTerminationCharacter();
+    void openWithoutLockSharesOnlyWithOthersWithoutLock_data();
+    void openWithoutLockSharesOnlyWithOthersWithoutLock();
+    void resourceNamesAreParsedWithoutLookingThemUp_data();
+    void resourceNamesAreParsedWithoutLookingThemUp();
+    void eventCallsAnswerForASessionWithoutEvents();
+    void deviceClearAndStatusByte();
+    void everyBoundNameIsExported();
     void writesAreOneMessageWithNumbersInTheCLocale_data();
     void writesAreOneMessageWithNumbersInTheCLocale();
     void boundedReadCutsAnOverlongReply_data();
@@ -685,6 +701,358 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     QCOMPARE(vi, ViSession(VI_NULL));
     visa.close(hardware);
     qunsetenv("ZUV_SYSFS_ROOT");
+}
+
+// The instrument answers a timed-out read after all: the abort that follows
+// every timeout takes that late reply off the bus, so each later exchange
+// gets its own answer, through formatted and plain reads alike.
+void VisaLibraryTest::lateReplyToATimedOutReadIsDropped_data()
+{
+    QTest::addColumn<bool>("plainRead");
+    QTest::newRow("formatted") << false;
+    QTest::newRow("viRead") << true;
+}
+
+void VisaLibraryTest::lateReplyToATimedOutReadIsDropped()
+{
+    QFETCH(bool, plainRead);
+    const QString serial = QStringLiteral("000123");
+    QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), 2));
+    QVERIFY(bench->setFault(serial, QStringLiteral("lateReply"), true));
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    auto exchange = [&](const char *message, QByteArray *reply) {
+        char buffer[150] = {};
+        ViUInt32 count = 0;
+        ViStatus status = visa.printf(vi, message);
+        if (status == VI_SUCCESS)
+            status = plainRead ? visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer - 1, &count)
+                               : visa.scanf(vi, "%150T", buffer);
+        *reply = QByteArray(buffer);
+        return status;
+    };
+    QByteArray reply;
+    QCOMPARE(exchange("FREQ 1000000000 Hz;FREQ?\n", &reply), VI_SUCCESS);
+    QCOMPARE(reply, QByteArray("1000000000\n"));
+    QCOMPARE(exchange("FREQ 2000000000 Hz;FREQ?\n", &reply), VI_ERROR_TMO);
+    QCOMPARE(exchange("FREQ 3000000000 Hz;FREQ?\n", &reply), VI_SUCCESS);
+    QCOMPARE(reply, QByteArray("3000000000\n"));
+    QCOMPARE(exchange("SYSTem:ERRor?\n", &reply), VI_SUCCESS);
+    QCOMPARE(reply, QByteArray("0,\"No error\"\n"));
+    visa.close(vi);
+
+    QList<QByteArray> replies;
+    for (const TranscriptEntry &entry : bench->transcript()) {
+        if (!entry.toInstrument)
+            replies.append(entry.message);
+    }
+    QCOMPARE(replies, (QList<QByteArray>{"1000000000\n", "3000000000\n", "0,\"No error\"\n"}));
+}
+
+// Asked nothing, the instrument sends nothing: the read gives up when the
+// session's timeout has run out, not before, and the session goes on.
+void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout_data()
+{
+    QTest::addColumn<bool>("plainRead");
+    QTest::newRow("formatted") << false;
+    QTest::newRow("viRead") << true;
+}
+
+void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout()
+{
+    QFETCH(bool, plainRead);
+    const ViUInt32 timeout = 300;
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, timeout), VI_SUCCESS);
+    char buffer[70] = {};
+    ViUInt32 count = 99;
+    QElapsedTimer clock;
+    clock.start();
+    const ViStatus status = plainRead ? visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer, &count)
+                                      : visa.scanf(vi, "%70T", buffer);
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(status, VI_ERROR_TMO);
+    QVERIFY2(waited >= qint64(timeout), qPrintable(QStringLiteral("gave up after %1 ms").arg(waited)));
+    if (plainRead)
+        QCOMPARE(count, 0u);
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", buffer), VI_SUCCESS);
+    QCOMPARE(QByteArray(buffer), QByteArray("1\n"));
+    visa.close(vi);
+}
+
+// A read that would wait for ever still learns that the instrument is gone,
+// whether it is unplugged while the read waits or just before.
+void VisaLibraryTest::endlessReadEndsWhenTheInstrumentIsUnplugged()
+{
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, VI_TMO_INFINITE), VI_SUCCESS);
+    const QString directory = bench->directory();
+    std::thread unplug([directory] { Bench(directory).unplug(QStringLiteral("000123")); });
+    char buffer[70] = {};
+    const ViStatus status = visa.scanf(vi, "%70T", buffer);
+    unplug.join();
+    QCOMPARE(status, VI_ERROR_CONN_LOST);
+    visa.close(vi);
+}
+
+void VisaLibraryTest::attributeValuesTravelAtThePlatformsWidth_data()
+{
+    static_assert(sizeof(ViAttrState) == sizeof(void *), "an attribute value is as wide as a pointer");
+    static_assert(sizeof(ViBusAddress) == sizeof(void *) && sizeof(ViBusSize) == sizeof(void *),
+                  "bus addresses and sizes are as wide as a pointer");
+    static_assert(sizeof(ViSession) == 4 && sizeof(ViStatus) == 4 && sizeof(ViAttr) == 4
+                      && sizeof(ViUInt32) == 4 && sizeof(ViEventType) == 4 && sizeof(ViAccessMode) == 4,
+                  "sessions, statuses and ids are 32 bits on every platform");
+    static_assert(sizeof(ViKeyId) == sizeof(void *), "a key id is a string");
+    QTest::addColumn<ViAttr>("attribute");
+    QTest::addColumn<ViAttrState>("value");
+    QTest::addColumn<ViStatus>("status");
+    QTest::addColumn<quint32>("readBack"); // in the attribute's own type
+
+    const ViAttrState highBit = sizeof(ViAttrState) > 4 ? ViAttrState(1) << 32 : 0;
+    QTest::newRow("timeout") << VI_ATTR_TMO_VALUE << ViAttrState(1500) << VI_SUCCESS << 1500u;
+    QTest::newRow("infinite timeout") << VI_ATTR_TMO_VALUE << ViAttrState(VI_TMO_INFINITE) << VI_SUCCESS
+                                      << quint32(VI_TMO_INFINITE);
+    if (highBit) {
+        // A library taking 32 bits would see only the low half and take it.
+        QTest::newRow("timeout beyond 32 bits") << VI_ATTR_TMO_VALUE << (highBit | 2000) << VI_ERROR_NSUP_ATTR_STATE
+                                                << 1000u;
+        QTest::newRow("character beyond 32 bits") << VI_ATTR_TERMCHAR << (highBit | ',') << VI_ERROR_NSUP_ATTR_STATE
+                                                  << quint32('\n');
+    }
+    QTest::newRow("termination character") << VI_ATTR_TERMCHAR << ViAttrState(',') << VI_SUCCESS << quint32(',');
+    QTest::newRow("character beyond a byte") << VI_ATTR_TERMCHAR << ViAttrState(0x10A) << VI_ERROR_NSUP_ATTR_STATE
+                                             << quint32('\n');
+    QTest::newRow("termination enabled") << VI_ATTR_TERMCHAR_EN << ViAttrState(VI_TRUE) << VI_SUCCESS << 1u;
+    QTest::newRow("neither true nor false") << VI_ATTR_TERMCHAR_EN << ViAttrState(2) << VI_ERROR_NSUP_ATTR_STATE
+                                            << 0u;
+    QTest::newRow("read-only") << VI_ATTR_MANF_ID << ViAttrState(1) << VI_ERROR_ATTR_READONLY << 0xF5A1u;
+    QTest::newRow("unknown") << ViAttr(0x3FFF0FFF) << ViAttrState(1) << VI_ERROR_NSUP_ATTR << 0u;
+}
+
+void VisaLibraryTest::attributeValuesTravelAtThePlatformsWidth()
+{
+    QFETCH(ViAttr, attribute);
+    QFETCH(ViAttrState, value);
+    QFETCH(ViStatus, status);
+    QFETCH(quint32, readBack);
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 1000), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, attribute, value), status);
+    if (status == VI_ERROR_NSUP_ATTR) {
+        visa.close(vi);
+        return;
+    }
+    // Read back into a buffer wider than any attribute: only the
+    // attribute's own width is written.
+    ViUInt64 stored = 0;
+    QCOMPARE(visa.getAttribute(vi, attribute, &stored), VI_SUCCESS);
+    QCOMPARE(quint32(stored), readBack);
+    visa.close(vi);
+}
+
+// With the termination character enabled a plain read stops after it;
+// the response's END still ends the last piece with VI_SUCCESS.
+void VisaLibraryTest::readStopsAtTheEnabledTerminationCharacter()
+{
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TERMCHAR, ','), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*IDN?\n"), VI_SUCCESS);
+    const QList<QPair<QByteArray, ViStatus>> pieces{{"Dorvel,", VI_SUCCESS_TERM_CHAR},
+                                                    {"ZUV-12,", VI_SUCCESS_TERM_CHAR},
+                                                    {"000123,", VI_SUCCESS_TERM_CHAR},
+                                                    {"2.5.0\n", VI_SUCCESS}};
+    for (const auto &piece : pieces) {
+        char buffer[64] = {};
+        ViUInt32 count = 0;
+        QCOMPARE(visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer, &count), piece.second);
+        QCOMPARE(QByteArray(buffer, int(count)), piece.first);
+    }
+    // Disabled again: the whole response in one read.
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_FALSE), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*IDN?\n"), VI_SUCCESS);
+    char buffer[64] = {};
+    ViUInt32 count = 0;
+    QCOMPARE(visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer, &count), VI_SUCCESS);
+    QCOMPARE(QByteArray(buffer, int(count)), QByteArray("Dorvel,ZUV-12,000123,2.5.0\n"));
+    visa.close(vi);
+}
+
+// An exclusive open has the instrument alone (the program's device lock);
+// sessions opened without a lock share it among themselves only.
+void VisaLibraryTest::openWithoutLockSharesOnlyWithOthersWithoutLock_data()
+{
+    QTest::addColumn<ViAccessMode>("first");
+    QTest::addColumn<ViAccessMode>("second");
+    QTest::addColumn<ViStatus>("status");
+    QTest::newRow("exclusive, exclusive") << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK)
+                                          << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("exclusive, no lock") << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_NO_LOCK)
+                                        << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("no lock, exclusive") << ViAccessMode(VI_NO_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK)
+                                        << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("no lock, no lock") << ViAccessMode(VI_NO_LOCK) << ViAccessMode(VI_NO_LOCK) << VI_SUCCESS;
+}
+
+void VisaLibraryTest::openWithoutLockSharesOnlyWithOthersWithoutLock()
+{
+    QFETCH(ViAccessMode, first);
+    QFETCH(ViAccessMode, second);
+    QFETCH(ViStatus, status);
+    ViSession one = VI_NULL, two = VI_NULL;
+    QCOMPARE(visa.open(rm, plainResource, first, 0, &one), VI_SUCCESS);
+    QCOMPARE(visa.open(rm, plainResource, second, 0, &two), status);
+    if (status == VI_SUCCESS) {
+        // Both talk to the instrument, each getting its own replies.
+        char a[70] = {}, b[70] = {};
+        QCOMPARE(visa.printf(one, "FREQ?\n"), VI_SUCCESS);
+        QCOMPARE(visa.queryf(two, "*OPC?", "%70T", b), VI_SUCCESS);
+        QCOMPARE(visa.scanf(one, "%70T", a), VI_SUCCESS);
+        QCOMPARE(QByteArray(a), QByteArray("1000000000\n"));
+        QCOMPARE(QByteArray(b), QByteArray("1\n"));
+    } else {
+        QCOMPARE(two, ViSession(VI_NULL));
+    }
+    visa.close(two);
+    visa.close(one);
+    // Closed, the instrument is free for the program's exclusive open.
+    const ViSession program = openInstrument();
+    QVERIFY(program != VI_NULL);
+    visa.close(program);
+}
+
+void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<ViStatus>("status");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<QByteArray>("expanded");
+    const QByteArray plain = plainResource;
+    QTest::newRow("as found") << plain << VI_SUCCESS << 0 << plain;
+    QTest::newRow("decimal ids, no class") << QByteArray("usb0::62881::65::000123") << VI_SUCCESS << 0 << plain;
+    QTest::newRow("first interface spelt out") << QByteArray("USB0::0xF5A1::0x0041::000123::0::INSTR") << VI_SUCCESS
+                                               << 0 << plain;
+    QTest::newRow("second interface, board 2") << QByteArray("USB2::0xf5a1::0x40::000888::1::INSTR") << VI_SUCCESS
+                                               << 2 << QByteArray("USB2::0xF5A1::0x0040::000888::1::INSTR");
+    QTest::newRow("not attached") << QByteArray("USB0::0xF5A1::0x0041::999999::INSTR") << VI_SUCCESS << 0
+                                  << QByteArray("USB0::0xF5A1::0x0041::999999::INSTR");
+    QTest::newRow("another interface type") << QByteArray("GPIB0::5::INSTR") << VI_ERROR_INV_RSRC_NAME << 0
+                                            << QByteArray();
+    QTest::newRow("another class") << QByteArray("USB0::0xF5A1::0x0041::000123::RAW") << VI_ERROR_INV_RSRC_NAME
+                                   << 0 << QByteArray();
+    QTest::newRow("garbage") << QByteArray("USB0:0xF5A1") << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+}
+
+void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(ViStatus, status);
+    QFETCH(int, board);
+    QFETCH(QByteArray, expanded);
+    ViUInt16 type = 99, number = 99;
+    char rsrcClass[VI_FIND_BUFLEN], full[VI_FIND_BUFLEN], alias[VI_FIND_BUFLEN];
+    std::memset(alias, 'x', sizeof alias);
+    QCOMPARE(visa.parseRsrcEx(rm, name.constData(), &type, &number, rsrcClass, full, alias), status);
+    ViUInt16 shortType = 99, shortNumber = 99;
+    QCOMPARE(visa.parseRsrc(rm, name.constData(), &shortType, &shortNumber), status);
+    if (status != VI_SUCCESS)
+        return;
+    QCOMPARE(type, ViUInt16(VI_INTF_USB));
+    QCOMPARE(number, ViUInt16(board));
+    QCOMPARE(shortType, type);
+    QCOMPARE(shortNumber, number);
+    QCOMPARE(QByteArray(rsrcClass), QByteArray("INSTR"));
+    QCOMPARE(QByteArray(full), expanded);
+    QCOMPARE(QByteArray(alias), QByteArray());
+    // Only the resource manager parses names.
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.parseRsrc(vi, name.constData(), &type, &number), VI_ERROR_INV_OBJECT);
+    visa.close(vi);
+}
+
+void VisaLibraryTest::eventCallsAnswerForASessionWithoutEvents()
+{
+    const ViSession vi = openInstrument();
+    const ViSession closed = openInstrument("USB0::0xF5A1::0x0043::000200::INSTR");
+    visa.close(closed);
+    ViEventType type = 1;
+    ViEvent context = 1;
+    const struct
+    {
+        const char *call;
+        ViStatus status;
+        ViStatus expected;
+    } rows[] = {
+        // What a client does when it closes a session, on it and on the manager.
+        {"disable all", visa.disableEvent(vi, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_SUCCESS_EVENT_DIS},
+        {"discard all", visa.discardEvents(vi, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_SUCCESS_QUEUE_EMPTY},
+        {"disable on manager", visa.disableEvent(rm, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_SUCCESS_EVENT_DIS},
+        {"disable one by queue", visa.disableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_DIS},
+        // Nothing can be enabled, so nothing is waited for.
+        {"enable", visa.enableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_INV_EVENT},
+        {"wait", visa.waitOnEvent(vi, VI_EVENT_SERVICE_REQ, 1000, &type, &context), VI_ERROR_NENABLED},
+        // The arguments are checked as for any session.
+        {"unknown type", visa.disableEvent(vi, 0x12345678, VI_QUEUE), VI_ERROR_INV_EVENT},
+        {"no mechanism", visa.disableEvent(vi, VI_EVENT_SERVICE_REQ, 0), VI_ERROR_INV_MECH},
+        {"unknown mechanism", visa.discardEvents(vi, VI_ALL_ENABLED_EVENTS, 8), VI_ERROR_INV_MECH},
+        {"closed session", visa.disableEvent(closed, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_ERROR_INV_OBJECT},
+    };
+    for (const auto &row : rows)
+        QVERIFY2(row.status == row.expected, row.call);
+    QCOMPARE(type, ViEventType(0));
+    QCOMPARE(context, ViEvent(VI_NULL));
+    // The session is untouched.
+    char reply[70] = {};
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", reply), VI_SUCCESS);
+    visa.close(vi);
+}
+
+// Device clear drops a reply nobody read; the status byte tells a waiting
+// reply (MAV) and a non-empty error queue (EAV).
+void VisaLibraryTest::deviceClearAndStatusByte()
+{
+    const ViUInt16 errorAvailable = 0x04, messageAvailable = 0x10;
+    const ViSession vi = openInstrument();
+    ViUInt16 status = 0xFFFF;
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, ViUInt16(0));
+    QCOMPARE(visa.printf(vi, "*IDN?\n"), VI_SUCCESS);
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, messageAvailable);
+    QCOMPARE(visa.clear(vi), VI_SUCCESS);
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, ViUInt16(0));
+    char reply[70] = {};
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", reply), VI_SUCCESS);
+    QCOMPARE(QByteArray(reply), QByteArray("1\n"));
+
+    QCOMPARE(visa.printf(vi, "FREQ banana\n"), VI_SUCCESS);
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, errorAvailable);
+
+    QVERIFY(bench->unplug(QStringLiteral("000123")));
+    QCOMPARE(visa.readSTB(vi, &status), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.clear(vi), VI_ERROR_CONN_LOST);
+    visa.close(vi);
+    QCOMPARE(visa.clear(vi), VI_ERROR_INV_OBJECT);
+    QCOMPARE(visa.readSTB(vi, &status), VI_ERROR_INV_OBJECT);
+}
+
+// A client finds every name the program binds; those we do not serve say so.
+void VisaLibraryTest::everyBoundNameIsExported()
+{
+    QStringList missing;
+#define ZUV_CHECK_EXPORTED(name)                                   \
+    if (!visa.library.resolve(#name))                              \
+        missing.append(QStringLiteral(#name));
+    ZUV_VISA_ENTRY_POINTS(ZUV_CHECK_EXPORTED)
+#undef ZUV_CHECK_EXPORTED
+    QCOMPARE(missing, QStringList());
+    const ViSession vi = openInstrument();
+    char key[VI_FIND_BUFLEN] = {};
+    QCOMPARE(visa.lock(vi, VI_EXCLUSIVE_LOCK, 0, nullptr, key), VI_ERROR_NSUP_OPER);
+    visa.close(vi);
 }
 
 QTEST_GUILESS_MAIN(VisaLibraryTest)
