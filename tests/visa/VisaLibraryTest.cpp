@@ -32,6 +32,23 @@ QByteArray attribute(VisaFunctions &visa, ViObject object, ViAttr which, ViStatu
     return QByteArray(text);
 }
 
+// The two ways a client reads a reply: formatted ("%T") and plain (viRead).
+void readPathRows()
+{
+    QTest::addColumn<bool>("plainRead");
+    QTest::newRow("formatted") << false;
+    QTest::newRow("viRead") << true;
+}
+
+ViStatus readReply(VisaFunctions &visa, ViSession vi, bool plainRead, char *buffer, int size)
+{
+    std::memset(buffer, 0, size_t(size));
+    ViUInt32 count = 0;
+    if (plainRead)
+        return visa.read(vi, reinterpret_cast<ViPBuf>(buffer), ViUInt32(size - 1), &count);
+    return visa.scanf(vi, ("%" + QByteArray::number(size) + "T").constData(), buffer);
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -708,9 +725,7 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
 // gets its own answer, through formatted and plain reads alike.
 void VisaLibraryTest::lateReplyToATimedOutReadIsDropped_data()
 {
-    QTest::addColumn<bool>("plainRead");
-    QTest::newRow("formatted") << false;
-    QTest::newRow("viRead") << true;
+    readPathRows();
 }
 
 void VisaLibraryTest::lateReplyToATimedOutReadIsDropped()
@@ -722,12 +737,10 @@ void VisaLibraryTest::lateReplyToATimedOutReadIsDropped()
     const ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     auto exchange = [&](const char *message, QByteArray *reply) {
-        char buffer[150] = {};
-        ViUInt32 count = 0;
+        char buffer[150];
         ViStatus status = visa.printf(vi, message);
         if (status == VI_SUCCESS)
-            status = plainRead ? visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer - 1, &count)
-                               : visa.scanf(vi, "%150T", buffer);
+            status = readReply(visa, vi, plainRead, buffer, sizeof buffer);
         *reply = QByteArray(buffer);
         return status;
     };
@@ -753,9 +766,7 @@ void VisaLibraryTest::lateReplyToATimedOutReadIsDropped()
 // session's timeout has run out, not before, and the session goes on.
 void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout_data()
 {
-    QTest::addColumn<bool>("plainRead");
-    QTest::newRow("formatted") << false;
-    QTest::newRow("viRead") << true;
+    readPathRows();
 }
 
 void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout()
@@ -764,17 +775,14 @@ void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout()
     const ViUInt32 timeout = 300;
     const ViSession vi = openInstrument();
     QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, timeout), VI_SUCCESS);
-    char buffer[70] = {};
-    ViUInt32 count = 99;
+    char buffer[70];
     QElapsedTimer clock;
     clock.start();
-    const ViStatus status = plainRead ? visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer, &count)
-                                      : visa.scanf(vi, "%70T", buffer);
+    const ViStatus status = readReply(visa, vi, plainRead, buffer, sizeof buffer);
     const qint64 waited = clock.elapsed();
     QCOMPARE(status, VI_ERROR_TMO);
     QVERIFY2(waited >= qint64(timeout), qPrintable(QStringLiteral("gave up after %1 ms").arg(waited)));
-    if (plainRead)
-        QCOMPARE(count, 0u);
+    QCOMPARE(QByteArray(buffer), QByteArray());
     QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", buffer), VI_SUCCESS);
     QCOMPARE(QByteArray(buffer), QByteArray("1\n"));
     visa.close(vi);
