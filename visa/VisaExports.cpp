@@ -477,7 +477,9 @@ ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
             break;
     }
     const int termChar = toTermChar();
-    const int count = int(qMin<qint64>(termChar > 0 ? termChar : wanted, qMin<qint64>(wanted, input.data.size())));
+    int count = int(qMin<qint64>(wanted, input.data.size()));
+    if (termChar > 0)
+        count = qMin(count, termChar);
     const bool wholeResponse = input.endSeen && count == input.data.size();
     const bool endsAtTermChar = termChar > 0 && count == termChar;
     std::memcpy(buf, input.data.constData(), size_t(count));
