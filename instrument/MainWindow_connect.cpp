@@ -152,7 +152,7 @@ void MainWindow::slot_connect(QString address)
         return;
     }
     visa.viClose(instrumentSession);
-    lastStatus = visa.viOpen(resourceManager, resource.data(), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
+    lastStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
     if (lastStatus != VI_SUCCESS) {
         visa.viClose(instrumentSession);
         instrumentSession = VI_NULL;
@@ -195,8 +195,8 @@ void MainWindow::slot_connect(QString address)
     }
 
     char dueDate[70] = {};
-    lastStatus = visa.viQueryf(instrumentSession, const_cast<ViString>("SERV:SOUR:CDUE?\n"),
-                               const_cast<ViString>("%70T"), dueDate);
+    lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n",
+                               "%70T", dueDate);
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("connection error"), false);
         return;

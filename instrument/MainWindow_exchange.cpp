@@ -29,12 +29,6 @@ constexpr int echoReplySize = 150;
 // must not hold the program in the drain for ever.
 constexpr int maxErrorQueueReads = 64;
 
-// The library takes format strings as non-const char pointers.
-ViString visaText(const char *text)
-{
-    return const_cast<ViString>(text);
-}
-
 // "%<size>T": a read bounded by the caller's buffer.
 QByteArray boundedReadFormat(int size)
 {
@@ -95,18 +89,18 @@ void MainWindow::closeResourceManager()
 
 void MainWindow::rawWrite(const char *command)
 {
-    visa.viPrintf(instrumentSession, visaText(command));
+    visa.viPrintf(instrumentSession, command);
 }
 
 ViStatus MainWindow::readReply(char *buffer, int size)
 {
     std::memset(buffer, 0, size_t(size));
-    return visa.viScanf(instrumentSession, boundedReadFormat(size).data(), buffer);
+    return visa.viScanf(instrumentSession, boundedReadFormat(size).constData(), buffer);
 }
 
 bool MainWindow::openSession(const char *resource)
 {
-    lastStatus = visa.viOpen(resourceManager, visaText(resource), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
+    lastStatus = visa.viOpen(resourceManager, resource, VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
     if (lastStatus == VI_SUCCESS) {
         visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
         return true;
@@ -127,7 +121,7 @@ void MainWindow::sendCommandOpc(const char *command)
     rawWrite(command);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
-    lastStatus = visa.viQueryf(instrumentSession, visaText("*OPC?"), boundedReadFormat(opcReplySize).data(),
+    lastStatus = visa.viQueryf(instrumentSession, "*OPC?", boundedReadFormat(opcReplySize).constData(),
                                reply);
 }
 
@@ -177,7 +171,7 @@ QString MainWindow::sendAndQuery(const QString &command, const char *query, int 
 QString MainWindow::queryValue(const char *format, double value, int kind)
 {
     char reply[echoReplySize] = {};
-    lastStatus = visa.viQueryf(instrumentSession, visaText(format), boundedReadFormat(echoReplySize).data(), value,
+    lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value,
                                reply);
     return formatReply(reply, kind);
 }
@@ -194,8 +188,8 @@ void MainWindow::readErrorQueue()
     QString reply;
     for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
         char buffer[echoReplySize] = {};
-        lastStatus = visa.viQueryf(instrumentSession, visaText("SYSTem:ERRor?\n"),
-                                   boundedReadFormat(echoReplySize).data(), buffer);
+        lastStatus = visa.viQueryf(instrumentSession, "SYSTem:ERRor?\n",
+                                   boundedReadFormat(echoReplySize).constData(), buffer);
         reply = replyText(buffer);
         checkUnlockError(reply, &freqUnlock, &refUnlock);
         if (lastStatus != VI_SUCCESS)

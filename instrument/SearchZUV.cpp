@@ -40,7 +40,7 @@ void SearchZUV::run()
         emit error();
         return;
     }
-    if (visa->viFindRsrc(*resourceManager, const_cast<ViString>("USB?*"), &findList, &count, descriptor)
+    if (visa->viFindRsrc(*resourceManager, "USB?*", &findList, &count, descriptor)
         != VI_SUCCESS) {
         visa->viClose(findList);
         emit error();

@@ -1,6 +1,7 @@
 #include "visa/BenchConnection.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -244,14 +245,21 @@ ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
         const bool timeout = timeoutAll || (readTimeoutAt > 0 && reads == readTimeoutAt);
         const bool failed = failReadAt > 0 && reads == failReadAt;
         if (timeout || failed) {
-            // The reply is lost, unless a late delivery was asked for, in
-            // which case the next read gets it (the shift a real timeout makes).
-            if (!replies.isEmpty() && !(timeout && lateReply))
-                replies.removeFirst();
+            // Injected at once, without waiting the timeout out. The reply is
+            // lost; with lateReply the instrument still sends it, after the
+            // read gave up, and only the abort that follows a timeout keeps
+            // it from answering the next read.
+            if (!replies.isEmpty()) {
+                if (timeout && lateReply)
+                    firstReplyLate = true;
+                else
+                    replies.removeFirst();
+            }
             return timeout ? VI_ERROR_TMO : VI_ERROR_IO;
         }
         if (replies.isEmpty())
-            return VI_ERROR_TMO; // nothing was asked: no need to wait the timeout out
+            return waitForNothing();
+        firstReplyLate = false;
         log(false, replies.first());
     }
     const QByteArray &first = replies.first();
@@ -262,5 +270,60 @@ ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
         deliveredOfFirst = 0;
         *end = true;
     }
+    return VI_SUCCESS;
+}
+
+// Asked nothing, an instrument sends nothing: the read waits its whole
+// timeout, as on a real bus. Only unplugging ends the wait early.
+ViStatus BenchConnection::waitForNothing()
+{
+    const unsigned long lookEveryMs = 20;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = qint64(timeout) - waited.elapsed();
+        if (timeout != VI_TMO_INFINITE && left <= 0)
+            return VI_ERROR_TMO;
+        QThread::msleep(timeout == VI_TMO_INFINITE ? lookEveryMs : qMin<unsigned long>(lookEveryMs, left));
+        followBench();
+        if (lost)
+            return VI_ERROR_CONN_LOST;
+    }
+}
+
+void BenchConnection::abortInput()
+{
+    if (!firstReplyLate)
+        return;
+    firstReplyLate = false;
+    replies.removeFirst();
+    deliveredOfFirst = 0;
+}
+
+ViStatus BenchConnection::clear()
+{
+    followBench();
+    if (lost)
+        return VI_ERROR_CONN_LOST;
+    replies.clear();
+    deliveredOfFirst = 0;
+    firstReplyLate = false;
+    return VI_SUCCESS;
+}
+
+// IEEE 488.2 status byte: EAV while the error queue holds an entry, MAV
+// while a reply waits to be read.
+ViStatus BenchConnection::readStatusByte(ViUInt16 *status)
+{
+    const ViUInt16 errorAvailable = 0x04;
+    const ViUInt16 messageAvailable = 0x10;
+    *status = 0;
+    followBench();
+    if (lost)
+        return VI_ERROR_CONN_LOST;
+    if (!model.value(QStringLiteral("errorQueue")).toStringList().isEmpty())
+        *status |= errorAvailable;
+    if (!replies.isEmpty())
+        *status |= messageAvailable;
     return VI_SUCCESS;
 }

@@ -34,7 +34,10 @@ public:
 
     ViStatus write(const QByteArray &message) override;
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
-    void setTimeout(ViUInt32) override {} // replies are there at once or never
+    void setTimeout(ViUInt32 milliseconds) override { timeout = milliseconds; }
+    void abortInput() override;
+    ViStatus clear() override;
+    ViStatus readStatusByte(ViUInt16 *status) override;
 
 private:
     struct FileSignature
@@ -58,6 +61,7 @@ private:
     void persistChanges();
     void loseDevice();
     void log(bool toInstrument, const QByteArray &message);
+    ViStatus waitForNothing();
 
     Bench bench;
     const QString serial;
@@ -82,8 +86,10 @@ private:
     int latencyMs = 0;
     int unplugAfter = 0;
 
+    ViUInt32 timeout = 2000;
     int messages = 0;
     int reads = 0;
-    QList<QByteArray> replies;
+    QList<QByteArray> replies;  // the instrument's output queue, oldest first
     int deliveredOfFirst = 0;
+    bool firstReplyLate = false; // the first reply belongs to a read that timed out
 };

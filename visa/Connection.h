@@ -17,4 +17,18 @@ public:
     // (END) came with them. VI_ERROR_TMO when nothing arrives in time.
     virtual ViStatus read(int maxBytes, QByteArray *data, bool *end) = 0;
     virtual void setTimeout(ViUInt32 milliseconds) = 0;
+
+    // Called after a read timed out: whatever of that response the instrument
+    // still sends is taken off the bus (USBTMC's abort of the bulk-in
+    // transfer), so that the next read gets the answer to the next query and
+    // never a late one. A transport whose read aborts by itself needs nothing.
+    virtual void abortInput() {}
+    // Device clear: the instrument drops its pending input and output.
+    virtual ViStatus clear() { return VI_ERROR_NSUP_OPER; }
+    // The instrument's status byte, read beside the message stream.
+    virtual ViStatus readStatusByte(ViUInt16 *status)
+    {
+        *status = 0;
+        return VI_ERROR_NSUP_OPER;
+    }
 };

@@ -34,6 +34,8 @@ ViStatus Session::Input::fill()
     QByteArray piece;
     bool end = false;
     const ViStatus status = connection->read(readPieceSize, &piece, &end);
+    if (status == VI_ERROR_TMO)
+        connection->abortInput();
     if (status != VI_SUCCESS)
         return status;
     if (piece.isEmpty() && !end)

@@ -54,4 +54,7 @@ public:
     std::unique_ptr<Connection> connection;
     Input input;
     ViUInt32 timeout = 2000;
+    // viRead may also end at this character (off unless enabled).
+    ViUInt8 termChar = '\n';
+    bool termCharEnabled = false;
 };

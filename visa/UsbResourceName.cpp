@@ -26,6 +26,11 @@ QByteArray resourceSafe(const QByteArray &serial)
     return safe;
 }
 
+QByteArray hexId(quint16 id)
+{
+    return QByteArray::number(id, 16).rightJustified(4, '0').toUpper();
+}
+
 } // namespace
 
 bool UsbResourceName::parse(const QByteArray &text, UsbResourceName *name)
@@ -70,9 +75,18 @@ bool UsbResourceName::parse(const QByteArray &text, UsbResourceName *name)
 QByteArray UsbResourceName::format(quint16 vendorId, quint16 productId, const QByteArray &serial,
                                    int interfaceNumber)
 {
-    QByteArray text = "USB0::0x" + QByteArray::number(vendorId, 16).rightJustified(4, '0').toUpper()
-                      + "::0x" + QByteArray::number(productId, 16).rightJustified(4, '0').toUpper() + "::"
-                      + resourceSafe(serial);
+    UsbResourceName name;
+    name.vendorId = vendorId;
+    name.productId = productId;
+    name.serial = resourceSafe(serial);
+    name.interfaceNumber = interfaceNumber;
+    return name.expanded();
+}
+
+QByteArray UsbResourceName::expanded() const
+{
+    QByteArray text = "USB" + QByteArray::number(board) + "::0x" + hexId(vendorId) + "::0x" + hexId(productId)
+                      + "::" + serial;
     if (interfaceNumber > 0)
         text += "::" + QByteArray::number(interfaceNumber);
     return text + "::INSTR";

@@ -15,6 +15,10 @@ public:
                              int interfaceNumber = 0);
 
     bool sameInstrument(const UsbResourceName &other) const;
+    // The name in its full form: "USB<board>::0x<VID>::0x<PID>::<serial>
+    // [::<interface>]::INSTR", ids in upper-case hex, the interface only
+    // when it is not the first.
+    QByteArray expanded() const;
 
     int board = 0;
     quint16 vendorId = 0;

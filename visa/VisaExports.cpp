@@ -67,6 +67,57 @@ ViStatus resourceAttribute(const ResourceInfo &resource, ViAttr attribute, void 
     }
 }
 
+bool isResourceAttribute(ViAttr attribute)
+{
+    switch (attribute) {
+    case VI_ATTR_RSRC_NAME:
+    case VI_ATTR_MANF_NAME:
+    case VI_ATTR_MODEL_NAME:
+    case VI_ATTR_USB_SERIAL_NUM:
+    case VI_ATTR_MANF_ID:
+    case VI_ATTR_MODEL_CODE: return true;
+    default: return false;
+    }
+}
+
+// The settable attributes of an open instrument; VI_ERROR_NSUP_ATTR for the
+// others. A value travels as wide as the platform's ViAttrState and is
+// checked against the attribute's own type before it is taken.
+ViStatus setInstrumentAttribute(Session &session, ViAttr attribute, ViAttrState value)
+{
+    switch (attribute) {
+    case VI_ATTR_TMO_VALUE:
+        if (value > VI_TMO_INFINITE)
+            return VI_ERROR_NSUP_ATTR_STATE;
+        session.timeout = ViUInt32(value);
+        session.connection->setTimeout(session.timeout);
+        return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR:
+        if (value > 0xFF)
+            return VI_ERROR_NSUP_ATTR_STATE;
+        session.termChar = ViUInt8(value);
+        return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR_EN:
+        if (value != VI_TRUE && value != VI_FALSE)
+            return VI_ERROR_NSUP_ATTR_STATE;
+        session.termCharEnabled = value == VI_TRUE;
+        return VI_SUCCESS;
+    default: return VI_ERROR_NSUP_ATTR;
+    }
+}
+
+ViStatus instrumentAttribute(const Session &session, ViAttr attribute, void *value)
+{
+    switch (attribute) {
+    case VI_ATTR_TMO_VALUE: *static_cast<ViUInt32 *>(value) = session.timeout; return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR: *static_cast<ViUInt8 *>(value) = session.termChar; return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR_EN:
+        *static_cast<ViBoolean *>(value) = session.termCharEnabled ? VI_TRUE : VI_FALSE;
+        return VI_SUCCESS;
+    default: return VI_ERROR_NSUP_ATTR;
+    }
+}
+
 // The instrument session of an I/O call, locked and open, or the error.
 class InstrumentCall
 {
@@ -97,7 +148,7 @@ private:
     SessionPtr session;
 };
 
-ViStatus writeFormatted(Session &session, ViString format, va_list *args)
+ViStatus writeFormatted(Session &session, ViConstString format, va_list *args)
 {
     QByteArray message;
     const ViStatus status = VisaFormat::format(format, args, &message);
@@ -122,7 +173,7 @@ ViStatus viOpenDefaultRM(ViPSession vi)
     return VI_SUCCESS;
 }
 
-ViStatus viFindRsrc(ViSession sesn, ViString expr, ViPFindList vi, ViPUInt32 retCnt, ViChar desc[])
+ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt32 retCnt, ViChar desc[])
 {
     if (vi)
         *vi = VI_NULL;
@@ -178,7 +229,43 @@ ViStatus viFindNext(ViFindList vi, ViChar desc[])
     return VI_SUCCESS;
 }
 
-ViStatus viOpen(ViSession sesn, ViRsrc name, ViAccessMode mode, ViUInt32 timeout, ViPSession vi)
+// Resource names are parsed, not looked up: an instrument need not be
+// attached for its name to be valid. Our library serves USB INSTR resources
+// only, and knows no aliases.
+ViStatus viParseRsrcEx(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType, ViPUInt16 intfNum,
+                       ViChar rsrcClass[], ViChar expandedUnaliasedName[], ViChar aliasIfExists[])
+{
+    if (!findSession(rmSesn, Session::Kind::ResourceManager))
+        return VI_ERROR_INV_OBJECT;
+    UsbResourceName parsed;
+    if (!rsrcName || !UsbResourceName::parse(QByteArray(rsrcName), &parsed))
+        return VI_ERROR_INV_RSRC_NAME;
+    if (intfType)
+        *intfType = VI_INTF_USB;
+    if (intfNum)
+        *intfNum = ViUInt16(parsed.board);
+    copyName("INSTR", rsrcClass);
+    copyName(parsed.expanded(), expandedUnaliasedName);
+    copyName(QByteArray(), aliasIfExists);
+    return VI_SUCCESS;
+}
+
+ViStatus viParseRsrc(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType, ViPUInt16 intfNum)
+{
+    return viParseRsrcEx(rmSesn, rsrcName, intfType, intfNum, nullptr, nullptr, nullptr);
+}
+
+// Who may open an instrument another session holds. A USBTMC instrument has
+// one response stream: two clients talking to it at once take each other's
+// replies. So the transports give an exclusive open the instrument alone
+// (the program's device lock between its copies rests on that) and let
+// sessions opened without a lock share it only among themselves: an open of
+// either kind that would meet the other kind is refused at once with
+// VI_ERROR_RSRC_LOCKED. A standard client that opens without a lock (a
+// script's default) thus gets that status from its open while the program
+// holds the instrument, rather than a session whose every operation fails,
+// and can never slip a query between the program's query and its reply.
+ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout, ViPSession vi)
 {
     Q_UNUSED(timeout) // a held lock fails at once instead of being waited for
     if (vi)
@@ -188,7 +275,7 @@ ViStatus viOpen(ViSession sesn, ViRsrc name, ViAccessMode mode, ViUInt32 timeout
         return VI_ERROR_INV_OBJECT;
     if (!vi)
         return VI_ERROR_USER_BUF;
-    if ((mode & ~ViAccessMode(VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | 4)) != 0
+    if ((mode & ~ViAccessMode(VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | VI_LOAD_CONFIG)) != 0
         || (mode & VI_EXCLUSIVE_LOCK && mode & VI_SHARED_LOCK))
         return VI_ERROR_INV_ACC_MODE;
     UsbResourceName wanted;
@@ -241,22 +328,14 @@ ViStatus viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue)
     const std::lock_guard<std::mutex> locker(session->mutex);
     if (session->closed)
         return VI_ERROR_INV_OBJECT;
-    switch (attrName) {
-    case VI_ATTR_TMO_VALUE:
-        if (session->kind != Session::Kind::Instrument)
-            return VI_ERROR_NSUP_ATTR;
-        session->timeout = attrValue;
-        session->connection->setTimeout(attrValue);
-        return VI_SUCCESS;
-    case VI_ATTR_RSRC_NAME:
-    case VI_ATTR_MANF_NAME:
-    case VI_ATTR_MODEL_NAME:
-    case VI_ATTR_USB_SERIAL_NUM:
-    case VI_ATTR_MANF_ID:
-    case VI_ATTR_MODEL_CODE: return session->kind == Session::Kind::ResourceManager ? VI_ERROR_NSUP_ATTR
-                                                                                     : VI_ERROR_ATTR_READONLY;
-    default: return VI_ERROR_NSUP_ATTR;
+    if (session->kind == Session::Kind::Instrument) {
+        const ViStatus status = setInstrumentAttribute(*session, attrName, attrValue);
+        if (status != VI_ERROR_NSUP_ATTR)
+            return status;
     }
+    if (isResourceAttribute(attrName) && session->kind != Session::Kind::ResourceManager)
+        return VI_ERROR_ATTR_READONLY;
+    return VI_ERROR_NSUP_ATTR;
 }
 
 ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void *attrValue)
@@ -269,9 +348,10 @@ ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void *attrValue)
     const std::lock_guard<std::mutex> locker(session->mutex);
     if (session->closed)
         return VI_ERROR_INV_OBJECT;
-    if (session->kind == Session::Kind::Instrument && attrName == VI_ATTR_TMO_VALUE) {
-        *static_cast<ViUInt32 *>(attrValue) = session->timeout;
-        return VI_SUCCESS;
+    if (session->kind == Session::Kind::Instrument) {
+        const ViStatus status = instrumentAttribute(*session, attrName, attrValue);
+        if (status != VI_ERROR_NSUP_ATTR)
+            return status;
     }
     // On a find list: the attributes of its current resource.
     const ResourceInfo *resource = session->resource();
@@ -294,7 +374,7 @@ ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[])
     return VI_WARN_UNKNOWN_STATUS;
 }
 
-ViStatus viVPrintf(ViSession vi, ViString writeFmt, va_list params)
+ViStatus viVPrintf(ViSession vi, ViConstString writeFmt, va_list params)
 {
     InstrumentCall session(vi);
     if (!session.ok())
@@ -306,7 +386,7 @@ ViStatus viVPrintf(ViSession vi, ViString writeFmt, va_list params)
     return status;
 }
 
-ViStatus viPrintf(ViSession vi, ViString writeFmt, ...)
+ViStatus viPrintf(ViSession vi, ViConstString writeFmt, ...)
 {
     va_list args;
     va_start(args, writeFmt);
@@ -315,7 +395,7 @@ ViStatus viPrintf(ViSession vi, ViString writeFmt, ...)
     return status;
 }
 
-ViStatus viVScanf(ViSession vi, ViString readFmt, va_list arglist)
+ViStatus viVScanf(ViSession vi, ViConstString readFmt, va_list arglist)
 {
     InstrumentCall session(vi);
     if (!session.ok())
@@ -327,7 +407,7 @@ ViStatus viVScanf(ViSession vi, ViString readFmt, va_list arglist)
     return status;
 }
 
-ViStatus viScanf(ViSession vi, ViString readFmt, ...)
+ViStatus viScanf(ViSession vi, ViConstString readFmt, ...)
 {
     va_list args;
     va_start(args, readFmt);
@@ -336,7 +416,7 @@ ViStatus viScanf(ViSession vi, ViString readFmt, ...)
     return status;
 }
 
-ViStatus viVQueryf(ViSession vi, ViString writeFmt, ViString readFmt, va_list params)
+ViStatus viVQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, va_list params)
 {
     InstrumentCall session(vi);
     if (!session.ok())
@@ -351,7 +431,7 @@ ViStatus viVQueryf(ViSession vi, ViString writeFmt, ViString readFmt, va_list pa
     return status;
 }
 
-ViStatus viQueryf(ViSession vi, ViString writeFmt, ViString readFmt, ...)
+ViStatus viQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, ...)
 {
     va_list args;
     va_start(args, readFmt);
@@ -360,7 +440,7 @@ ViStatus viQueryf(ViSession vi, ViString writeFmt, ViString readFmt, ...)
     return status;
 }
 
-ViStatus viWrite(ViSession vi, ViBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
+ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
     if (retCnt)
         *retCnt = 0;
@@ -385,20 +465,52 @@ ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
     if (!buf)
         return VI_ERROR_USER_BUF;
     Session::Input &input = session->input;
-    while (input.data.size() < qint64(cnt) && !input.endSeen) {
-        const ViStatus status = input.fill();
-        if (status != VI_SUCCESS) {
-            if (input.data.isEmpty())
-                return status;
+    const qint64 wanted = cnt;
+    // Bytes up to and including the termination character, when enabled.
+    auto toTermChar = [&] {
+        return session->termCharEnabled ? input.data.indexOf(char(session->termChar)) + 1 : 0;
+    };
+    ViStatus failure = VI_SUCCESS;
+    while (toTermChar() == 0 && !input.endSeen && input.data.size() < wanted) {
+        failure = input.fill();
+        if (failure != VI_SUCCESS)
             break;
-        }
     }
-    const int count = int(qMin<qint64>(cnt, input.data.size()));
+    const int termChar = toTermChar();
+    int count = int(qMin<qint64>(wanted, input.data.size()));
+    if (termChar > 0)
+        count = qMin(count, termChar);
     const bool wholeResponse = input.endSeen && count == input.data.size();
+    const bool endsAtTermChar = termChar > 0 && count == termChar;
     std::memcpy(buf, input.data.constData(), size_t(count));
     input.consume(count);
     if (retCnt)
         *retCnt = ViUInt32(count);
+    if (failure != VI_SUCCESS) {
+        input.discard(); // the rest of this response is given up
+        return failure;
+    }
     // VI_SUCCESS only when the response ended here: more is waiting otherwise.
-    return wholeResponse ? VI_SUCCESS : VI_SUCCESS_MAX_CNT;
+    if (wholeResponse)
+        return VI_SUCCESS;
+    return endsAtTermChar ? VI_SUCCESS_TERM_CHAR : VI_SUCCESS_MAX_CNT;
+}
+
+ViStatus viClear(ViSession vi)
+{
+    InstrumentCall session(vi);
+    if (!session.ok())
+        return VI_ERROR_INV_OBJECT;
+    session->input.discard();
+    return session->connection->clear();
+}
+
+ViStatus viReadSTB(ViSession vi, ViPUInt16 status)
+{
+    InstrumentCall session(vi);
+    if (!session.ok())
+        return VI_ERROR_INV_OBJECT;
+    if (!status)
+        return VI_ERROR_USER_BUF;
+    return session->connection->readStatusByte(status);
 }

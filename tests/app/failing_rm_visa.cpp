@@ -3,16 +3,19 @@
 // output. Every call that takes a session is written to a log that the test
 // reads through failingVisaLog().
 
+#include "visa/visa_api.h"
+
 #include <string>
 
+// Our declarations make the compiler hold each stand-in to its published
+// signature.
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-constexpr unsigned leftOverId = 4711;
-constexpr int systemError = int(0xBFFF0000u);
+constexpr ViSession leftOverId = 4711;
 std::string calls;
 
-void log(const char *name, unsigned session)
+void log(const char *name, ViSession session)
 {
     calls += std::string(name) + ' ' + std::to_string(session) + '\n';
 }
@@ -23,25 +26,25 @@ FAKE_EXPORT const char *failingVisaLog()
     return calls.c_str();
 }
 
-FAKE_EXPORT int viOpenDefaultRM(unsigned *session)
+FAKE_EXPORT ViStatus viOpenDefaultRM(ViPSession session)
 {
     *session = leftOverId;
-    return systemError;
+    return VI_ERROR_SYSTEM_ERROR;
 }
 
-FAKE_EXPORT int viFindRsrc(unsigned session, char *, unsigned *, unsigned *, char *)
+FAKE_EXPORT ViStatus viFindRsrc(ViSession session, ViConstString, ViPFindList, ViPUInt32, ViChar[])
 {
     log("viFindRsrc", session);
-    return systemError;
+    return VI_ERROR_SYSTEM_ERROR;
 }
 
-FAKE_EXPORT int viOpen(unsigned session, char *, unsigned, unsigned, unsigned *)
+FAKE_EXPORT ViStatus viOpen(ViSession session, ViConstRsrc, ViAccessMode, ViUInt32, ViPSession)
 {
     log("viOpen", session);
-    return systemError;
+    return VI_ERROR_SYSTEM_ERROR;
 }
 
-FAKE_EXPORT int viClose(unsigned session)
+FAKE_EXPORT ViStatus viClose(ViObject session)
 {
     log("viClose", session);
     return 0;

@@ -1,7 +1,8 @@
 // A stand-in VISA library for the binding's tests. Which names it exports is
 // chosen at build time: FAKE_VISA_ALL (every bound name), FAKE_VISA_NO_USB
 // (all but viUsbControlIn and viUsbControlOut) or neither (a few names only).
-// The names this test calls have their published signatures; the others are
+// The names this test calls have their published signatures (a session is a
+// 32-bit unsigned, a status a 32-bit int, on every platform); the others are
 // only looked up, never called.
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -17,7 +18,7 @@ FAKE_EXPORT int viClose(unsigned)
     return 0;
 }
 
-FAKE_EXPORT int viPrintf(unsigned, char *, ...)
+FAKE_EXPORT int viPrintf(unsigned, const char *, ...)
 {
     return 0x3FFF0001;  // distinguishes the library's answer from a default
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPair>
 #include <QPushButton>
 #include <QSettings>
 
@@ -78,6 +79,8 @@ private slots:
     void identity();
     void failedRead_data();
     void failedRead();
+    void lateReplyIsDropped_data();
+    void lateReplyIsDropped();
     void deviceList_data();
     void deviceList();
     void deviceListGrid();
@@ -344,6 +347,60 @@ void tst_Connection::failedRead()
     QVERIFY(bench->transcript().isEmpty());
 }
 
+// The instrument answers a timed-out read after all. The abort that follows
+// the timeout drops that late reply, so every later exchange gets its own
+// answer; a timed-out read that the program tests ends the connection.
+void tst_Connection::lateReplyIsDropped_data()
+{
+    QTest::addColumn<int>("timedOutRead");
+    QTest::addColumn<bool>("connects");
+
+    // Reads of a session as in failedRead.
+    QTest::newRow("mass-storage query, not tested") << 1 << true;
+    QTest::newRow("frequency echo") << 42 << false;
+    QTest::newRow("error-queue drain") << 43 << false;
+}
+
+void tst_Connection::lateReplyIsDropped()
+{
+    QFETCH(int, timedOutRead);
+    QFETCH(bool, connects);
+    const QString serial = QStringLiteral("000123");
+
+    QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), timedOutRead));
+    QVERIFY(bench->setFault(serial, QStringLiteral("lateReply"), true));
+    window = startWindowAfterSearch();
+    QCOMPARE(window->instrumentConnected(), connects);
+    auto *frequency = child<QLineEdit>(window.get(), "FREQ");
+    if (!connects) {
+        QCOMPARE(frequency->text(), QStringLiteral("25 000 000"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
+        // A new session starts clean.
+        QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), QVariant()));
+        child<QPushButton>(window.get(), "connect")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
+    }
+    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
+    QCOMPARE(sessions(serial).last().mid(0, identification.size() + limitQueries.size()),
+             identification + limitQueries);
+    QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
+
+    // The user sets 2 GHz: answered with 2 GHz, and the drain that follows
+    // reads the error queue, not a reply left over.
+    bench->clearTranscript();
+    frequency->setText(QStringLiteral("2 000 000 000"));
+    emit frequency->editingFinished();
+    QCOMPARE(frequency->text(), QStringLiteral("2 000 000 000"));
+    QVERIFY(window->instrumentConnected());
+    QList<QPair<bool, QByteArray>> exchanged;
+    for (const TranscriptEntry &entry : bench->transcript())
+        exchanged.append({entry.toInstrument, entry.message});
+    QCOMPARE(exchanged, (QList<QPair<bool, QByteArray>>{{true, "FREQ 2000000000.000000 Hz;FREQ?\n"},
+                                                         {false, "2000000000\n"},
+                                                         {true, "SYSTem:ERRor?\n"},
+                                                         {false, "0,\"No error\"\n"}}));
+}
+
 void tst_Connection::deviceList_data()
 {
     QTest::addColumn<QStringList>("serials");
@@ -584,7 +641,7 @@ void tst_Connection::failedOpenGivesTheTitleBack()
     ViFindList found = VI_NULL;
     ViUInt32 count = 0;
     char resource[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(manager, const_cast<ViString>("USB?*"), &found, &count, resource), VI_SUCCESS);
+    QCOMPARE(visa.viFindRsrc(manager, "USB?*", &found, &count, resource), VI_SUCCESS);
     visa.viClose(found);
     ViSession held = VI_NULL;
     QCOMPARE(visa.viOpen(manager, resource, VI_EXCLUSIVE_LOCK, 2000, &held), VI_SUCCESS);

@@ -26,9 +26,9 @@ void verifyDefaults(VisaLibrary &visa)
     ViSession session = 99;
     QCOMPARE(visa.viOpenDefaultRM(&session), VI_ERROR_LIBRARY_NFOUND);
     QCOMPARE(session, ViSession(99));
-    QCOMPARE(visa.viPrintf(1, const_cast<ViString>("*RST\n")), VI_ERROR_LIBRARY_NFOUND);
+    QCOMPARE(visa.viPrintf(1, "*RST\n"), VI_ERROR_LIBRARY_NFOUND);
     char buffer[8] = "keep";
-    QCOMPARE(visa.viScanf(1, const_cast<ViString>("%8T"), buffer), VI_ERROR_LIBRARY_NFOUND);
+    QCOMPARE(visa.viScanf(1, "%8T", buffer), VI_ERROR_LIBRARY_NFOUND);
     QCOMPARE(QByteArray(buffer), QByteArray("keep"));
     QCOMPARE(visa.viUsbControlIn(1, 0, 0, 0, 0, 0, nullptr, nullptr), VI_ERROR_LIBRARY_NFOUND);
     ViUInt8 value = 7;
@@ -72,7 +72,7 @@ void tst_VisaLibrary::load()
     ViSession session = 0;
     QCOMPARE(visa.viOpenDefaultRM(&session), VI_SUCCESS);
     QCOMPARE(session, ViSession(4711));
-    QCOMPARE(visa.viPrintf(1, const_cast<ViString>("*RST\n")), ViStatus(0x3FFF0001));
+    QCOMPARE(visa.viPrintf(1, "*RST\n"), ViStatus(0x3FFF0001));
 }
 
 void tst_VisaLibrary::missingNamesKeepTheirDefaults()
@@ -80,7 +80,7 @@ void tst_VisaLibrary::missingNamesKeepTheirDefaults()
     VisaLibrary visa(FAKE_VISA_FEW_PATH);
     QCOMPARE(visa.unresolvedCount(), VisaLibrary::entryPointCount - 3);
     char buffer[8] = "keep";
-    QCOMPARE(visa.viScanf(1, const_cast<ViString>("%8T"), buffer), VI_ERROR_LIBRARY_NFOUND);
+    QCOMPARE(visa.viScanf(1, "%8T", buffer), VI_ERROR_LIBRARY_NFOUND);
     QCOMPARE(QByteArray(buffer), QByteArray("keep"));
     ViUInt16 value = 3;
     visa.viPeek16(1, nullptr, &value);
@@ -99,7 +99,7 @@ void tst_VisaLibrary::secondLoadStartsFromDefaults()
     // Names the second library lacks are defaults again, not the first
     // library's functions.
     char buffer[8] = "keep";
-    QCOMPARE(visa.viScanf(1, const_cast<ViString>("%8T"), buffer), VI_ERROR_LIBRARY_NFOUND);
+    QCOMPARE(visa.viScanf(1, "%8T", buffer), VI_ERROR_LIBRARY_NFOUND);
     QCOMPARE(visa.load("zuv-no-such-visa-library"), -100);
     verifyDefaults(visa);
 }

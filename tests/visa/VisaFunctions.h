@@ -17,7 +17,11 @@ struct VisaFunctions
                && resolve(findNext, "viFindNext") && resolve(open, "viOpen") && resolve(close, "viClose")
                && resolve(setAttribute, "viSetAttribute") && resolve(getAttribute, "viGetAttribute")
                && resolve(statusDesc, "viStatusDesc") && resolve(printf, "viPrintf") && resolve(scanf, "viScanf")
-               && resolve(queryf, "viQueryf") && resolve(read, "viRead") && resolve(write, "viWrite");
+               && resolve(queryf, "viQueryf") && resolve(read, "viRead") && resolve(write, "viWrite")
+               && resolve(parseRsrc, "viParseRsrc") && resolve(parseRsrcEx, "viParseRsrcEx")
+               && resolve(enableEvent, "viEnableEvent") && resolve(disableEvent, "viDisableEvent")
+               && resolve(discardEvents, "viDiscardEvents") && resolve(waitOnEvent, "viWaitOnEvent")
+               && resolve(clear, "viClear") && resolve(readSTB, "viReadSTB") && resolve(lock, "viLock");
     }
 
     template <typename F>
@@ -41,4 +45,13 @@ struct VisaFunctions
     decltype(&viQueryf) queryf = nullptr;
     decltype(&viRead) read = nullptr;
     decltype(&viWrite) write = nullptr;
+    decltype(&viParseRsrc) parseRsrc = nullptr;
+    decltype(&viParseRsrcEx) parseRsrcEx = nullptr;
+    decltype(&viEnableEvent) enableEvent = nullptr;
+    decltype(&viDisableEvent) disableEvent = nullptr;
+    decltype(&viDiscardEvents) discardEvents = nullptr;
+    decltype(&viWaitOnEvent) waitOnEvent = nullptr;
+    decltype(&viClear) clear = nullptr;
+    decltype(&viReadSTB) readSTB = nullptr;
+    decltype(&viLock) lock = nullptr;
 };

@@ -2,6 +2,7 @@
 // bench, checked against the bench's own record of what reached the
 // instrument.
 #include "simulator/Bench.h"
+#include "instrument/VisaLibrary.h"
 #include "tests/visa/VisaFunctions.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,23 @@ QByteArray attribute(VisaFunctions &visa, ViObject object, ViAttr which, ViStatu
     if (status)
         *status = s;
     return QByteArray(text);
+}
+
+// The two ways a client reads a reply: formatted ("%T") and plain (viRead).
+void readPathRows()
+{
+    QTest::addColumn<bool>("plainRead");
+    QTest::newRow("formatted") << false;
+    QTest::newRow("viRead") << true;
+}
+
+ViStatus readReply(VisaFunctions &visa, ViSession vi, bool plainRead, char *buffer, int size)
+{
+    std::memset(buffer, 0, size_t(size));
+    ViUInt32 count = 0;
+    if (plainRead)
+        return visa.read(vi, reinterpret_cast<ViPBuf>(buffer), ViUInt32(size - 1), &count);
+    return visa.scanf(vi, ("%" + QByteArray::number(size) + "T").constData(), buffer);
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -62,6 +80,21 @@ private slots:
     void statusDescriptionIsAlwaysTerminated();
     void timeoutsAndFailedReadsReturnAtOnce_data();
     void timeoutsAndFailedReadsReturnAtOnce();
+    void lateReplyToATimedOutReadIsDropped_data();
+    void lateReplyToATimedOutReadIsDropped();
+    void readWithNothingAskedWaitsTheTimeout_data();
+    void readWithNothingAskedWaitsTheTimeout();
+    void endlessReadEndsWhenTheInstrumentIsUnplugged();
+    void attributeValuesTravelAtThePlatformsWidth_data();
+    void attributeValuesTravelAtThePlatformsWidth();
+    void readStopsAtTheEnabledTerminationCharacter();
+    void openWithoutLockSharesOnlyWithOthersWithoutLock_data();
+    void openWithoutLockSharesOnlyWithOthersWithoutLock();
+    void resourceNamesAreParsedWithoutLookingThemUp_data();
+    void resourceNamesAreParsedWithoutLookingThemUp();
+    void eventCallsAnswerForASessionWithoutEvents();
+    void deviceClearAndStatusByte();
+    void everyBoundNameIsExported();
     void writesAreOneMessageWithNumbersInTheCLocale_data();
     void writesAreOneMessageWithNumbersInTheCLocale();
     void boundedReadCutsAnOverlongReply_data();
@@ -127,7 +160,7 @@ void VisaLibraryTest::cleanup()
 ViSession VisaLibraryTest::openInstrument(const char *resource)
 {
     ViSession vi = VI_NULL;
-    const ViStatus status = visa.open(rm, const_cast<char *>(resource), VI_EXCLUSIVE_LOCK, 2000, &vi);
+    const ViStatus status = visa.open(rm, resource, VI_EXCLUSIVE_LOCK, 2000, &vi);
     return status == VI_SUCCESS ? vi : VI_NULL;
 }
 
@@ -207,7 +240,7 @@ void VisaLibraryTest::findListAnswersAttributesOfItsCurrentResource()
 
     ViFindList list = VI_NULL;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(rm, const_cast<char *>("USB?*"), &list, nullptr, desc), VI_SUCCESS);
+    QCOMPARE(visa.findRsrc(rm, "USB?*", &list, nullptr, desc), VI_SUCCESS);
     QCOMPARE(QByteArray(desc), QByteArray(plainResource));
     QFETCH(QByteArray, manufacturer);
     QFETCH(QByteArray, model);
@@ -243,7 +276,7 @@ void VisaLibraryTest::exclusiveOpenHoldsAcrossProcesses()
     QCOMPARE(holder.readLine().trimmed(), QByteArray("opened 0"));
 
     ViSession vi = 12345;
-    QCOMPARE(visa.open(rm, const_cast<char *>(plainResource), VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_RSRC_LOCKED);
+    QCOMPARE(visa.open(rm, plainResource, VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_RSRC_LOCKED);
     QCOMPARE(vi, ViSession(VI_NULL));
     // Another instrument is free meanwhile.
     const ViSession other = openInstrument("USB0::0xF5A1::0x0043::000200::INSTR");
@@ -284,7 +317,7 @@ void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
     const ViSession first = openInstrument();
     QVERIFY(first != VI_NULL);
     ViSession second = 42;
-    QCOMPARE(visa.open(rm, const_cast<char *>(plainResource), VI_EXCLUSIVE_LOCK, 2000, &second),
+    QCOMPARE(visa.open(rm, plainResource, VI_EXCLUSIVE_LOCK, 2000, &second),
              VI_ERROR_RSRC_LOCKED);
     QCOMPARE(second, ViSession(VI_NULL));
     // The program's connect: open, close, open again at once.
@@ -294,14 +327,14 @@ void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
     QVERIFY(again != first); // ids are never reused
     // The resource string may be spelt differently; unknown ones are refused.
     ViSession vi = 7;
-    QCOMPARE(visa.open(rm, const_cast<char *>("usb0::62881::65::000123"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "usb0::62881::65::000123", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_LOCKED);
-    QCOMPARE(visa.open(rm, const_cast<char *>("USB0::0xF5A1::0x0041::999999::INSTR"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::999999::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_NFOUND);
     QCOMPARE(vi, ViSession(VI_NULL));
-    QCOMPARE(visa.open(rm, const_cast<char *>("USB0::0xF5A1::0x0041::000300::INSTR"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::000300::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_NFOUND); // unplugged
-    QCOMPARE(visa.open(rm, const_cast<char *>("not a resource"), VI_EXCLUSIVE_LOCK, 2000, &vi),
+    QCOMPARE(visa.open(rm, "not a resource", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_INV_RSRC_NAME);
     QCOMPARE(visa.close(again), VI_SUCCESS);
 }
@@ -310,18 +343,18 @@ void VisaLibraryTest::closedUnknownAndNullSessionsFailWithoutReachingTheInstrume
 {
     const ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_SUCCESS);
     QCOMPARE(visa.close(vi), VI_SUCCESS);
 
     char reply[100];
     ViUInt32 count = 0;
     ViUInt32 timeout = 0;
     for (const ViSession dead : {vi, ViSession(VI_NULL), ViSession(0xDEADBEEF), rm + 1000}) {
-        QVERIFY(visa.printf(dead, const_cast<char *>("OUTPut ON\n")) < VI_SUCCESS);
-        QVERIFY(visa.queryf(dead, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%T"), 1e9, reply)
+        QVERIFY(visa.printf(dead, "OUTPut ON\n") < VI_SUCCESS);
+        QVERIFY(visa.queryf(dead, "FREQ %lf Hz;FREQ?\n", "%T", 1e9, reply)
                 < VI_SUCCESS);
-        QVERIFY(visa.scanf(dead, const_cast<char *>("%T"), reply) < VI_SUCCESS);
-        QVERIFY(visa.write(dead, reinterpret_cast<ViBuf>(const_cast<char *>("*RST\n")), 5, &count) < VI_SUCCESS);
+        QVERIFY(visa.scanf(dead, "%T", reply) < VI_SUCCESS);
+        QVERIFY(visa.write(dead, reinterpret_cast<ViConstBuf>("*RST\n"), 5, &count) < VI_SUCCESS);
         QVERIFY(visa.read(dead, reinterpret_cast<ViPBuf>(reply), sizeof reply, &count) < VI_SUCCESS);
         QVERIFY(visa.setAttribute(dead, VI_ATTR_TMO_VALUE, 2000) < VI_SUCCESS);
         QVERIFY(visa.getAttribute(dead, VI_ATTR_TMO_VALUE, &timeout) < VI_SUCCESS);
@@ -334,7 +367,7 @@ void VisaLibraryTest::closedUnknownAndNullSessionsFailWithoutReachingTheInstrume
     const ViSession orphan = openInstrument();
     QVERIFY(orphan != VI_NULL);
     QCOMPARE(visa.close(rm), VI_SUCCESS);
-    QVERIFY(visa.printf(orphan, const_cast<char *>("*RST\n")) < VI_SUCCESS);
+    QVERIFY(visa.printf(orphan, "*RST\n") < VI_SUCCESS);
     QCOMPARE(visa.openDefaultRM(&rm), VI_SUCCESS);
     QVERIFY(openInstrument() != VI_NULL); // and released its lock
 }
@@ -397,13 +430,10 @@ void VisaLibraryTest::timeoutsAndFailedReadsReturnAtOnce()
     clock.start();
     for (const ViStatus expected : statuses) {
         char reply[70] = {};
-        QCOMPARE(visa.queryf(vi, const_cast<char *>("*OPC?"), const_cast<char *>("%70T"), reply), expected);
+        QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", reply), expected);
         if (expected == VI_SUCCESS)
             QCOMPARE(QByteArray(reply), QByteArray("1\n")); // a lost reply does not shift the next
     }
-    // A read with nothing asked times out at once too.
-    char reply[70];
-    QCOMPARE(visa.scanf(vi, const_cast<char *>("%70T"), reply), VI_ERROR_TMO);
     QVERIFY2(clock.elapsed() < 10000, "a timeout waited for the timeout to run out");
     visa.close(vi);
 }
@@ -437,13 +467,13 @@ void VisaLibraryTest::writesAreOneMessageWithNumbersInTheCLocale()
     const ViSession vi = openInstrument();
     char reply[150] = {};
     const ViStatus status = format.contains('?')
-                                ? visa.queryf(vi, format.data(), const_cast<char *>("%150T"), number, reply)
+                                ? visa.queryf(vi, format.data(), "%150T", number, reply)
                                 : visa.printf(vi, format.data(), number);
     std::setlocale(LC_NUMERIC, previous.constData());
     QVERIFY(status == VI_SUCCESS);
     QCOMPARE(bench->received(), QList<QByteArray>{message});
     // A string and an integer argument, for completeness.
-    QCOMPARE(visa.printf(vi, const_cast<char *>("LIST:MAN %d;%s\n"), 3, "X"), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "LIST:MAN %d;%s\n", 3, "X"), VI_SUCCESS);
     QCOMPARE(bench->received().last(), QByteArray("LIST:MAN 3;X\n"));
     visa.close(vi);
 }
@@ -470,13 +500,13 @@ void VisaLibraryTest::boundedReadCutsAnOverlongReply()
     QByteArray format = width > 0 ? "%" + QByteArray::number(width) + "T" : QByteArray("%T");
     char buffer[128];
     std::memset(buffer, 0x55, sizeof buffer);
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), format.data(), buffer), status);
+    QCOMPARE(visa.queryf(vi, "*IDN?\n", format.data(), buffer), status);
     QCOMPARE(QByteArray(buffer), stored);
     for (int i = stored.size() + 1; i < int(sizeof buffer); ++i)
         QCOMPARE(int(static_cast<unsigned char>(buffer[i])), 0x55); // nothing written past the text
     // The rest of a cut reply is gone: the next reply is read whole.
     char next[70] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("*OPC?"), const_cast<char *>("%70T"), next), VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", next), VI_SUCCESS);
     QCOMPARE(QByteArray(next), QByteArray("1\n"));
     visa.close(vi);
 }
@@ -493,7 +523,7 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
         for (int round = 0; round < 100 && !stop; ++round) {
             ViFindList list = VI_NULL;
             char desc[VI_FIND_BUFLEN];
-            if (visa.findRsrc(rm, const_cast<char *>("USB?*"), &list, nullptr, desc) != VI_SUCCESS)
+            if (visa.findRsrc(rm, "USB?*", &list, nullptr, desc) != VI_SUCCESS)
                 ++searchFailures;
             do {
                 char text[VI_FIND_BUFLEN];
@@ -515,7 +545,7 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
             vi = openInstrument();
         }
         char reply[150] = {};
-        if (visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%150T"),
+        if (visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T",
                         25e6 + i, reply)
                 != VI_SUCCESS
             || QByteArray(reply) != QByteArray::number(25000000 + i) + "\n")
@@ -541,23 +571,23 @@ void VisaLibraryTest::massStorageSwitchReenumeratesTheInstrument()
     const ViSession vi = openInstrument("USB0::0xF5A1::0x0040::000400::INSTR");
     QVERIFY(vi != VI_NULL);
     char reply[100] = {};
-    QCOMPARE(visa.printf(vi, const_cast<char *>("MEM:MSC?\n")), VI_SUCCESS);
-    QCOMPARE(visa.scanf(vi, const_cast<char *>("%100T"), reply), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "MEM:MSC?\n"), VI_SUCCESS);
+    QCOMPARE(visa.scanf(vi, "%100T", reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("ON\n"));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("MEM:MSC OFF\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "MEM:MSC OFF\n"), VI_SUCCESS);
 
     // Re-attached with the plain id; the session has lost it.
     QCOMPARE(product(), QByteArray("product=0041"));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     QCOMPARE(visa.close(vi), VI_SUCCESS);
     QCOMPARE(bench->state(serial, QStringLiteral("massStorage")).toBool(), false);
     ViSession vi2 = VI_NULL;
-    QCOMPARE(visa.open(rm, const_cast<char *>("USB0::0xF5A1::0x0040::000400::INSTR"), VI_EXCLUSIVE_LOCK, 2000, &vi2),
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0040::000400::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi2),
              VI_ERROR_RSRC_NFOUND);
     vi2 = openInstrument("USB0::0xF5A1::0x0041::000400::INSTR");
     QVERIFY(vi2 != VI_NULL);
     // At exit the program puts it back into mass-storage mode.
-    QCOMPARE(visa.printf(vi2, const_cast<char *>("MEM:MSC ON\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi2, "MEM:MSC ON\n"), VI_SUCCESS);
     QCOMPARE(product(), QByteArray("product=0040"));
     visa.close(vi2);
     QCOMPARE(bench->received(serial), (QList<QByteArray>{"MEM:MSC?\n", "MEM:MSC OFF\n", "MEM:MSC ON\n"}));
@@ -567,9 +597,9 @@ void VisaLibraryTest::bootloaderAndUnplugDetachTheInstrument()
 {
     const QString serial = QStringLiteral("000123");
     ViSession vi = openInstrument();
-    QCOMPARE(visa.printf(vi, const_cast<char *>("MEM:REPROGRAM\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "MEM:REPROGRAM\n"), VI_SUCCESS);
     QVERIFY(!QFileInfo::exists(bench->usbFile(serial)));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
     QVERIFY(bench->plug(serial));
     QVERIFY(QFileInfo::exists(bench->usbFile(serial)));
@@ -578,15 +608,15 @@ void VisaLibraryTest::bootloaderAndUnplugDetachTheInstrument()
     vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     QVERIFY(bench->unplug(serial));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut ON\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setFault(serial, QStringLiteral("unplugAfter"), 2));
     vi = openInstrument();
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut ON\n")), VI_SUCCESS);
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut OFF\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "OUTPut OFF\n"), VI_SUCCESS);
     QVERIFY(!QFileInfo::exists(bench->usbFile(serial)));
-    QCOMPARE(visa.printf(vi, const_cast<char *>("*RST\n")), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
     QCOMPARE(bench->received(serial),
              (QList<QByteArray>{"MEM:REPROGRAM\n", "OUTPut ON\n", "OUTPut OFF\n"}));
@@ -596,9 +626,9 @@ void VisaLibraryTest::transcriptRecordsEveryMessageInAndOut()
 {
     const ViSession vi = openInstrument();
     char reply[150] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("POW %lf;POW?\n"), const_cast<char *>("%150T"), -5.0, reply),
+    QCOMPARE(visa.queryf(vi, "POW %lf;POW?\n", "%150T", -5.0, reply),
              VI_SUCCESS);
-    QCOMPARE(visa.printf(vi, const_cast<char *>("OUTPut ON\n")), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_SUCCESS);
     visa.close(vi);
     const QList<TranscriptEntry> entries = bench->transcript();
     QCOMPARE(entries.size(), 3);
@@ -620,18 +650,18 @@ void VisaLibraryTest::stateIsKeptBetweenSessionsAndTakenFromOutside()
     const QString serial = QStringLiteral("000123");
     ViSession vi = openInstrument();
     char reply[150] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>("%150T"), 3e9, reply),
+    QCOMPARE(visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T", 3e9, reply),
              VI_SUCCESS);
     // Set from outside while the session is open: an error to drain.
     QVERIFY(bench->setState(serial, QStringLiteral("errorQueue"), QStringLiteral("-222,\"Data out of range\"")));
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("SYSTem:ERRor?\n"), const_cast<char *>("%150T"), reply),
+    QCOMPARE(visa.queryf(vi, "SYSTem:ERRor?\n", "%150T", reply),
              VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("-222,\"Data out of range\"\n"));
     QCOMPARE(visa.close(vi), VI_SUCCESS);
     QCOMPARE(bench->state(serial, QStringLiteral("frequency")).toLongLong(), 3000000000LL);
 
     vi = openInstrument();
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("FREQ?\n"), const_cast<char *>("%150T"), reply), VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "FREQ?\n", "%150T", reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("3000000000\n"));
     visa.close(vi);
 }
@@ -672,7 +702,7 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(hardware, const_cast<char *>("USB?*"), &list, &count, desc), VI_SUCCESS);
+    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
     QCOMPARE(count, 2u);
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
     QCOMPARE(attribute(visa, list, VI_ATTR_MANF_NAME), QByteArray("Dorvel"));
@@ -688,6 +718,349 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     QCOMPARE(vi, ViSession(VI_NULL));
     visa.close(hardware);
     qunsetenv("ZUV_SYSFS_ROOT");
+}
+
+// The instrument answers a timed-out read after all: the abort that follows
+// every timeout takes that late reply off the bus, so each later exchange
+// gets its own answer, through formatted and plain reads alike.
+void VisaLibraryTest::lateReplyToATimedOutReadIsDropped_data()
+{
+    readPathRows();
+}
+
+void VisaLibraryTest::lateReplyToATimedOutReadIsDropped()
+{
+    QFETCH(bool, plainRead);
+    const QString serial = QStringLiteral("000123");
+    QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), 2));
+    QVERIFY(bench->setFault(serial, QStringLiteral("lateReply"), true));
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    auto exchange = [&](const char *message, QByteArray *reply) {
+        char buffer[150];
+        ViStatus status = visa.printf(vi, message);
+        if (status == VI_SUCCESS)
+            status = readReply(visa, vi, plainRead, buffer, sizeof buffer);
+        *reply = QByteArray(buffer);
+        return status;
+    };
+    QByteArray reply;
+    QCOMPARE(exchange("FREQ 1000000000 Hz;FREQ?\n", &reply), VI_SUCCESS);
+    QCOMPARE(reply, QByteArray("1000000000\n"));
+    QCOMPARE(exchange("FREQ 2000000000 Hz;FREQ?\n", &reply), VI_ERROR_TMO);
+    QCOMPARE(exchange("FREQ 3000000000 Hz;FREQ?\n", &reply), VI_SUCCESS);
+    QCOMPARE(reply, QByteArray("3000000000\n"));
+    QCOMPARE(exchange("SYSTem:ERRor?\n", &reply), VI_SUCCESS);
+    QCOMPARE(reply, QByteArray("0,\"No error\"\n"));
+    visa.close(vi);
+
+    QList<QByteArray> replies;
+    for (const TranscriptEntry &entry : bench->transcript()) {
+        if (!entry.toInstrument)
+            replies.append(entry.message);
+    }
+    QCOMPARE(replies, (QList<QByteArray>{"1000000000\n", "3000000000\n", "0,\"No error\"\n"}));
+}
+
+// Asked nothing, the instrument sends nothing: the read gives up when the
+// session's timeout has run out, not before, and the session goes on.
+void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout_data()
+{
+    readPathRows();
+}
+
+void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout()
+{
+    QFETCH(bool, plainRead);
+    const ViUInt32 timeout = 300;
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, timeout), VI_SUCCESS);
+    char buffer[70];
+    QElapsedTimer clock;
+    clock.start();
+    const ViStatus status = readReply(visa, vi, plainRead, buffer, sizeof buffer);
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(status, VI_ERROR_TMO);
+    QVERIFY2(waited >= qint64(timeout), qPrintable(QStringLiteral("gave up after %1 ms").arg(waited)));
+    QCOMPARE(QByteArray(buffer), QByteArray());
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", buffer), VI_SUCCESS);
+    QCOMPARE(QByteArray(buffer), QByteArray("1\n"));
+    visa.close(vi);
+}
+
+// A read that would wait for ever still learns that the instrument is gone,
+// whether it is unplugged while the read waits or just before.
+void VisaLibraryTest::endlessReadEndsWhenTheInstrumentIsUnplugged()
+{
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, VI_TMO_INFINITE), VI_SUCCESS);
+    const QString directory = bench->directory();
+    std::thread unplug([directory] { Bench(directory).unplug(QStringLiteral("000123")); });
+    char buffer[70] = {};
+    const ViStatus status = visa.scanf(vi, "%70T", buffer);
+    unplug.join();
+    QCOMPARE(status, VI_ERROR_CONN_LOST);
+    visa.close(vi);
+}
+
+void VisaLibraryTest::attributeValuesTravelAtThePlatformsWidth_data()
+{
+    static_assert(sizeof(ViAttrState) == sizeof(void *), "an attribute value is as wide as a pointer");
+    static_assert(sizeof(ViBusAddress) == sizeof(void *) && sizeof(ViBusSize) == sizeof(void *),
+                  "bus addresses and sizes are as wide as a pointer");
+    static_assert(sizeof(ViSession) == 4 && sizeof(ViStatus) == 4 && sizeof(ViAttr) == 4
+                      && sizeof(ViUInt32) == 4 && sizeof(ViEventType) == 4 && sizeof(ViAccessMode) == 4,
+                  "sessions, statuses and ids are 32 bits on every platform");
+    static_assert(sizeof(ViKeyId) == sizeof(void *), "a key id is a string");
+    QTest::addColumn<ViAttr>("attribute");
+    QTest::addColumn<ViAttrState>("value");
+    QTest::addColumn<ViStatus>("status");
+    QTest::addColumn<quint32>("readBack"); // in the attribute's own type
+
+    const ViAttrState highBit = sizeof(ViAttrState) > 4 ? ViAttrState(1) << 32 : 0;
+    QTest::newRow("timeout") << VI_ATTR_TMO_VALUE << ViAttrState(1500) << VI_SUCCESS << 1500u;
+    QTest::newRow("infinite timeout") << VI_ATTR_TMO_VALUE << ViAttrState(VI_TMO_INFINITE) << VI_SUCCESS
+                                      << quint32(VI_TMO_INFINITE);
+    if (highBit) {
+        // A library taking 32 bits would see only the low half and take it.
+        QTest::newRow("timeout beyond 32 bits") << VI_ATTR_TMO_VALUE << (highBit | 2000) << VI_ERROR_NSUP_ATTR_STATE
+                                                << 1000u;
+        QTest::newRow("character beyond 32 bits") << VI_ATTR_TERMCHAR << (highBit | ',') << VI_ERROR_NSUP_ATTR_STATE
+                                                  << quint32('\n');
+    }
+    QTest::newRow("termination character") << VI_ATTR_TERMCHAR << ViAttrState(',') << VI_SUCCESS << quint32(',');
+    QTest::newRow("character beyond a byte") << VI_ATTR_TERMCHAR << ViAttrState(0x10A) << VI_ERROR_NSUP_ATTR_STATE
+                                             << quint32('\n');
+    QTest::newRow("termination enabled") << VI_ATTR_TERMCHAR_EN << ViAttrState(VI_TRUE) << VI_SUCCESS << 1u;
+    QTest::newRow("neither true nor false") << VI_ATTR_TERMCHAR_EN << ViAttrState(2) << VI_ERROR_NSUP_ATTR_STATE
+                                            << 0u;
+    QTest::newRow("read-only") << VI_ATTR_MANF_ID << ViAttrState(1) << VI_ERROR_ATTR_READONLY << 0xF5A1u;
+    QTest::newRow("unknown") << ViAttr(0x3FFF0FFF) << ViAttrState(1) << VI_ERROR_NSUP_ATTR << 0u;
+}
+
+void VisaLibraryTest::attributeValuesTravelAtThePlatformsWidth()
+{
+    QFETCH(ViAttr, attribute);
+    QFETCH(ViAttrState, value);
+    QFETCH(ViStatus, status);
+    QFETCH(quint32, readBack);
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 1000), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, attribute, value), status);
+    if (status == VI_ERROR_NSUP_ATTR) {
+        visa.close(vi);
+        return;
+    }
+    // Read back into a buffer wider than any attribute: only the
+    // attribute's own width is written.
+    ViUInt64 stored = 0;
+    QCOMPARE(visa.getAttribute(vi, attribute, &stored), VI_SUCCESS);
+    QCOMPARE(quint32(stored), readBack);
+    visa.close(vi);
+}
+
+// With the termination character enabled a plain read stops after it;
+// the response's END still ends the last piece with VI_SUCCESS.
+void VisaLibraryTest::readStopsAtTheEnabledTerminationCharacter()
+{
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TERMCHAR, ','), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*IDN?\n"), VI_SUCCESS);
+    const QList<QPair<QByteArray, ViStatus>> pieces{{"Dorvel,", VI_SUCCESS_TERM_CHAR},
+                                                    {"ZUV-12,", VI_SUCCESS_TERM_CHAR},
+                                                    {"000123,", VI_SUCCESS_TERM_CHAR},
+                                                    {"2.5.0\n", VI_SUCCESS}};
+    for (const auto &piece : pieces) {
+        char buffer[64] = {};
+        ViUInt32 count = 0;
+        QCOMPARE(visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer, &count), piece.second);
+        QCOMPARE(QByteArray(buffer, int(count)), piece.first);
+    }
+    // Disabled again: the whole response in one read.
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_FALSE), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*IDN?\n"), VI_SUCCESS);
+    char buffer[64] = {};
+    ViUInt32 count = 0;
+    QCOMPARE(visa.read(vi, reinterpret_cast<ViPBuf>(buffer), sizeof buffer, &count), VI_SUCCESS);
+    QCOMPARE(QByteArray(buffer, int(count)), QByteArray("Dorvel,ZUV-12,000123,2.5.0\n"));
+    visa.close(vi);
+}
+
+// An exclusive open has the instrument alone (the program's device lock);
+// sessions opened without a lock share it among themselves only.
+void VisaLibraryTest::openWithoutLockSharesOnlyWithOthersWithoutLock_data()
+{
+    QTest::addColumn<ViAccessMode>("first");
+    QTest::addColumn<ViAccessMode>("second");
+    QTest::addColumn<ViStatus>("status");
+    QTest::newRow("exclusive, exclusive") << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK)
+                                          << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("exclusive, no lock") << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_NO_LOCK)
+                                        << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("no lock, exclusive") << ViAccessMode(VI_NO_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK)
+                                        << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("no lock, no lock") << ViAccessMode(VI_NO_LOCK) << ViAccessMode(VI_NO_LOCK) << VI_SUCCESS;
+}
+
+void VisaLibraryTest::openWithoutLockSharesOnlyWithOthersWithoutLock()
+{
+    QFETCH(ViAccessMode, first);
+    QFETCH(ViAccessMode, second);
+    QFETCH(ViStatus, status);
+    ViSession one = VI_NULL, two = VI_NULL;
+    QCOMPARE(visa.open(rm, plainResource, first, 0, &one), VI_SUCCESS);
+    QCOMPARE(visa.open(rm, plainResource, second, 0, &two), status);
+    if (status == VI_SUCCESS) {
+        // Both talk to the instrument, each getting its own replies.
+        char a[70] = {}, b[70] = {};
+        QCOMPARE(visa.printf(one, "FREQ?\n"), VI_SUCCESS);
+        QCOMPARE(visa.queryf(two, "*OPC?", "%70T", b), VI_SUCCESS);
+        QCOMPARE(visa.scanf(one, "%70T", a), VI_SUCCESS);
+        QCOMPARE(QByteArray(a), QByteArray("1000000000\n"));
+        QCOMPARE(QByteArray(b), QByteArray("1\n"));
+    } else {
+        QCOMPARE(two, ViSession(VI_NULL));
+    }
+    visa.close(two);
+    visa.close(one);
+    // Closed, the instrument is free for the program's exclusive open.
+    const ViSession program = openInstrument();
+    QVERIFY(program != VI_NULL);
+    visa.close(program);
+}
+
+void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<ViStatus>("status");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<QByteArray>("expanded");
+    const QByteArray plain = plainResource;
+    QTest::newRow("as found") << plain << VI_SUCCESS << 0 << plain;
+    QTest::newRow("decimal ids, no class") << QByteArray("usb0::62881::65::000123") << VI_SUCCESS << 0 << plain;
+    QTest::newRow("first interface spelt out") << QByteArray("USB0::0xF5A1::0x0041::000123::0::INSTR") << VI_SUCCESS
+                                               << 0 << plain;
+    QTest::newRow("second interface, board 2") << QByteArray("USB2::0xf5a1::0x40::000888::1::INSTR") << VI_SUCCESS
+                                               << 2 << QByteArray("USB2::0xF5A1::0x0040::000888::1::INSTR");
+    QTest::newRow("not attached") << QByteArray("USB0::0xF5A1::0x0041::999999::INSTR") << VI_SUCCESS << 0
+                                  << QByteArray("USB0::0xF5A1::0x0041::999999::INSTR");
+    QTest::newRow("another interface type") << QByteArray("GPIB0::5::INSTR") << VI_ERROR_INV_RSRC_NAME << 0
+                                            << QByteArray();
+    QTest::newRow("another class") << QByteArray("USB0::0xF5A1::0x0041::000123::RAW") << VI_ERROR_INV_RSRC_NAME
+                                   << 0 << QByteArray();
+    QTest::newRow("garbage") << QByteArray("USB0:0xF5A1") << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+}
+
+void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(ViStatus, status);
+    QFETCH(int, board);
+    QFETCH(QByteArray, expanded);
+    ViUInt16 type = 99, number = 99;
+    char rsrcClass[VI_FIND_BUFLEN], full[VI_FIND_BUFLEN], alias[VI_FIND_BUFLEN];
+    std::memset(alias, 'x', sizeof alias);
+    QCOMPARE(visa.parseRsrcEx(rm, name.constData(), &type, &number, rsrcClass, full, alias), status);
+    ViUInt16 shortType = 99, shortNumber = 99;
+    QCOMPARE(visa.parseRsrc(rm, name.constData(), &shortType, &shortNumber), status);
+    if (status != VI_SUCCESS)
+        return;
+    QCOMPARE(type, ViUInt16(VI_INTF_USB));
+    QCOMPARE(number, ViUInt16(board));
+    QCOMPARE(shortType, type);
+    QCOMPARE(shortNumber, number);
+    QCOMPARE(QByteArray(rsrcClass), QByteArray("INSTR"));
+    QCOMPARE(QByteArray(full), expanded);
+    QCOMPARE(QByteArray(alias), QByteArray());
+    // Only the resource manager parses names.
+    const ViSession vi = openInstrument();
+    QCOMPARE(visa.parseRsrc(vi, name.constData(), &type, &number), VI_ERROR_INV_OBJECT);
+    visa.close(vi);
+}
+
+void VisaLibraryTest::eventCallsAnswerForASessionWithoutEvents()
+{
+    const ViSession vi = openInstrument();
+    const ViSession closed = openInstrument("USB0::0xF5A1::0x0043::000200::INSTR");
+    visa.close(closed);
+    ViEventType type = 1;
+    ViEvent context = 1;
+    const struct
+    {
+        const char *call;
+        ViStatus status;
+        ViStatus expected;
+    } rows[] = {
+        // What a client does when it closes a session, on it and on the manager.
+        {"disable all", visa.disableEvent(vi, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_SUCCESS_EVENT_DIS},
+        {"discard all", visa.discardEvents(vi, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_SUCCESS_QUEUE_EMPTY},
+        {"disable on manager", visa.disableEvent(rm, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_SUCCESS_EVENT_DIS},
+        {"disable one by queue", visa.disableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_DIS},
+        // Nothing can be enabled, so nothing is waited for.
+        {"enable", visa.enableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_INV_EVENT},
+        {"wait", visa.waitOnEvent(vi, VI_EVENT_SERVICE_REQ, 1000, &type, &context), VI_ERROR_NENABLED},
+        // The arguments are checked as for any session.
+        {"unknown type", visa.disableEvent(vi, 0x12345678, VI_QUEUE), VI_ERROR_INV_EVENT},
+        {"no mechanism", visa.disableEvent(vi, VI_EVENT_SERVICE_REQ, 0), VI_ERROR_INV_MECH},
+        {"unknown mechanism", visa.discardEvents(vi, VI_ALL_ENABLED_EVENTS, 8), VI_ERROR_INV_MECH},
+        {"closed session", visa.disableEvent(closed, VI_ALL_ENABLED_EVENTS, VI_ALL_MECH), VI_ERROR_INV_OBJECT},
+    };
+    for (const auto &row : rows)
+        QVERIFY2(row.status == row.expected, row.call);
+    QCOMPARE(type, ViEventType(0));
+    QCOMPARE(context, ViEvent(VI_NULL));
+    // The session is untouched.
+    char reply[70] = {};
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", reply), VI_SUCCESS);
+    visa.close(vi);
+}
+
+// Device clear drops a reply nobody read; the status byte tells a waiting
+// reply (MAV) and a non-empty error queue (EAV).
+void VisaLibraryTest::deviceClearAndStatusByte()
+{
+    const ViUInt16 errorAvailable = 0x04, messageAvailable = 0x10;
+    const ViSession vi = openInstrument();
+    ViUInt16 status = 0xFFFF;
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, ViUInt16(0));
+    QCOMPARE(visa.printf(vi, "*IDN?\n"), VI_SUCCESS);
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, messageAvailable);
+    QCOMPARE(visa.clear(vi), VI_SUCCESS);
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, ViUInt16(0));
+    char reply[70] = {};
+    QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", reply), VI_SUCCESS);
+    QCOMPARE(QByteArray(reply), QByteArray("1\n"));
+
+    QCOMPARE(visa.printf(vi, "FREQ banana\n"), VI_SUCCESS);
+    QCOMPARE(visa.readSTB(vi, &status), VI_SUCCESS);
+    QCOMPARE(status, errorAvailable);
+
+    QVERIFY(bench->unplug(QStringLiteral("000123")));
+    QCOMPARE(visa.readSTB(vi, &status), VI_ERROR_CONN_LOST);
+    QCOMPARE(visa.clear(vi), VI_ERROR_CONN_LOST);
+    visa.close(vi);
+    QCOMPARE(visa.clear(vi), VI_ERROR_INV_OBJECT);
+    QCOMPARE(visa.readSTB(vi, &status), VI_ERROR_INV_OBJECT);
+}
+
+// A client finds every name the program binds; those we do not serve say so.
+void VisaLibraryTest::everyBoundNameIsExported()
+{
+    QStringList missing;
+#define ZUV_CHECK_EXPORTED(name)                                   \
+    if (!visa.library.resolve(#name))                              \
+        missing.append(QStringLiteral(#name));
+    ZUV_VISA_ENTRY_POINTS(ZUV_CHECK_EXPORTED)
+#undef ZUV_CHECK_EXPORTED
+    QCOMPARE(missing, QStringList());
+    const ViSession vi = openInstrument();
+    char key[VI_FIND_BUFLEN] = {};
+    QCOMPARE(visa.lock(vi, VI_EXCLUSIVE_LOCK, 0, nullptr, key), VI_ERROR_NSUP_OPER);
+    visa.close(vi);
 }
 
 QTEST_GUILESS_MAIN(VisaLibraryTest)
