@@ -22,6 +22,7 @@ public:
 private:
     explicit UsbtmcConnection(int fd) : fd(fd) {}
     static ViStatus statusForError(int error);
+    void clearInstrument();
 
     int fd;
 };
