@@ -245,7 +245,7 @@ bool UsbRedirDevice::standardRequest(const usb_redir_control_packet_header &setu
         *answer = descriptor(quint8(setup.value >> 8), quint8(setup.value));
         return !answer->isEmpty();
     case getStatus: *answer = QByteArray(2, '\0'); return true;
-    case clearFeature: return true; // endpoint halt: nothing is ever halted for long
+    case clearFeature: return true; // an endpoint halt: the device keeps none
     case getConfiguration: *answer = QByteArray(1, char(configuration)); return true;
     case setConfiguration:
         configuration = quint8(setup.value);
@@ -274,9 +274,10 @@ void UsbRedirDevice::answerBulk(quint64 id, usb_redir_bulk_packet_header header,
     header.status = status;
     header.length = quint16(length);
     header.length_high = quint16(length >> 16);
+    QByteArray payload = data;
     usbredirparser_send_bulk_packet(parser, id, &header,
-                                    data.isEmpty() ? nullptr : reinterpret_cast<uint8_t *>(const_cast<char *>(data.constData())),
-                                    data.size());
+                                    payload.isEmpty() ? nullptr : reinterpret_cast<uint8_t *>(payload.data()),
+                                    payload.size());
 }
 
 // --- parser callbacks ------------------------------------------------------

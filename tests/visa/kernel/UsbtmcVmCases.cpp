@@ -55,6 +55,7 @@ private slots:
     void driverToolReportsTheBinding();
     void programConnectsByItself();
     void unplugDuringASessionLosesTheConnection();
+    void plugBringsTheInstrumentBack();
 
 private:
     ViSession openInstrument();
@@ -325,12 +326,13 @@ void UsbtmcVmCases::programConnectsByItself()
     const auto heldInstrument = [] {
         return QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).value(QStringLiteral("/Settings/one"));
     };
-    QTRY_COMPARE_WITH_TIMEOUT(heldInstrument().toString(), QStringLiteral("ZUV-12 (000123)"), 4 * generousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(heldInstrument().toString(), QStringLiteral("ZUV-12 (000123)"), 2 * generousMs);
     program.kill();
     QVERIFY(program.waitForFinished(generousMs));
 }
 
-// The instrument is pulled while a read waits for it.
+// The instrument is pulled while a read waits for it (and stays away until
+// the next case plugs it in again).
 void UsbtmcVmCases::unplugDuringASessionLosesTheConnection()
 {
     const ViSession vi = openInstrument();
@@ -354,6 +356,17 @@ void UsbtmcVmCases::unplugDuringASessionLosesTheConnection()
     QCOMPARE(visa.findRsrc(rm, const_cast<char *>("USB?*"), &list, &count, found), VI_ERROR_RSRC_NFOUND);
     ViSession again = VI_NULL;
     QCOMPARE(visa.open(rm, const_cast<char *>(resource), VI_EXCLUSIVE_LOCK, 2000, &again), VI_ERROR_RSRC_NFOUND);
+}
+
+void UsbtmcVmCases::plugBringsTheInstrumentBack()
+{
+    VmHost::ask("emulator plug");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(deviceNode), generousMs);
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    char reply[100] = {};
+    QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply), VI_SUCCESS);
+    QCOMPARE(QByteArray(reply), identity);
 }
 
 QTEST_GUILESS_MAIN(UsbtmcVmCases)

@@ -67,7 +67,11 @@ fetch_kernel() {
     dir=$vm/kernel/$package
     if [ ! -f "$dir/vmlinux" ]; then
         work=$(mktemp -d "$vm/fetch.XXXXXX")
-        (cd "$work" && apt-get download -q "$package" >/dev/null)
+        # As root, apt would hand the download to its unprivileged user,
+        # which cannot write here.
+        local sandbox=()
+        [ "$(id -u)" -ne 0 ] || sandbox=(-o APT::Sandbox::User=root)
+        (cd "$work" && apt-get download -q "${sandbox[@]}" "$package" >/dev/null)
         mkdir -p "$work/files" "$work/kernel"
         local patterns=("./boot/vmlinuz-*")
         for m in $modules; do patterns+=("*/drivers/usb/*/$m.ko*"); done

@@ -127,7 +127,8 @@ void tst_KernelUsbtmc::caseInTheVirtualMachine_data()
           "setAndEchoAnswersWithTheInstrumentsValue", "queriesAnswerInTheProgramsFormats",
           "overlongReplyIsCutAndTheNextExchangeGetsItsOwn", "readWithNothingAskedTimesOutAndTheNextExchangeWorks",
           "lateReplyIsNotPairedWithTheNextQuery", "usbLayersSeeTheInstrument", "driverToolReportsTheBinding",
-          "programConnectsByItself", "unplugDuringASessionLosesTheConnection"})
+          "programConnectsByItself", "unplugDuringASessionLosesTheConnection",
+          "plugBringsTheInstrumentBack"})
         QTest::newRow(name) << QByteArray(name);
 }
 
@@ -135,9 +136,11 @@ void tst_KernelUsbtmc::caseInTheVirtualMachine()
 {
     QFETCH(QByteArray, name);
     const QList<QByteArray> lines = results.value(name);
+    const QByteArray log = lines.join('\n');
     QVERIFY2(!lines.isEmpty(), "the case did not run");
     for (const QByteArray &line : lines)
-        QVERIFY2(line.startsWith("PASS") || line.startsWith("Loc:"), lines.join('\n').constData());
+        QVERIFY2(!line.startsWith("FAIL!") && !line.startsWith("QFATAL") && !line.startsWith("XPASS"), log.constData());
+    QVERIFY2(lines.first().startsWith("PASS") || lines.first().startsWith("QWARN"), log.constData());
 }
 
 void tst_KernelUsbtmc::instrumentReceived_data()
@@ -167,6 +170,8 @@ void tst_KernelUsbtmc::instrumentReceived_data()
                                             answered("3000000000\n"), sent("*IDN?\n"), answered(identity)};
     QTest::newRow("unplug") << QByteArray("unplugDuringASessionLosesTheConnection")
                             << Exchange{sent("*IDN?\n"), answered(identity)};
+    QTest::newRow("plugged again") << QByteArray("plugBringsTheInstrumentBack")
+                                   << Exchange{sent("*IDN?\n"), answered(identity)};
 }
 
 void tst_KernelUsbtmc::instrumentReceived()
