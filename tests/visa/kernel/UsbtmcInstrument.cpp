@@ -1,11 +1,6 @@
 #include "tests/visa/kernel/UsbtmcInstrument.h"
 
-#include <QDateTime>
-#include <QFile>
-
-#include <fcntl.h>
 #include <linux/usb/tmc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -74,19 +69,11 @@ QByteArray capabilities()
 } // namespace
 
 UsbtmcInstrument::UsbtmcInstrument(const Bench &bench, const QString &serial, QObject *parent)
-    : QObject(parent), bench(bench), serial(serial)
+    : QObject(parent), transcript(bench, serial)
 {
     model.loadState(bench.modelState(serial));
-    transcriptFd = ::open(QFile::encodeName(bench.transcriptFile()).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     delayedReplyTimer.setSingleShot(true);
     connect(&delayedReplyTimer, &QTimer::timeout, this, &UsbtmcInstrument::releaseDelayedReply);
-}
-
-UsbtmcInstrument::~UsbtmcInstrument()
-{
-    if (transcriptFd >= 0)
-        ::close(transcriptFd);
 }
 
 bool UsbtmcInstrument::bulkOut(const QByteArray &packet)
@@ -159,7 +146,7 @@ bool UsbtmcInstrument::takeOutTransfer(bool *intact)
 
 void UsbtmcInstrument::execute(const QByteArray &received)
 {
-    log(true, received);
+    transcript.log(true, received);
     QByteArray reply;
     if (!model.execute(received, &reply))
         return;
@@ -222,7 +209,7 @@ void UsbtmcInstrument::startInTransfer()
 {
     Reply &reply = output.first();
     if (reply.sent == 0)
-        log(false, reply.bytes);
+        transcript.log(false, reply.bytes);
     int count = int(qMin<quint32>(request.size, quint32(reply.bytes.size() - reply.sent)));
     quint8 attributes = 0;
     if (request.termCharEnabled) {
@@ -342,20 +329,4 @@ void UsbtmcInstrument::resetTransfers()
 quint8 UsbtmcInstrument::statusByte() const
 {
     return !output.isEmpty() && output.first().ready ? messageAvailable : 0;
-}
-
-void UsbtmcInstrument::log(bool toInstrument, const QByteArray &text)
-{
-    if (transcriptFd < 0)
-        return;
-    TranscriptEntry entry;
-    entry.time = QDateTime::currentDateTimeUtc();
-    entry.pid = ::getpid();
-    entry.session = transcriptSession;
-    entry.toInstrument = toInstrument;
-    entry.serial = serial;
-    entry.message = text;
-    const QByteArray line = Bench::transcriptLine(entry);
-    if (::write(transcriptFd, line.constData(), size_t(line.size())) < 0)
-        return;
 }

@@ -2,6 +2,7 @@
 
 #include "simulator/Bench.h"
 #include "simulator/InstrumentModel.h"
+#include "simulator/TranscriptWriter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,7 +40,6 @@ public:
     static constexpr int bulkMaxPacketSize = 512;
 
     UsbtmcInstrument(const Bench &bench, const QString &serial, QObject *parent = nullptr);
-    ~UsbtmcInstrument() override;
 
     // One bulk-OUT packet; false when it broke the protocol (the endpoint
     // then stalls).
@@ -54,7 +54,7 @@ public:
     // The USB session ended (detach, bus reset): transfers under way are
     // forgotten, the instrument's state is kept.
     void resetTransfers();
-    void setSession(quint32 session) { transcriptSession = session; }
+    void setSession(quint32 session) { transcript.setSession(session); }
 
     // The reply to the next query comes this many milliseconds late.
     void delayNextReply(int milliseconds);
@@ -89,12 +89,9 @@ private:
     QByteArray abortBulkOut(quint8 tag);
     void clear();
     quint8 statusByte() const;
-    void log(bool toInstrument, const QByteArray &message);
 
-    const Bench bench;
-    const QString serial;
     InstrumentModel model;
-    quint32 transcriptSession = 0;
+    TranscriptWriter transcript;
 
     QByteArray outStream;    // bulk-OUT bytes not yet parsed into transfers
     QByteArray message;      // DEV_DEP_MSG_OUT data until its EOM
@@ -106,7 +103,6 @@ private:
     bool shortPacketOwed = false;
     quint32 abortedInBytes = 0;  // NBYTES_TXD of the last aborted bulk-IN transfer
     quint32 abortedOutBytes = 0; // NBYTES_RXD of the last aborted bulk-OUT transfer
-    int transcriptFd = -1;
 
     int nextReplyDelayMs = 0;
     QTimer delayedReplyTimer;
