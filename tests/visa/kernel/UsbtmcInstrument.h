@@ -18,7 +18,9 @@
 // instruments do.
 //
 // The instrument answers one query at a time: a reply stays in its output
-// queue until a request asks for it. A reply may be held back for a while
+// queue until a request asks for it. It keeps one request: a request that
+// comes before the last one was answered takes its place, so a reply that is
+// late goes to whichever request is waiting when it is made. A reply may be held back for a while
 // (delayNextReply), as a slow instrument would; replies made after it wait
 // behind it.
 class UsbtmcInstrument : public QObject
