@@ -4,7 +4,7 @@
 // that the host can check what the instrument received for it; the host also
 // works the emulator's knobs when a case asks for it (see VmHost.h).
 
-#include "instrument/platform/UsbDeviceEnumerator.h"
+#include "instrument/platform/SysfsUsbEnumerator.h"
 #include "instrument/platform/UsbtmcDriver.h"
 #include "tests/visa/VisaFunctions.h"
 #include "tests/visa/kernel/VmHost.h"
@@ -276,9 +276,9 @@ void UsbtmcVmCases::lateReplyIsNotPairedWithTheNextQuery()
 // (single-interface) instrument, and a kernel that has the driver.
 void UsbtmcVmCases::usbLayersSeeTheInstrument()
 {
-    const std::unique_ptr<UsbDeviceEnumerator> enumerator = UsbDeviceEnumerator::create();
-    QCOMPARE(enumerator->usbtmcDevices(), QStringList{QStringLiteral("USB\\VID_F5A1&PID_0041\\000123")});
-    QCOMPARE(enumerator->usbtmcInterfaceParents(), QStringList());
+    const SysfsUsbEnumerator enumerator;
+    QCOMPARE(enumerator.usbtmcDevices(), QStringList{QStringLiteral("USB\\VID_F5A1&PID_0041\\000123")});
+    QCOMPARE(enumerator.usbtmcInterfaceParents(), QStringList());
     QVERIFY(UsbtmcDriver::knownToKernel());
 }
 
