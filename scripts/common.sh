@@ -1,6 +1,8 @@
 # Shared by the scripts: the package lists and an idempotent installer.
 BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
-TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all python3-pyvisa"
+# The kernel test boots Debian's kernel under QEMU with an emulated USBTMC
+# instrument (usbredir); busybox is its initramfs's shell, xz unpacks its kernel.
+TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
 

@@ -61,13 +61,41 @@ ViStatus UsbtmcConnection::read(int maxBytes, QByteArray *data, bool *end)
     data->resize(maxBytes);
     const ssize_t count = ::read(fd, data->data(), size_t(maxBytes));
     if (count < 0) {
+        const int error = errno;
         data->clear();
         *end = false;
-        return statusForError(errno);
+        return statusForError(error);
     }
     data->resize(int(count));
     // The driver stops a read at the message's END: a short read is a whole one.
     *end = count < maxBytes;
+    return VI_SUCCESS;
+}
+
+// After a read that timed out the instrument may still be working on its
+// reply, and would hand it to the next read, which then pairs it with the
+// next query. A device clear empties its input and output and ends the reply
+// under way. The driver's own abort of the timed-out transfer is no help: it
+// names the transfer by the tag that follows the read's request, which an
+// instrument that checks the tag refuses, and it would not stop a reply that
+// is not made yet either.
+void UsbtmcConnection::abortInput()
+{
+    clear();
+}
+
+ViStatus UsbtmcConnection::clear()
+{
+    return ::ioctl(fd, USBTMC_IOCTL_CLEAR) == 0 ? VI_SUCCESS : statusForError(errno);
+}
+
+ViStatus UsbtmcConnection::readStatusByte(ViUInt16 *status)
+{
+    *status = 0;
+    unsigned char statusByte = 0;
+    if (::ioctl(fd, USBTMC488_IOCTL_READ_STB, &statusByte) != 0)
+        return statusForError(errno);
+    *status = statusByte;
     return VI_SUCCESS;
 }
 

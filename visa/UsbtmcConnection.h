@@ -18,6 +18,9 @@ public:
     ViStatus write(const QByteArray &message) override;
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
     void setTimeout(ViUInt32 milliseconds) override;
+    void abortInput() override;
+    ViStatus clear() override;
+    ViStatus readStatusByte(ViUInt16 *status) override;
 
 private:
     explicit UsbtmcConnection(int fd) : fd(fd) {}

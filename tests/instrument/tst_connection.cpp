@@ -5,6 +5,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectionSequence.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
@@ -24,20 +25,9 @@
 
 namespace {
 
-using Messages = QList<QByteArray>;
-
-const Messages identification = {"MEM:MSC?\n", "*RST\n", "*IDN?\n", "SERV:SOUR:CDUE?\n"};
-
-const Messages limitQueries = {
-    "FREQ? MAX\n", "FREQ? MIN\n", "POW? MAX\n", "POW? MIN\n", "PULM:INT:PER? MAX\n", "PULM:INT:PER? MIN\n",
-    "PULM:INT:PWID? MAX\n", "PULM:INT:PWID? MIN\n", "AM? MAX\n", "AM? MIN\n", "AM:INT:FUNC:FREQ? MAX\n",
-    "AM:INT:FUNC:FREQ? MIN\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", "FM? MAX\n",
-    "FM? MIN\n", "FM:INT:FUNC:FREQ? MAX\n", "FM:INT:FUNC:FREQ? MIN\n", "FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n",
-    "FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", "PM? MAX\n", "PM? MIN\n", "PM:INT:FUNC:FREQ? MAX\n",
-    "PM:INT:FUNC:FREQ? MIN\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n",
-    "LFO:FUNC:SHAP:SQU:DUTY? MAX\n", "LFO:FUNC:SHAP:SQU:DUTY? MIN\n", "LFO:AMPL? MAX\n", "LFO:AMPL? MIN\n",
-    "LFO:FUNC:FREQ? MAX\n", "LFO:FUNC:FREQ? MIN\n", "ROSC:EXT:FREQ? MAX\n", "ROSC:EXT:FREQ? MIN\n",
-    "LIST:DWEL:POIN? MAX\n", "LIST:DWEL:POIN? MIN\n", "SWEEP:DWEL? MAX\n", "SWEEP:DWEL? MIN\n"};
+using ConnectionSequence::Messages;
+using ConnectionSequence::identification;
+using ConnectionSequence::limitQueries;
 
 const QString refusal = QStringLiteral(
     "Software version is not compatible with this version of ZUV firmware. \n Please use ZUV 2.3 software or lower.");
@@ -155,17 +145,9 @@ void tst_Connection::normalRoad()
 
     const QList<Messages> all = sessions(QStringLiteral("000123"));
     QCOMPARE(all.size(), 1);
-    const Messages received = all.first();
-    const Messages expectedStart = identification + limitQueries
-                                   + Messages{"ROSCillator:SOURce INTernal\n", "OUTPut OFF\n"};
-    QCOMPARE(received.mid(0, expectedStart.size()), expectedStart);
-    // The front panel's frequency and power as set-and-echo exchanges, the
-    // frequency followed by the error-queue drain.
-    const Messages settings = received.mid(expectedStart.size());
-    QCOMPARE(settings.size(), 3);
-    QVERIFY(settings.at(0).startsWith("FREQ ") && settings.at(0).endsWith(" Hz;FREQ?\n"));
-    QCOMPARE(settings.at(1), QByteArray("SYSTem:ERRor?\n"));
-    QVERIFY(settings.at(2).startsWith("POW ") && settings.at(2).endsWith(";POW?\n"));
+    ConnectionSequence::verifyDefaultConnection(all.first());
+    if (QTest::currentTestFailed())
+        return;
     const QString frequency = child<QLineEdit>(window.get(), "FREQ")->text().remove(QLatin1Char(' '));
 
     QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));

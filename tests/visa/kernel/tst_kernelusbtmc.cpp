@@ -1,0 +1,208 @@
+// Our VISA library and the program on the real kernel: a virtual machine
+// boots Debian's kernel, whose own usbtmc driver binds to the bench
+// instrument that the emulator presents over usbredir. The cases run inside
+// the machine (UsbtmcVmCases.cpp); here their outcome is asserted, and what
+// the instrument received for them, from the instrument's transcript.
+
+#include "simulator/Bench.h"
+#include "tests/support/ConnectionSequence.h"
+#include "tests/visa/kernel/VirtualMachine.h"
+
+#include <QtTest>
+
+#include <QMap>
+
+#include <memory>
+
+namespace {
+
+const QString serial = QStringLiteral("000123");
+const QByteArray identity = "Dorvel,ZUV-12,000123,2.5.0\n";
+// "*TST?" answers more than one bulk transfer holds.
+const QByteArray overlongReply = QByteArray(5000, 'A');
+
+// Generous: the machine runs under software emulation, maybe beside a whole
+// test suite; fetching the kernel the first time depends on the network.
+const int imageTimeoutMs = 600000;
+const int machineTimeoutMs = 400000;
+
+using Exchange = QList<QByteArray>;
+
+QByteArray sent(const QByteArray &message) { return "> " + message; }
+QByteArray answered(const QByteArray &reply) { return "< " + reply; }
+
+Exchange exchangeOf(const QList<TranscriptEntry> &entries)
+{
+    Exchange exchange;
+    for (const TranscriptEntry &entry : entries)
+        exchange << (entry.toInstrument ? sent(entry.message) : answered(entry.message));
+    return exchange;
+}
+
+// The machine's results, by case: every line the cases' log has for it.
+QMap<QByteArray, QList<QByteArray>> resultsByCase(const QByteArray &console)
+{
+    QMap<QByteArray, QList<QByteArray>> results;
+    const int begin = console.indexOf("@@results");
+    const int end = console.indexOf("@@end", begin);
+    if (begin < 0 || end < 0)
+        return results;
+    QByteArray current;
+    const QList<QByteArray> lines = console.mid(begin, end - begin).split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        const int name = line.indexOf("UsbtmcVmCases::");
+        if (name >= 0 && line.indexOf(':') < name) {
+            current = line.mid(name + 15, line.indexOf('(', name) - name - 15);
+            results[current] << line;
+        } else if (!current.isEmpty() && line.startsWith("Loc:")) {
+            results[current] << line;
+        }
+    }
+    return results;
+}
+
+} // namespace
+
+class tst_KernelUsbtmc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void caseInTheVirtualMachine_data();
+    void caseInTheVirtualMachine();
+    void instrumentReceived_data();
+    void instrumentReceived();
+    void programConnectedAsOnTheBench();
+    void lateReplyWasDroppedNotDelivered();
+
+private:
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<VirtualMachine> machine;
+    QMap<QByteArray, QList<QByteArray>> results;
+};
+
+void tst_KernelUsbtmc::initTestCase()
+{
+    QProcess image;
+    image.setProcessChannelMode(QProcess::ForwardedChannels);
+    image.start(QStringLiteral("bash"), {QStringLiteral(ZUV_VM_SCRIPT), QStringLiteral(ZUV_VM_DIR),
+                                         qEnvironmentVariable("ZUV_BIN_DIR")});
+    QVERIFY(image.waitForFinished(imageTimeoutMs));
+    QCOMPARE(image.exitCode(), 0);
+
+    const QString benchDirectory = qEnvironmentVariable("ZUV_TEST_BENCH");
+    QVERIFY2(!benchDirectory.isEmpty(), "run through run-isolated.sh");
+    bench = std::make_unique<Bench>(benchDirectory);
+    QVERIFY(bench->create());
+    QVERIFY(bench->setState(serial, QStringLiteral("replyOverrides"),
+                            QStringList{QStringLiteral("*TST?=") + QString::fromLatin1(overlongReply)}));
+
+    VirtualMachine::Setup setup;
+    setup.kernel = QStringLiteral(ZUV_VM_DIR "/vmlinux");
+    setup.initramfs = QStringLiteral(ZUV_VM_DIR "/initramfs.cpio");
+    setup.emulator = qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/usbtmc-emulator");
+    setup.socket = qEnvironmentVariable("ZUV_TEST_ROOT") + QStringLiteral("/usbredir.sock");
+    setup.benchDirectory = benchDirectory;
+    setup.serial = serial;
+    machine = std::make_unique<VirtualMachine>(setup);
+    QString error;
+    const bool ran = machine->run(machineTimeoutMs, &error);
+    // Kept beside the machine for a look after a failure.
+    QFile log(QStringLiteral(ZUV_VM_DIR "/console.log"));
+    if (log.open(QIODevice::WriteOnly))
+        log.write(machine->console() + "\n@@emulator\n" + machine->emulatorOutput());
+    QVERIFY2(ran, qPrintable(error + QStringLiteral("\n") + QString::fromLatin1(machine->console().right(4000))));
+    results = resultsByCase(machine->console());
+    QVERIFY2(!results.isEmpty(), machine->console().right(4000).constData());
+}
+
+void tst_KernelUsbtmc::caseInTheVirtualMachine_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const char *name :
+         {"searchFindsTheInstrumentThroughSysfs", "attributesTheProgramReads", "exclusiveOpenRefusesASecondOpen",
+          "setAndEchoAnswersWithTheInstrumentsValue", "queriesAnswerInTheProgramsFormats",
+          "overlongReplyIsCutAndTheNextExchangeGetsItsOwn", "readWithNothingAskedTimesOutAndTheNextExchangeWorks",
+          "lateReplyIsNotPairedWithTheNextQuery", "statusByteAndClearGoThroughTheDriver",
+          "usbLayersSeeTheInstrument", "driverToolReportsTheBinding",
+          "programConnectsByItself", "unplugDuringASessionLosesTheConnection",
+          "plugBringsTheInstrumentBack"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
+void tst_KernelUsbtmc::caseInTheVirtualMachine()
+{
+    QFETCH(QByteArray, name);
+    const QList<QByteArray> lines = results.value(name);
+    const QByteArray log = lines.join('\n');
+    QVERIFY2(!lines.isEmpty(), "the case did not run");
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("FAIL!") && !line.startsWith("QFATAL") && !line.startsWith("XPASS"), log.constData());
+    QVERIFY2(lines.first().startsWith("PASS") || lines.first().startsWith("QWARN"), log.constData());
+}
+
+void tst_KernelUsbtmc::instrumentReceived_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<Exchange>("expected");
+    // The program's set-and-echo formats, numbers in the C locale.
+    QTest::newRow("frequency set and echo")
+        << QByteArray("setAndEchoAnswersWithTheInstrumentsValue/frequency")
+        << Exchange{sent("FREQ 2000000000.000000 Hz;FREQ?\n"), answered("2000000000\n")};
+    QTest::newRow("power set and echo") << QByteArray("setAndEchoAnswersWithTheInstrumentsValue/power")
+                                        << Exchange{sent("POW -12.500000;POW?\n"), answered("-12.5\n")};
+    // "*OPC?" is the one message without a line feed.
+    QTest::newRow("operation complete") << QByteArray("queriesAnswerInTheProgramsFormats/operation complete")
+                                        << Exchange{sent("*OPC?"), answered("1\n")};
+    // The whole overlong reply left the instrument; the next query was
+    // answered on its own.
+    QTest::newRow("overlong reply") << QByteArray("overlongReplyIsCutAndTheNextExchangeGetsItsOwn")
+                                    << Exchange{sent("*TST?\n"), answered(overlongReply + '\n'), sent("*IDN?\n"),
+                                                answered(identity)};
+    QTest::newRow("timeout") << QByteArray("readWithNothingAskedTimesOutAndTheNextExchangeWorks")
+                             << Exchange{sent("*IDN?\n"), answered(identity)};
+    // The late identity never left the instrument: the set and the query
+    // after the timeout got their own replies.
+    QTest::newRow("late reply") << QByteArray("lateReplyIsNotPairedWithTheNextQuery")
+                                << Exchange{sent("*IDN?\n"), sent("FREQ 3000000000.000000 Hz;FREQ?\n"),
+                                            answered("3000000000\n"), sent("*IDN?\n"), answered(identity)};
+    // The identity waiting to be read was dropped by the clear.
+    QTest::newRow("clear") << QByteArray("statusByteAndClearGoThroughTheDriver")
+                           << Exchange{sent("*IDN?\n"), sent("FREQ 2500000000.000000 Hz;FREQ?\n"),
+                                       answered("2500000000\n")};
+    QTest::newRow("unplug") << QByteArray("unplugDuringASessionLosesTheConnection")
+                            << Exchange{sent("*IDN?\n"), answered(identity)};
+    QTest::newRow("plugged again") << QByteArray("plugBringsTheInstrumentBack")
+                                   << Exchange{sent("*IDN?\n"), answered(identity)};
+}
+
+void tst_KernelUsbtmc::instrumentReceived()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(Exchange, expected);
+    QCOMPARE(exchangeOf(machine->transcriptAfter(mark)), expected);
+}
+
+// The same connection as on the bench (tst_connection's normal road).
+void tst_KernelUsbtmc::programConnectedAsOnTheBench()
+{
+    ConnectionSequence::Messages received;
+    for (const TranscriptEntry &entry : machine->transcriptAfter("programConnectsByItself")) {
+        if (entry.toInstrument)
+            received << entry.message;
+    }
+    ConnectionSequence::verifyDefaultConnection(received);
+}
+
+// The library cleared the instrument after the timed-out read, which dropped
+// the reply still being made.
+void tst_KernelUsbtmc::lateReplyWasDroppedNotDelivered()
+{
+    QVERIFY2(machine->emulatorOutput().contains("late-reply discarded"), machine->emulatorOutput().constData());
+}
+
+QTEST_GUILESS_MAIN(tst_KernelUsbtmc)
+#include "tst_kernelusbtmc.moc"
