@@ -93,9 +93,16 @@ void MainWindow::closeResourceManager()
     resourceManager = VI_NULL;
 }
 
-void MainWindow::rawWrite(const char *command)
+void MainWindow::rawWrite(const char *literal)
 {
-    visa.viPrintf(instrumentSession, visaText(command));
+    visa.viPrintf(instrumentSession, visaText(literal));
+}
+
+void MainWindow::rawWrite(const QByteArray &composed)
+{
+    // The library's printf reads '%' and '\' in its format: composed text
+    // is only ever an argument, so that it reaches the instrument as itself.
+    visa.viPrintf(instrumentSession, visaText("%s"), composed.constData());
 }
 
 ViStatus MainWindow::readReply(char *buffer, int size)
@@ -116,15 +123,21 @@ bool MainWindow::openSession(const char *resource)
     return false;
 }
 
-void MainWindow::sendCommand(const char *command)
+void MainWindow::sendCommand(const char *literal)
 {
-    rawWrite(command);
+    rawWrite(literal);
     readErrorQueue();
 }
 
-void MainWindow::sendCommandOpc(const char *command)
+void MainWindow::sendCommand(const QByteArray &composed)
 {
-    rawWrite(command);
+    rawWrite(composed);
+    readErrorQueue();
+}
+
+void MainWindow::sendCommandOpc(const QByteArray &composed)
+{
+    rawWrite(composed);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
     lastStatus = visa.viQueryf(instrumentSession, visaText("*OPC?"), boundedReadFormat(opcReplySize).data(),
@@ -161,13 +174,10 @@ void MainWindow::queryInteger(const char *query, int *target, ReplyConverter con
     *target = truncatedInt(convert(reply).toDouble());
 }
 
-QString MainWindow::sendAndQuery(const QString &command, const char *query, int kind)
+QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, int kind)
 {
-    // The composed text is the format string: callers compose numbers and
-    // words only, never a '%'.
     // The buffer it is written from holds at most 149 characters.
-    const QByteArray bytes = latin1Text(command).left(echoReplySize - 1);
-    rawWrite(bytes.constData());
+    rawWrite(latin1Text(command).left(echoReplySize - 1));
     rawWrite(query);
     char reply[echoReplySize];
     lastStatus = readReply(reply, echoReplySize);

@@ -128,5 +128,5 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
         return;
     text.chop(1);
     text += "\n";
-    sendCommandOpc(commandBytes(text).constData());
+    sendCommandOpc(commandBytes(text));
 }

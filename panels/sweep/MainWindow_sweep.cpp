@@ -187,7 +187,7 @@ void MainWindow::commandSweepParameters()
     for (int i = 0; i < commands.size(); ++i) {
         if (i > 0 && !connected)
             break;
-        sendCommand(commandBytes(commands.at(i)).constData());
+        sendCommand(commandBytes(commands.at(i)));
     }
     listPanel->setCursor(Qt::ArrowCursor);
 }
@@ -280,10 +280,7 @@ void MainWindow::dowloadPointList(int number)
 {
     if (!connected || !listPanel->ui->button_List->isChecked())
         return;
-    char command[150] = {};
-    const QByteArray text = commandBytes(QString("LIST:MAN %1\n").arg(number));
-    qstrncpy(command, text.constData(), sizeof command);
-    sendCommand(command);
+    sendCommand(commandBytes(QString("LIST:MAN %1\n").arg(number)));
 }
 
 // ---------------------------------------------------------------------------
