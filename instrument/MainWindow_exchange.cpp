@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -41,28 +42,18 @@ QByteArray boundedReadFormat(int size)
     return "%" + QByteArray::number(size) + "T";
 }
 
-// The double of a reply, truncated toward zero into an int (out-of-range
-// replies are held at the int's bounds instead of overflowing).
-int truncatedInt(double value)
+// Whether a reply's number, truncated toward zero, is one that an int or a
+// 64-bit integer holds.
+bool fitsInt(double value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
+    return value > double(std::numeric_limits<int>::min()) - 1.0
+           && value < double(std::numeric_limits<int>::max()) + 1.0;
 }
 
-qint64 truncatedInt64(double value)
+bool fitsInt64(double value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(value);
+    // 9.2e18 lies below 2^63 with room for the double's rounding.
+    return std::fabs(value) < 9.2e18;
 }
 
 // An error-queue reply that says the queue is empty: "0,...", "+0,...",
@@ -144,6 +135,8 @@ void MainWindow::sendCommandOpc(const QByteArray &composed)
                                reply);
 }
 
+// The three queries store a reply only when it is a number that their
+// target holds; otherwise the target keeps its value.
 void MainWindow::queryNumber(const char *query, double *target)
 {
     if (lastStatus != VI_SUCCESS)
@@ -151,7 +144,9 @@ void MainWindow::queryNumber(const char *query, double *target)
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
-    *target = parsePlainReply(reply).toDouble();
+    double value = 0;
+    if (lastStatus == VI_SUCCESS && replyNumber(reply, parsePlainReply, &value))
+        *target = value;
 }
 
 void MainWindow::queryFrequency(const char *query, qint64 *target)
@@ -161,7 +156,9 @@ void MainWindow::queryFrequency(const char *query, qint64 *target)
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
-    *target = truncatedInt64(parseFreqReply(reply).toDouble());
+    double value = 0;
+    if (lastStatus == VI_SUCCESS && replyNumber(reply, parseFreqReply, &value) && fitsInt64(value))
+        *target = qint64(value);
 }
 
 void MainWindow::queryInteger(const char *query, int *target, ReplyConverter convert)
@@ -171,7 +168,9 @@ void MainWindow::queryInteger(const char *query, int *target, ReplyConverter con
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
-    *target = truncatedInt(convert(reply).toDouble());
+    double value = 0;
+    if (lastStatus == VI_SUCCESS && replyNumber(reply, convert, &value) && fitsInt(value))
+        *target = int(value);
 }
 
 QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, int kind)
@@ -278,5 +277,12 @@ QString MainWindow::formatReply(const char *reply, int kind)
         reportError(replyText(description), false);
         return lastEditText;
     }
-    return formatReplyText(reply, kind);
+    // A reply that is no number is no answer to what was sent: it fails as
+    // a failed read does.
+    const QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
+    if (!isFiniteNumberText(text)) {
+        reportError(QStringLiteral("invalid reply"), false);
+        return lastEditText;
+    }
+    return text;
 }
