@@ -135,7 +135,10 @@ public:
     void queryInteger(const char *query, int *target, ReplyConverter convert);
     QString sendAndQuery(const QString &command, const QByteArray &query, int kind);
     QString queryValue(const char *format, double value, int kind);
-    void readErrorQueue();
+    // Drains the instrument's error queue; true when it reported no error
+    // (the unlock codes, which say how the instrument runs, do not count).
+    // A failed read disconnects and gives false.
+    bool readErrorQueue();
     void reportError(const QString &message, bool showWindow);
     void showErrorWindow(const QString &message);
     // The field text of a reply; after a failed read it reports the failure
@@ -353,7 +356,8 @@ private:
     void sendSweepStopSequence();
     // A point-list upload runs (its progress bar lies over the table).
     bool pointListUploadRunning() const;
-    void commandPointList();
+    // Uploads the point table; true when the instrument took all of it.
+    bool commandPointList();
     void uploadPointList(QString kind, int rowsPerBlock, int blocks, class QProgressBar *progress);
     void sendPointBlock(QString command, int firstRow, int endRow);
     // The upload started by the present run of the list is still wanted:

@@ -191,10 +191,10 @@ QString MainWindow::queryValue(const char *format, double value, int kind)
     return formatReply(reply, kind);
 }
 
-void MainWindow::readErrorQueue()
+bool MainWindow::readErrorQueue()
 {
     if (!connected)
-        return;
+        return false;
 
     QString message;
     bool freqUnlock = false;
@@ -223,13 +223,14 @@ void MainWindow::readErrorQueue()
         if (message.isEmpty())
             message = QStringLiteral("connection error");
         reportError(message, false);
-        return;
+        return false;
     }
     // An unlock indicator stays only while the instrument keeps reporting it.
     if (!message.contains(QLatin1String("329")) && !freqUnlock)
         ui->unlock_FREQ->hide();
     if (!message.contains(QLatin1String("328")) && !refUnlock)
         hideUnlockRosc();
+    return message.isEmpty();
 }
 
 void MainWindow::reportError(const QString &message, bool showWindow)

@@ -1,6 +1,7 @@
 #include "panels/sweep/List.h"
 
 #include "panels/sweep/ListDialogs.h"
+#include "panels/sweep/PointListReader.h"
 #include "panels/sweep/PropertyColor.h"
 #include "panels/sweep/StandardListDialogs.h"
 #include "panels/sweep/editorFreqPow.h"
@@ -522,17 +523,6 @@ void List::on_clear_List_clicked()
 // ---------------------------------------------------------------------------
 // Point-list files
 
-namespace {
-
-QTextCodec *fileCodec()
-{
-    // Point lists are 8-bit files in the program's codec for 8-bit text.
-    static QTextCodec *const codec = QTextCodec::codecForName("Windows-1251");
-    return codec;
-}
-
-} // namespace
-
 QStringList List::parseCsvLine(QString line)
 {
     line.remove('\n');
@@ -550,7 +540,7 @@ QByteArray List::pointListFileContents() const
     const int columns = ui->table->columnCount();
     for (int row = 0; row < ui->table->rowCount(); ++row) {
         for (int col = 0; col < columns; ++col) {
-            contents += fileCodec()->fromUnicode(cellText(row, col));
+            contents += pointListCodec()->fromUnicode(cellText(row, col));
             contents += col + 1 < columns ? "," : "\n";
         }
     }
@@ -598,21 +588,16 @@ void List::on_open_List_clicked()
 
 void List::replaceTableFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // More points than the instrument holds could only be refused by it.
+    const std::optional<QList<QStringList>> rows = readPointListRows(fileName, limitsMax.listPoints);
+    if (!rows)
         return;
 
     setCursor(Qt::WaitCursor);
     disconnectCellChanged();
     ui->table->setRowCount(0);
-    do {
-        const QByteArray line = file.readLine();
-        // Text ends at the first zero byte, as an 8-bit string does.
-        const QString text = fileCodec()->toUnicode(line.constData(), int(qstrlen(line.constData())));
-        const QStringList fields = parseCsvLine(text);
+    for (const QStringList &fields : *rows)
         addRow(fields.at(0), fields.at(1), fields.at(2), false);
-    } while (!file.atEnd());
-    file.close();
 
     loadingFile = true;
     for (int row = 0; row < ui->table->rowCount() - 1; ++row) {
