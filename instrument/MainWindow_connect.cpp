@@ -83,9 +83,9 @@ int minorRevision(const QString &revision)
     return parts.size() > 1 ? saturatedInt(parts.at(1)) : -1;
 }
 
-// The two queries of one instrument limit, in the order they are sent, and
-// the field of DeviceLimits that their replies fill. An int field's reply is
-// read with convert.
+// The two queries of one instrument limit, in the order they are sent, the
+// field of DeviceLimits that their replies fill, and how a reply reads (the
+// converter that the field type's query primitive uses).
 struct LimitQueries
 {
     const char *maximum;
