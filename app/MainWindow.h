@@ -116,22 +116,29 @@ public:
     bool instrumentConnected() const { return connected; }
     bool searchRunning() const { return searchBusy; }
 
-    // Exchange primitives. The raw write sends a command literal (the
-    // command text is the format string) and tests nothing; every caller
-    // tests `connected` first.
-    void rawWrite(const char *command);
+    // Exchange primitives. The raw write tests nothing; every caller tests
+    // `connected` first. A command literal of the program's own is written
+    // as the library's format string; a command composed from field texts,
+    // table cells or numbers goes out as a QByteArray, through a constant
+    // "%s", so that whatever it holds reaches the instrument as itself.
+    void rawWrite(const char *literal);
+    void rawWrite(const QByteArray &composed);
     // Reads one reply into a zeroed buffer of `size` bytes, bounded by the
     // buffer ("%<size>T"): an overlong reply fails instead of overrunning.
     ViStatus readReply(char *buffer, int size);
     bool openSession(const char *resource);
-    void sendCommand(const char *command);
-    void sendCommandOpc(const char *command);
+    void sendCommand(const char *literal);
+    void sendCommand(const QByteArray &composed);
+    void sendCommandOpc(const QByteArray &composed);
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
-    QString sendAndQuery(const QString &command, const char *query, int kind);
+    QString sendAndQuery(const QString &command, const QByteArray &query, int kind);
     QString queryValue(const char *format, double value, int kind);
-    void readErrorQueue();
+    // Drains the instrument's error queue; true when it reported no error
+    // (the unlock codes, which say how the instrument runs, do not count).
+    // A failed read disconnects and gives false.
+    bool readErrorQueue();
     void reportError(const QString &message, bool showWindow);
     void showErrorWindow(const QString &message);
     // The field text of a reply; after a failed read it reports the failure
@@ -349,7 +356,8 @@ private:
     void sendSweepStopSequence();
     // A point-list upload runs (its progress bar lies over the table).
     bool pointListUploadRunning() const;
-    void commandPointList();
+    // Uploads the point table; true when the instrument took all of it.
+    bool commandPointList();
     void uploadPointList(QString kind, int rowsPerBlock, int blocks, class QProgressBar *progress);
     void sendPointBlock(QString command, int firstRow, int endRow);
     // The upload started by the present run of the list is still wanted:
@@ -437,9 +445,9 @@ private:
     void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
-    void echoRate(class QLineEdit *field, const QString &prefix, const char *query);
+    void echoRate(class QLineEdit *field, const QString &prefix, const QByteArray &query);
     void echoValue(class QLineEdit *field, const char *format, int kind);
-    void echoDuty(class QLineEdit *field, const QString &prefix, const char *query);
+    void echoDuty(class QLineEdit *field, const QString &prefix, const QByteArray &query);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 

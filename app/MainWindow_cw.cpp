@@ -199,7 +199,8 @@ void MainWindow::RoscFreq_editingFinished()
     // An unlocked reference blanks the caption: the frequency is still the
     // one in force, not the lowest the instrument takes.
     const QString typed = caption.isEmpty() ? extRefFreq : caption;
-    const int megahertz = clamped(typed.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toInt(),
+    // A number too long for an int is as much above the maximum as any.
+    const int megahertz = clamped(saturatedInt(typed.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)),
                                   limitsMin.refFrequency, limitsMax.refFrequency);
 
     if (connected) {

@@ -24,6 +24,8 @@
 #include <QRegExp>
 #include <QTableWidget>
 
+#include <variant>
+
 namespace {
 
 const QString disconnectedText = QStringLiteral("Disconnected");
@@ -78,8 +80,55 @@ bool isIdentityReply(const QString &reply)
 int minorRevision(const QString &revision)
 {
     const QStringList parts = revision.split(QLatin1Char('.'));
-    return parts.size() > 1 ? parts.at(1).toInt() : -1;
+    return parts.size() > 1 ? saturatedInt(parts.at(1)) : -1;
 }
+
+// The two queries of one instrument limit, in the order they are sent, the
+// field of DeviceLimits that their replies fill, and how a reply reads (the
+// converter that the field type's query primitive uses).
+struct LimitQueries
+{
+    const char *maximum;
+    const char *minimum;
+    std::variant<qint64 DeviceLimits::*, double DeviceLimits::*, int DeviceLimits::*> field;
+    ReplyConverter convert;
+};
+
+const LimitQueries limitQueries[] = {
+    {"FREQ? MAX\n", "FREQ? MIN\n", &DeviceLimits::frequency, parseFreqReply},
+    {"POW? MAX\n", "POW? MIN\n", &DeviceLimits::power, parsePlainReply},
+    {"PULM:INT:PER? MAX\n", "PULM:INT:PER? MIN\n", &DeviceLimits::pulsePeriod, parseTimeReply},
+    {"PULM:INT:PWID? MAX\n", "PULM:INT:PWID? MIN\n", &DeviceLimits::pulseWidth, parseTimeReply},
+    {"AM? MAX\n", "AM? MIN\n", &DeviceLimits::amDepth, parsePlainReply},
+    {"AM:INT:FUNC:FREQ? MAX\n", "AM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::amRate, parsePlainReply},
+    {"AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::amDuty,
+     parsePlainReply},
+    {"FM? MAX\n", "FM? MIN\n", &DeviceLimits::fmDeviation, parsePlainReply},
+    {"FM:INT:FUNC:FREQ? MAX\n", "FM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::fmRate, parsePlainReply},
+    {"FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::fmDuty,
+     parsePlainReply},
+    {"PM? MAX\n", "PM? MIN\n", &DeviceLimits::pmDeviation, parsePlainReply},
+    {"PM:INT:FUNC:FREQ? MAX\n", "PM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::pmRate, parsePlainReply},
+    {"PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::pmDuty,
+     parsePlainReply},
+    {"LFO:FUNC:SHAP:SQU:DUTY? MAX\n", "LFO:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::lfDuty, parsePlainReply},
+    {"LFO:AMPL? MAX\n", "LFO:AMPL? MIN\n", &DeviceLimits::lfAmplitude, parsePlainReply},
+    {"LFO:FUNC:FREQ? MAX\n", "LFO:FUNC:FREQ? MIN\n", &DeviceLimits::lfFrequency, parsePlainReply},
+    {"ROSC:EXT:FREQ? MAX\n", "ROSC:EXT:FREQ? MIN\n", &DeviceLimits::refFrequency, parseFreqReplyMhz},
+    {"LIST:DWEL:POIN? MAX\n", "LIST:DWEL:POIN? MIN\n", &DeviceLimits::listPoints, parsePlainReply},
+    {"SWEEP:DWEL? MAX\n", "SWEEP:DWEL? MIN\n", &DeviceLimits::sweepDwell, parseTimeReply},
+};
+
+// Reads one limit with the query primitive of its field's type.
+struct LimitReader
+{
+    MainWindow *window;
+    ReplyConverter convert;
+
+    void operator()(const char *query, qint64 *target) const { window->queryFrequency(query, target); }
+    void operator()(const char *query, double *target) const { window->queryNumber(query, target); }
+    void operator()(const char *query, int *target) const { window->queryInteger(query, target, convert); }
+};
 
 } // namespace
 
@@ -189,7 +238,7 @@ void MainWindow::slot_connect(QString address)
     idnFields[2].remove(QLatin1Char('\n'));
 
     const QStringList revision = idnFields.last().split(QLatin1Char('.'));
-    if (revision.size() > 2 && revision.at(1).toInt() <= 3) {
+    if (revision.size() > 2 && saturatedInt(revision.at(1)) <= 3) {
         reportError(firmwareRefusal, true);
         return;
     }
@@ -275,50 +324,39 @@ void MainWindow::commandAllSettings()
 
 void MainWindow::readDeviceLimits()
 {
-    // Each query is skipped once one has failed (lastStatus is sticky).
-    queryFrequency("FREQ? MAX\n", &limitsMax.frequency);
-    queryFrequency("FREQ? MIN\n", &limitsMin.frequency);
-    queryNumber("POW? MAX\n", &limitsMax.power);
-    queryNumber("POW? MIN\n", &limitsMin.power);
-    queryInteger("PULM:INT:PER? MAX\n", &limitsMax.pulsePeriod, parseTimeReply);
-    queryInteger("PULM:INT:PER? MIN\n", &limitsMin.pulsePeriod, parseTimeReply);
-    queryInteger("PULM:INT:PWID? MAX\n", &limitsMax.pulseWidth, parseTimeReply);
-    queryInteger("PULM:INT:PWID? MIN\n", &limitsMin.pulseWidth, parseTimeReply);
-    queryNumber("AM? MAX\n", &limitsMax.amDepth);
-    queryNumber("AM? MIN\n", &limitsMin.amDepth);
-    queryNumber("AM:INT:FUNC:FREQ? MAX\n", &limitsMax.amRate);
-    queryNumber("AM:INT:FUNC:FREQ? MIN\n", &limitsMin.amRate);
-    queryInteger("AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.amDuty, parsePlainReply);
-    queryInteger("AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.amDuty, parsePlainReply);
-    queryNumber("FM? MAX\n", &limitsMax.fmDeviation);
-    queryNumber("FM? MIN\n", &limitsMin.fmDeviation);
-    queryNumber("FM:INT:FUNC:FREQ? MAX\n", &limitsMax.fmRate);
-    queryNumber("FM:INT:FUNC:FREQ? MIN\n", &limitsMin.fmRate);
-    queryInteger("FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.fmDuty, parsePlainReply);
-    queryInteger("FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.fmDuty, parsePlainReply);
-    queryNumber("PM? MAX\n", &limitsMax.pmDeviation);
-    queryNumber("PM? MIN\n", &limitsMin.pmDeviation);
-    queryNumber("PM:INT:FUNC:FREQ? MAX\n", &limitsMax.pmRate);
-    queryNumber("PM:INT:FUNC:FREQ? MIN\n", &limitsMin.pmRate);
-    queryInteger("PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.pmDuty, parsePlainReply);
-    queryInteger("PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.pmDuty, parsePlainReply);
-    queryInteger("LFO:FUNC:SHAP:SQU:DUTY? MAX\n", &limitsMax.lfDuty, parsePlainReply);
-    queryInteger("LFO:FUNC:SHAP:SQU:DUTY? MIN\n", &limitsMin.lfDuty, parsePlainReply);
-    queryNumber("LFO:AMPL? MAX\n", &limitsMax.lfAmplitude);
-    queryNumber("LFO:AMPL? MIN\n", &limitsMin.lfAmplitude);
-    queryNumber("LFO:FUNC:FREQ? MAX\n", &limitsMax.lfFrequency);
-    queryNumber("LFO:FUNC:FREQ? MIN\n", &limitsMin.lfFrequency);
-    queryInteger("ROSC:EXT:FREQ? MAX\n", &limitsMax.refFrequency, parseFreqReplyMhz);
-    queryInteger("ROSC:EXT:FREQ? MIN\n", &limitsMin.refFrequency, parseFreqReplyMhz);
-    queryInteger("LIST:DWEL:POIN? MAX\n", &limitsMax.listPoints, parsePlainReply);
-    queryInteger("LIST:DWEL:POIN? MIN\n", &limitsMin.listPoints, parsePlainReply);
-    queryInteger("SWEEP:DWEL? MAX\n", &limitsMax.sweepDwell, parseTimeReply);
-    queryInteger("SWEEP:DWEL? MIN\n", &limitsMin.sweepDwell, parseTimeReply);
+    // A limit keeps its built-in value unless the instrument answers with a
+    // number its field holds, and a pair whose minimum lies above its
+    // maximum keeps both built-in values. The sweep dwell has none: it keeps
+    // what the last instrument reported.
+    DeviceLimits fallbackMax = DeviceLimits::builtInMaximum();
+    DeviceLimits fallbackMin = DeviceLimits::builtInMinimum();
+    fallbackMax.sweepDwell = limitsMax.sweepDwell;
+    fallbackMin.sweepDwell = limitsMin.sweepDwell;
+    DeviceLimits reportedMax = fallbackMax;
+    DeviceLimits reportedMin = fallbackMin;
 
-    if (lastStatus != VI_SUCCESS)
+    // Each query is skipped once one has failed (lastStatus is sticky).
+    for (const LimitQueries &limit : limitQueries) {
+        std::visit(
+            [&](auto field) {
+                const LimitReader read{this, limit.convert};
+                read(limit.maximum, &(reportedMax.*field));
+                read(limit.minimum, &(reportedMin.*field));
+                if (reportedMin.*field > reportedMax.*field) {
+                    reportedMax.*field = fallbackMax.*field;
+                    reportedMin.*field = fallbackMin.*field;
+                }
+            },
+            limit.field);
+    }
+
+    if (lastStatus != VI_SUCCESS) {
         disconnectDevice();
-    else
-        applyDeviceLimits();
+        return;
+    }
+    limitsMax = reportedMax;
+    limitsMin = reportedMin;
+    applyDeviceLimits();
 }
 
 void MainWindow::applyDeviceLimits()

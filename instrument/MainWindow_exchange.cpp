@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -35,28 +36,18 @@ QByteArray boundedReadFormat(int size)
     return "%" + QByteArray::number(size) + "T";
 }
 
-// The double of a reply, truncated toward zero into an int (out-of-range
-// replies are held at the int's bounds instead of overflowing).
-int truncatedInt(double value)
+// Whether a reply's number, truncated toward zero, is one that an int or a
+// 64-bit integer holds.
+bool fitsInt(double value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
+    return value > double(std::numeric_limits<int>::min()) - 1.0
+           && value < double(std::numeric_limits<int>::max()) + 1.0;
 }
 
-qint64 truncatedInt64(double value)
+bool fitsInt64(double value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 9.2e18)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(value);
+    // 9.2e18 lies below 2^63 with room for the double's rounding.
+    return std::fabs(value) < 9.2e18;
 }
 
 // An error-queue reply that says the queue is empty: "0,...", "+0,...",
@@ -87,9 +78,16 @@ void MainWindow::closeResourceManager()
     resourceManager = VI_NULL;
 }
 
-void MainWindow::rawWrite(const char *command)
+void MainWindow::rawWrite(const char *literal)
 {
-    visa.viPrintf(instrumentSession, command);
+    visa.viPrintf(instrumentSession, literal);
+}
+
+void MainWindow::rawWrite(const QByteArray &composed)
+{
+    // The library's printf reads '%' and '\' in its format: composed text
+    // is only ever an argument, so that it reaches the instrument as itself.
+    visa.viPrintf(instrumentSession, "%s", composed.constData());
 }
 
 ViStatus MainWindow::readReply(char *buffer, int size)
@@ -110,21 +108,29 @@ bool MainWindow::openSession(const char *resource)
     return false;
 }
 
-void MainWindow::sendCommand(const char *command)
+void MainWindow::sendCommand(const char *literal)
 {
-    rawWrite(command);
+    rawWrite(literal);
     readErrorQueue();
 }
 
-void MainWindow::sendCommandOpc(const char *command)
+void MainWindow::sendCommand(const QByteArray &composed)
 {
-    rawWrite(command);
+    rawWrite(composed);
+    readErrorQueue();
+}
+
+void MainWindow::sendCommandOpc(const QByteArray &composed)
+{
+    rawWrite(composed);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
     lastStatus = visa.viQueryf(instrumentSession, "*OPC?", boundedReadFormat(opcReplySize).constData(),
                                reply);
 }
 
+// The three queries store a reply only when it is a number that their
+// target holds; otherwise the target keeps its value.
 void MainWindow::queryNumber(const char *query, double *target)
 {
     if (lastStatus != VI_SUCCESS)
@@ -132,7 +138,9 @@ void MainWindow::queryNumber(const char *query, double *target)
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
-    *target = parsePlainReply(reply).toDouble();
+    double value = 0;
+    if (lastStatus == VI_SUCCESS && replyNumber(reply, parsePlainReply, &value))
+        *target = value;
 }
 
 void MainWindow::queryFrequency(const char *query, qint64 *target)
@@ -142,7 +150,9 @@ void MainWindow::queryFrequency(const char *query, qint64 *target)
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
-    *target = truncatedInt64(parseFreqReply(reply).toDouble());
+    double value = 0;
+    if (lastStatus == VI_SUCCESS && replyNumber(reply, parseFreqReply, &value) && fitsInt64(value))
+        *target = qint64(value);
 }
 
 void MainWindow::queryInteger(const char *query, int *target, ReplyConverter convert)
@@ -152,16 +162,15 @@ void MainWindow::queryInteger(const char *query, int *target, ReplyConverter con
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
-    *target = truncatedInt(convert(reply).toDouble());
+    double value = 0;
+    if (lastStatus == VI_SUCCESS && replyNumber(reply, convert, &value) && fitsInt(value))
+        *target = int(value);
 }
 
-QString MainWindow::sendAndQuery(const QString &command, const char *query, int kind)
+QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, int kind)
 {
-    // The composed text is the format string: callers compose numbers and
-    // words only, never a '%'.
     // The buffer it is written from holds at most 149 characters.
-    const QByteArray bytes = latin1Text(command).left(echoReplySize - 1);
-    rawWrite(bytes.constData());
+    rawWrite(latin1Text(command).left(echoReplySize - 1));
     rawWrite(query);
     char reply[echoReplySize];
     lastStatus = readReply(reply, echoReplySize);
@@ -176,10 +185,10 @@ QString MainWindow::queryValue(const char *format, double value, int kind)
     return formatReply(reply, kind);
 }
 
-void MainWindow::readErrorQueue()
+bool MainWindow::readErrorQueue()
 {
     if (!connected)
-        return;
+        return false;
 
     QString message;
     bool freqUnlock = false;
@@ -208,13 +217,14 @@ void MainWindow::readErrorQueue()
         if (message.isEmpty())
             message = QStringLiteral("connection error");
         reportError(message, false);
-        return;
+        return false;
     }
     // An unlock indicator stays only while the instrument keeps reporting it.
     if (!message.contains(QLatin1String("329")) && !freqUnlock)
         ui->unlock_FREQ->hide();
     if (!message.contains(QLatin1String("328")) && !refUnlock)
         hideUnlockRosc();
+    return message.isEmpty();
 }
 
 void MainWindow::reportError(const QString &message, bool showWindow)
@@ -262,5 +272,12 @@ QString MainWindow::formatReply(const char *reply, int kind)
         reportError(replyText(description), false);
         return lastEditText;
     }
-    return formatReplyText(reply, kind);
+    // A reply that is no number is no answer to what was sent: it fails as
+    // a failed read does.
+    const QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
+    if (!isFiniteNumberText(text)) {
+        reportError(QStringLiteral("invalid reply"), false);
+        return lastEditText;
+    }
+    return text;
 }

@@ -128,6 +128,30 @@ QString parsePlainReply(const char *reply)
     return replyText(reply);
 }
 
+bool isFiniteNumberText(const QString &text)
+{
+    bool isNumber = false;
+    const double value = withoutBlanks(text).toDouble(&isNumber);
+    return isNumber && std::isfinite(value);
+}
+
+bool replyHoldsNumber(const char *reply)
+{
+    return isFiniteNumberText(withoutLineFeeds(splitReply(reply).value));
+}
+
+bool replyNumber(const char *reply, ReplyConverter convert, double *value)
+{
+    if (!replyHoldsNumber(reply))
+        return false;
+    bool isNumber = false;
+    const double converted = convert(reply).trimmed().toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(converted))
+        return false;
+    *value = converted;
+    return true;
+}
+
 QString sixSignificantDigits(double value)
 {
     const QString general = QString::number(value, 'g', 6);

@@ -33,6 +33,19 @@ QString parsePlainReply(const char *reply);
 // The reply converters that a query can be given.
 using ReplyConverter = QString (*)(const char *reply);
 
+// Whether a reply holds a finite number: its value part, before a unit
+// word, is not "nan", "inf", garbled or empty. (The converters would read
+// such a reply as 0.)
+bool replyHoldsNumber(const char *reply);
+
+// The number a reply stands for once convert has brought it to its unit:
+// false, and *value untouched, when the reply holds no finite number or the
+// conversion leaves none ("1e308 GHZ").
+bool replyNumber(const char *reply, ReplyConverter convert, double *value);
+
+// Whether a text (digit groups allowed) reads as a finite number.
+bool isFiniteNumberText(const QString &text);
+
 // The field text of a successfully read reply for a ValueKind (0..12; any
 // other kind gives the reply without its line feeds).
 QString formatReplyText(const char *reply, int kind);

@@ -54,6 +54,14 @@ const StepBound &boundOf(int index)
     return bounds[index];
 }
 
+// The nearest whole number, halves upward, held within the 64-bit range
+// (a longer number would overflow it).
+qint64 halvesUpward(double value)
+{
+    constexpr double safeLimit = 9.2e18;
+    return qint64(std::floor(qBound(-safeLimit, value, safeLimit) + 0.5));
+}
+
 template <typename T> T wholeStepWithin(T value, T upper)
 {
     if (value > upper)
@@ -95,14 +103,15 @@ bool storeStepText(int stepIndex, const QString &text)
     const StepBound &bound = boundOf(stepIndex);
     switch (stepKind(stepIndex)) {
     case StepType::Int:
-        stepSizes[stepIndex].integer = wholeStepWithin(value.toInt(nullptr, 10), int(bound.upper()));
+        // A step beyond the int's range is as much above the bound as one
+        // within it.
+        stepSizes[stepIndex].integer = wholeStepWithin(saturatedInt(value), int(bound.upper()));
         break;
     case StepType::Int64:
-        stepSizes[stepIndex].int64 =
-            wholeStepWithin(qint64(std::floor(value.toDouble() + 0.5)), qint64(bound.upper()));
+        stepSizes[stepIndex].int64 = wholeStepWithin(halvesUpward(textToDouble(value)), qint64(bound.upper()));
         break;
     case StepType::Double: {
-        double step = roundedTo(value.toDouble(), bound.decimals);
+        double step = roundedTo(textToDouble(value), bound.decimals);
         if (step > bound.upper())
             step = bound.upper();
         if (bound.smallest > step)

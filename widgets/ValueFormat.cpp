@@ -79,7 +79,7 @@ QString clampedWholeText(const QString &text, double min, double max)
     };
     const int intMax = toInt(max);
     const int intMin = toInt(min);
-    int value = text.toInt(nullptr, 10);
+    int value = saturatedInt(text);
     if (value > intMax)
         value = intMax;
     if (intMin > value)
@@ -136,6 +136,20 @@ double textToDouble(const QString &text)
 {
     const double value = text.toDouble();
     return std::isnan(value) ? 0.0 : value;
+}
+
+int saturatedInt(const QString &text)
+{
+    bool isInt = false;
+    const int value = text.toInt(&isInt, 10);
+    if (isInt)
+        return value;
+    static const QRegularExpression longInteger(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+    const QRegularExpressionMatch match = longInteger.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min()
+                                                   : std::numeric_limits<int>::max();
 }
 
 qint64 roundToInt64(double value)

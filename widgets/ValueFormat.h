@@ -68,6 +68,12 @@ QString withoutBlanks(QString text);
 // convert, or reads as "nan", is 0.
 double textToDouble(const QString &text);
 
+// The decimal integer a text reads as, as QString::toInt reads it, except
+// that an integer beyond the int's range is held at the bound it passed
+// ("99999999999" gives 2147483647) instead of reading as 0. Text that is no
+// integer reads as 0.
+int saturatedInt(const QString &text);
+
 // The value rounded to the nearest whole number, saturated to the range that
 // a 64-bit integer holds safely (huge values would overflow it).
 qint64 roundToInt64(double value);

@@ -206,11 +206,11 @@ void MainWindow::commandModulationState(QAbstractButton *kindButton, QAbstractBu
         return;
 
     pauseMs(scaledMs(stateCommandPauseMs));
-    rawWrite(command.toLatin1().constData());
+    rawWrite(command.toLatin1());
     auto *sourceSwitch =
         modulationPanel->findChild<QPushButton *>(QStringLiteral("IntExt_") + kindButton->objectName());
     if (kindButton->isChecked() && sourceSwitch && sourceSwitch->isChecked())
-        rawWrite((kindButton->objectName() + QStringLiteral(":SOUR EXT\n")).toLatin1().constData());
+        rawWrite((kindButton->objectName() + QStringLiteral(":SOUR EXT\n")).toLatin1());
 }
 
 void MainWindow::switchModulationOff(bool byClick)
@@ -249,7 +249,7 @@ void MainWindow::switchModulationOff(bool byClick)
         if (!kind->isChecked())
             continue;
         if (connected)
-            rawWrite((kind->objectName() + QStringLiteral(":STATe OFF\n")).toLatin1().constData());
+            rawWrite((kind->objectName() + QStringLiteral(":STATe OFF\n")).toLatin1());
         kind->setChecked(false);
         ui->label_AmPmFm->setPixmap(QPixmap());
         if (auto *group = modulationPanel->findChild<QGroupBox *>(kind->objectName() + QLatin1Char('_'))) {

@@ -74,17 +74,17 @@ void MainWindow::commandWaveform(QAbstractButton *waveformButton)
     if (waveform->ramp) {
         // The direction's error-queue drain also collects an error of the
         // RAMP write.
-        rawWrite(commandText(prefix, waveform->shape).constData());
-        sendCommand(commandText(prefix, waveform->ramp).constData());
+        rawWrite(commandText(prefix, waveform->shape));
+        sendCommand(commandText(prefix, waveform->ramp));
     } else {
-        sendCommand(commandText(prefix, waveform->shape).constData());
+        sendCommand(commandText(prefix, waveform->shape));
     }
 
     // The rate again, as the field shows it (neither clamped nor
     // reformatted). A failed echo gives the field back its own text.
     if (auto *rate = modulationPanel->findChild<QLineEdit *>(QStringLiteral("line_") + suffix + QStringLiteral("_1"))) {
         const QByteArray query = commandText(prefix, ":INT:FUNC:FREQ?\n");
-        echoRate(rate, prefix + QStringLiteral(":INT:FUNC:FREQ "), query.constData());
+        echoRate(rate, prefix + QStringLiteral(":INT:FUNC:FREQ "), query);
     }
 }
 
@@ -99,9 +99,9 @@ void MainWindow::commandModulationShape(QWidget *group)
         const Waveform *waveform = waveformOf(button->objectName());
         if (!waveform)
             continue;
-        rawWrite(commandText(prefix, waveform->shape).constData());
+        rawWrite(commandText(prefix, waveform->shape));
         if (waveform->ramp)
-            rawWrite(commandText(prefix, waveform->ramp).constData());
+            rawWrite(commandText(prefix, waveform->ramp));
         return;
     }
 }

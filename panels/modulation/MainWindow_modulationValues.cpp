@@ -14,7 +14,7 @@
 
 #include <QLineEdit>
 
-void MainWindow::echoRate(QLineEdit *field, const QString &prefix, const char *query)
+void MainWindow::echoRate(QLineEdit *field, const QString &prefix, const QByteArray &query)
 {
     lastEditText = field->text();
     field->setText(sendAndQuery(rateCommand(prefix, field->text()), query, KindRate));
@@ -26,7 +26,7 @@ void MainWindow::echoValue(QLineEdit *field, const char *format, int kind)
     field->setText(queryValue(format, fieldNumber(field), kind));
 }
 
-void MainWindow::echoDuty(QLineEdit *field, const QString &prefix, const char *query)
+void MainWindow::echoDuty(QLineEdit *field, const QString &prefix, const QByteArray &query)
 {
     lastEditText = field->text();
     field->setText(sendAndQuery(dutyCommand(prefix, field->text()), query, KindDuty));

@@ -149,7 +149,7 @@ void MainWindow::commandCalibrate()
         const QByteArray command = calibrationAddCommand(table->item(row, 0)->text(), table->item(row, 1)->text());
         if (command.isEmpty())
             continue;
-        rawWrite(command.constData());
+        rawWrite(command);
         pauseMs(scaledMs(calibrationWritePauseMs));
     }
     if (button->isChecked() && connected) {
@@ -178,7 +178,7 @@ void MainWindow::on_REF_OSC_returnPressed()
     const int value = text.toInt(&isWhole);
     if (!isWhole || value < 0 || value > 100 || text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('+')))
         return;
-    rawWrite(("MEM:DAC " + text.toLatin1() + '\n').constData());
+    rawWrite("MEM:DAC " + text.toLatin1() + '\n');
     readErrorQueue();
 }
 

@@ -1,6 +1,7 @@
 #include "panels/sweep/List.h"
 
 #include "panels/sweep/ListDialogs.h"
+#include "panels/sweep/PointListReader.h"
 #include "panels/sweep/PropertyColor.h"
 #include "panels/sweep/StandardListDialogs.h"
 #include "panels/sweep/editorFreqPow.h"
@@ -522,17 +523,6 @@ void List::on_clear_List_clicked()
 // ---------------------------------------------------------------------------
 // Point-list files
 
-namespace {
-
-QTextCodec *fileCodec()
-{
-    // Point lists are 8-bit files in the program's codec for 8-bit text.
-    static QTextCodec *const codec = QTextCodec::codecForName("Windows-1251");
-    return codec;
-}
-
-} // namespace
-
 QStringList List::parseCsvLine(QString line)
 {
     line.remove('\n');
@@ -550,7 +540,7 @@ QByteArray List::pointListFileContents() const
     const int columns = ui->table->columnCount();
     for (int row = 0; row < ui->table->rowCount(); ++row) {
         for (int col = 0; col < columns; ++col) {
-            contents += fileCodec()->fromUnicode(cellText(row, col));
+            contents += pointListCodec()->fromUnicode(cellText(row, col));
             contents += col + 1 < columns ? "," : "\n";
         }
     }
@@ -598,21 +588,16 @@ void List::on_open_List_clicked()
 
 void List::replaceTableFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // More points than the instrument holds could only be refused by it.
+    const std::optional<QList<QStringList>> rows = readPointListRows(fileName, limitsMax.listPoints);
+    if (!rows)
         return;
 
     setCursor(Qt::WaitCursor);
     disconnectCellChanged();
     ui->table->setRowCount(0);
-    do {
-        const QByteArray line = file.readLine();
-        // Text ends at the first zero byte, as an 8-bit string does.
-        const QString text = fileCodec()->toUnicode(line.constData(), int(qstrlen(line.constData())));
-        const QStringList fields = parseCsvLine(text);
+    for (const QStringList &fields : *rows)
         addRow(fields.at(0), fields.at(1), fields.at(2), false);
-    } while (!file.atEnd());
-    file.close();
 
     loadingFile = true;
     for (int row = 0; row < ui->table->rowCount() - 1; ++row) {
@@ -737,6 +722,21 @@ void List::setUpSweepField(QLineEdit *field, bool power)
     field->setMaxLength(power ? powMaxLength : freqMaxLength);
 }
 
+QString List::normalisedSweepText(const QString &text, bool power) const
+{
+    // The commit check runs on a scratch field; the text of the field being
+    // edited, which it would overwrite, is kept. A text without a value
+    // reads as 0, as any other text that is no number.
+    const QString editedFieldText = lastEditText;
+    QLineEdit scratch(withoutBlanks(text).isEmpty() ? QStringLiteral("0") : text);
+    if (power)
+        clampPowerText(&scratch, limitsMin.power, limitsMax.power);
+    else
+        normalizeLineValue(limitsMin.frequency, limitsMax.frequency, KindFrequency, &scratch);
+    lastEditText = editedFieldText;
+    return scratch.text();
+}
+
 void List::on_power_toFrom_freq_clicked()
 {
     const QString freqPow = ui->Freq_Pow->text();
@@ -762,9 +762,11 @@ void List::on_power_toFrom_freq_clicked()
     ui->key_Freq_Pow->setText(powerSweep ? "Hz" : "dBm");
     ui->label_Freq_Pow->setText(powerSweep ? "Freq" : "Pow");
 
-    ui->Freq_Pow->setText(otherFreqPow);
-    ui->Start->setText(otherStart);
-    ui->Stop->setText(otherStop);
+    // The kept texts may come from a profile as it was stored: each takes
+    // its field's rules now, before anything reads it.
+    ui->Freq_Pow->setText(normalisedSweepText(otherFreqPow, fieldHoldsPower("Freq_Pow")));
+    ui->Start->setText(normalisedSweepText(otherStart, fieldHoldsPower("Start")));
+    ui->Stop->setText(normalisedSweepText(otherStop, fieldHoldsPower("Stop")));
     otherFreqPow = freqPow;
     otherStart = start;
     otherStop = stop;
@@ -832,7 +834,7 @@ void List::vvod()
 
 int List::sweepPointCount() const
 {
-    return ui->Step->text().remove(' ').toInt(nullptr, 10);
+    return saturatedInt(withoutBlanks(ui->Step->text()));
 }
 
 bool List::atFirstPoint() const
@@ -980,7 +982,10 @@ void List::listSelectionChanged()
     ui->List__->setFocus(Qt::OtherFocusReason);
     currentPoint = selected.first()->row();
     const int lastRow = ui->table->rowCount() - 1;
-    if (currentPoint == lastRow && cellText(lastRow, 0).isEmpty()) {
+    // A last row without a frequency is the entry row, not a point: the
+    // point above it is meant. When no row is above it, it is the only row
+    // with values, which the upload sends as the first point.
+    if (currentPoint == lastRow && currentPoint > 0 && cellText(lastRow, 0).isEmpty()) {
         --currentPoint;
         // Selecting the row above runs this slot again, which reports it.
         ui->table->selectRow(currentPoint);

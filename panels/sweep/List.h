@@ -145,6 +145,8 @@ private:
     // The sweep fields' set-up for the present sweep kind.
     void setUpSweepField(QLineEdit *field, bool power);
     bool fieldHoldsPower(const QString &objectName) const;
+    // text as the commit check of a power or frequency sweep field leaves it.
+    QString normalisedSweepText(const QString &text, bool power) const;
     void openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, int stepIndex);
 
     bool uploadRunning() const;

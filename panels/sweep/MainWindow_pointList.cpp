@@ -35,7 +35,7 @@ bool MainWindow::pointListUploadWanted() const
     return listPanel->ui->button_List->isChecked() && listRunClicks == uploadRunClicks;
 }
 
-void MainWindow::commandPointList()
+bool MainWindow::commandPointList()
 {
     QTableWidget *table = listPanel->ui->table;
     listPanel->setCursor(Qt::WaitCursor);
@@ -47,15 +47,17 @@ void MainWindow::commandPointList()
     auto *progress = new progressBarForTable(table, 3, 3 * blocks);
     uploadProgress = progress;
 
-    uploadPointList("FREQ", rowsPerBlock, blocks, progress);
-    readErrorQueue();
-    if (connected && pointListUploadWanted()) {
-        uploadPointList("POW", rowsPerBlock, blocks, progress);
-        readErrorQueue();
-    }
-    if (connected && pointListUploadWanted()) {
-        uploadPointList("DWEL", rowsPerBlock, blocks, progress);
-        readErrorQueue();
+    // An error the instrument reports after a column is a block it did not
+    // take (too many points, a value it cannot read): the columns after it
+    // are not sent, and the list is not to be run.
+    bool taken = true;
+    for (const char *kind : {"FREQ", "POW", "DWEL"}) {
+        if (!connected || !pointListUploadWanted())
+            break;
+        uploadPointList(kind, rowsPerBlock, blocks, progress);
+        taken = readErrorQueue();
+        if (!taken)
+            break;
     }
 
     listPanel->setCursor(Qt::ArrowCursor);
@@ -66,6 +68,7 @@ void MainWindow::commandPointList()
         uploadProgress = nullptr;
     }
     uploadRunClicks = enclosingUpload;
+    return taken;
 }
 
 void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QProgressBar *progress)
@@ -128,5 +131,5 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
         return;
     text.chop(1);
     text += "\n";
-    sendCommandOpc(commandBytes(text).constData());
+    sendCommandOpc(commandBytes(text));
 }

@@ -141,7 +141,7 @@ void MainWindow::CommandList()
 
     const quint64 thisRun = listRunClicks;
     if (run->isChecked()) {
-        commandPointList();
+        const bool taken = commandPointList();
         // A later click took over while the table was being uploaded: a
         // restart has set the instrument up itself, and a stop only gets
         // its stop sequence once more. When the sweep was started instead,
@@ -149,6 +149,13 @@ void MainWindow::CommandList()
         if (listRunClicks != thisRun) {
             if (!run->isChecked() && !listPanel->ui->button_Sweep->isChecked() && connected)
                 sendSweepStopSequence();
+            return;
+        }
+        // A list the instrument did not take whole would run other points
+        // than the table shows: the list is switched off instead, with its
+        // own stop handling.
+        if (!taken && connected && run->isChecked()) {
+            run->click();
             return;
         }
         auto stillRunning = [this, run] { return connected && run->isChecked(); };
@@ -187,7 +194,7 @@ void MainWindow::commandSweepParameters()
     for (int i = 0; i < commands.size(); ++i) {
         if (i > 0 && !connected)
             break;
-        sendCommand(commandBytes(commands.at(i)).constData());
+        sendCommand(commandBytes(commands.at(i)));
     }
     listPanel->setCursor(Qt::ArrowCursor);
 }
@@ -278,12 +285,10 @@ void MainWindow::slotModeIntFront(bool isManual)
 
 void MainWindow::dowloadPointList(int number)
 {
-    if (!connected || !listPanel->ui->button_List->isChecked())
+    // Points are numbered from 1: there is no point 0 to select.
+    if (!connected || !listPanel->ui->button_List->isChecked() || number < 1)
         return;
-    char command[150] = {};
-    const QByteArray text = commandBytes(QString("LIST:MAN %1\n").arg(number));
-    qstrncpy(command, text.constData(), sizeof command);
-    sendCommand(command);
+    sendCommand(commandBytes(QString("LIST:MAN %1\n").arg(number)));
 }
 
 // ---------------------------------------------------------------------------

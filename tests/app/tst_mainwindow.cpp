@@ -89,6 +89,7 @@ private slots:
     void keyButtonsHonourTheReopenGuard();
     void referenceKeypadLeftWhileUnlocked();
     void referenceFrequencySurvivesAFailedEcho();
+    void referenceBeyondTheIntIsHeldAtTheMaximum();
     void referenceUnlockedAtTheSwitchKeepsItsFrequency();
     void fieldLengthsFollowTheInstrumentsLimits();
     void referenceOscillatorDacFieldIsCapped();
@@ -765,6 +766,31 @@ void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
     child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
+}
+
+// A reference frequency too long for an int is as much above the maximum as
+// any large one: the instrument gets the maximum, and "last" keeps it.
+void tst_MainWindow::referenceBeyondTheIntIsHeldAtTheMaximum()
+{
+    window = startWindowAfterSearch();
+    QVERIFY(window->instrumentConnected());
+    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    bench->clearTranscript();
+
+    // The keypad types into the hidden reference field and commits it.
+    auto *referenceField = child<QLineEdit>(window.get(), QStringLiteral("ROSC_FREQ"));
+    referenceField->setText(QStringLiteral("99999999999"));
+    emit referenceField->textEdited(referenceField->text());
+    emit referenceField->editingFinished();
+    QCOMPARE(received(), (Messages{"ROSC:EXT:FREQ 100 MHZ\n", "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}));
+    QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("100 MHz"));
+
+    window.reset();  // saves "last"
+    bench->clearTranscript();
+    window = startWindowAfterSearch();
+    QTRY_VERIFY(window->instrumentConnected());
+    QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("100 MHz"));
+    QVERIFY(received().contains("ROSC:EXT:FREQ 100 MHZ\n"));
 }
 
 // An instrument that reports the external reference unlocked as soon as it

@@ -249,6 +249,10 @@ void TestKeypad::stepCommit_data()
     QTest::newRow("PM deviation") << 7 << 13 << "20" << QVariant(12.0) << "12";
     QTest::newRow("duty not a whole number") << 13 << 8 << "2.5" << QVariant(1) << "1";
     QTest::newRow("duty above range") << 13 << 11 << "200" << QVariant(96) << "96";
+    // Steps beyond the int's range are bounded like any large step.
+    QTest::newRow("points beyond the int") << 9 << 2 << "2 147 483 648" << QVariant(599) << "599";
+    QTest::newRow("AM duty beyond the int") << 13 << 8 << "99 999 999 999" << QVariant(96) << "96";
+    QTest::newRow("LF duty beyond the int") << 13 << 17 << "99 999 999 999" << QVariant(96) << "96";
     QTest::newRow("LF amplitude") << 3 << 16 << "0.0004" << QVariant(0.001) << "0.001";
     QTest::newRow("AM rate bounded by maximum") << 0 << 6 << "2 000 000" << QVariant(1000000.0) << "1 000 000";
     QTest::newRow("FM rate bounded by range") << 0 << 9 << "2 000 000" << QVariant(999500.0) << "999 500";

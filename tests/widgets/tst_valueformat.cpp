@@ -88,7 +88,11 @@ void ValueFormatTest::normalizes_data()
     QTest::newRow("reference") << int(Whole) << 1.0 << 100.0 << 11 << "150" << "100";
     QTest::newRow("duty fraction is no whole number") << int(Whole) << 2.0 << 98.0 << 12 << "12.5" << "2";
     QTest::newRow("duty") << int(Whole) << 2.0 << 98.0 << 12 << "50" << "50";
-    QTest::newRow("duty huge") << int(Whole) << 2.0 << 98.0 << 12 << "99999999999999999" << "2";
+    // Beyond the int's range as far above the maximum as any large value.
+    QTest::newRow("duty huge") << int(Whole) << 2.0 << 98.0 << 12 << "99999999999999999" << "98";
+    QTest::newRow("duty just beyond the int") << int(Whole) << 2.0 << 98.0 << 12 << "2147483648" << "98";
+    QTest::newRow("duty far below the int") << int(Whole) << 2.0 << 98.0 << 12 << "-99999999999" << "2";
+    QTest::newRow("reference beyond the int") << int(Whole) << 1.0 << 100.0 << 11 << "99999999999" << "100";
     QTest::newRow("integer truncated limits") << int(Real) << 0.9 << 10.9 << 13 << "11" << "10";
     QTest::newRow("integer negative") << int(Real) << 0.0 << 10.0 << 13 << "-5" << "0";
     QTest::newRow("quarter up") << int(Real) << 0.0 << 0.0 << 14 << "3.9" << "4.00";

@@ -86,6 +86,8 @@ private slots:
     void sweepStartSwitchesModulationOffByClicks();
     void modulationStopsARunningSweep();
     void notConnectedSendsNothing();
+    void percentSignsReachTheInstrumentAsThemselves_data();
+    void percentSignsReachTheInstrumentAsThemselves();
 
 private:
     void startWindow();
@@ -608,6 +610,38 @@ void tst_ModulationBench::notConnectedSendsNothing()
     QVERIFY(qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(qobject_cast<QLabel *>(mainChild("label_PULM"))->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(received().isEmpty());
+}
+
+void tst_ModulationBench::percentSignsReachTheInstrumentAsThemselves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("suffix");  // of the kind's fields and waveform buttons
+    QTest::newRow("AM") << "AM" << "Ampl";
+    QTest::newRow("FM") << "FM" << "FREQ";
+    QTest::newRow("PM") << "PM" << "Phase";
+}
+
+// The rate and the duty go out as their fields show them when a kind is
+// switched on, and the rate again with a waveform: a '%' in them reaches the
+// instrument as itself, never as a format.
+void tst_ModulationBench::percentSignsReachTheInstrumentAsThemselves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, suffix);
+    startConnected();
+    field("line_" + suffix + "_1")->setText("%s%s%s%s");
+    field("percentLine_" + suffix)->setText("%n");
+
+    clickAll({kind});
+    const QByteArray prefix = kind.toLatin1();
+    QVERIFY(received().contains(prefix + ":INT:FUNC:FREQ %s%s%s%s Hz\n"));
+    QVERIFY(received().contains(prefix + ":INT:FUNC:SHAP:SQU:DUTY %n\n"));
+
+    QVERIFY(window->instrumentConnected());
+    field("line_" + suffix + "_1")->setText("%x\\t");
+    bench->clearTranscript();
+    clickAll({"Triangle_" + suffix});
+    QVERIFY(received().contains(prefix + ":INT:FUNC:FREQ %x\\t Hz\n"));
 }
 
 QTEST_MAIN(tst_ModulationBench)

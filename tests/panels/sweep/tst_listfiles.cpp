@@ -7,6 +7,7 @@
 #include "resources/ZuvResources.h"
 #include "ui_List.h"
 #include "widgets/SharedValues.h"
+#include "widgets/ValueFormat.h"
 
 #include <QtTest>
 
@@ -15,6 +16,9 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextCodec>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -68,6 +72,9 @@ private slots:
     void openingIsRefusedWhileTheListRuns();
     void cancelledOpenKeepsTheTable();
     void openFindsTheFileWithoutTypedSuffix();
+    void hostileFiles_data();
+    void hostileFiles();
+    void pointsBeyondTheInstrumentsAreNotRead();
 
 private:
     std::unique_ptr<List> makePanel();
@@ -292,6 +299,140 @@ void tst_ListFiles::openFindsTheFileWithoutTypedSuffix()
     record.openAnswer = folder.filePath("typed");
     panel->ui->open_List->click();
     QCOMPARE(tableRows(*panel), (Rows{{"25 000 000", "-10", "1 000"}, blankRow}));
+}
+
+namespace {
+
+// Rows of numbered points as the program writes them.
+QByteArray pointLines(int count, int first = 0)
+{
+    QByteArray lines;
+    for (int i = first; i < first + count; ++i)
+        lines += QByteArray::number(25000000 + qint64(i) * 1000) + "," + QByteArray::number(-(i % 40)) + ",1000\n";
+    return lines;
+}
+
+// Every cell is empty or a value its column's rules left: digit groups, a
+// sign for the power.
+bool normalisedCells(const Rows &rows)
+{
+    static const QRegularExpression value("^-?[0-9]{1,3}( [0-9]{3})*$");
+    for (const QStringList &row : rows) {
+        for (const QString &cell : row) {
+            if (!cell.isEmpty() && !value.match(cell).hasMatch())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void tst_ListFiles::hostileFiles_data()
+{
+    QTest::addColumn<QString>("kind");          // "file", "fifo", "link" or a device's path
+    QTest::addColumn<QByteArray>("contents");   // of the file the link or "file" names
+    QTest::addColumn<Rows>("expected");         // empty: the table before the load
+
+    const Rows unchanged;
+    const QStringList low = {"25 000 000", "-10", "1 000"};
+    const QStringList next = {"30 000 000", "-5", "100"};
+    QTest::newRow("FIFO") << "fifo" << QByteArray() << unchanged;
+    QTest::newRow("device") << "/dev/zero" << QByteArray() << unchanged;
+    QTest::newRow("link to a device") << "link" << QByteArray() << unchanged;
+    QTest::newRow("empty") << "file" << QByteArray() << Rows{blankRow};
+    QTest::newRow("100 000 rows") << "file" << pointLines(100000) << Rows();
+    QTest::newRow("many blank lines") << "file" << QByteArray(200000, '\n') << Rows{blankRow};
+    QTest::newRow("zeros") << "file" << QByteArray(4 << 20, '\0') << Rows{blankRow};
+    QTest::newRow("over-long line, then a point")
+        << "file" << "25000000,-10,1000," + QByteArray(5000, 'x') + "\n30000000,-5,100\n" << Rows{low, next, blankRow};
+    QTest::newRow("one over-long line") << "file" << QByteArray(8 << 20, '7') << Rows();
+    QTest::newRow("tabs") << "file" << QByteArray("25000000\t-10\t1000\n")
+                          << Rows{{"25 000 000", "", ""}};
+    QTest::newRow("pipes") << "file" << QByteArray("30000000|-5|100\n") << Rows{{"25 000 000", "", ""}};
+    QTest::newRow("UTF-16") << "file"
+                            << QTextCodec::codecForName("UTF-16")->fromUnicode("25000000,-10,1000\n30000000,-5,100\n")
+                            << Rows();
+    QByteArray binary;
+    quint32 seed = 12345;
+    for (int i = 0; i < (1 << 20); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        binary += char(seed >> 24);
+    }
+    QTest::newRow("binary") << "file" << binary << Rows();
+}
+
+void tst_ListFiles::hostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, contents);
+    QFETCH(Rows, expected);
+
+    QString path = folder.filePath("hostile.csv");
+    QFile::remove(path);
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (kind == "link") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "file") {
+        QCOMPARE(writeFile("hostile.csv", contents), path);
+    } else {
+        path = kind;
+    }
+
+    auto panel = makePanel();
+    typePoint(*panel, "30 000 000", "1", "5");
+    const Rows before = tableRows(*panel);
+    record.openAnswer = path;
+    panel->ui->open_List->click();  // returns: that is the first thing asserted
+
+    const Rows rows = tableRows(*panel);
+    QFile::remove(folder.filePath("hostile.csv"));
+    if (kind != "file")
+        QCOMPARE(rows, before);  // treated as a file that cannot be opened
+    else if (!expected.isEmpty())
+        QCOMPARE(rows, expected);
+    QVERIFY(rows.size() <= limitsMax.listPoints + 1);
+    QVERIFY(normalisedCells(rows));
+    QVERIFY(!panel->ui->open_List->isChecked());
+}
+
+void tst_ListFiles::pointsBeyondTheInstrumentsAreNotRead()
+{
+    auto panel = makePanel();
+    const auto rowOf = [](int i) {
+        return QStringList{groupThousands(QString::number(25000000 + i * 1000)), QString::number(-(i % 40)),
+                           QStringLiteral("1 000")};
+    };
+
+    // The instrument's 601 points and the blank row; the file's 602nd point
+    // and everything after it stay out.
+    record.openAnswer = writeFile("long.csv", pointLines(100000));
+    panel->ui->open_List->click();
+    Rows rows = tableRows(*panel);
+    QCOMPARE(rows.size(), 602);
+    QCOMPARE(rows.at(0), rowOf(0));
+    QCOMPARE(rows.at(600), rowOf(600));
+    QCOMPARE(rows.last(), blankRow);
+
+    // An instrument that holds fewer points; a blank line after them is
+    // still the table's entry row, and one before them adds no row.
+    limitsMax.listPoints = 5;
+    record.openAnswer = writeFile("short.csv", ",,\n" + pointLines(5) + ",,\n" + pointLines(3, 5));
+    panel->ui->open_List->click();
+    rows = tableRows(*panel);
+    limitsMax.listPoints = DeviceLimits::builtInMaximum().listPoints;
+    QCOMPARE(rows.size(), 6);
+    QCOMPARE(rows.at(4), rowOf(4));
+    QCOMPARE(rows.last(), blankRow);
+
+    // The last point the instrument holds, incomplete, stays the entry row.
+    limitsMax.listPoints = 2;
+    record.openAnswer = writeFile("incomplete.csv", pointLines(1) + "26000000,-3\n" + pointLines(3, 2));
+    panel->ui->open_List->click();
+    rows = tableRows(*panel);
+    limitsMax.listPoints = DeviceLimits::builtInMaximum().listPoints;
+    QCOMPARE(rows, (Rows{rowOf(0), {"26 000 000", "-3", ""}}));
 }
 
 QTEST_MAIN(tst_ListFiles)

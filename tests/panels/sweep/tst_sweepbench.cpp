@@ -124,6 +124,14 @@ private slots:
     void restoredDwellKeptBeforeAnyConnection();
     void modulationAndGeneratorSwitchedOff_data();
     void modulationAndGeneratorSwitchedOff();
+    void percentSignsReachTheInstrumentAsThemselves_data();
+    void percentSignsReachTheInstrumentAsThemselves();
+    void percentSignsInUploadFillTexts();
+    void sweepKindSwitchNormalisesTheKeptTexts_data();
+    void sweepKindSwitchNormalisesTheKeptTexts();
+    void listStartsOnItsFirstPoint_data();
+    void listStartsOnItsFirstPoint();
+    void listRefusedByTheInstrumentIsNotStarted();
 
 private:
     List *panel() const;
@@ -667,6 +675,188 @@ void tst_SweepBench::modulationAndGeneratorSwitchedOff()
     QVERIFY(generatorOff < firstRun);
     for (int i = firstRun; i < got.size(); ++i)
         QVERIFY2(!got.at(i).startsWith("AM") && !got.at(i).startsWith("LFO"), got.at(i).constData());
+}
+
+// A composed command carries the field texts as they stand: whatever they
+// hold reaches the instrument as itself, never as a format.
+void tst_SweepBench::percentSignsReachTheInstrumentAsThemselves_data()
+{
+    QTest::addColumn<bool>("powerSweep");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("command");
+
+    // Each text within its field's length.
+    QTest::newRow("points") << true << "Step" << "%n" << QByteArray("SWEep:POINts %n\n");
+    QTest::newRow("power sweep, fixed frequency") << true << "Freq_Pow" << "%s%s%s%s"
+                                                  << QByteArray("FREQ %s%s%s%s Hz\n");
+    QTest::newRow("power sweep, start") << true << "Start" << "%n%n" << QByteArray("POW:START %n%n\n");
+    QTest::newRow("power sweep, stop") << true << "Stop" << "%d%%" << QByteArray("POW:STOP %d%%\n");
+    QTest::newRow("frequency sweep, fixed power") << false << "Freq_Pow" << "%s%s" << QByteArray("POW %s%s\n");
+    QTest::newRow("frequency sweep, start") << false << "Start" << "%x%p" << QByteArray("FREQ:START %x%p\n");
+    QTest::newRow("frequency sweep, stop, with a backslash")
+        << false << "Stop" << "\\n%s" << QByteArray("FREQ:STOP \\n%s\n");
+}
+
+void tst_SweepBench::percentSignsReachTheInstrumentAsThemselves()
+{
+    QFETCH(bool, powerSweep);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, command);
+
+    Ui::List *ui = panel()->ui;
+    if (ui->power_toFrom_freq->isChecked() != powerSweep)
+        ui->power_toFrom_freq->click();
+    ui->time_select->click();
+    // As a damaged profile could have left it, past the field's own checks.
+    panel()->findChild<QLineEdit *>(field)->setText(text);
+    bench->clearTranscript();
+
+    ui->button_Sweep->click();
+    QVERIFY(window->instrumentConnected());
+    QVERIFY2(received().contains(command), command.constData());
+}
+
+void tst_SweepBench::percentSignsInUploadFillTexts()
+{
+    // A point whose frequency and power cells are empty takes the CW fields'
+    // texts as they stand.
+    qobject_cast<QLineEdit *>(mainChild("FREQ"))->setText("%s%s%s%s");
+    qobject_cast<QLineEdit *>(mainChild("POW"))->setText("%n");
+    QTableWidget *table = panel()->ui->table;
+    table->item(0, 2)->setText("100");
+    QCOMPARE(table->rowCount(), 1);
+    panel()->ui->time_select->click();
+    bench->clearTranscript();
+
+    panel()->ui->button_List->click();
+    QVERIFY(window->instrumentConnected());
+    const Messages got = received();
+    QVERIFY(got.contains("LIST:FREQ %s%s%s%sHz\n"));
+    // The instrument cannot read that frequency: the list is not started.
+    QVERIFY(!panel()->ui->button_List->isChecked());
+    QVERIFY(!got.contains("FREQ:MODE LIST\n"));
+}
+
+void tst_SweepBench::sweepKindSwitchNormalisesTheKeptTexts_data()
+{
+    QTest::addColumn<bool>("toPowerSweep");
+    QTest::addColumn<QStringList>("kept");      // Freq_Pow, Start, Stop of the other kind
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<Messages>("sent");         // the fixed value, start and stop
+
+    QTest::newRow("to a frequency sweep")
+        << false << QStringList{"%s%s%s%s", "abc", "99999999999999"}
+        << QStringList{"0", "25 000 000", "12 000 000 000"}
+        << Messages{"POW 0\n", "FREQ:START 25000000\n", "FREQ:STOP 12000000000\n"};
+    QTest::newRow("to a frequency sweep, empty and blank texts")
+        << false << QStringList{"", "   ", "1.5e9"} << QStringList{"0", "25 000 000", "1 500 000 000"}
+        << Messages{"POW 0\n", "FREQ:START 25000000\n", "FREQ:STOP 1500000000\n"};
+    QTest::newRow("to a power sweep")
+        << true << QStringList{"abc", "-99", "%n"} << QStringList{"25 000 000", "-40", "0"}
+        << Messages{"FREQ 25000000 Hz\n", "POW:START -40\n", "POW:STOP 0\n"};
+}
+
+void tst_SweepBench::sweepKindSwitchNormalisesTheKeptTexts()
+{
+    QFETCH(bool, toPowerSweep);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, shown);
+    QFETCH(Messages, sent);
+
+    List *list = panel();
+    Ui::List *ui = list->ui;
+    if (ui->power_toFrom_freq->isChecked() == toPowerSweep)
+        ui->power_toFrom_freq->click();
+    // The texts a hand-edited "last" profile gives the other sweep kind.
+    list->otherFreqPow = kept.at(0);
+    list->otherStart = kept.at(1);
+    list->otherStop = kept.at(2);
+    lastEditText = QStringLiteral("text of the field being edited");
+
+    ui->power_toFrom_freq->click();
+    QCOMPARE(ui->power_toFrom_freq->isChecked(), toPowerSweep);
+    QCOMPARE((QStringList{ui->Freq_Pow->text(), ui->Start->text(), ui->Stop->text()}), shown);
+    QCOMPARE(lastEditText, QStringLiteral("text of the field being edited"));
+
+    ui->time_select->click();
+    bench->clearTranscript();
+    ui->button_Sweep->click();
+    const Messages got = received();
+    QCOMPARE((Messages{got.value(2), got.value(4), got.value(6)}), sent);
+    for (const QByteArray &message : got)
+        QVERIFY2(!message.contains("abc") && !message.contains('%'), message.constData());
+}
+
+void tst_SweepBench::listStartsOnItsFirstPoint_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<int>("points");  // on the instrument after the upload
+
+    // The last row without a frequency is still being typed.
+    QTest::newRow("only a power typed") << QList<QStringList>{{"", "-10", ""}} << 1;
+    QTest::newRow("a power and a dwell typed") << QList<QStringList>{{"", "-10", "100"}} << 1;
+    QTest::newRow("a point, then a power typed")
+        << QList<QStringList>{{"30000000", "-3", "700"}, {"", "-10", ""}} << 2;
+}
+
+void tst_SweepBench::listStartsOnItsFirstPoint()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(int, points);
+
+    QTableWidget *table = panel()->ui->table;
+    for (const QStringList &row : rows) {
+        const int at = table->rowCount() - 1;
+        for (int col = 0; col < 3; ++col) {
+            if (!row.at(col).isEmpty())
+                table->item(at, col)->setText(row.at(col));
+        }
+    }
+    QCOMPARE(table->rowCount(), rows.size());
+    bench->clearTranscript();
+
+    panel()->ui->button_List->click();
+    QVERIFY(panel()->ui->button_List->isChecked());
+    const Messages got = received();
+    QCOMPARE(got.mid(0, 2), checked("LIST:MAN 1\n"));
+    QVERIFY(!got.contains("LIST:MAN 0\n"));
+    // The point runs, and shows as the selected row.
+    QCOMPARE(panel()->currentPoint, 0);
+    const QList<QTableWidgetItem *> selected = table->selectedItems();
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.first()->row(), 0);
+    QVERIFY(got.contains("FREQ:MODE LIST\n"));
+    endSession();
+    QCOMPARE(bench->state(serial, "listFreq").toList().size(), points);
+}
+
+void tst_SweepBench::listRefusedByTheInstrumentIsNotStarted()
+{
+    // The instrument takes fewer points than the program was told: the
+    // second block of each column is refused.
+    QVERIFY(bench->setState(serial, "listPointsMax", 40));
+    const QVector<Point> points = makePoints(69);
+    fillTable(points);
+    Ui::List *ui = panel()->ui;
+    ui->time_select->click();
+    bench->clearTranscript();
+
+    ui->button_List->click();
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(!ui->button_List->isChecked());
+    const Messages got = received();
+    QVERIFY(got.mid(0, 2) == expectedColumn("FREQ", points, 70).mid(0, 2));
+    for (const QByteArray &message : got) {
+        QVERIFY2(!message.startsWith("LIST:POW") && !message.startsWith("LIST:DWEL")
+                     && !message.contains("MODE LIST") && !message.startsWith("INIT:IMM"),
+                 message.constData());
+    }
+    // Switched off as by its Run button: the stop sequence, an editable table.
+    QVERIFY(got.contains("ABORt\n"));
+    QVERIFY(ui->table->editTriggers() & QAbstractItemView::DoubleClicked);
+    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
 }
 
 QTEST_MAIN(tst_SweepBench)

@@ -1,0 +1,169 @@
+// Set-and-query exchanges whose echo is what no instrument should say, end
+// to end on the simulated bench: no number, nothing, or more than the reply
+// buffer holds. Such an echo is a failed reply: the connection ends and the
+// field shows the text it had; a finite number, however large, is shown.
+
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "tests/instrument/BadReplyChecks.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
+#include "widgets/DeviceLimits.h"
+#include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <memory>
+
+using namespace badreplies;
+
+namespace {
+using Messages = QList<QByteArray>;
+} // namespace
+
+class tst_BadEchoes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void echoReplies_data();
+    void echoReplies();
+
+private:
+    QWidget *windowNamed(const QString &name) const;
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_BadEchoes::initTestCase()
+{
+    createTestBench(bench);
+    initZuvResources();
+    setTimeScale(0.01);
+}
+
+void tst_BadEchoes::init()
+{
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
+}
+
+void tst_BadEchoes::cleanup()
+{
+    window.reset();
+}
+
+QWidget *tst_BadEchoes::windowNamed(const QString &name) const
+{
+    return name == QLatin1String("MainWindow") ? window.get() : topLevelNamed(name);
+}
+
+void tst_BadEchoes::echoReplies_data()
+{
+    QTest::addColumn<QString>("query");     // whose echo is answered badly
+    QTest::addColumn<QString>("action");    // "window.field=text" committed, or "window:button" clicked
+    QTest::addColumn<QByteArray>("sent");   // how the exchange that the echo answers begins
+    QTest::addColumn<QString>("shown");     // "window.field" showing the echo
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("answered");     // else a failed reply
+
+    struct Echo
+    {
+        const char *query;
+        const char *action;
+        QByteArray sent;
+        const char *shown;
+    };
+    const Echo echoes[] = {
+        {"FREQ?", "MainWindow.FREQ=1500000000", "FREQ 1500000000.000000 Hz;FREQ?\n", "MainWindow.FREQ"},
+        {"POW?", "MainWindow.POW=-5", "POW -5.000000;POW?\n", "MainWindow.POW"},
+        {"ROSC:EXT:FREQ?", "MainWindow:ROSC", "ROSC:EXT:FREQ 10 MHZ\n", ""},
+        {"AM:INT:FUNC:FREQ?", "Modulation_.line_Ampl_1=2000", "AM:INT:FUNC:FREQ 2000.0 Hz\n",
+         "Modulation_.line_Ampl_1"},
+        {"AM?", "Modulation_.line_Ampl_2=50", "AM 50.000000;AM?\n", "Modulation_.line_Ampl_2"},
+        {"AM:INT:FUNC:SHAP:SQU:DUTY?", "Modulation_.percentLine_Ampl=40", "AM:INT:FUNC:SHAP:SQU:DUTY 40\n",
+         "Modulation_.percentLine_Ampl"},
+        {"FM?", "Modulation_.line_FREQ_2=100", "FM 100.000000 Hz;FM?\n", "Modulation_.line_FREQ_2"},
+        {"PM?", "Modulation_.line_Phase_2=5", "PM 5.000000;PM?\n", "Modulation_.line_Phase_2"},
+        {"PULM:INT:PER?", "Modulation_.line_period=20", "PULM:INT:PER 20.000000 U;PER?\n",
+         "Modulation_.line_period"},
+        {"LFO:FUNC:FREQ?", "Generator:sine_select", "LFO:FUNC:FREQ ", "Generator.FREQ"},
+        {"LFO:AMPL?", "Generator:sine_select", "LFO:AMPLitude ", "Generator.VOLTAGE"},
+        {"LFO:FUNC:SHAP:SQU:DUTY?", "Generator:rectangle_select", "LFO:FUNC:SHAP:SQU:DUTY ", "Generator.percent"},
+    };
+    for (const Echo &echo : echoes) {
+        for (const QByteArray &bad : {QByteArray("nan"), QByteArray("inf"), QByteArray("abc"), QByteArray(),
+                                      QByteArray(200, '7')}) {
+            QTest::addRow("%s answered %s", echo.query, qPrintable(rowName(bad)))
+                << echo.query << echo.action << echo.sent << echo.shown << bad << false;
+        }
+        // A finite number is an answer, unless its unit makes it none: a
+        // pulse period without a unit is in seconds, and 1e308 seconds are
+        // no number of microseconds.
+        const bool seconds = QByteArray(echo.query) == "PULM:INT:PER?";
+        QTest::addRow("%s answered 1e308", echo.query)
+            << echo.query << echo.action << echo.sent << echo.shown << QByteArray("1e308") << !seconds;
+    }
+}
+
+void tst_BadEchoes::echoReplies()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, answered);
+
+    window = startWindowAfterSearch();
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(bench->setState(serial, "replyOverrides", QStringList{query + "=" + reply}));
+    bench->clearTranscript();
+
+    QLineEdit *shownField = nullptr;
+    if (!shown.isEmpty()) {
+        shownField = child<QLineEdit>(windowNamed(shown.section('.', 0, 0)), shown.section('.', 1));
+        QVERIFY(shownField);
+    }
+    if (action.contains('=')) {
+        auto *field = child<QLineEdit>(windowNamed(action.section('.', 0, 0)),
+                                       action.section('.', 1).section('=', 0, 0));
+        QVERIFY(field);
+        field->setText(action.section('=', 1));
+        emit field->editingFinished();
+    } else {
+        auto *button = child<QPushButton>(windowNamed(action.section(':', 0, 0)), action.section(':', 1));
+        QVERIFY(button);
+        button->click();
+    }
+
+    // The exchange went out with the value the field was clamped to.
+    const Messages got = bench->received(serial);
+    const bool exchanged = std::any_of(got.cbegin(), got.cend(), [&](const QByteArray &m) { return m.startsWith(sent); });
+    QVERIFY2(exchanged, qPrintable(QString::fromLatin1(got.join(" | "))));
+
+    // A failed reply ends the connection and leaves the field with the text
+    // it had.
+    QCOMPARE(window->instrumentConnected(), answered);
+    if (shownField && !answered)
+        QCOMPARE(shownField->text(), lastEditText);
+    if (query == QLatin1String("ROSC:EXT:FREQ?") && !answered)
+        QCOMPARE(child<QPushButton>(window.get(), "key_ext_freq")->text(), QStringLiteral("10 MHz"));
+    checkFieldsShowNumbers(window.get());
+}
+
+QTEST_MAIN(tst_BadEchoes)
+#include "tst_badechoes.moc"
