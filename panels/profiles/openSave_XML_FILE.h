@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class ProfileFileDialogs;
+class QPushButton;
 class QDomDocument;
 class QDomElement;
 class QWidget;
@@ -56,6 +58,15 @@ public:
     // Replaces the file dialogs (the store owns them).
     void setFileDialogs(std::unique_ptr<ProfileFileDialogs> dialogs);
 
+    // What the reader does with a saved switch whose state differs from the
+    // file but that is disabled, so that a click would not reach it. Without
+    // a handler the switch keeps its state.
+    using DisabledButtonHandler = std::function<void(QPushButton *button, bool checked)>;
+    void setDisabledButtonHandler(DisabledButtonHandler handler);
+
+    // A profile is being applied: its values arrive one at a time.
+    bool isApplying() const { return applying; }
+
     // The file format: writing and reading one profile file.
     // Writes the whole profile atomically; false (after error()) when it
     // could not be written.
@@ -82,12 +93,23 @@ private:
     QDomElement createTextElement(QDomDocument &doc, const QString &tag, const QString &text);
     QDomElement buildPanelElement(QDomDocument &doc, QObject *panel);
     QString sharedVariableText(const SharedVariable &variable) const;
+
+    // The elements already applied during one load, by panel (none for the
+    // shared variables) and element name.
+    using AppliedElements = QSet<QPair<const QObject *, QString>>;
+    void applySection(QXmlStreamReader &reader, AppliedElements &applied);
+    void applyWidgetValue(QObject *panel, const QString &name, const QString &value);
     void storeSharedVariable(const QString &name, const QString &value);
-    void applyProfileToken(QXmlStreamReader &reader, QObject *&currentPanel);
     void applyButtonState(QObject *panel, const QString &name, bool checked);
-    void applyFieldValue(QObject *panel, const QString &name, const QString &value);
+    void applyFieldText(QObject *panel, const QString &name, const QString &text);
+    void applyComboText(QObject *panel, const QString &name, const QString &text);
+    QObject *savedPanelNamed(const QString &name) const;
     bool isExcluded(const QObject *widget) const;
     QWidget *dialogParent() const;
+    // The name under which a quick save of name goes: name itself, unless
+    // its file holds another quick profile.
+    QString freeQuickProfileName(const QString &name) const;
+    bool fileHoldsOtherQuickProfile(const QString &name) const;
 
     QVector<QPointer<QWidget>> panels;
     QSet<const QObject *> excluded;
@@ -97,6 +119,8 @@ private:
     QStringList pauseButtons;
     int pauseTime = 0;
     std::unique_ptr<ProfileFileDialogs> fileDialogs;
+    DisabledButtonHandler disabledButtonHandler;
+    bool applying = false;
 };
 
 #endif
