@@ -278,6 +278,8 @@ private:
     T *widget(const QString &panelName, const QString &name) const;
     void click(const QString &panelName, const QString &name);
     void commit(const QString &panelName, const QString &name, const QString &text);
+    // Opens the modulation panel and switches the pulse on with this timing.
+    void startPulse(const QString &period, const QString &width);
     // The state a profile holds: every switch and field of the saved panels.
     QMap<QString, QString> profileState() const;
     openSaveProfile *openDropDown();
@@ -359,6 +361,14 @@ void tst_ProfilesBench::commit(const QString &panelName, const QString &name, co
     lastEditText = field->text();
     field->setText(text);
     emit field->editingFinished();
+}
+
+void tst_ProfilesBench::startPulse(const QString &period, const QString &width)
+{
+    click("MainWindow", "open_mod");
+    click("Modulation_", "Pulse");
+    commit("Modulation_", "line_period", period);
+    commit("Modulation_", "line_width", width);
 }
 
 QMap<QString, QString> tst_ProfilesBench::profileState() const
@@ -465,10 +475,7 @@ void tst_ProfilesBench::checkExitSequence()
 void tst_ProfilesBench::savedProfileComesBack()
 {
     startWindow();
-    click("MainWindow", "open_mod");
-    click("Modulation_", "Pulse");
-    commit("Modulation_", "line_period", "20");
-    commit("Modulation_", "line_width", "10");
+    startPulse("20", "10");
     // FM once on, so that its fields show the instrument's echo (which a
     // restored value then gets again); AM takes over.
     click("Modulation_", "FM");
@@ -616,10 +623,7 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
 void tst_ProfilesBench::pulseTimingComesBack()
 {
     startWindow();
-    click("MainWindow", "open_mod");
-    click("Modulation_", "Pulse");
-    commit("Modulation_", "line_period", "20");
-    commit("Modulation_", "line_width", "10");
+    startPulse("20", "10");
     addQuickProfile("pulse");
     commit("Modulation_", "line_period", "100");
     commit("Modulation_", "line_width", "50");
