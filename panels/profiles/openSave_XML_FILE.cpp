@@ -362,7 +362,7 @@ bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &qui
     QDomDocument doc(documentName);
     QDomElement root = doc.createElement(documentName);
     doc.appendChild(root);
-    root.appendChild(createTextElement(doc, QStringLiteral("QUICK_Profile_") + documentName, quickName));
+    root.appendChild(createTextElement(doc, QLatin1String(quickElementPrefix) + documentName, quickName));
     for (const QPointer<QWidget> &panel : panels) {
         if (panel && isElementName(panel->objectName()))
             root.appendChild(buildPanelElement(doc, panel));

@@ -33,9 +33,9 @@ class openSave_XML_FILE : public QObject
     Q_OBJECT
 
 public:
-    // panels: the saved windows in file order; the first is the reader's
-    // starting panel and the parent of the file dialogs. excluded: widgets
-    // never written. None of them is owned.
+    // panels: the saved windows in file order; the first is the parent of
+    // the file dialogs. excluded: widgets never written nor set. None of
+    // them is owned.
     openSave_XML_FILE(QVector<QWidget *> panels, QVector<QWidget *> excluded,
                       QVector<SharedVariable> sharedVariables, QString documentName);
     ~openSave_XML_FILE() override;
@@ -74,11 +74,17 @@ public:
     // The quick-profile name a file carries; "" when there is none.
     QString readQuickProfileName(const QString &path) const;
     // Reads a profile and applies it; a broken file applies what comes
-    // before the fault and reports error().
+    // before the fault and reports error(). Only what the writer could have
+    // written is applied, each widget and shared variable at most once: a
+    // switch (a checkable button) or field that the writer saves, under its
+    // panel's element, and a shared variable's value that reads as its type
+    // and passes the record's check. A profile therefore never starts an
+    // action, whatever the file holds.
     void loadProfileFile(const QString &path);
 
 signals:
     void error(QString message);
+    // A quick profile was written, under the name it was saved as.
     void sendQuickProfile(QString name);
 
 public slots:
@@ -86,6 +92,9 @@ public slots:
     void openProfile(QString state);
     void openProfile();
     void saveProfile();
+    // Saves the state as the quick profile name, in "<name>.xml" of the
+    // profile folder; when that file holds another quick profile, under the
+    // first free "name 1", "name 2", ... instead.
     void saveQuickProfile(QString name);
     void deleteProfile(QString state);
 
