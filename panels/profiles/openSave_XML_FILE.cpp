@@ -3,6 +3,7 @@
 #include "panels/profiles/ProfileFileDialogs.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
+#include "widgets/ValueFormat.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -152,10 +153,10 @@ T *findInSearchOrder(const QObject *parent, const QString &name, const Accept &a
 }
 
 // A text the user could have entered into the field: no control
-// characters, within the field's length and taken by its validator.
+// characters, and taken by its validator.
 bool isFieldText(const QLineEdit *field, const QString &text)
 {
-    if (text.size() > field->maxLength() || hasControlCharacters(text))
+    if (hasControlCharacters(text))
         return false;
     const QValidator *validator = field->validator();
     if (!validator)
@@ -590,12 +591,19 @@ void openSave_XML_FILE::applyButtonState(QObject *panel, const QString &name, bo
 void openSave_XML_FILE::applyFieldText(QObject *panel, const QString &name, const QString &text)
 {
     QLineEdit *field = findInSearchOrder<QLineEdit>(panel, name, [this](const QLineEdit *f) { return !isExcluded(f); });
-    if (!field || !isFieldText(field, text))
+    if (!field)
+        return;
+    // A grouped value may be longer than the field takes until an
+    // instrument's limits have set its length: the user would have typed it
+    // without the blanks, and the field's own rule groups it again. What is
+    // longer still is cut to the field's length, as typing stops there.
+    const QString typed = text.size() > field->maxLength() ? withoutBlanks(text) : text;
+    if (!isFieldText(field, typed))
         return;
     // As when the user starts editing the field: the text it had is kept,
     // so that whatever refuses the new value puts that text back.
     lastEditText = field->text();
-    field->setText(text);
+    field->setText(typed);
     emit field->editingFinished();
 }
 

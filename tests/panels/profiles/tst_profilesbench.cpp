@@ -193,7 +193,7 @@ QList<HostileFile> hostileFiles()
                           + " <List><Output>ON</Lisst>\n",
          {"FREQ ", "SYSTem:ERRor?"}},
         {"truncated", " <MainWindow>\n  <FREQ>1 000 000 0</FREQ>\n  <Output>O", {"FREQ ", "SYSTem:ERRor?"}},
-        {"huge", huge, {}},
+        {"huge", huge, {"FREQ ", "SYSTem:ERRor?"}},
         {"deep", deep, {}},
         // The fault lies beyond the first blocks the reader decodes.
         {"wrong encoding",
@@ -535,10 +535,14 @@ void tst_ProfilesBench::lastProfileAcrossTwoStarts()
     click("MainWindow", "open_gener");
     click("Generator", "rectangle_select");
     commit("Generator", "percent", "30");
+    // Longer than the field takes before an instrument's limits set its
+    // length: the value still comes back.
+    commit("Modulation_", "line_FREQ_2", "300");
     stepSizes[Pow_Step].real = 0.5;
     stepSizes[Time_Period_Step].real = 2.5;
     const QMap<QString, QString> saved = profileState();
     QCOMPARE(saved.value("Generator/rectangle_select"), QStringLiteral("ON"));
+    QCOMPARE(saved.value("Modulation_/line_FREQ_2"), QStringLiteral("300.0000000"));
     window.reset();
     QCOMPARE(quickNameOf(profileFolder() + "last.xml"), QStringLiteral("last"));
 

@@ -669,8 +669,10 @@ void tst_ProfileStore::onlyWhatTheWriterWrites_data()
     QTest::newRow("repeated panel") << panel("<dc_select>ON</dc_select>") + panel("<dc_select>OFF</dc_select>")
                                     << false << true << "7" << 1;
     QTest::newRow("text the field refuses") << panel("<FREQ>5;OUTP ON 5 0</FREQ>") << false << false << "7" << 0;
-    QTest::newRow("text longer than the field") << panel("<FREQ>123 456 789 012 345 0</FREQ>") << false << false
-                                                << "7" << 0;
+    QTest::newRow("number longer than the field, cut as typing stops")
+        << panel("<FREQ>123 456 789 012 345 0</FREQ>") << false << false << "12345678901234" << 0;
+    QTest::newRow("grouped number that fits without its blanks")
+        << panel("<FREQ>1 234 567 890 123 0</FREQ>") << false << false << "1234567890123" << 0;
     QTest::newRow("text with a control character") << panel("<FREQ>5\t5 0</FREQ>") << false << false << "7" << 0;
     QTest::newRow("kind digit without its blank") << panel("<FREQ>5 0x0</FREQ>") << false << false << "7" << 0;
 }
