@@ -184,8 +184,7 @@ MainWindow::~MainWindow()
         closeResourceManager();
 
     releaseInstanceSlot();
-    if (profileStore)
-        profileStore->saveQuickProfile(QStringLiteral("last"));
+    saveLastProfile();
 
     delete roscUnlockBlinker;
     delete freqUnlockBlinker;

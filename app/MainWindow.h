@@ -536,6 +536,12 @@ private:
     // widgets and shared variables a profile holds. Called once, first in
     // finishConstruction().
     void initProfiles();
+    // Writes the quick profile "last" (at exit, while the panels exist).
+    void saveLastProfile();
+    // The "last" profile is restored at start, or a profile is being
+    // applied: values arrive one at a time, and rules that compare two of
+    // them wait for the whole profile.
+    bool restoringProfile() const;
 
 private slots:
     // open_button: rescans the quick profiles and opens the drop-down,

@@ -15,6 +15,9 @@ Form::Form(QWidget *parent)
     : QWidget(parent), ui(new Ui::Form)
 {
     ui->setupUi(this);
+    // The Qt revision line names the Qt library the program runs on; the
+    // program's own revision texts stay as the form gives them.
+    ui->l5->setText(QStringLiteral("This product uses  QT v ") + QLatin1String(qVersion()));
     ui->l8->setOpenExternalLinks(true);
     ui->l9->setOpenExternalLinks(true);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);

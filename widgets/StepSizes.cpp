@@ -1,5 +1,7 @@
 #include "widgets/StepSizes.h"
 
+#include <cmath>
+
 StepSlot stepSizes[StepCount];
 
 namespace {
@@ -63,6 +65,21 @@ QVariant stepSetting(int index)
         break;
     }
     return QVariant(slot.integer);
+}
+
+bool isUsableStep(int index, const StepSlot &slot)
+{
+    if (!validIndex(index))
+        return false;
+    switch (stepTable[index].type) {
+    case StepType::Int64:
+        return slot.int64 > 0;
+    case StepType::Double:
+        return std::isfinite(slot.real) && slot.real > 0;
+    case StepType::Int:
+        break;
+    }
+    return slot.integer > 0;
 }
 
 void resetStepSizes()

@@ -54,6 +54,11 @@ QString stepSizeName(int index);
 // double); any other index gives an int 0.
 QVariant stepSetting(int index);
 
+// Whether slot holds a step that entry index can use: a number of the
+// entry's type greater than 0 (and finite for a double). False for an index
+// outside 0..17.
+bool isUsableStep(int index, const StepSlot &slot);
+
 // Puts the built-in value into every entry.
 void resetStepSizes();
 

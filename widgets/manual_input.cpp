@@ -462,25 +462,40 @@ bool manual_input::onDeactivation()
 {
     if (closeStepDone || deactivationRunning)
         return false;
-    QPointer<manual_input> self(this);
-    if (!closing) {
-        // Lost the activation, as by a click outside. A click on the opener
-        // itself must not open the keypad again.
-        if (cursorOnOpener())
-            keypadReopenGuard = true;
-        raise();
-        animateKeypad(true);
-        deactivationRunning = true;
-        pauseMs(scaledMs(animationMs));
-        if (!self)
-            return true;
-        deactivationRunning = false;
+    if (closing) {
+        // A unit key or Esc closes the keypad: no animation of its own.
+        QPointer<manual_input> self(this);
+        commitOrRestore();
+        if (self)
+            close();
+        return false;
     }
-    commitOrRestore();
-    if (!self)
-        return true;
-    close();
+    // Lost the activation, as by a click outside. A click on the opener
+    // itself must not open the keypad again.
+    if (cursorOnOpener())
+        keypadReopenGuard = true;
+    raise();
+    animateKeypad(true);
+    deactivationRunning = true;
+    // The pause that lets the closing animation play must not run inside
+    // this event: the window system's activation change is still being
+    // delivered, and a window that goes away during the pause (a title
+    // pop-up that has ended, this keypad) would go away under it.
+    QMetaObject::invokeMethod(this, &manual_input::finishDeactivation, Qt::QueuedConnection);
     return false;
+}
+
+void manual_input::finishDeactivation()
+{
+    QPointer<manual_input> self(this);
+    pauseMs(scaledMs(animationMs));
+    if (!self)
+        return;
+    deactivationRunning = false;
+    if (!closeStepDone)
+        commitOrRestore();
+    if (self)
+        close();
 }
 
 void manual_input::closeEvent(QCloseEvent *event)

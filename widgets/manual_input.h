@@ -67,6 +67,9 @@ private slots:
     void on_button_us_clicked();
     void on_lineEdit_textEdited(const QString &text);
     void on_lineEdit_editingFinished();
+    // The end of a closing that a lost activation started: the animation's
+    // pause, then the field committed or restored, then the keypad closes.
+    void finishDeactivation();
 
 private:
     void keypadInsertKey(QChar key);

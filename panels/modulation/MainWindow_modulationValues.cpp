@@ -105,14 +105,15 @@ void MainWindow::on_percentLine_Phase_editingFinished()
 }
 
 // The pulse width must stay strictly below the period. The edited field
-// gets back the text it had before the edit; while the "last" profile is
-// being restored the fields arrive one at a time, so the rule waits.
+// gets back the text it had before the edit; while a profile is being
+// restored the fields arrive one at a time (the period first, whether it
+// grows or shrinks), so the rule waits.
 void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const char *format)
 {
     const QString textBefore = lastEditText;
     if (normalizeLineValue(min, max, KindPulseTime, field))
         return;
-    if (!startingUp) {
+    if (!restoringProfile()) {
         Ui::Modulat *mod = modulationPanel->ui;
         if (fieldNumber(mod->line_width) >= fieldNumber(mod->line_period)) {
             field->setText(textBefore);

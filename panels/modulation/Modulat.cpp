@@ -243,19 +243,43 @@ bool Modulat::selectShape(const QString &buttonName)
 
 void Modulat::setEnabledModulationSetting(bool isDisabled)
 {
-    const QObject *source = sender();
-    if (!source)
+    setGroupEnabled(sender(), !isDisabled);
+}
+
+void Modulat::setGroupEnabled(const QObject *sourceSwitch, bool enabled)
+{
+    if (!sourceSwitch)
         return;
-    QString groupName = source->objectName();
+    QString groupName = sourceSwitch->objectName();
     groupName.remove(QStringLiteral("IntExt_"));
     groupName += QLatin1Char('_');
     QWidget *group = findChild<QWidget *>(groupName);
     if (!group)
         return;
     for (QWidget *widget : group->findChildren<QWidget *>()) {
-        if (widget != source)
-            widget->setEnabled(!isDisabled);
+        if (widget != sourceSwitch)
+            widget->setEnabled(enabled);
     }
+}
+
+bool Modulat::presetShape(QPushButton *waveform)
+{
+    static const QRegularExpression waveformName(
+        QStringLiteral("^(Sin|SawPos|SawNeg|Triangle|Random|Rect)_(Ampl|FREQ|Phase)$"));
+    const QRegularExpressionMatch match = waveformName.match(waveform ? waveform->objectName() : QString());
+    if (!match.hasMatch() || !isAncestorOf(waveform) || waveform->isChecked())
+        return false;
+    const QString suffix = match.captured(2);
+    const QString kind = suffix == QLatin1String("Ampl") ? QStringLiteral("AM")
+                         : suffix == QLatin1String("FREQ") ? QStringLiteral("FM")
+                                                           : QStringLiteral("PM");
+    const QPushButton *source = findChild<QPushButton *>(QStringLiteral("IntExt_") + kind);
+    if (!source || !source->isChecked())
+        return false;
+    waveform->setChecked(true);
+    selectShape(waveform->objectName());
+    setGroupEnabled(source, false);
+    return true;
 }
 
 // ---- Group slides ----

@@ -40,6 +40,14 @@ public:
     // checked again and nothing else changes.
     bool selectShape(const QString &buttonName);
 
+    // Selects waveform in a group whose source is external, where the
+    // waveform buttons take no clicks (a profile restores it so): it shows
+    // selected and is the one sent when the group goes back to its internal
+    // source; every widget of the group but the source switch stays
+    // disabled. False, changing nothing, for a button that is not the
+    // unselected waveform of such a group.
+    bool presetShape(QPushButton *waveform);
+
     // The form; the rest of the program reaches the panel's widgets through it.
     Ui::Modulat *ui = nullptr;
 
@@ -91,6 +99,9 @@ private slots:
     void setEnabledModulationSetting(bool isDisabled);
 
 private:
+    // Enables or disables every widget of the source switch's group but the
+    // switch itself.
+    void setGroupEnabled(const QObject *sourceSwitch, bool enabled);
     void collapseGroups();
     void installFieldFilters();
     void connectOwnSlots();

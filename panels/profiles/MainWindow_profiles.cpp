@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <cstring>
+
 namespace {
 // The reader waits this long after a click that opens, closes or switches a
 // panel, so that its animation settles before the next value arrives.
@@ -46,12 +48,20 @@ void appendNamedButtons(QVector<QWidget *> &list, QWidget *panel, const char *co
 
 SharedVariable shared(const char *name, void *pointer, SharedVariable::Type type)
 {
-    return SharedVariable{QLatin1String(name), pointer, type};
+    return SharedVariable(QLatin1String(name), pointer, type);
 }
 
+// A step from a profile must be one the fields can step by: a step of 0, a
+// negative or a non-finite one would stop or break every field using it.
+// The candidate's bytes are laid into a slot as the store writes them.
 SharedVariable sharedStep(int index, SharedVariable::Type type)
 {
-    return SharedVariable{stepSizeName(index), &stepSizes[index], type};
+    const std::size_t size = type == SharedVariable::Int ? sizeof(int) : sizeof(qint64);
+    return SharedVariable(stepSizeName(index), &stepSizes[index], type, [index, size](const void *candidate) {
+        StepSlot slot{};
+        std::memcpy(&slot, candidate, size);
+        return isUsableStep(index, slot);
+    });
 }
 }  // namespace
 
@@ -110,6 +120,12 @@ void MainWindow::initProfiles()
                                    ui->open_list->objectName(), ui->open_mod->objectName(),
                                    QStringLiteral("List_is_Checked")},
                                   panelPauseMs);
+    // The waveform buttons of a modulation group with the external source
+    // take no clicks; the profile's waveform is still the group's.
+    profileStore->setDisabledButtonHandler([this](QPushButton *button, bool checked) {
+        if (checked)
+            modulationPanel->presetShape(button);
+    });
 
     connect(profilePanel, QOverload<>::of(&openSaveProfile::openProfile), profileStore,
             QOverload<>::of(&openSave_XML_FILE::openProfile));
@@ -122,6 +138,25 @@ void MainWindow::initProfiles()
     // addProfile is the drop-down's own (private) slot: connected by name.
     connect(profileStore, SIGNAL(sendQuickProfile(QString)), profilePanel, SLOT(addProfile(QString)));
     connect(profileStore, &openSave_XML_FILE::error, profilePanel, &openSaveProfile::message);
+}
+
+bool MainWindow::restoringProfile() const
+{
+    return startingUp || (profileStore && profileStore->isApplying());
+}
+
+// At exit "last" is written while every panel still exists. The drop-down
+// is put away at once and learns nothing of the save: a row's growth
+// animation and its pause would only hold the exit up.
+void MainWindow::saveLastProfile()
+{
+    if (!profileStore)
+        return;
+    if (profilePanel) {
+        disconnect(profileStore, nullptr, profilePanel, nullptr);
+        profilePanel->hide();
+    }
+    profileStore->saveQuickProfile(QStringLiteral("last"));
 }
 
 void MainWindow::on_open_button_clicked()

@@ -10,6 +10,12 @@ QString ProfileFileDialogs::openFileName(QWidget *parent, const QString &startFo
 
 QString ProfileFileDialogs::saveFileName(QWidget *parent, const QString &proposedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save file"), proposedPath,
-                                        QStringLiteral("*.xml"));
+    QFileDialog dialog(parent, QStringLiteral("Save file"), proposedPath, QStringLiteral("*.xml"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without the suffix gets it before the dialog looks for
+    // an existing file, so that replacing one is asked about.
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }

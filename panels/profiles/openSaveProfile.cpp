@@ -371,7 +371,11 @@ bool openSaveProfile::eventFilter(QObject *watched, QEvent *event)
                     && cursor.y() < at.y() + opener->height())
                     reopenGuard = true;
             }
-            exitWork();
+            // The closing and its pause run once this event has been
+            // delivered: the window system's activation change is still
+            // under way, and a window that goes away during the pause (a
+            // title pop-up that has ended) would go away under it.
+            QMetaObject::invokeMethod(this, &openSaveProfile::exitWork, Qt::QueuedConnection);
             return true;
         }
         case QEvent::Resize:

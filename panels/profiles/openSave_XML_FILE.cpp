@@ -3,6 +3,7 @@
 #include "panels/profiles/ProfileFileDialogs.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
+#include "widgets/ValueFormat.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -14,9 +15,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
+#include <QValidator>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +29,7 @@ namespace {
 // with; such a file is refused before anything is touched.
 constexpr int maxPathLength = 260;
 const char sharedElement[] = "shared_variable";
+const char quickElementPrefix[] = "QUICK_Profile_";
 const char fileSuffix[] = ".xml";
 
 // A field or combo value: a number, a blank and the kind digit (0 line edit,
@@ -33,6 +38,148 @@ const QRegularExpression &fieldValuePattern()
 {
     static const QRegularExpression pattern(QStringLiteral("[0-9.-]+ [012]"));
     return pattern;
+}
+
+// The end of every shared-variable value: a blank and the type digit.
+const QRegularExpression &typeDigitSuffix()
+{
+    static const QRegularExpression pattern(QStringLiteral(" [0-3]$"));
+    return pattern;
+}
+
+bool hasControlCharacters(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// The text without the characters that XML 1.0 does not allow in a
+// document (most control characters, unpaired surrogates, U+FFFE and
+// U+FFFF): a file holding one of them could not be read back.
+QString withoutForbiddenXmlCharacters(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += c;
+            result += text.at(++i);
+            continue;
+        }
+        const ushort code = c.unicode();
+        if (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+            || (code >= 0xE000 && code <= 0xFFFD))
+            result += c;
+    }
+    return result;
+}
+
+// Whether the reader takes the name as an element name of its own: tried on
+// the reader itself, so that what the writer lets through reads back.
+bool isElementName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    QXmlStreamReader probe(QLatin1Char('<') + name + QStringLiteral("/>"));
+    while (!probe.atEnd()) {
+        if (probe.readNext() == QXmlStreamReader::StartElement && probe.qualifiedName() != name)
+            return false;
+    }
+    return !probe.hasError();
+}
+
+// Reads to the quick-profile element where the writer puts it: the first
+// child of the root, which bears the document's name. True when the reader
+// stands on its start tag. A document type that declares entities or
+// notations is none the writer makes.
+bool seekQuickProfileElement(QXmlStreamReader &reader, const QString &documentName)
+{
+    while (!reader.atEnd() && !reader.isStartElement()) {
+        reader.readNext();
+        if (reader.isDTD() && (!reader.entityDeclarations().isEmpty() || !reader.notationDeclarations().isEmpty()))
+            return false;
+    }
+    if (!reader.isStartElement() || reader.name() != documentName)
+        return false;
+    return reader.readNextStartElement() && reader.name() == QLatin1String(quickElementPrefix) + documentName;
+}
+
+// The text of the element whose start tag the reader stands on, read up to
+// its end tag. False for an element that holds elements (the writer puts
+// only text into a value element) and for one the file breaks off in.
+bool readValueText(QXmlStreamReader &reader, QString &text)
+{
+    text.clear();
+    bool plain = true;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+            text += reader.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            plain = false;
+            reader.skipCurrentElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            return plain;
+        default:  // comments and processing instructions
+            break;
+        }
+    }
+    return false;
+}
+
+// The first object of type T named name below parent that accept takes,
+// looked up as the reader always has: the parent's children first, then
+// each child's subtree in turn.
+template <typename T, typename Accept>
+T *findInSearchOrder(const QObject *parent, const QString &name, const Accept &accept)
+{
+    const QObjectList &children = parent->children();
+    for (QObject *child : children) {
+        auto *object = qobject_cast<T *>(child);
+        if (object && object->objectName() == name && accept(object))
+            return object;
+    }
+    for (QObject *child : children) {
+        if (T *found = findInSearchOrder<T>(child, name, accept))
+            return found;
+    }
+    return nullptr;
+}
+
+// A text the user could have entered into the field: no control
+// characters, and taken by its validator.
+bool isFieldText(const QLineEdit *field, const QString &text)
+{
+    if (hasControlCharacters(text))
+        return false;
+    const QValidator *validator = field->validator();
+    if (!validator)
+        return true;
+    QString candidate = text;
+    int position = 0;
+    return validator->validate(candidate, position) == QValidator::Acceptable;
+}
+
+// Stores candidate into the variable when the record's check takes it.
+template <typename T>
+void storeChecked(const SharedVariable &variable, const T &candidate)
+{
+    if (variable.accepts && !variable.accepts(&candidate))
+        return;
+    std::memcpy(variable.pointer, &candidate, sizeof candidate);
+}
+
+template <>
+void storeChecked<QString>(const SharedVariable &variable, const QString &candidate)
+{
+    if (!variable.accepts || variable.accepts(&candidate))
+        *static_cast<QString *>(variable.pointer) = candidate;
 }
 }  // namespace
 
@@ -67,6 +214,11 @@ void openSave_XML_FILE::setFileDialogs(std::unique_ptr<ProfileFileDialogs> dialo
         fileDialogs = std::move(dialogs);
 }
 
+void openSave_XML_FILE::setDisabledButtonHandler(DisabledButtonHandler handler)
+{
+    disabledButtonHandler = std::move(handler);
+}
+
 QString openSave_XML_FILE::profileFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
@@ -81,6 +233,15 @@ QWidget *openSave_XML_FILE::dialogParent() const
 bool openSave_XML_FILE::isExcluded(const QObject *widget) const
 {
     return excluded.contains(widget);
+}
+
+QObject *openSave_XML_FILE::savedPanelNamed(const QString &name) const
+{
+    for (const QPointer<QWidget> &panel : panels) {
+        if (panel && panel->objectName() == name)
+            return panel;
+    }
+    return nullptr;
 }
 
 // ---- Quick profiles and profile files --------------------------------------
@@ -101,11 +262,14 @@ void openSave_XML_FILE::scanQuickProfiles()
     for (const QFileInfo &entry : entries) {
         const QString path = folder.absolutePath() + QLatin1Char('/') + entry.fileName();
         const QString name = readQuickProfileName(path);
-        // When several files carry one name, the newest wins: a quick save
-        // writes <name>.xml, and that save must be what opens under the name
-        // (and what comes back as "last" at the next start), not an older
-        // copy of the file lying beside it.
-        if (!name.isEmpty() && !quickProfiles.contains(name))
+        if (name.isEmpty())
+            continue;
+        // Several files may carry one name (a copy of a profile made beside
+        // it keeps its quick-profile name). The file a quick save of the
+        // name writes, <name>.xml, is the one opened under it, and so
+        // what the exit overwrites; without it the newest file wins.
+        const bool ownFile = entry.fileName() == name + QLatin1String(fileSuffix);
+        if (!quickProfiles.contains(name) || ownFile)
             quickProfiles.insert(name, path);
     }
 }
@@ -137,7 +301,7 @@ void openSave_XML_FILE::saveProfile()
     const QDateTime now = QDateTime::currentDateTime();
     const QString proposed = profileFolder() + documentName + QLatin1Char('_')
                              + now.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char('_')
-                             + now.toString(QStringLiteral("hh.mm.ss"));
+                             + now.toString(QStringLiteral("hh.mm.ss")) + QLatin1String(fileSuffix);
     QString path = fileDialogs->saveFileName(dialogParent(), proposed);
     if (path.isEmpty())
         return;
@@ -152,11 +316,32 @@ void openSave_XML_FILE::saveProfile()
 
 void openSave_XML_FILE::saveQuickProfile(QString name)
 {
-    const QString path = profileFolder() + name + fileSuffix;
-    quickProfiles.insert(name, path);
+    const QString savedName = freeQuickProfileName(name);
+    const QString path = profileFolder() + savedName + fileSuffix;
+    quickProfiles.insert(savedName, path);
     QDir().mkpath(profileFolder());
-    if (writeProfileFile(path, name))
-        emit sendQuickProfile(name);
+    if (writeProfileFile(path, savedName))
+        emit sendQuickProfile(savedName);
+}
+
+bool openSave_XML_FILE::fileHoldsOtherQuickProfile(const QString &name) const
+{
+    const QString held = readQuickProfileName(profileFolder() + name + fileSuffix);
+    return !held.isEmpty() && held != name;
+}
+
+// A quick save never replaces another profile: a name whose file holds
+// another quick profile is taken, and the first of "name 1", "name 2", ...
+// that is neither taken nor listed is used instead.
+QString openSave_XML_FILE::freeQuickProfileName(const QString &name) const
+{
+    if (!fileHoldsOtherQuickProfile(name))
+        return name;
+    for (int suffix = 1;; ++suffix) {
+        const QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
+        if (!quickProfiles.contains(candidate) && !fileHoldsOtherQuickProfile(candidate))
+            return candidate;
+    }
 }
 
 void openSave_XML_FILE::deleteProfile(QString state)
@@ -178,9 +363,9 @@ bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &qui
     QDomDocument doc(documentName);
     QDomElement root = doc.createElement(documentName);
     doc.appendChild(root);
-    root.appendChild(createTextElement(doc, QStringLiteral("QUICK_Profile_") + documentName, quickName));
+    root.appendChild(createTextElement(doc, QLatin1String(quickElementPrefix) + documentName, quickName));
     for (const QPointer<QWidget> &panel : panels) {
-        if (panel)
+        if (panel && isElementName(panel->objectName()))
             root.appendChild(buildPanelElement(doc, panel));
     }
     root.appendChild(buildPanelElement(doc, nullptr));
@@ -205,7 +390,7 @@ QDomElement openSave_XML_FILE::createTextElement(QDomDocument &doc, const QStrin
                                                  const QString &text)
 {
     QDomElement element = doc.createElement(tag);
-    element.appendChild(doc.createTextNode(text));
+    element.appendChild(doc.createTextNode(withoutForbiddenXmlCharacters(text)));
     return element;
 }
 
@@ -214,6 +399,8 @@ QDomElement openSave_XML_FILE::buildPanelElement(QDomDocument &doc, QObject *pan
     if (!panel) {
         QDomElement shared = doc.createElement(QLatin1String(sharedElement));
         for (const SharedVariable &variable : qAsConst(sharedVariables)) {
+            if (!isElementName(variable.name))
+                continue;
             shared.appendChild(createTextElement(doc, variable.name,
                                                  sharedVariableText(variable) + QLatin1Char(' ')
                                                      + QString::number(variable.type)));
@@ -225,7 +412,7 @@ QDomElement openSave_XML_FILE::buildPanelElement(QDomDocument &doc, QObject *pan
     // Buttons first, then fields: the reader applies them in this order, so
     // the clicks (which may switch modes and panels) come before the values.
     auto append = [&](QObject *widget, const QString &text) {
-        if (!isExcluded(widget) && !widget->objectName().isEmpty())
+        if (!isExcluded(widget) && isElementName(widget->objectName()))
             element.appendChild(createTextElement(doc, widget->objectName(), text));
     };
     for (QPushButton *button : panel->findChildren<QPushButton *>())
@@ -268,139 +455,169 @@ QString openSave_XML_FILE::readQuickProfileName(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     QXmlStreamReader reader(&file);
-    const QString quickElement = QStringLiteral("QUICK_Profile_") + documentName;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == quickElement) {
-            reader.readNext();
-            return reader.isCharacters() ? reader.text().toString() : QString();
-        }
-    }
+    QString name;
+    if (seekQuickProfileElement(reader, documentName) && readValueText(reader, name))
+        return name;
     return QString();
 }
 
+// The reader acts only on what the writer could have written: the elements
+// of the saved panels and the shared variables, each applied once, to a
+// widget the writer saves for that panel. Everything else is passed over.
 void openSave_XML_FILE::loadProfileFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QXmlStreamReader reader(&file);
-    QObject *currentPanel = dialogParent();
-
-    const QString quickElement = QStringLiteral("QUICK_Profile_") + documentName;
-    bool found = false;
-    while (!found && !reader.atEnd())
-        found = reader.readNext() == QXmlStreamReader::StartElement && reader.name() == quickElement;
-    if (found) {
-        while (!reader.atEnd()) {
-            reader.readNext();
-            applyProfileToken(reader, currentPanel);
-        }
+    if (seekQuickProfileElement(reader, documentName)) {
+        reader.skipCurrentElement();  // the name, not a setting
+        QScopedValueRollback<bool> loading(applying, true);
+        AppliedElements applied;
+        while (reader.readNextStartElement())
+            applySection(reader, applied);
     }
+    // A fault after the last setting is reported as well.
+    while (!reader.atEnd())
+        reader.readNext();
     if (reader.hasError())
         emit error(reader.errorString());
 }
 
-void openSave_XML_FILE::applyProfileToken(QXmlStreamReader &reader, QObject *&currentPanel)
+// One child of the root: a saved panel's element or the shared variables.
+void openSave_XML_FILE::applySection(QXmlStreamReader &reader, AppliedElements &applied)
 {
-    if (!reader.isStartElement())
-        return;
-    const QString name = reader.name().toString();
-    if (name == QLatin1String(sharedElement)) {
-        currentPanel = nullptr;
+    const QString sectionName = reader.name().toString();
+    const bool shared = sectionName == QLatin1String(sharedElement);
+    QPointer<QObject> panel = shared ? nullptr : savedPanelNamed(sectionName);
+    if (!shared && !panel) {
+        reader.skipCurrentElement();  // no window of ours
         return;
     }
-    for (const QPointer<QWidget> &panel : qAsConst(panels)) {
-        if (panel && panel->objectName() == name) {
-            currentPanel = panel;
-            return;
-        }
+    QString value;
+    while (reader.readNextStartElement()) {
+        const QString name = reader.name().toString();
+        if (!readValueText(reader, value))
+            continue;
+        // A repeated element costs nothing: every widget and variable is
+        // set at most once per load.
+        const auto key = qMakePair(static_cast<const QObject *>(panel.data()), name);
+        if (applied.contains(key))
+            continue;
+        applied.insert(key);
+        if (shared)
+            storeSharedVariable(name, value);
+        else if (panel)
+            applyWidgetValue(panel, name, value);
     }
+}
 
-    reader.readNext();
-    const QString value = reader.isCharacters() ? reader.text().toString() : QString();
-
-    if (!currentPanel) {
-        storeSharedVariable(name, value.left(qMax(0, value.size() - 2)));
-        return;
-    }
+void openSave_XML_FILE::applyWidgetValue(QObject *panel, const QString &name, const QString &value)
+{
     if (value.isEmpty())
         return;
     if (value == QLatin1String("ON") || value == QLatin1String("OFF")) {
-        applyButtonState(currentPanel, name, value == QLatin1String("ON"));
+        applyButtonState(panel, name, value == QLatin1String("ON"));
         return;
     }
-    if (value.contains(fieldValuePattern()))
-        applyFieldValue(currentPanel, name, value);
+    // The writer ends a field's text with a blank and the kind digit.
+    if (!value.contains(fieldValuePattern()) || value.at(value.size() - 2) != QLatin1Char(' '))
+        return;
+    const QChar kind = value.at(value.size() - 1);
+    const QString text = value.left(value.size() - 2);
+    if (kind == QLatin1Char('0'))
+        applyFieldText(panel, name, text);
+    else if (kind == QLatin1Char('1'))
+        applyComboText(panel, name, text);
 }
 
 void openSave_XML_FILE::storeSharedVariable(const QString &name, const QString &value)
 {
-    for (const SharedVariable &variable : qAsConst(sharedVariables)) {
-        if (variable.name != name)
-            continue;
-        if (!variable.pointer)
-            return;
-        // A number that does not read (a damaged file) leaves the variable
-        // as it is: a step of 0 would stop every field from stepping.
-        bool ok = false;
-        switch (variable.type) {
-        case SharedVariable::Text:
-            *static_cast<QString *>(variable.pointer) = value;
-            break;
-        case SharedVariable::Double: {
-            const double number = value.toDouble(&ok);
-            if (ok && std::isfinite(number))
-                *static_cast<double *>(variable.pointer) = number;
-            break;
-        }
-        case SharedVariable::Int: {
-            const int number = value.toInt(&ok, 10);
-            if (ok)
-                *static_cast<int *>(variable.pointer) = number;
-            break;
-        }
-        case SharedVariable::Int64: {
-            const qint64 number = value.toLongLong(&ok, 10);
-            if (ok)
-                std::memcpy(variable.pointer, &number, sizeof number);
-            break;
-        }
-        default:
-            break;
-        }
+    const auto variable = std::find_if(sharedVariables.cbegin(), sharedVariables.cend(),
+                                       [&name](const SharedVariable &v) { return v.name == name; });
+    if (variable == sharedVariables.cend() || !variable->pointer || !value.contains(typeDigitSuffix()))
         return;
+    // A value that does not read as the variable's type, or that its check
+    // refuses, leaves the variable as it is.
+    const QString text = value.left(value.size() - 2);
+    bool ok = false;
+    switch (variable->type) {
+    case SharedVariable::Text:
+        if (!hasControlCharacters(text))
+            storeChecked(*variable, text);
+        break;
+    case SharedVariable::Double: {
+        const double number = text.toDouble(&ok);
+        if (ok && std::isfinite(number))
+            storeChecked(*variable, number);
+        break;
+    }
+    case SharedVariable::Int: {
+        const int number = text.toInt(&ok, 10);
+        if (ok)
+            storeChecked(*variable, number);
+        break;
+    }
+    case SharedVariable::Int64: {
+        // The eight bytes as they are: doubles kept under this type come
+        // back bit for bit.
+        const qint64 number = text.toLongLong(&ok, 10);
+        if (ok)
+            storeChecked(*variable, number);
+        break;
+    }
+    default:
+        break;
     }
 }
 
+// Only a switch the writer saves is set: a button that cannot be checked (an
+// action, a keypad key, a dialog's answer) or is left out of profiles is
+// never clicked by one.
 void openSave_XML_FILE::applyButtonState(QObject *panel, const QString &name, bool checked)
 {
-    QPointer<QPushButton> button = panel->findChild<QPushButton *>(name);
+    QPointer<QPushButton> button = findInSearchOrder<QPushButton>(
+        panel, name, [this](const QPushButton *b) { return b->isCheckable() && !isExcluded(b); });
     if (!button || button->isChecked() == checked)
         return;
-    button->click();  // as a user's click: a disabled button does not react
+    if (button->isEnabled())
+        button->click();  // as a user's click
+    else if (disabledButtonHandler)
+        disabledButtonHandler(button, checked);
     if (pauseButtons.contains(name))
         pauseMs(scaledMs(pauseTime));
 }
 
-void openSave_XML_FILE::applyFieldValue(QObject *panel, const QString &name, const QString &value)
+void openSave_XML_FILE::applyFieldText(QObject *panel, const QString &name, const QString &text)
 {
-    const QChar kind = value.at(value.size() - 1);
-    const QString text = value.left(value.size() - 2);
-    if (kind == QLatin1Char('0')) {
-        if (QLineEdit *field = panel->findChild<QLineEdit *>(name)) {
-            field->setText(text);
-            emit field->editingFinished();
-        }
-    } else if (kind == QLatin1Char('1')) {
-        if (QComboBox *combo = panel->findChild<QComboBox *>(name)) {
-            const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (index >= 0) {
-                combo->setCurrentIndex(index);
-            } else {
-                combo->clear();
-                combo->addItem(text);
-            }
-            QMetaObject::invokeMethod(combo, "activated", Q_ARG(QString, text));
-        }
+    QLineEdit *field = findInSearchOrder<QLineEdit>(panel, name, [this](const QLineEdit *f) { return !isExcluded(f); });
+    if (!field)
+        return;
+    // A grouped value may be longer than the field takes until an
+    // instrument's limits have set its length: the user would have typed it
+    // without the blanks, and the field's own rule groups it again. What is
+    // longer still is cut to the field's length, as typing stops there.
+    const QString typed = text.size() > field->maxLength() ? withoutBlanks(text) : text;
+    if (!isFieldText(field, typed))
+        return;
+    // As when the user starts editing the field: the text it had is kept,
+    // so that whatever refuses the new value puts that text back.
+    lastEditText = field->text();
+    field->setText(typed);
+    emit field->editingFinished();
+}
+
+void openSave_XML_FILE::applyComboText(QObject *panel, const QString &name, const QString &text)
+{
+    QComboBox *combo = findInSearchOrder<QComboBox>(panel, name, [this](const QComboBox *c) { return !isExcluded(c); });
+    if (!combo || hasControlCharacters(text))
+        return;
+    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    } else {
+        combo->clear();
+        combo->addItem(text);
     }
+    QMetaObject::invokeMethod(combo, "activated", Q_ARG(QString, text));
 }

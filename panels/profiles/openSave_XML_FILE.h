@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class ProfileFileDialogs;
+class QPushButton;
 class QDomDocument;
 class QDomElement;
 class QWidget;
@@ -31,9 +33,9 @@ class openSave_XML_FILE : public QObject
     Q_OBJECT
 
 public:
-    // panels: the saved windows in file order; the first is the reader's
-    // starting panel and the parent of the file dialogs. excluded: widgets
-    // never written. None of them is owned.
+    // panels: the saved windows in file order; the first is the parent of
+    // the file dialogs. excluded: widgets never written nor set. None of
+    // them is owned.
     openSave_XML_FILE(QVector<QWidget *> panels, QVector<QWidget *> excluded,
                       QVector<SharedVariable> sharedVariables, QString documentName);
     ~openSave_XML_FILE() override;
@@ -56,6 +58,15 @@ public:
     // Replaces the file dialogs (the store owns them).
     void setFileDialogs(std::unique_ptr<ProfileFileDialogs> dialogs);
 
+    // What the reader does with a saved switch whose state differs from the
+    // file but that is disabled, so that a click would not reach it. Without
+    // a handler the switch keeps its state.
+    using DisabledButtonHandler = std::function<void(QPushButton *button, bool checked)>;
+    void setDisabledButtonHandler(DisabledButtonHandler handler);
+
+    // A profile is being applied: its values arrive one at a time.
+    bool isApplying() const { return applying; }
+
     // The file format: writing and reading one profile file.
     // Writes the whole profile atomically; false (after error()) when it
     // could not be written.
@@ -63,11 +74,17 @@ public:
     // The quick-profile name a file carries; "" when there is none.
     QString readQuickProfileName(const QString &path) const;
     // Reads a profile and applies it; a broken file applies what comes
-    // before the fault and reports error().
+    // before the fault and reports error(). Only what the writer could have
+    // written is applied, each widget and shared variable at most once: a
+    // switch (a checkable button) or field that the writer saves, under its
+    // panel's element, and a shared variable's value that reads as its type
+    // and passes the record's check. A profile therefore never starts an
+    // action, whatever the file holds.
     void loadProfileFile(const QString &path);
 
 signals:
     void error(QString message);
+    // A quick profile was written, under the name it was saved as.
     void sendQuickProfile(QString name);
 
 public slots:
@@ -75,6 +92,9 @@ public slots:
     void openProfile(QString state);
     void openProfile();
     void saveProfile();
+    // Saves the state as the quick profile name, in "<name>.xml" of the
+    // profile folder; when that file holds another quick profile, under the
+    // first free "name 1", "name 2", ... instead.
     void saveQuickProfile(QString name);
     void deleteProfile(QString state);
 
@@ -82,12 +102,23 @@ private:
     QDomElement createTextElement(QDomDocument &doc, const QString &tag, const QString &text);
     QDomElement buildPanelElement(QDomDocument &doc, QObject *panel);
     QString sharedVariableText(const SharedVariable &variable) const;
+
+    // The elements already applied during one load, by panel (none for the
+    // shared variables) and element name.
+    using AppliedElements = QSet<QPair<const QObject *, QString>>;
+    void applySection(QXmlStreamReader &reader, AppliedElements &applied);
+    void applyWidgetValue(QObject *panel, const QString &name, const QString &value);
     void storeSharedVariable(const QString &name, const QString &value);
-    void applyProfileToken(QXmlStreamReader &reader, QObject *&currentPanel);
     void applyButtonState(QObject *panel, const QString &name, bool checked);
-    void applyFieldValue(QObject *panel, const QString &name, const QString &value);
+    void applyFieldText(QObject *panel, const QString &name, const QString &text);
+    void applyComboText(QObject *panel, const QString &name, const QString &text);
+    QObject *savedPanelNamed(const QString &name) const;
     bool isExcluded(const QObject *widget) const;
     QWidget *dialogParent() const;
+    // The name under which a quick save of name goes: name itself, unless
+    // its file holds another quick profile.
+    QString freeQuickProfileName(const QString &name) const;
+    bool fileHoldsOtherQuickProfile(const QString &name) const;
 
     QVector<QPointer<QWidget>> panels;
     QSet<const QObject *> excluded;
@@ -97,6 +128,8 @@ private:
     QStringList pauseButtons;
     int pauseTime = 0;
     std::unique_ptr<ProfileFileDialogs> fileDialogs;
+    DisabledButtonHandler disabledButtonHandler;
+    bool applying = false;
 };
 
 #endif

@@ -1,6 +1,6 @@
 // The frameless About window and firmware-update confirmation: dragged by
-// their background with the left button only, and the About window's fonts
-// never fall below one point.
+// their background with the left button only, the About window's fonts
+// never fall below one point, and it names the Qt in use.
 
 #include "dialogs/Firmware.h"
 #include "dialogs/Form.h"
@@ -19,6 +19,7 @@ private slots:
     void draggedByTheBackground_data();
     void draggedByTheBackground();
     void aboutFontsStayReadable();
+    void aboutShowsTheQtInUse();
 };
 
 namespace {
@@ -73,6 +74,18 @@ void DialogsTest::aboutFontsStayReadable()
     QVERIFY(title && serial);
     QVERIFY(serial->font().pointSize() >= 1);
     QCOMPARE(serial->font().pointSize(), qMax(1, title->font().pointSize() - 1));
+}
+
+// The Qt line names the library the program actually runs on; the program's
+// own revision and product lines are the form's.
+void DialogsTest::aboutShowsTheQtInUse()
+{
+    Form about(nullptr);
+    auto text = [&about](const char *name) { return about.findChild<QLabel *>(QLatin1String(name))->text(); };
+    QCOMPARE(text("l5"), QStringLiteral("This product uses  QT v ") + QLatin1String(qVersion()));
+    QVERIFY(!text("l5").contains(QLatin1String("4.7.3")));
+    QCOMPARE(text("l3"), QStringLiteral("Software revision: 2.7.2"));
+    QCOMPARE(text("l1"), QStringLiteral("ZUV Client"));
 }
 
 QTEST_MAIN(DialogsTest)

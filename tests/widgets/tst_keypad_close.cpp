@@ -7,6 +7,7 @@
 
 #include "widgets/StepSizes.h"
 #include "widgets/TimeScale.h"
+#include "widgets/popTitle.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -24,6 +25,7 @@ private slots:
     void clickOnOpenerDoesNotReopen();
     void stepModeTypesIntoStepField();
     void wheelStepsTheStepFieldWithoutStoring();
+    void windowGoingAwayWhileTheKeypadCloses();
 
 private:
     static QPointer<manual_input> openActive(KeypadStage &stage, int stepIndex);
@@ -187,6 +189,32 @@ void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
     QVERIFY(pad && pad->isVisible());
     QCOMPARE(stage.field->text(), QString("25 000 000"));
     QCOMPARE(stage.commits, 0);
+}
+
+// A title pop-up takes the activation from an open keypad and deletes
+// itself while the keypad is still closing, inside the pause that follows
+// the pop (as when an instrument connects while the keypad is open): the
+// keypad closes and restores its field, and nothing refers to the pop-up
+// once it has gone.
+void TestKeypadClose::windowGoingAwayWhileTheKeypadCloses()
+{
+    // At the program's own pace: the pop-up lives 150 ms, the keypad's
+    // closing takes 250 ms.
+    setTimeScale(1.0);
+    KeypadStage stage(0, "25 000 000");
+    auto *title = new QLabel(QStringLiteral("Title"), &stage.window);
+    title->setGeometry(20, 5, 120, 30);
+    QPointer<manual_input> pad = openActive(stage, 0);
+    WAIT_FOR_KEYS(pad);
+    KeypadStage::key(pad, "button_7")->click();
+
+    QPointer<popTitle> pop = new popTitle(title, stage.origin(), Qt::yellow);
+    pauseMs(scaledMs(350));
+    QTRY_VERIFY(pop.isNull());
+    QTRY_VERIFY(pad.isNull());
+    QCOMPARE(stage.field->text(), QString("25 000 000"));
+    QCOMPARE(stage.commits, 0);
+    QCOMPARE(title->text(), QString("Title"));
 }
 
 QTEST_MAIN(TestKeypadClose)

@@ -7,14 +7,23 @@
 
 #include <QtTest>
 
+#include "panels/profiles/ProfileFileDialogs.h"
+#include "widgets/SharedValues.h"
+
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegExpValidator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -99,6 +108,74 @@ const QByteArray workedExample =
     " </shared_variable>\n"
     "</ZUV>\n";
 
+// A panel for files that are not what the writer makes: a switch, a button
+// that starts an action (not checkable), a switch left out of profiles and
+// a field with a validator; the switch dc_select is a pause button.
+struct ReaderFixture
+{
+    ReaderFixture()
+    {
+        panel.setObjectName(QStringLiteral("Generator"));
+        auto *group = new QWidget(&panel);  // widgets below the panel count too
+        sine = makeButton("sine_select", group, true);
+        dc = makeButton("dc_select", &panel, true);
+        action = makeButton("act", &panel, false);
+        run = makeButton("run", group, true);
+        freq = new QLineEdit(QStringLiteral("7"), group);
+        freq->setObjectName(QStringLiteral("FREQ"));
+        freq->setMaxLength(14);
+        freq->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9 .-]*")), freq));
+        store = std::make_unique<openSave_XML_FILE>(QVector<QWidget *>{&panel}, QVector<QWidget *>{run},
+                                                    QVector<SharedVariable>{}, QStringLiteral("ZUV"));
+        store->setPauseButtons({QStringLiteral("dc_select")}, 300);
+        for (QPushButton *button : {sine, dc, action, run})
+            clicks.append(std::make_shared<QSignalSpy>(button, &QPushButton::clicked));
+    }
+
+    static QPushButton *makeButton(const char *name, QWidget *parent, bool checkable)
+    {
+        auto *b = new QPushButton(parent);
+        b->setObjectName(QLatin1String(name));
+        b->setCheckable(checkable);
+        return b;
+    }
+
+    int totalClicks() const
+    {
+        int total = 0;
+        for (const auto &spy : clicks)
+            total += spy->count();
+        return total;
+    }
+
+    QWidget panel;
+    QPushButton *sine;
+    QPushButton *dc;
+    QPushButton *action;
+    QPushButton *run;
+    QLineEdit *freq;
+    std::unique_ptr<openSave_XML_FILE> store;
+    QList<std::shared_ptr<QSignalSpy>> clicks;
+};
+
+const QByteArray quickHead = "<!DOCTYPE ZUV>\n<ZUV>\n <QUICK_Profile_ZUV>q</QUICK_Profile_ZUV>\n";
+
+// Answers the save dialog with a fixed path and remembers what it proposed.
+class FixedSaveDialog : public ProfileFileDialogs
+{
+public:
+    explicit FixedSaveDialog(QString answer, QString *proposed) : answer(std::move(answer)), proposed(proposed) {}
+    QString saveFileName(QWidget *, const QString &proposedPath) override
+    {
+        *proposed = proposedPath;
+        return answer;
+    }
+
+private:
+    QString answer;
+    QString *proposed;
+};
+
 }  // namespace
 
 class tst_ProfileStore : public QObject
@@ -126,6 +203,17 @@ private slots:
     void failedWriteKeepsThePreviousFile();
     void quickProfileList();
     void quickProfileSaveOpenDelete();
+
+    void onlyWhatTheWriterWrites_data();
+    void onlyWhatTheWriterWrites();
+    void fieldEditBeginsWithItsOwnText();
+    void sharedVariablesValidated_data();
+    void sharedVariablesValidated();
+    void unreadableCharactersLeftOut();
+    void duplicateNamesPreferTheirOwnFile();
+    void quickSaveNeverReplacesAnotherProfile();
+    void saveDialogProposesTheSuffix();
+    void saveDialogAsksBeforeReplacing();
 
 private:
     QString folder() const { return openSave_XML_FILE::profileFolder(); }
@@ -544,6 +632,322 @@ void tst_ProfileStore::quickProfileSaveOpenDelete()
     store->deleteProfile(QStringLiteral("mine"));
     QVERIFY(!QFileInfo::exists(folder() + "mine.xml"));
     QVERIFY(QFileInfo::exists(folder() + "copy.xml"));
+}
+
+// Files that are not what the writer makes: only an element of a saved
+// panel that names a switch or field the writer saves for that panel does
+// anything, and each does it once.
+void tst_ProfileStore::onlyWhatTheWriterWrites_data()
+{
+    QTest::addColumn<QByteArray>("body");  // the root's content after the quick-profile element
+    QTest::addColumn<bool>("sineOn");
+    QTest::addColumn<bool>("dcOn");
+    QTest::addColumn<QString>("freq");
+    QTest::addColumn<int>("clicks");
+
+    auto panel = [](const QByteArray &values) { return " <Generator>\n" + values + " </Generator>\n"; };
+    QTest::newRow("as written") << panel("<sine_select>ON</sine_select><FREQ>5 0</FREQ>") << true << false << "5"
+                                << 1;
+    QTest::newRow("a button that is no switch") << panel("<act>ON</act>") << false << false << "7" << 0;
+    QTest::newRow("a switch left out of profiles") << panel("<run>ON</run>") << false << false << "7" << 0;
+    QTest::newRow("unknown panel") << QByteArray("<Foo><sine_select>ON</sine_select><FREQ>5 0</FREQ></Foo>")
+                                   << false << false << "7" << 0;
+    QTest::newRow("value under the root") << QByteArray("<sine_select>ON</sine_select>") << false << false << "7"
+                                          << 0;
+    QTest::newRow("panel inside an unknown element")
+        << QByteArray("<Foo>" + panel("<sine_select>ON</sine_select>") + "</Foo>") << false << false << "7" << 0;
+    QTest::newRow("panel inside a panel") << panel(panel("<sine_select>ON</sine_select>")) << false << false
+                                          << "7" << 0;
+    QTest::newRow("value holding elements") << panel("<sine_select>O<b/>N</sine_select>") << false << false
+                                            << "7" << 0;
+    QTest::newRow("shared variables inside a panel")
+        << panel("<shared_variable><sine_select>ON</sine_select></shared_variable>") << false << false << "7" << 0;
+    QByteArray repeated;
+    for (int i = 0; i < 200; ++i)
+        repeated += "<dc_select>ON</dc_select><dc_select>OFF</dc_select><FREQ>9 0</FREQ>";
+    QTest::newRow("repeated elements") << panel(repeated) << false << true << "9" << 1;
+    QTest::newRow("repeated panel") << panel("<dc_select>ON</dc_select>") + panel("<dc_select>OFF</dc_select>")
+                                    << false << true << "7" << 1;
+    QTest::newRow("text the field refuses") << panel("<FREQ>5;OUTP ON 5 0</FREQ>") << false << false << "7" << 0;
+    QTest::newRow("number longer than the field, cut as typing stops")
+        << panel("<FREQ>123 456 789 012 345 0</FREQ>") << false << false << "12345678901234" << 0;
+    QTest::newRow("grouped number that fits without its blanks")
+        << panel("<FREQ>1 234 567 890 123 0</FREQ>") << false << false << "1234567890123" << 0;
+    QTest::newRow("text with a control character") << panel("<FREQ>5\t5 0</FREQ>") << false << false << "7" << 0;
+    QTest::newRow("kind digit without its blank") << panel("<FREQ>5 0x0</FREQ>") << false << false << "7" << 0;
+}
+
+void tst_ProfileStore::onlyWhatTheWriterWrites()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, sineOn);
+    QFETCH(bool, dcOn);
+    QFETCH(QString, freq);
+    QFETCH(int, clicks);
+
+    ReaderFixture f;
+    QSignalSpy reported(f.store.get(), &openSave_XML_FILE::error);
+    const QString path = temp.filePath(QStringLiteral("reader.xml"));
+    QVERIFY(writeFile(path, quickHead + body + "</ZUV>\n"));
+    f.store->loadProfileFile(path);
+
+    QCOMPARE(f.sine->isChecked(), sineOn);
+    QCOMPARE(f.dc->isChecked(), dcOn);
+    QVERIFY(!f.run->isChecked());
+    QCOMPARE(f.freq->text(), freq);
+    QCOMPARE(f.totalClicks(), clicks);
+    QCOMPARE(reported.count(), 0);
+    QVERIFY(!f.store->isApplying());
+}
+
+// The reader begins a field's edit as the user does: whatever refuses the
+// new value puts back the field's own text, not another field's.
+void tst_ProfileStore::fieldEditBeginsWithItsOwnText()
+{
+    ReaderFixture f;
+    lastEditText = QStringLiteral("another field's text");
+    QString seenAtCommit;
+    bool applyingAtCommit = false;
+    connect(f.freq, &QLineEdit::editingFinished, this, [&] {
+        seenAtCommit = lastEditText;
+        applyingAtCommit = f.store->isApplying();
+    });
+    const QString path = temp.filePath(QStringLiteral("field.xml"));
+    QVERIFY(writeFile(path, quickHead + " <Generator>\n  <FREQ>5 0</FREQ>\n </Generator>\n</ZUV>\n"));
+    f.store->loadProfileFile(path);
+    QCOMPARE(f.freq->text(), QStringLiteral("5"));
+    QCOMPARE(seenAtCommit, QStringLiteral("7"));
+    QVERIFY(applyingAtCommit);
+}
+
+// A shared variable takes a value only with the writer's type-digit
+// suffix, as a number of its type that its check accepts, or as a text
+// without control characters; anything else leaves it as it was.
+void tst_ProfileStore::sharedVariablesValidated_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("stored");
+
+    const auto bits = [](double value) { return QString::number(bitsOf(value)) + " 3"; };
+    QTest::newRow("step") << "step" << "5 3" << true;
+    QTest::newRow("step 0") << "step" << "0 3" << false;
+    QTest::newRow("negative step") << "step" << "-5 3" << false;
+    QTest::newRow("step INT64_MIN") << "step" << "-9223372036854775808 3" << false;
+    QTest::newRow("step beyond 64 bits") << "step" << "9223372036854775808 3" << false;
+    QTest::newRow("no type digit") << "step" << "5" << false;
+    QTest::newRow("no blank before the digit") << "step" << "553" << false;
+    QTest::newRow("digit of no type") << "step" << "5 7" << false;
+    QTest::newRow("another type's digit") << "step" << "5 2" << true;
+    QTest::newRow("empty") << "step" << "" << false;
+    QTest::newRow("double step in bits") << "bitsStep" << bits(0.5) << true;
+    QTest::newRow("double step NaN in bits") << "bitsStep" << bits(std::nan("")) << false;
+    QTest::newRow("double step inf in bits") << "bitsStep" << bits(std::numeric_limits<double>::infinity()) << false;
+    QTest::newRow("double step -0 in bits") << "bitsStep" << "-9223372036854775808 3" << false;
+    QTest::newRow("double step 0 in bits") << "bitsStep" << bits(0.0) << false;
+    QTest::newRow("double step negative in bits") << "bitsStep" << bits(-1.0) << false;
+    QTest::newRow("real step") << "realStep" << "0.5 1" << true;
+    QTest::newRow("real step nan") << "realStep" << "nan 1" << false;
+    QTest::newRow("real step inf") << "realStep" << "inf 1" << false;
+    QTest::newRow("real step beyond a double") << "realStep" << "1e400 1" << false;
+    QTest::newRow("real step 0") << "realStep" << "0 1" << false;
+    QTest::newRow("int") << "count" << "-5 2" << true;
+    QTest::newRow("int beyond 32 bits") << "count" << "2147483648 2" << false;
+    QTest::newRow("int not a number") << "count" << "five 2" << false;
+    QTest::newRow("text") << "text" << "25 000 000 0" << true;
+    QTest::newRow("empty text") << "text" << " 0" << true;
+    QTest::newRow("text with a line feed") << "text" << "25\n000 0" << false;
+    QTest::newRow("text with a tab") << "text" << "25\t000 0" << false;
+    QTest::newRow("text with format directives") << "text" << "%s%n%x 0" << true;
+}
+
+void tst_ProfileStore::sharedVariablesValidated()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, value);
+    QFETCH(bool, stored);
+
+    qint64 step = 1;
+    double bitsStep = 1.0;
+    double realStep = 1.0;
+    int count = 1;
+    QString text = QStringLiteral("before");
+    const auto positiveInt64 = [](const void *candidate) { return *static_cast<const qint64 *>(candidate) > 0; };
+    const auto positiveDouble = [](const void *candidate) {
+        double number;
+        std::memcpy(&number, candidate, sizeof number);
+        return std::isfinite(number) && number > 0;
+    };
+    QWidget panel;
+    panel.setObjectName(QStringLiteral("P"));
+    openSave_XML_FILE store({&panel}, {},
+                            {{QStringLiteral("step"), &step, SharedVariable::Int64, positiveInt64},
+                             {QStringLiteral("bitsStep"), &bitsStep, SharedVariable::Int64, positiveDouble},
+                             {QStringLiteral("realStep"), &realStep, SharedVariable::Double, positiveDouble},
+                             {QStringLiteral("count"), &count, SharedVariable::Int},
+                             {QStringLiteral("text"), &text, SharedVariable::Text}},
+                            QStringLiteral("ZUV"));
+    QString escaped = value;
+    escaped.replace('&', "&amp;").replace('<', "&lt;");
+    const QString path = temp.filePath(QStringLiteral("shared.xml"));
+    QVERIFY(writeFile(path, quickHead + " <shared_variable>\n  <" + element.toUtf8() + ">" + escaped.toUtf8()
+                                + "</" + element.toUtf8() + ">\n </shared_variable>\n</ZUV>\n"));
+    store.loadProfileFile(path);
+
+    const QString written = value.left(value.size() - 2);
+    const bool unchanged = step == 1 && bitsStep == 1.0 && realStep == 1.0 && count == 1 && text == "before";
+    QCOMPARE(!unchanged, stored);
+    if (!stored)
+        return;
+    if (element == "step")
+        QCOMPARE(step, written.toLongLong());
+    else if (element == "bitsStep")
+        QCOMPARE(bitsOf(bitsStep), written.toLongLong());
+    else if (element == "realStep")
+        QCOMPARE(realStep, written.toDouble());
+    else if (element == "count")
+        QCOMPARE(count, written.toInt());
+    else
+        QCOMPARE(text, written);
+}
+
+// Characters that XML 1.0 forbids are left out, so what the program writes
+// reads back; characters beyond the basic plane stay.
+void tst_ProfileStore::unreadableCharactersLeftOut()
+{
+    QWidget panel;
+    panel.setObjectName(QStringLiteral("P"));
+    auto *field = new QLineEdit(&panel);
+    field->setObjectName(QStringLiteral("F"));
+    field->setText(QStringLiteral("1\x0b" "2") + QChar(0xD800) + QStringLiteral("3"));
+    auto *badName = new QPushButton(&panel);
+    badName->setObjectName(QStringLiteral("no name<"));  // not an element name: left out
+    QString text = QStringLiteral("a\x01" "b\x1f") + QString::fromUcs4(U"\U0001F600") + QChar(0xFFFF);
+    openSave_XML_FILE store({&panel}, {}, {{QStringLiteral("T"), &text, SharedVariable::Text}},
+                            QStringLiteral("ZUV"));
+    QSignalSpy reported(&store, &openSave_XML_FILE::error);
+    const QString path = temp.filePath(QStringLiteral("unreadable.xml"));
+    QVERIFY(store.writeProfileFile(path, QStringLiteral("na\x02me\x7f")));
+
+    QCOMPARE(store.readQuickProfileName(path), QStringLiteral("name\x7f"));
+    text.clear();
+    field->clear();
+    store.loadProfileFile(path);
+    QCOMPARE(reported.count(), 0);
+    QCOMPARE(text, QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600"));
+    QCOMPARE(field->text(), QStringLiteral("123"));
+    QVERIFY(!readFile(path).contains("no name"));
+}
+
+// Of several files carrying one quick-profile name, the file a quick save
+// of that name writes is the one opened (and so the one the exit rewrites);
+// without it, the newest.
+void tst_ProfileStore::duplicateNamesPreferTheirOwnFile()
+{
+    Fixture f;
+    auto store = f.store();
+    store->scanQuickProfiles();
+    auto write = [&](const QString &file, const QString &name, int age) {
+        QVERIFY(store->writeProfileFile(folder() + file, name));
+        QFile stamp(folder() + file);
+        QVERIFY(stamp.open(QIODevice::ReadWrite));
+        QVERIFY(stamp.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+    };
+    write("last.xml", "last", 100);
+    write("last - copy.xml", "last", 10);
+    write("old.xml", "other", 100);
+    write("new.xml", "other", 10);
+    store->scanQuickProfiles();
+    QCOMPARE(store->quickProfilePath(QStringLiteral("last")), folder() + "last.xml");
+    QCOMPARE(store->quickProfilePath(QStringLiteral("other")), folder() + "new.xml");
+
+    // The exit's save therefore rewrites last.xml, and the copy stays.
+    const QByteArray copy = readFile(folder() + "last - copy.xml");
+    store->saveQuickProfile(QStringLiteral("last"));
+    QCOMPARE(readFile(folder() + "last - copy.xml"), copy);
+    QCOMPARE(store->readQuickProfileName(folder() + "last.xml"), QStringLiteral("last"));
+}
+
+// A name whose file holds another quick profile is taken: the save goes to
+// the next free name, which the drop-down is told, and the other profile's
+// file stays as it was.
+void tst_ProfileStore::quickSaveNeverReplacesAnotherProfile()
+{
+    Fixture f;
+    auto store = f.store();
+    store->scanQuickProfiles();
+    QVERIFY(store->writeProfileFile(folder() + "keep.xml", QStringLiteral("precious")));
+    QVERIFY(store->writeProfileFile(folder() + "keep 1.xml", QStringLiteral("keep 1")));
+    QVERIFY(writeFile(folder() + "broken.xml", "not a profile"));
+    store->scanQuickProfiles();
+    const QByteArray precious = readFile(folder() + "keep.xml");
+    const QByteArray keepOne = readFile(folder() + "keep 1.xml");
+    QSignalSpy saved(store.get(), &openSave_XML_FILE::sendQuickProfile);
+
+    store->saveQuickProfile(QStringLiteral("keep"));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.takeFirst().first().toString(), QStringLiteral("keep 2"));
+    QCOMPARE(readFile(folder() + "keep.xml"), precious);
+    QCOMPARE(readFile(folder() + "keep 1.xml"), keepOne);
+    QCOMPARE(store->readQuickProfileName(folder() + "keep 2.xml"), QStringLiteral("keep 2"));
+
+    // A file that holds no quick profile, or the same one, is rewritten.
+    store->saveQuickProfile(QStringLiteral("broken"));
+    store->saveQuickProfile(QStringLiteral("keep 2"));
+    QCOMPARE(saved.count(), 2);
+    QCOMPARE(saved.at(0).first().toString(), QStringLiteral("broken"));
+    QCOMPARE(saved.at(1).first().toString(), QStringLiteral("keep 2"));
+    QCOMPARE(store->readQuickProfileName(folder() + "broken.xml"), QStringLiteral("broken"));
+}
+
+// The Save dialog proposes a name with the suffix; a name chosen without it
+// is saved with it, so that the list and the Open filter show the file.
+void tst_ProfileStore::saveDialogProposesTheSuffix()
+{
+    Fixture f;
+    auto store = f.store();
+    QString proposed;
+    store->setFileDialogs(std::make_unique<FixedSaveDialog>(temp.filePath(QStringLiteral("mine")), &proposed));
+    store->saveProfile();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\Q%1\\EZUV_\\d\\d\\.\\d\\d\\.\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.xml$")
+                                     .arg(folder()))
+                 .match(proposed)
+                 .hasMatch(),
+             qPrintable(proposed));
+    QVERIFY(!QFileInfo::exists(temp.filePath(QStringLiteral("mine"))));
+    QCOMPARE(store->readQuickProfileName(temp.filePath(QStringLiteral("mine.xml"))), QStringLiteral("mine"));
+}
+
+// The platform's save dialog adds the suffix to a typed name before it
+// looks for the file, and asks before replacing one that exists.
+void tst_ProfileStore::saveDialogAsksBeforeReplacing()
+{
+    const QString existing = temp.filePath(QStringLiteral("existing.xml"));
+    QVERIFY(writeFile(existing, "old"));
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return dialog != nullptr;
+        }));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("existing"));
+        QTimer::singleShot(0, this, [&] {
+            QMessageBox *question = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return question != nullptr;
+            }));
+            asked = question->text().contains(QLatin1String("existing.xml"));
+            question->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const QString chosen = ProfileFileDialogs().saveFileName(nullptr, temp.filePath(QStringLiteral("proposed.xml")));
+    QVERIFY(asked);
+    QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(existing).absoluteFilePath());
 }
 
 QTEST_MAIN(tst_ProfileStore)
