@@ -496,7 +496,8 @@ ViStatus format(const char *format, va_list *args, QByteArray *message)
         if (*p == '\\' && p[1]) {
             p = appendEscape(p, message);
         } else if (*p != '%') {
-            const char *literal = p;
+            // A backslash that ends the format is text as well.
+            const char *literal = p++;
             while (*p && *p != '%' && *p != '\\')
                 ++p;
             message->append(literal, int(p - literal));

@@ -483,6 +483,8 @@ void VisaLibraryTest::writeFieldSizesFollowCAndStayBounded()
          QByteArray()},
         {"%n is not passed on", [&] { return visa.printf(vi, format("H %n\n"), nullptr); }, VI_ERROR_NSUP_FMT,
          QByteArray()},
+        {"backslash at the end is text", [&] { return visa.printf(vi, format("J \\")); }, VI_SUCCESS,
+         "J \\"},
         {"largest double in full", [&] { return visa.printf(vi, format("I %lf\n"), 1e308); }, VI_SUCCESS,
          "I " + largest + "\n"},
     };
