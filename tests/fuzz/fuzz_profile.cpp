@@ -20,20 +20,40 @@
 
 namespace {
 
+// A value field and the normaliser its slot runs: the limits' own type
+// selects the overload, as in the program.
 struct Field
 {
+    enum Limits { Whole, Wide, Decimal };
+
     const char *name;
     const char *text;
     int kind;
+    Limits limits;
     double min;
     double max;
+
+    void normalize(QLineEdit *edit) const
+    {
+        switch (limits) {
+        case Whole:
+            normalizeLineValue(int(min), int(max), kind, edit);
+            break;
+        case Wide:
+            normalizeLineValue(qint64(min), qint64(max), kind, edit);
+            break;
+        case Decimal:
+            normalizeLineValue(min, max, kind, edit);
+            break;
+        }
+    }
 };
 
-const Field mainFields[] = {{"FREQ", "1 000 000 000", KindFrequency, 25e6, 12e9},
-                            {"POW", "-10", KindPower, -40, 10}};
-const Field generatorFields[] = {{"FREQ", "10 000.0", KindRate, 1, 1e6},
-                                 {"VOLTAGE", "1.000", KindAmplitude, 0.001, 3},
-                                 {"percent", "2", KindDuty, 2, 98}};
+const Field mainFields[] = {{"FREQ", "1 000 000 000", KindFrequency, Field::Wide, 25e6, 12e9},
+                            {"POW", "-10", KindPower, Field::Decimal, -40, 10}};
+const Field generatorFields[] = {{"FREQ", "10 000.0", KindRate, Field::Decimal, 1, 1e6},
+                                 {"VOLTAGE", "1.000", KindAmplitude, Field::Decimal, 0.001, 3},
+                                 {"percent", "2", KindDuty, Field::Whole, 2, 98}};
 
 class Windows
 {
@@ -89,8 +109,7 @@ private:
     {
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QLatin1String(field.name));
-        QObject::connect(edit, &QLineEdit::editingFinished, edit,
-                         [edit, field] { normalizeLineValue(field.min, field.max, field.kind, edit); });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, field] { field.normalize(edit); });
         fields << edit;
         fieldTexts << field.text;
     }
