@@ -17,7 +17,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-FUZZ_PACKAGES="clang libclang-rt-14-dev"
 SECONDS_PER_TARGET=${ZUV_FUZZ_SECONDS:-60}
 INPUT_TIMEOUT=${ZUV_FUZZ_TIMEOUT:-20}
 FUZZ_DIR=${ZUV_FUZZ_BUILD_DIR:-$ROOT_DIR/build-fuzz}
