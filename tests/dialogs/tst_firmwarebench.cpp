@@ -7,6 +7,7 @@
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "ui_Firmware.h"
 
 #include <QtTest>
@@ -85,9 +86,8 @@ void tst_FirmwareBench::cleanup()
 
 void tst_FirmwareBench::startWindow()
 {
-    window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
-                            10000));
+    window = startIdleWindow();
+    QVERIFY(!window->searchRunning());
     dialog = window->findChild<Firmware *>();
     QVERIFY(dialog);
     QVERIFY(!dialog->isVisible());

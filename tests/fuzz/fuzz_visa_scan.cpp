@@ -60,6 +60,15 @@ ViStatus scanWith(ResponseBuffer &input, const char *format, ...)
     return status;
 }
 
+// One value of the conversion's own type, on the heap so that a byte
+// written beyond it is reported.
+template <typename T>
+void scanInto(ResponseBuffer &response, const std::string &format)
+{
+    const auto value = std::make_unique<T>();
+    scanWith(response, format.c_str(), value.get());
+}
+
 // What a conversion stores.
 enum class Target { None, Bytes, Char, Int, Long, LongLong, Short, SignedChar, Float, Double, LongDouble };
 
@@ -113,51 +122,24 @@ void scanOne(FuzzedDataProvider &input, ResponseBuffer &response, size_t unbound
         scanWith(response, format.c_str(), buffer.get());
         return;
     }
-    case Target::Char: {
-        const auto value = std::make_unique<char>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::Int: {
-        const auto value = std::make_unique<int>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::Long: {
-        const auto value = std::make_unique<long>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::LongLong: {
-        const auto value = std::make_unique<long long>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::Short: {
-        const auto value = std::make_unique<short>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::SignedChar: {
-        const auto value = std::make_unique<signed char>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::Float: {
-        const auto value = std::make_unique<float>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::Double: {
-        const auto value = std::make_unique<double>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
-    case Target::LongDouble: {
-        const auto value = std::make_unique<long double>();
-        scanWith(response, format.c_str(), value.get());
-        return;
-    }
+    case Target::Char:
+        return scanInto<char>(response, format);
+    case Target::Int:
+        return scanInto<int>(response, format);
+    case Target::Long:
+        return scanInto<long>(response, format);
+    case Target::LongLong:
+        return scanInto<long long>(response, format);
+    case Target::Short:
+        return scanInto<short>(response, format);
+    case Target::SignedChar:
+        return scanInto<signed char>(response, format);
+    case Target::Float:
+        return scanInto<float>(response, format);
+    case Target::Double:
+        return scanInto<double>(response, format);
+    case Target::LongDouble:
+        return scanInto<long double>(response, format);
     }
 }
 

@@ -155,9 +155,8 @@ void tst_LfGenBench::cleanup()
 
 void tst_LfGenBench::startWindow()
 {
-    window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
-                            10000));
+    window = startIdleWindow();
+    QVERIFY(!window->searchRunning());
     panel = qobject_cast<generator *>(topLevelNamed(QStringLiteral("Generator")));
     QVERIFY(panel);
 }

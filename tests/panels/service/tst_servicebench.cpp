@@ -10,6 +10,7 @@
 #include "tests/support/BenchFixture.h"
 #include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowFixture.h"
 #include "ui_service.h"
 #include "widgets/TimeScale.h"
 
@@ -125,9 +126,8 @@ void tst_ServiceBench::cleanup()
 
 void tst_ServiceBench::startWindow()
 {
-    window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
-                            10000));
+    window = startIdleWindow();
+    QVERIFY(!window->searchRunning());
     panel = qobject_cast<service *>(topLevelNamed(QStringLiteral("service")));
     QVERIFY(panel);
 }
