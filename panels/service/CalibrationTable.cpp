@@ -68,9 +68,9 @@ QString calibrationValueText(double value)
     // the sign as if it were a digit ("- 100").
     if (!std::isfinite(value))
         value = 0;  // no number the instrument could take
-    const QString magnitude = groupNumber(QString::number(std::fabs(value), 'f', 2));
-    const bool showsZero = magnitude.count(QLatin1Char('0')) + 1 == magnitude.size();
-    return value < 0 && !showsZero ? QLatin1Char('-') + magnitude : magnitude;
+    const QString magnitude = QString::number(std::fabs(value), 'f', 2);
+    const bool negative = value < 0 && magnitude != QLatin1String("0.00");
+    return negative ? QLatin1Char('-') + groupNumber(magnitude) : groupNumber(magnitude);
 }
 
 QString quarterStepText(const QString &text)
