@@ -6,7 +6,8 @@
 //
 // A format is built from the input one conversion at a time, so that the
 // arguments always match what the engine reads: a mismatch would be the
-// fuzzer's fault, not the engine's.
+// fuzzer's fault, not the engine's. Where C defines the format, the message
+// must be what C's printf writes.
 
 #include "visa/VisaFormat.h"
 
@@ -14,6 +15,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,17 +32,76 @@ ViStatus formatWith(QByteArray *out, const char *format, ...)
     return status;
 }
 
+// What C's printf writes for the same format and arguments; the library
+// must write the same wherever it accepts a format that C defines.
+template <typename... Args>
+void checkAgainstC(const std::string &format, const QByteArray &written, Args... args)
+{
+    const int length = std::snprintf(nullptr, 0, format.c_str(), args...);
+    if (length < 0)
+        return;
+    std::string expected(size_t(length) + 1, '\0');
+    std::snprintf(expected.data(), expected.size(), format.c_str(), args...);
+    expected.resize(size_t(length));
+    if (QByteArray::fromStdString(expected) != written) {
+        std::fprintf(stderr, "format \"%s\" wrote \"%s\", C writes \"%s\"\n", format.c_str(),
+                     written.constData(), expected.c_str());
+        std::abort();
+    }
+}
+
+template <typename... Args>
+ViStatus formatChecked(QByteArray *out, const std::string &format, bool definedByC, Args... args)
+{
+    const ViStatus status = formatWith(out, format.c_str(), args...);
+    if (status == VI_SUCCESS && definedByC)
+        checkAgainstC(format, *out, args...);
+    return status;
+}
+
 // One conversion's '*' values come first, then its own argument.
 template <typename T>
-ViStatus formatOne(QByteArray *out, const std::string &format, const std::vector<int> &stars, T value)
+ViStatus formatOne(QByteArray *out, const std::string &format, bool definedByC, const std::vector<int> &stars,
+                   T value)
 {
     switch (stars.size()) {
     case 0:
-        return formatWith(out, format.c_str(), value);
+        return formatChecked(out, format, definedByC, value);
     case 1:
-        return formatWith(out, format.c_str(), stars[0], value);
+        return formatChecked(out, format, definedByC, stars[0], value);
     default:
-        return formatWith(out, format.c_str(), stars[0], stars[1], value);
+        return formatChecked(out, format, definedByC, stars[0], stars[1], value);
+    }
+}
+
+// Whether C's printf defines the format as the library reads it: no VISA
+// escapes, and a length modifier that C allows with the conversion.
+bool definedByC(const std::string &format, const std::string &length, char conversion)
+{
+    if (format.find('\\') != std::string::npos)
+        return false;
+    switch (conversion) {
+    case 'c':
+    case 's':
+        return length.empty();
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        return length.empty() || length == "l" || length == "L";
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        return length != "L";
+    default:
+        return false;
     }
 }
 
@@ -103,27 +165,28 @@ ViStatus formatConversion(FuzzedDataProvider &input, QByteArray *out)
     format += length + conversion + literalText(input);
 
     const std::string text = input.ConsumeRandomLengthString(64);
+    const bool comparable = definedByC(format, length, conversion);
     switch (conversion) {
     case 'd':
     case 'i':
         if (length == "l")
-            return formatOne(out, format, stars, input.ConsumeIntegral<long>());
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<long>());
         if (length == "ll" || length == "j")
-            return formatOne(out, format, stars, input.ConsumeIntegral<long long>());
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<long long>());
         if (length == "z" || length == "t")
-            return formatOne(out, format, stars, input.ConsumeIntegral<ssize_t>());
-        return formatOne(out, format, stars, input.ConsumeIntegral<int>());
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<ssize_t>());
+        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<int>());
     case 'o':
     case 'u':
     case 'x':
     case 'X':
         if (length == "l")
-            return formatOne(out, format, stars, input.ConsumeIntegral<unsigned long>());
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<unsigned long>());
         if (length == "ll" || length == "j")
-            return formatOne(out, format, stars, input.ConsumeIntegral<unsigned long long>());
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<unsigned long long>());
         if (length == "z" || length == "t")
-            return formatOne(out, format, stars, input.ConsumeIntegral<size_t>());
-        return formatOne(out, format, stars, input.ConsumeIntegral<unsigned>());
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<size_t>());
+        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<unsigned>());
     case 'f':
     case 'F':
     case 'e':
@@ -133,12 +196,12 @@ ViStatus formatConversion(FuzzedDataProvider &input, QByteArray *out)
     case 'a':
     case 'A':
         if (length == "L")
-            return formatOne(out, format, stars, static_cast<long double>(anyDouble(input)));
-        return formatOne(out, format, stars, anyDouble(input));
+            return formatOne(out, format, comparable, stars, static_cast<long double>(anyDouble(input)));
+        return formatOne(out, format, comparable, stars, anyDouble(input));
     case 's':
-        return formatOne(out, format, stars, text.c_str());
+        return formatOne(out, format, comparable, stars, text.c_str());
     default:
-        return formatOne(out, format, stars, input.ConsumeIntegral<int>());
+        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<int>());
     }
 }
 
