@@ -21,8 +21,9 @@ SECONDS_PER_TARGET=${ZUV_FUZZ_SECONDS:-60}
 INPUT_TIMEOUT=${ZUV_FUZZ_TIMEOUT:-20}
 FUZZ_DIR=${ZUV_FUZZ_BUILD_DIR:-$ROOT_DIR/build-fuzz}
 JOBS=${ZUV_FUZZ_JOBS:-4}
-ALL_TARGETS="fuzz_visa_format fuzz_visa_scan fuzz_replies fuzz_pointlist fuzz_profile"
-TARGETS=${ZUV_FUZZ_TARGETS:-$ALL_TARGETS}
+# Every target has its seed corpus in a folder of its name.
+TARGETS=${ZUV_FUZZ_TARGETS:-$(ls "$ROOT_DIR/tests/fuzz/corpus")}
+TARGETS=$(echo $TARGETS)
 
 install_packages $BUILD_PACKAGES $FUZZ_PACKAGES
 
