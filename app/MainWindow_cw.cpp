@@ -24,6 +24,8 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace {
 // The external reference frequency as its button shows it.
 QString referenceCaption(const QString &megahertz)
@@ -57,6 +59,24 @@ T clamped(T value, T minimum, T maximum)
         value = minimum;
     return value;
 }
+
+// The reference-oscillator DAC takes 0..100.
+constexpr int dacMaximum = 100;
+
+// The DAC field's text as a whole number of at most 100. A run of digits too
+// long for an int is above 100 as well; any other text that is no whole
+// number counts as 0.
+int cappedDacValue(const QString &text)
+{
+    bool isInt = false;
+    const int value = text.toInt(&isInt);
+    if (isInt)
+        return qMin(value, dacMaximum);
+    const bool onlyDigits =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return onlyDigits ? dacMaximum : 0;
+}
+
 }  // namespace
 
 void MainWindow::on_FREQ_textEdited(const QString &text)
@@ -257,7 +277,7 @@ void MainWindow::sendCommandRefOsc()
         field->setText(lastEditText);
         return;
     }
-    field->setText(QString::number(qMin(field->text().toInt(), 100)));
+    field->setText(QString::number(cappedDacValue(field->text())));
 }
 
 // Snaps a frequency inside the synthesizer's band gap to the nearer band edge.

@@ -30,3 +30,25 @@ function(zuv_add_test)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)
   endif()
 endfunction()
+
+# zuv_add_bench_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [XVFB])
+#
+# An end-to-end test of the real main window on the simulated bench: linked
+# with the program's libraries and the bench, and built after our VISA
+# library, which it loads from beside itself. Nothing is added when the
+# program or the bench is not part of the build.
+function(zuv_add_bench_test)
+  cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET zuv_app OR NOT TARGET zuv_bench)
+    return()
+  endif()
+  set(display)
+  if(T_XVFB)
+    set(display XVFB)
+  endif()
+  zuv_add_test(NAME ${T_NAME} ${display} SOURCES ${T_SOURCES}
+               LIBS zuv_app zuv_bench zuv_resources ${T_LIBS})
+  if(TARGET DvVISA32)
+    add_dependencies(${T_NAME} DvVISA32)
+  endif()
+endfunction()

@@ -68,20 +68,31 @@ Length parseLength(const char *&p)
     }
 }
 
+// The longest message a write formats. No instrument of the family takes
+// anything near it; a width or precision from a malformed format would
+// otherwise have the library allocate and fill gigabytes.
+constexpr int maxMessageBytes = 1 << 20;
+
+// One conversion of the C library appended to the message: VI_ERROR_INV_FMT
+// when the C library refuses it, VI_ERROR_ALLOC when the message would grow
+// beyond its bound.
 template <typename T>
-void appendFormatted(QByteArray *out, const QByteArray &spec, T value)
+ViStatus appendFormatted(QByteArray *out, const QByteArray &spec, T value)
 {
     char small[128];
     const int needed = std::snprintf(small, sizeof small, spec.constData(), value);
     if (needed < 0)
-        return;
+        return VI_ERROR_INV_FMT;
+    if (needed > maxMessageBytes - out->size())
+        return VI_ERROR_ALLOC;
     if (needed < int(sizeof small)) {
         out->append(small, needed);
-        return;
+        return VI_SUCCESS;
     }
     QByteArray large(needed + 1, '\0');
     std::snprintf(large.data(), size_t(large.size()), spec.constData(), value);
     out->append(large.constData(), needed);
+    return VI_SUCCESS;
 }
 
 // "\n" and friends as the published VISA printf reads them in the format.
@@ -114,57 +125,91 @@ const char *appendEscape(const char *p, QByteArray *out)
 ViStatus appendSigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
 {
     switch (length) {
-    case Length::Long: spec += 'l'; spec += conversion; appendFormatted(out, spec, va_arg(*args, long)); break;
-    case Length::LongLong: spec += "ll"; spec += conversion; appendFormatted(out, spec, va_arg(*args, long long)); break;
-    case Length::Size: spec += 'z'; spec += conversion; appendFormatted(out, spec, va_arg(*args, ssize_t)); break;
-    case Length::Max: spec += 'j'; spec += conversion; appendFormatted(out, spec, va_arg(*args, intmax_t)); break;
-    case Length::Diff: spec += 't'; spec += conversion; appendFormatted(out, spec, va_arg(*args, ptrdiff_t)); break;
-    case Length::Char: spec += "hh"; spec += conversion; appendFormatted(out, spec, va_arg(*args, int)); break;
-    case Length::Short: spec += 'h'; spec += conversion; appendFormatted(out, spec, va_arg(*args, int)); break;
-    case Length::None: spec += conversion; appendFormatted(out, spec, va_arg(*args, int)); break;
-    case Length::LongDouble: return VI_ERROR_INV_FMT;
+    case Length::Long: spec += 'l'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, long));
+    case Length::LongLong: spec += "ll"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, long long));
+    case Length::Size: spec += 'z'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, ssize_t));
+    case Length::Max: spec += 'j'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, intmax_t));
+    case Length::Diff: spec += 't'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
+    case Length::Char: spec += "hh"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, int));
+    case Length::Short: spec += 'h'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, int));
+    case Length::None: spec += conversion; return appendFormatted(out, spec, va_arg(*args, int));
+    case Length::LongDouble: break;
     }
-    return VI_SUCCESS;
+    return VI_ERROR_INV_FMT;
 }
 
 ViStatus appendUnsigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
 {
     switch (length) {
-    case Length::Long: spec += 'l'; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned long)); break;
-    case Length::LongLong: spec += "ll"; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned long long)); break;
-    case Length::Size: spec += 'z'; spec += conversion; appendFormatted(out, spec, va_arg(*args, size_t)); break;
-    case Length::Max: spec += 'j'; spec += conversion; appendFormatted(out, spec, va_arg(*args, uintmax_t)); break;
-    case Length::Diff: spec += 't'; spec += conversion; appendFormatted(out, spec, va_arg(*args, ptrdiff_t)); break;
-    case Length::Char: spec += "hh"; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned int)); break;
-    case Length::Short: spec += 'h'; spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned int)); break;
-    case Length::None: spec += conversion; appendFormatted(out, spec, va_arg(*args, unsigned int)); break;
-    case Length::LongDouble: return VI_ERROR_INV_FMT;
+    case Length::Long: spec += 'l'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned long));
+    case Length::LongLong: spec += "ll"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned long long));
+    case Length::Size: spec += 'z'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, size_t));
+    case Length::Max: spec += 'j'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, uintmax_t));
+    case Length::Diff: spec += 't'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
+    case Length::Char: spec += "hh"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned int));
+    case Length::Short: spec += 'h'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned int));
+    case Length::None: spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned int));
+    case Length::LongDouble: break;
     }
+    return VI_ERROR_INV_FMT;
+}
+
+// A width or precision written in digits, saturated just above the message
+// bound (the digits of any length are read).
+qint64 readCount(const char *&p)
+{
+    qint64 count = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        if (count <= maxMessageBytes)
+            count = count * 10 + (*p - '0');
+        ++p;
+    }
+    return count;
+}
+
+// Flags, width and precision of a conversion, '*' values taken from the
+// arguments as C does: a negative width is the '-' flag with its magnitude,
+// a negative precision counts as none. Written back into spec in digits.
+ViStatus appendFieldSizes(const char *&p, va_list *args, QByteArray *spec)
+{
+    while (*p && std::strchr("-+ #0", *p))
+        *spec += *p++;
+    qint64 width = -1;
+    if (*p == '*') {
+        ++p;
+        width = va_arg(*args, int);
+        if (width < 0) {
+            *spec += '-';
+            width = -width;
+        }
+    } else if (std::isdigit(static_cast<unsigned char>(*p))) {
+        width = readCount(p);
+    }
+    qint64 precision = -1;
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            ++p;
+            precision = qMax(va_arg(*args, int), -1);
+        } else {
+            precision = readCount(p);
+        }
+    }
+    if (width > maxMessageBytes || precision > maxMessageBytes)
+        return VI_ERROR_ALLOC;
+    if (width >= 0)
+        *spec += QByteArray::number(width);
+    if (precision >= 0)
+        *spec += '.' + QByteArray::number(precision);
     return VI_SUCCESS;
 }
 
 ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
 {
     QByteArray spec("%");
-    while (*p && std::strchr("-+ #0", *p))
-        spec += *p++;
-    if (*p == '*') {
-        spec += QByteArray::number(va_arg(*args, int));
-        ++p;
-    } else {
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            spec += *p++;
-    }
-    if (*p == '.') {
-        spec += *p++;
-        if (*p == '*') {
-            spec += QByteArray::number(va_arg(*args, int));
-            ++p;
-        } else {
-            while (std::isdigit(static_cast<unsigned char>(*p)))
-                spec += *p++;
-        }
-    }
+    const ViStatus sizes = appendFieldSizes(p, args, &spec);
+    if (sizes != VI_SUCCESS)
+        return sizes;
     const Length length = parseLength(p);
     const char conversion = *p;
     if (!conversion)
@@ -185,20 +230,16 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
     case 'G':
     case 'a':
     case 'A':
-        if (length == Length::LongDouble) {
-            appendFormatted(out, spec + 'L' + conversion, va_arg(*args, long double));
-        } else {
-            // "%lf" is the double of C's printf: the 'l' changes nothing.
-            appendFormatted(out, spec + conversion, va_arg(*args, double));
-        }
-        return VI_SUCCESS;
-    case 'c': appendFormatted(out, spec + 'c', va_arg(*args, int)); return VI_SUCCESS;
+        if (length == Length::LongDouble)
+            return appendFormatted(out, spec + 'L' + conversion, va_arg(*args, long double));
+        // "%lf" is the double of C's printf: the 'l' changes nothing.
+        return appendFormatted(out, spec + conversion, va_arg(*args, double));
+    case 'c': return appendFormatted(out, spec + 'c', va_arg(*args, int));
     case 's': {
         const char *text = va_arg(*args, const char *);
         if (!text)
             return VI_ERROR_USER_BUF;
-        appendFormatted(out, spec + 's', text);
-        return VI_SUCCESS;
+        return appendFormatted(out, spec + 's', text);
     }
     default: return VI_ERROR_NSUP_FMT; // VISA's array, binary and '@' conversions
     }
@@ -455,7 +496,8 @@ ViStatus format(const char *format, va_list *args, QByteArray *message)
         if (*p == '\\' && p[1]) {
             p = appendEscape(p, message);
         } else if (*p != '%') {
-            const char *literal = p;
+            // A backslash that ends the format is text as well.
+            const char *literal = p++;
             while (*p && *p != '%' && *p != '\\')
                 ++p;
             message->append(literal, int(p - literal));

@@ -68,7 +68,7 @@ void LineListEdit::runFilter(QLineEdit *editor) const
         filterTimeText(editor->text(), editor);
         break;
     case KindQuarter:
-        filterDigitsAndPoint(editor->text(), editor);
+        filterSignedDigitsAndPoint(editor->text(), editor);
         break;
     default:
         break;

@@ -6,8 +6,8 @@
 // Installed on a table-cell editor: each typed key is written into the
 // editor with setText (bypassing its validator) and the live filter of the
 // column's kind runs on the result: 0 frequency, 2 whole power, 4 dwell time,
-// 14 digits and point; any other kind runs no filter. Editing keys and
-// Control shortcuts pass unchanged.
+// 14 digits, point and a leading minus; any other kind runs no filter.
+// Editing keys and Control shortcuts pass unchanged.
 class LineListEdit : public QObject
 {
 public:

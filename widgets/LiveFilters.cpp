@@ -118,6 +118,21 @@ void filterUnitText(const QString &before, QLineEdit *field, Keep keep,
     setTextKeepCursor(before, work, field);
 }
 
+// Digits and one '.'; with signAllowed also a '-', kept only in front.
+void filterDecimalWithSign(const QString &text, QLineEdit *field, bool signAllowed)
+{
+    if (text.isEmpty())
+        return;
+    const bool negative = signAllowed && text.startsWith(QLatin1Char('-'));
+    QString work = negative ? text.mid(1) : text;
+    if (scanText(work, isDigitOrPoint).end == ScanEnd::Emptied)
+        work.clear();
+    normalizeDecimalPoint(work);
+    if (negative)
+        work.prepend(QLatin1Char('-'));
+    setTextKeepCursor(text, work, field);
+}
+
 } // namespace
 
 void setTextKeepCursor(const QString &before, const QString &after, QLineEdit *field)
@@ -206,13 +221,10 @@ void filterCountText(const QString &text, QLineEdit *field)
 
 void filterDigitsAndPoint(const QString &text, QLineEdit *field)
 {
-    if (text.isEmpty())
-        return;
-    QString work = text;
-    if (scanText(work, isDigitOrPoint).end == ScanEnd::Emptied) {
-        field->setText(QString());
-        return;
-    }
-    normalizeDecimalPoint(work);
-    setTextKeepCursor(text, work, field);
+    filterDecimalWithSign(text, field, false);
+}
+
+void filterSignedDigitsAndPoint(const QString &text, QLineEdit *field)
+{
+    filterDecimalWithSign(text, field, true);
 }

@@ -34,6 +34,10 @@ void filterCountText(const QString &text, QLineEdit *field);
 // Digits and one '.'.
 void filterDigitsAndPoint(const QString &text, QLineEdit *field);
 
+// Digits, one '.' and a '-' kept only as the first character: a value that
+// may be negative.
+void filterSignedDigitsAndPoint(const QString &text, QLineEdit *field);
+
 // Sets the field's text to after, keeping the cursor where the user typed:
 // old position + length(after) - length(before), or 0 for an empty text.
 void setTextKeepCursor(const QString &before, const QString &after, QLineEdit *field);

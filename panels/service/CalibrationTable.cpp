@@ -62,12 +62,28 @@ QByteArray calibrationAddCommand(const QString &frequencyCell, const QString &va
     return "MEM:TABLE:ADD " + frequency.toLatin1() + ' ' + value.toLatin1() + '\n';
 }
 
+QString calibrationValueText(double value)
+{
+    // The sign stays outside the grouping: grouping "-100" would split off
+    // the sign as if it were a digit ("- 100").
+    if (!std::isfinite(value))
+        value = 0;  // no number the instrument could take
+    const QString magnitude = QString::number(std::fabs(value), 'f', 2);
+    const bool negative = value < 0 && magnitude != QLatin1String("0.00");
+    return negative ? QLatin1Char('-') + groupNumber(magnitude) : groupNumber(magnitude);
+}
+
 QString quarterStepText(const QString &text)
 {
-    const double value = textToDouble(withoutBlanks(text));
-    // The whole part stays a double: a typed value of any size has one.
-    double whole = std::trunc(value);
-    const double fraction = value - whole;
+    double value = textToDouble(withoutBlanks(text));
+    if (!std::isfinite(value))
+        value = 0;  // digits beyond any double are no number either
+    // Negative values are rounded as their magnitude, so the steps lie
+    // symmetric about zero (-12.3 gives -12.25 as 12.3 gives 12.25). The
+    // whole part stays a double: a typed value of any size has one.
+    const double magnitude = std::fabs(value);
+    double whole = std::trunc(magnitude);
+    const double fraction = magnitude - whole;
     double quarter = 0;
     if (fraction < 0.13)
         quarter = 0;
@@ -79,8 +95,5 @@ QString quarterStepText(const QString &text)
         quarter = 0.75;
     else
         whole += 1;
-    double rounded = whole + quarter;
-    if (rounded == 0)
-        rounded = 0;  // no "-0.00"
-    return groupNumber(QString::number(rounded, 'f', 2));
+    return calibrationValueText(std::copysign(whole + quarter, value));
 }

@@ -36,10 +36,16 @@ QVector<CalibrationPoint> calibrationPoints(const QString &reply, int count);
 // ever reach it.
 QByteArray calibrationAddCommand(const QString &frequencyCell, const QString &valueCell);
 
-// An edited value brought to quarter steps: the fraction below .13 gives .00,
-// below .38 .25, below .68 .50, below .88 .75, and from .88 the next whole
-// number; written with two decimals and the whole part grouped. A text that
-// is no number counts as 0.
+// A calibration value as its cell shows it: two decimals, the whole part
+// grouped in threes and a minus sign before the grouping ("-1 000.50"); a
+// value that shows as zero has no sign, one that is not finite shows 0.00.
+QString calibrationValueText(double value);
+
+// An edited value brought to quarter steps: the fraction of its magnitude
+// below .13 gives .00, below .38 .25, below .68 .50, below .88 .75, and from
+// .88 the next whole number; the sign is kept, so the steps are symmetric
+// about zero. Written as calibrationValueText. A text that is no number
+// counts as 0.
 QString quarterStepText(const QString &text);
 
 #endif

@@ -1,7 +1,6 @@
 #include "panels/service/editorFreqEncancer.h"
 
 #include "widgets/LineListEdit.h"
-#include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 
 #include <QLineEdit>
@@ -19,7 +18,10 @@ QWidget *editorFreqEncancer::createEditor(QWidget *parent, const QStyleOptionVie
         return nullptr;
     auto *editor = new QLineEdit(parent);
     editor->setAlignment(Qt::AlignCenter);
-    editor->setValidator(new QRegExpValidator(rxDecimal2, editor));
+    // Calibration values may be negative: one '-' in front, then digits and
+    // a decimal separator (a ',' the key filter drops).
+    static const QRegExp signedDecimal(QStringLiteral("-?[0-9,.]*"));
+    editor->setValidator(new QRegExpValidator(signedDecimal, editor));
     editor->installEventFilter(new LineListEdit(editor, KindQuarter));
     return editor;
 }

@@ -5,7 +5,7 @@
 
 // The cell editors of the calibration table: the frequency column gets none
 // (frequencies are the instrument's), the value column a centred line edit
-// that takes digits and one decimal point.
+// that takes digits, one decimal point and a leading minus.
 class editorFreqEncancer : public QItemDelegate
 {
 public:

@@ -80,7 +80,7 @@ void service::appendCalibrationPoint(const QString &frequency, const QString &va
     addCalibrationRow(false);
     const int row = ui->table->rowCount() - 1;
     ui->table->item(row, 0)->setText(groupThousands(frequency));
-    ui->table->item(row, 1)->setText(groupNumber(QString::number(textToDouble(value), 'f', 2)));
+    ui->table->item(row, 1)->setText(calibrationValueText(textToDouble(value)));
 }
 
 void service::paintEvent(QPaintEvent *)

@@ -23,6 +23,17 @@ inline std::unique_ptr<MainWindow> startWindowAfterSearch()
     return started;
 }
 
+// A main window whose start-up has ended: its automatic search is over and
+// it shows no wait cursor, so a connection it made is fully set up.
+inline std::unique_ptr<MainWindow> startIdleWindow()
+{
+    auto started = std::make_unique<MainWindow>();
+    if (!QTest::qWaitFor(
+            [&] { return !started->searchRunning() && started->cursor().shape() != Qt::WaitCursor; }, 10000))
+        qWarning("the window's start-up did not end");
+    return started;
+}
+
 // Runs a bench change and waits until the window has handled the device
 // change it causes: the window's own watcher signals it, and the window's
 // handler has run when the signal reaches the test.

@@ -14,8 +14,10 @@
 #include <QTest>
 
 #include <atomic>
+#include <climits>
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -99,6 +101,7 @@ private slots:
     void writesAreOneMessageWithNumbersInTheCLocale();
     void boundedReadCutsAnOverlongReply_data();
     void boundedReadCutsAnOverlongReply();
+    void writeFieldSizesFollowCAndStayBounded();
     void searchAndIoRunInTwoThreadsAtOnce();
     void massStorageSwitchReenumeratesTheInstrument();
     void bootloaderAndUnplugDetachTheInstrument();
@@ -475,6 +478,54 @@ void VisaLibraryTest::writesAreOneMessageWithNumbersInTheCLocale()
     // A string and an integer argument, for completeness.
     QCOMPARE(visa.printf(vi, "LIST:MAN %d;%s\n", 3, "X"), VI_SUCCESS);
     QCOMPARE(bench->received().last(), QByteArray("LIST:MAN 3;X\n"));
+    visa.close(vi);
+}
+
+// '*' sizes as C takes them; a width or precision that would have the
+// library build a message of gigabytes, and a conversion the library does not
+// pass on, fail the write before anything is sent.
+void VisaLibraryTest::writeFieldSizesFollowCAndStayBounded()
+{
+    const ViSession vi = openInstrument();
+    const auto format = [](const char *text) { return const_cast<char *>(text); };
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%f", 1e308);  // 309 digits and the decimals
+    const QByteArray largest(digits);
+    const struct {
+        const char *name;
+        std::function<ViStatus()> write;
+        ViStatus status;
+        QByteArray message;  // sent, or empty for none
+    } cases[] = {
+        {"negative '*' width left-justifies", [&] { return visa.printf(vi, format("A %*d|\n"), -4, 7); },
+         VI_SUCCESS, "A 7   |\n"},
+        {"negative '*' precision counts as none", [&] { return visa.printf(vi, format("B %.*f\n"), -3, 2.5); },
+         VI_SUCCESS, "B 2.500000\n"},
+        {"huge width in digits", [&] { return visa.printf(vi, format("C %2000000000d\n"), 5); }, VI_ERROR_ALLOC,
+         QByteArray()},
+        {"width beyond any integer",
+         [&] { return visa.printf(vi, format("D %99999999999999999999999d\n"), 5); }, VI_ERROR_ALLOC, QByteArray()},
+        {"huge '*' width", [&] { return visa.printf(vi, format("E %*d\n"), INT_MAX, 5); }, VI_ERROR_ALLOC,
+         QByteArray()},
+        {"most negative '*' width", [&] { return visa.printf(vi, format("F %*d\n"), INT_MIN, 5); },
+         VI_ERROR_ALLOC, QByteArray()},
+        {"huge precision", [&] { return visa.printf(vi, format("G %.5000000f\n"), 1e308); }, VI_ERROR_ALLOC,
+         QByteArray()},
+        {"%n is not passed on", [&] { return visa.printf(vi, format("H %n\n"), nullptr); }, VI_ERROR_NSUP_FMT,
+         QByteArray()},
+        {"backslash at the end is text", [&] { return visa.printf(vi, format("J \\")); }, VI_SUCCESS,
+         "J \\"},
+        {"largest double in full", [&] { return visa.printf(vi, format("I %lf\n"), 1e308); }, VI_SUCCESS,
+         "I " + largest + "\n"},
+    };
+    for (const auto &c : cases) {
+        bench->clearTranscript();
+        QCOMPARE(c.write(), c.status);
+        if (c.message.isEmpty())
+            QVERIFY2(bench->received().isEmpty(), c.name);
+        else
+            QCOMPARE(bench->received(), QList<QByteArray>{c.message});
+    }
     visa.close(vi);
 }
 

@@ -243,6 +243,9 @@ void EventFiltersTest::cellEditorFiltersTypedKeys_data()
     QTest::newRow("dwell milli commits") << 4 << "1.5" << "m" << "1 500" << 1;
     QTest::newRow("calibration comma dropped") << 14 << "" << "1,5" << "15" << 0;
     QTest::newRow("calibration point") << 14 << "" << "2.5x" << "2.5" << 0;
+    QTest::newRow("calibration leading minus") << 14 << "" << "-12.5" << "-12.5" << 0;
+    QTest::newRow("calibration minus only in front") << 14 << "" << "1-2-" << "12" << 0;
+    QTest::newRow("calibration one minus") << 14 << "" << "--3" << "-3" << 0;
     QTest::newRow("unknown kind unfiltered") << 7 << "" << "a1" << "a1" << 0;
 }
 

@@ -7,6 +7,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "ui_Modulat.h"
@@ -21,10 +22,6 @@
 
 #include <memory>
 
-using Messages = QList<QByteArray>;
-// (index of a message in the expected list, the pause before it in
-// unscaled milliseconds)
-using Pauses = QList<QPair<int, int>>;
 Q_DECLARE_METATYPE(Messages)
 Q_DECLARE_METATYPE(Pauses)
 
@@ -102,9 +99,6 @@ private:
     void enter(QLineEdit *field, const QString &text);
     void openPanel();
     Messages received() const { return bench->received(serial); }
-    // The messages since the first one starting with marker (excluded).
-    Messages receivedAfter(const QByteArray &marker) const;
-    void checkPauses(const QDateTime &start, int firstMessage, const Pauses &pauses) const;
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
@@ -210,44 +204,6 @@ void tst_ModulationBench::enter(QLineEdit *target, const QString &text)
 {
     type(target, text);
     QTest::keyClick(target, Qt::Key_Return);
-}
-
-Messages tst_ModulationBench::receivedAfter(const QByteArray &marker) const
-{
-    const Messages all = received();
-    for (int i = 0; i < all.size(); ++i) {
-        if (all.at(i).startsWith(marker))
-            return all.mid(i + 1);
-    }
-    return {};
-}
-
-// Each listed message came at least its pause after whatever preceded it
-// (the action's start, the previous message or the previous reply).
-void tst_ModulationBench::checkPauses(const QDateTime &start, int firstMessage, const Pauses &pauses) const
-{
-    const QList<TranscriptEntry> entries = bench->transcript();
-    QList<QDateTime> sent;
-    QList<QDateTime> before;
-    QDateTime previous = start;
-    for (const TranscriptEntry &entry : entries) {
-        if (entry.serial != serial)
-            continue;
-        if (entry.toInstrument) {
-            sent.append(entry.time);
-            before.append(previous);
-        }
-        previous = entry.time;
-    }
-    for (const auto &pause : pauses) {
-        const int index = firstMessage + pause.first;
-        QVERIFY2(index < sent.size(), "message missing");
-        const qint64 gap = before.at(index).msecsTo(sent.at(index));
-        // Timers may end a little early; the next shorter pause is far off.
-        const qint64 least = qint64(pause.second * scale * 0.9);
-        QVERIFY2(gap >= least, qPrintable(QStringLiteral("message %1 came %2 ms after the previous one, expected %3")
-                                              .arg(pause.first).arg(gap).arg(least)));
-    }
 }
 
 void tst_ModulationBench::commands_data()
@@ -370,7 +326,7 @@ void tst_ModulationBench::commands()
     clickAll(clicks);
 
     QCOMPARE(received(), expected);
-    checkPauses(start, 0, pauses);
+    checkPauses(*bench, serial, scale, start, 0, pauses);
     QCOMPARE(mainChild("OFF_MOD")->isHidden(), !offShown);
     QVERIFY(window->instrumentConnected());
 }
@@ -509,9 +465,9 @@ void tst_ModulationBench::resendAfterConnection()
     QVERIFY(QTest::qWaitFor([&] { return window->cursor().shape() != Qt::WaitCursor; }, 10000));
 
     const Messages all = received();
-    const Messages sent = receivedAfter("POW ");
+    const Messages sent = receivedAfter(*bench, serial, "POW ");
     QCOMPARE(sent, expected);
-    checkPauses(QDateTime(), all.size() - sent.size(), pauses);
+    checkPauses(*bench, serial, scale, QDateTime(), all.size() - sent.size(), pauses);
 }
 
 void tst_ModulationBench::generatorAndModulationExcludeEachOther_data()
@@ -579,7 +535,7 @@ void tst_ModulationBench::sweepStartSwitchesModulationOffByClicks()
     const Messages sent = received();
     QVERIFY(sent.size() > 2);
     QCOMPARE(sent.mid(0, 2), (Messages{"PULM:STATe OFF\n", "AM:STATe OFF\n"}));
-    checkPauses(start, 0, {{1, 500}});
+    checkPauses(*bench, serial, scale, start, 0, {{1, 500}});
     QVERIFY(!mainChild("OFF_MOD")->isHidden());
     QVERIFY(!button("Pulse")->isChecked() && !button("AM")->isChecked());
 }

@@ -1,0 +1,55 @@
+// Fuzzes the point-list reader: a point-list file of any bytes opened into
+// the sweep/list panel's point table as the user's "Open" does, which splits
+// it into lines and fields and normalises every cell (frequency, power,
+// dwell). Each line is also split on its own, as the line parser sees it.
+
+#include "panels/sweep/List.h"
+#include "tests/panels/sweep/FakeListDialogs.h"
+#include "ui_List.h"
+#include "widgets/TimeScale.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QApplication *application = nullptr;
+List *panel = nullptr;
+FakeListDialogs::Record *answers = nullptr;
+QTemporaryDir *folder = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = new QApplication(*argc, *argv);
+    setTimeScale(0);
+    panel = new List;
+    answers = new FakeListDialogs::Record;
+    panel->setDialogs(std::make_unique<FakeListDialogs>(answers));
+    folder = new QTemporaryDir;
+    answers->openAnswer = folder->filePath(QStringLiteral("points.csv"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    {
+        QFile file(answers->openAnswer);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(bytes);
+    }
+    panel->ui->open_List->click();
+
+    for (const QByteArray &line : bytes.split('\n'))
+        List::parseCsvLine(QString::fromLatin1(line));
+    return 0;
+}
