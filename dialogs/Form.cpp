@@ -7,6 +7,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/NOTmoveWidget.h"
+#include "widgets/SilentTeardown.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@ Form::Form(QWidget *parent)
 
 Form::~Form()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/LiveFilters.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/StepSizes.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
@@ -65,6 +66,7 @@ generator::generator(QWidget *parent)
 
 generator::~generator()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/StepSizes.h"
 #include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
@@ -52,6 +53,7 @@ Modulat::Modulat(QWidget *parent)
 
 Modulat::~Modulat()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

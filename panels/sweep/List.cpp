@@ -10,6 +10,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
@@ -136,6 +137,7 @@ List::List(QWidget *parent)
 
 List::~List()
 {
+    blockSignalsOfTree(this);
     if (colorEffects) {
         qDeleteAll(*colorEffects);
         delete colorEffects;

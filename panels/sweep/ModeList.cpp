@@ -3,6 +3,7 @@
 #include "ui_ModeList.h"
 
 #include "widgets/FontFitting.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 #include "widgets/click_above.h"
 
@@ -44,6 +45,7 @@ ModeList::ModeList(QWidget *parent)
 
 ModeList::~ModeList()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 
