@@ -62,6 +62,9 @@ private:
     // Shows the window, restores the "last" profile and starts the automatic
     // connection: the tail of construction.
     void finishConstruction();
+    // The first step of taking the windows apart at exit: nothing they emit
+    // or send may reach this window's slots or its event filter any more.
+    void detachBeforeTeardown();
 
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
