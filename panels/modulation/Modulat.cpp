@@ -68,6 +68,23 @@ void Modulat::collapseGroups()
     resize(width(), top);
 }
 
+void Modulat::closeGroupsAtOnce()
+{
+    stopSlides();
+    collapseGroups();
+}
+
+void Modulat::stopSlides()
+{
+    // Every slide is a direct child of the panel until it has ended.
+    const auto slides = findChildren<QAbstractAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    if (slides.isEmpty())
+        return;
+    qDeleteAll(slides);  // deleted, not stopped: a stopped swap half would wait for ever
+    // The slides that would have lifted the drag block are gone.
+    allow_move();
+}
+
 void Modulat::installFieldFilters()
 {
     for (QPushButton *unit : {ui->us_per, ui->us_wid})

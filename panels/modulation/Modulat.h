@@ -40,6 +40,12 @@ public:
     // checked again and nothing else changes.
     bool selectShape(const QString &buttonName);
 
+    // Shuts every group at once and leaves the header alone in the window.
+    // The slides under way stop where they are, so none of them reopens a
+    // group afterwards: neither a click's slide nor the re-sync that follows
+    // a pulse slide, which is never started.
+    void closeGroupsAtOnce();
+
     // The form; the rest of the program reaches the panel's widgets through it.
     Ui::Modulat *ui = nullptr;
 
@@ -92,6 +98,9 @@ private slots:
 
 private:
     void collapseGroups();
+    // Ends the slides under way without their end: no re-sync follows a
+    // pulse slide, the second half of a swap never starts.
+    void stopSlides();
     void installFieldFilters();
     void connectOwnSlots();
     void shapeSourceSwitches();
