@@ -289,6 +289,9 @@ private slots:
 
 public:
     void setTitleColor(const QColor &colour, bool pop);
+    // What the close button does: the side panels close, then the window;
+    // the program ends with its last window.
+    void closeWindows();
 
 signals:
     // A panel animation has ended (service panel hand-overs wait for it).
