@@ -27,11 +27,9 @@ constexpr int frequencyKeys = 0;
 constexpr int voltageKeys = 3;
 constexpr int percentKeys = 13;
 
-// The validators are shared for the program's whole run, like the
-// expressions they wrap; they have no parent.
 void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
 {
-    field->setValidator(new QRegExpValidator(allowed, nullptr));
+    field->setValidator(new QRegExpValidator(allowed, field));
     field->installEventFilter(new selectLine(field));
 }
 }  // namespace
