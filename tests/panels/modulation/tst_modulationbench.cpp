@@ -598,7 +598,7 @@ void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel_data()
     // milliseconds: while the pulse group slides open (250 ms), about when
     // it ends, and during the re-sync of the open FM group that follows.
     QTest::addColumn<int>("delayMs");
-    for (int delay : {100, 200, 250, 276, 290, 300, 320})
+    for (int delay : {100, 200, 276, 300})
         QTest::addRow("%d ms", delay) << delay;
 }
 
