@@ -16,6 +16,7 @@
 #include "widgets/EventsLineEdit.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/Validators.h"
 #include "widgets/animText.h"
 #include "widgets/resizeButton.h"
@@ -193,6 +194,7 @@ MainWindow::~MainWindow()
             object->disconnect(this);
     }
 
+    detachBeforeTeardown();
     delete roscUnlockBlinker;
     delete freqUnlockBlinker;
     delete modulationPanel;
@@ -203,6 +205,21 @@ MainWindow::~MainWindow()
     delete profilePanel;
     delete profileStore;
     delete ui;
+    ui = nullptr;
+}
+
+// The windows are taken apart from here on, and they still talk while that
+// happens: a panel that goes moves the focus, and the field that loses it
+// emits editingFinished into this window's slots; the modal device list,
+// hidden when it goes after the form, unblocks every window, this one's frame
+// and its event filter included. All of those read the form, so nothing of
+// it may reach them any more. (Each panel silences its own widgets before it
+// deletes its form.)
+void MainWindow::detachBeforeTeardown()
+{
+    ui->groupBox->removeEventFilter(this);
+    deviceList.hide();
+    blockSignalsOfTree(this);
 }
 
 void MainWindow::ScrollUpdate(QVariant value)

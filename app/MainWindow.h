@@ -62,6 +62,9 @@ private:
     // Shows the window, restores the "last" profile and starts the automatic
     // connection: the tail of construction.
     void finishConstruction();
+    // The first step of taking the windows apart at exit: nothing they emit
+    // or send may reach this window's slots or its event filter any more.
+    void detachBeforeTeardown();
 
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
@@ -293,6 +296,9 @@ private slots:
 
 public:
     void setTitleColor(const QColor &colour, bool pop);
+    // What the close button does: the side panels close, then the window;
+    // the program ends with its last window.
+    void closeWindows();
 
 signals:
     // A panel animation has ended (service panel hand-overs wait for it).

@@ -166,7 +166,8 @@ void MainWindow::animate_color(QString button_name, QColor first, QColor last)
         return;
     auto *effect = new QGraphicsColorizeEffect;
     button->setGraphicsEffect(effect);  // the button owns it
-    auto *animation = new QPropertyAnimation(effect, "color");
+    // Goes with the effect, should the button go before the flash has ended.
+    auto *animation = new QPropertyAnimation(effect, "color", effect);
     animation->setDuration(scaledMs(100));
     animation->setStartValue(first);
     animation->setEndValue(last);

@@ -77,6 +77,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::on_pushButton_clicked()
 {
+    closeWindows();
+}
+
+void MainWindow::closeWindows()
+{
     const QList<QWidget *> panels = {modulationPanel, listPanel, generatorPanel, servicePanel};
     for (QWidget *panel : panels)
         panel->close();

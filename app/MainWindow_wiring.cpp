@@ -17,6 +17,7 @@
 #include "ui_generator.h"
 #include "ui_service.h"
 #include "widgets/NOTmoveWidget.h"
+#include "widgets/OwnedEventFilter.h"
 #include "widgets/animText.h"
 #include "widgets/click_above.h"
 #include "widgets/click_label.h"
@@ -105,14 +106,14 @@ void MainWindow::createHelpMenu()
 // labels act for the keys they cover.
 void MainWindow::installMainFormFilters()
 {
-    ui->OFF_GENER->installEventFilter(new click_above(ui->open_gener));
-    ui->label_AmPmFm->installEventFilter(new click_above(ui->open_mod));
-    ui->label_PULM->installEventFilter(new click_above(ui->open_mod));
-    ui->label_list->installEventFilter(new click_above(ui->open_list));
-    ui->title->installEventFilter(new click_label(ui->groupBox));
-    ui->OFF_MOD->installEventFilter(new click_above(ui->open_mod));
-    ui->gener_image->installEventFilter(new click_above(ui->open_gener));
-    ui->OFF_List->installEventFilter(new click_above(ui->open_list));
+    installOwnedEventFilter(ui->OFF_GENER, new click_above(ui->open_gener));
+    installOwnedEventFilter(ui->label_AmPmFm, new click_above(ui->open_mod));
+    installOwnedEventFilter(ui->label_PULM, new click_above(ui->open_mod));
+    installOwnedEventFilter(ui->label_list, new click_above(ui->open_list));
+    installOwnedEventFilter(ui->title, new click_label(ui->groupBox));
+    installOwnedEventFilter(ui->OFF_MOD, new click_above(ui->open_mod));
+    installOwnedEventFilter(ui->gener_image, new click_above(ui->open_gener));
+    installOwnedEventFilter(ui->OFF_List, new click_above(ui->open_list));
     ui->key_FREQ->installEventFilter(new resizeButton(false, ui->key_FREQ));
     ui->key_pow->installEventFilter(new resizeButton(false, ui->key_pow));
     ui->unlock_FREQ->installEventFilter(new resizeButtonFromLabel(ui->unlock_FREQ, ui->key_FREQ));
@@ -127,7 +128,7 @@ void MainWindow::installPanelDragFilters()
     auto dragBy = [this](QWidget *handle, QWidget *companionA, QWidget *companionB, QWidget *panel) {
         handle->installEventFilter(new refMoveWidget(handle, this, companionA, companionB, panel));
     };
-    auto notMove = [](QWidget *widget) { widget->installEventFilter(new NOTmoveWidget()); };
+    auto notMove = [](QWidget *widget) { installOwnedEventFilter(widget, new NOTmoveWidget()); };
 
     Ui::Modulat *mod = modulationPanel->ui;
     auto dragModulation = [&](QWidget *handle) { dragBy(handle, listPanel, generatorPanel, modulationPanel); };

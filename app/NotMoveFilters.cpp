@@ -1,6 +1,7 @@
 #include "app/NotMoveFilters.h"
 
 #include "widgets/NOTmoveWidget.h"
+#include "widgets/OwnedEventFilter.h"
 
 #include <QWidget>
 
@@ -14,8 +15,7 @@ void installOnChildren(QWidget *widget, const QObject *keepA, const QObject *kee
         const QString name = child->objectName();
         if ((keepA && name == keepA->objectName()) || (keepB && name == keepB->objectName()))
             continue;
-        // The filter has no parent: it lives as long as the program.
-        child->installEventFilter(new NOTmoveWidget());
+        installOwnedEventFilter(static_cast<QWidget *>(child), new NOTmoveWidget());
     }
 }
 }  // namespace

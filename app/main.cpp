@@ -2,6 +2,7 @@
 // loop. The main window shows itself and starts the automatic connection.
 
 #include "app/MainWindow.h"
+#include "app/TerminationSignals.h"
 #include "resources/ZuvResources.h"
 
 #include <QApplication>
@@ -11,10 +12,23 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // From here on the system's end signals wait for the event loop instead
+    // of killing the program on the spot.
+    TerminationSignals termination;
     // Instrument replies are decoded as Windows-1251 where they are read;
     // the locale codec stays as it is, so file names keep their encoding.
     initZuvResources();
     MainWindow window;
     application.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
+
+    // Ended by the system, the program ends as its close button ends it: its
+    // windows close, the event loop returns (even with a dialog or the device
+    // list still open) and the main window's destructor runs the exit
+    // sequence.
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&window] {
+        window.closeWindows();
+        QCoreApplication::quit();
+    });
+    termination.deliver();
     return application.exec();
 }

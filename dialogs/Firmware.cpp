@@ -4,6 +4,7 @@
 
 #include "widgets/BackgroundDrag.h"
 #include "widgets/Looks.h"
+#include "widgets/SilentTeardown.h"
 
 
 Firmware::Firmware(QWidget *parent)
@@ -22,6 +23,7 @@ Firmware::Firmware(QWidget *parent)
 
 Firmware::~Firmware()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

@@ -7,6 +7,8 @@
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/NOTmoveWidget.h"
+#include "widgets/OwnedEventFilter.h"
+#include "widgets/SilentTeardown.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -26,9 +28,7 @@ Form::Form(QWidget *parent)
     applyLabelFonts();
     ui->frame->installEventFilter(this);
     // Moves over the Close button do not drag the window.
-    auto *keepStill = new NOTmoveWidget();
-    keepStill->setParent(ui->pushButton);
-    ui->pushButton->installEventFilter(keepStill);
+    installOwnedEventFilter(ui->pushButton, new NOTmoveWidget());
     ui->butUpdate->hide();
     connect(ui->butUpdate, &QPushButton::clicked, this, &Form::updateFirmware);
     connect(ui->butUpdate, &QPushButton::clicked, this, &QWidget::close);
@@ -36,6 +36,7 @@ Form::Form(QWidget *parent)
 
 Form::~Form()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui_WgtModePow.h"
 #include "widgets/Looks.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ WgtModePow::WgtModePow(QWidget *parent)
 
 WgtModePow::~WgtModePow()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

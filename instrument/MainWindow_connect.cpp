@@ -209,6 +209,12 @@ void MainWindow::slot_connect(QString address)
         return;
     }
     visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
+    // The instrument is ours from here on. The sequence's pauses let device
+    // changes in (another instrument plugged, the notifications of this one
+    // coming back from mass-storage mode), and their handler keeps the
+    // connection only while this serial number is on the bus; the identity
+    // confirms it further down.
+    connectedSerial = chosen->text().section(QLatin1Char('\n'), 1);
 
     // An instrument in mass-storage mode is switched out of it and dropped:
     // it re-attaches as a measurement device and hot-plug connects it again.

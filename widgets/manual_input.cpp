@@ -7,6 +7,7 @@
 #include "widgets/LiveFilters.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
 #include "widgets/selectLine.h"
@@ -116,6 +117,7 @@ manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int
 
 manual_input::~manual_input()
 {
+    blockSignalsOfTree(this);
     if (ownAnchor)
         delete anchor.data();
     delete ui;

@@ -42,7 +42,10 @@ bool processAlive(qint64 pid, const QByteArray &recordedStart)
 
 void installWindowTitleRegistry()
 {
-    qApp->installEventFilter(new WindowTitleRegistry(qApp));
+    // Called while the application object is being built, which may be a
+    // plain QCoreApplication: qApp, a QApplication pointer, would not do.
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new WindowTitleRegistry(application));
     qAddPostRoutine(&WindowTitleRegistry::removeOwnEntry);
 }
 Q_COREAPP_STARTUP_FUNCTION(installWindowTitleRegistry)

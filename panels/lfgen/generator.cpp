@@ -7,6 +7,7 @@
 #include "widgets/LiveFilters.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/StepSizes.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
@@ -26,11 +27,9 @@ constexpr int frequencyKeys = 0;
 constexpr int voltageKeys = 3;
 constexpr int percentKeys = 13;
 
-// The validators are shared for the program's whole run, like the
-// expressions they wrap; they have no parent.
 void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
 {
-    field->setValidator(new QRegExpValidator(allowed, nullptr));
+    field->setValidator(new QRegExpValidator(allowed, field));
     field->installEventFilter(new selectLine(field));
 }
 }  // namespace
@@ -65,6 +64,7 @@ generator::generator(QWidget *parent)
 
 generator::~generator()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

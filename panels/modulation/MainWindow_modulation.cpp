@@ -18,7 +18,6 @@
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 namespace {
@@ -239,11 +238,6 @@ void MainWindow::switchModulationOff(bool byClick)
             rawWrite("PULM:STATe OFF\n");
         mod->Pulse->setChecked(false);
         ui->label_PULM->setPixmap(QPixmap());
-        const int pulseHeight = mod->PULM_->height();
-        for (QWidget *group : {mod->AM_, mod->FM_, mod->PM_})
-            group->move(group->x(), group->y() - pulseHeight);
-        modulationPanel->resize(modulationPanel->width(), modulationPanel->height() - pulseHeight);
-        mod->PULM_->resize(modulationPanel->width(), 0);
     }
     for (QPushButton *kind : {mod->FM, mod->PM, mod->AM}) {
         if (!kind->isChecked())
@@ -252,12 +246,12 @@ void MainWindow::switchModulationOff(bool byClick)
             rawWrite((kind->objectName() + QStringLiteral(":STATe OFF\n")).toLatin1());
         kind->setChecked(false);
         ui->label_AmPmFm->setPixmap(QPixmap());
-        if (auto *group = modulationPanel->findChild<QGroupBox *>(kind->objectName() + QLatin1Char('_'))) {
-            modulationPanel->resize(modulationPanel->width(), modulationPanel->height() - group->height());
-            group->resize(modulationPanel->width(), 0);
-        }
         break;
     }
+    // The panel shuts whatever its groups were doing: a slide left running
+    // (a click's, or the re-sync after a pulse slide) would reopen a group
+    // after the switches have gone off, or leave one half open.
+    modulationPanel->closeGroupsAtOnce();
     slotFrontColorizeButton(modulationPanel);
 }
 

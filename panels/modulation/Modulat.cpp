@@ -7,6 +7,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/StepSizes.h"
 #include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
@@ -52,6 +53,7 @@ Modulat::Modulat(QWidget *parent)
 
 Modulat::~Modulat()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 
@@ -64,6 +66,23 @@ void Modulat::collapseGroups()
         group->resize(group->width(), 0);
     }
     resize(width(), top);
+}
+
+void Modulat::closeGroupsAtOnce()
+{
+    stopSlides();
+    collapseGroups();
+}
+
+void Modulat::stopSlides()
+{
+    // Every slide is a direct child of the panel until it has ended.
+    const auto slides = findChildren<QAbstractAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    if (slides.isEmpty())
+        return;
+    qDeleteAll(slides);  // deleted, not stopped: a stopped swap half would wait for ever
+    // The slides that would have lifted the drag block are gone.
+    allow_move();
 }
 
 void Modulat::installFieldFilters()

@@ -48,6 +48,12 @@ public:
     // unselected waveform of such a group.
     bool presetShape(QPushButton *waveform);
 
+    // Shuts every group at once and leaves the header alone in the window.
+    // The slides under way stop where they are, so none of them reopens a
+    // group afterwards: neither a click's slide nor the re-sync that follows
+    // a pulse slide, which is never started.
+    void closeGroupsAtOnce();
+
     // The form; the rest of the program reaches the panel's widgets through it.
     Ui::Modulat *ui = nullptr;
 
@@ -103,6 +109,9 @@ private:
     // switch itself.
     void setGroupEnabled(const QObject *sourceSwitch, bool enabled);
     void collapseGroups();
+    // Ends the slides under way without their end: no re-sync follows a
+    // pulse slide, the second half of a swap never starts.
+    void stopSlides();
     void installFieldFilters();
     void connectOwnSlots();
     void shapeSourceSwitches();

@@ -5,6 +5,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 
 #include <QCursor>
@@ -76,6 +77,7 @@ openSaveProfile::openSaveProfile(QPushButton *opener, QWidget *parent, QPixmap r
 
 openSaveProfile::~openSaveProfile()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/selectLine.h"
@@ -49,6 +50,7 @@ service::service(QWidget *parent)
 
 service::~service()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

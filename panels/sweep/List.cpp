@@ -11,6 +11,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
@@ -137,6 +138,7 @@ List::List(QWidget *parent)
 
 List::~List()
 {
+    blockSignalsOfTree(this);
     if (colorEffects) {
         qDeleteAll(*colorEffects);
         delete colorEffects;

@@ -3,6 +3,8 @@
 #include "ui_ModeList.h"
 
 #include "widgets/FontFitting.h"
+#include "widgets/OwnedEventFilter.h"
+#include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
 #include "widgets/click_above.h"
 
@@ -36,7 +38,7 @@ ModeList::ModeList(QWidget *parent)
     // A press on a label clicks the button it lies on.
     for (QLabel *label : modeLabels()) {
         QAbstractButton *target = label == ui->label_Manual ? ui->pushButton_Manual : ui->pushButton_Auto;
-        label->installEventFilter(new click_above(target));
+        installOwnedEventFilter(label, new click_above(target));
     }
     fitModeLabelFonts();
     resize(width(), 0);
@@ -44,6 +46,7 @@ ModeList::ModeList(QWidget *parent)
 
 ModeList::~ModeList()
 {
+    blockSignalsOfTree(this);
     delete ui;
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/EventsLineEdit.h"
 #include "widgets/LineListEdit.h"
 #include "widgets/NOTmoveWidget.h"
+#include "widgets/OwnedEventFilter.h"
 #include "widgets/SharedValues.h"
 #include "widgets/click_above.h"
 #include "widgets/click_label.h"
@@ -338,7 +339,7 @@ void EventFiltersTest::labelsActForButtons()
     button->installEventFilter(new resizeButton(true, button));
     auto *above = new QLabel(&window);
     auto *fromLabel = new QLabel(&window);
-    above->installEventFilter(new click_above(button));
+    installOwnedEventFilter(above, new click_above(button));
     fromLabel->installEventFilter(new resizeButtonFromLabel(fromLabel, button));
     QSignalSpy clicks(button, &QPushButton::clicked);
 
@@ -362,7 +363,7 @@ void EventFiltersTest::clickLabelForwardsPressAndMove()
     QLabel label;
     EventCounter presses(&target, QEvent::MouseButtonPress);
     EventCounter moves(&target, QEvent::MouseMove);
-    label.installEventFilter(new click_label(&target));
+    installOwnedEventFilter(&label, new click_label(&target));
     QTest::mousePress(&label, Qt::LeftButton);
     QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), QPointF(4, 4), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);

@@ -7,6 +7,7 @@
 // signal reaches the test.
 
 #include "app/MainWindow.h"
+#include "instrument/platform/DeviceChangeWatcher.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +43,8 @@ private slots:
     void nothingHappensWhileSwitchedOff();
     void instrumentLeavingMassStorageIsConnectedAgain();
     void plugIgnoredWhileTheUserChooses();
+    void deviceChangeDuringTheConnectionKeepsTheInstrument_data();
+    void deviceChangeDuringTheConnectionKeepsTheInstrument();
 
 private:
     // A main window that has made its automatic connection attempt.
@@ -48,6 +52,12 @@ private:
     bool attemptFinished() const;
     QString statusText() const;
     QList<QByteArray> received() const { return bench->received(serial); }
+    // Starts a window on a fresh bench (the instrument in mass-storage mode
+    // when asked) and lets it connect; change, when given, runs at the moment
+    // the instrument is accepted, between "*RST" and the identity query, and
+    // the window handles the device change it makes then and there. Gives
+    // what the instrument received once the attempt has ended.
+    QList<QByteArray> connectWithChangeAtAcceptance(bool massStorage, const std::function<bool()> &change);
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
@@ -197,6 +207,72 @@ void HotPlugTest::plugIgnoredWhileTheUserChooses()
     QVERIFY(deviceList->isVisible());
     QCOMPARE(deviceList->findChildren<QPushButton *>().size(), buttons);
     QVERIFY(!window->instrumentConnected());
+}
+
+QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, const std::function<bool()> &change)
+{
+    window.reset();
+    BenchInstrument second = benchInstrument(QStringLiteral("000456"));
+    second.attached = false;
+    resetBench(*bench, {benchInstrument(serial), second});
+    clearStoredState();
+    if (massStorage && !bench->setState(serial, QStringLiteral("massStorage"), true))
+        return {};
+
+    window = std::make_unique<MainWindow>();
+    // The search has only started: the instrument is accepted later, from
+    // the event loop, and the connect button checks itself at that moment.
+    bool changed = false;
+    auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
+    // (A click toggles it as well, but nothing is connected then.)
+    connect(connectButton, &QPushButton::toggled, this, [&](bool checked) {
+        if (checked && window->instrumentConnected() && change && !changed)
+            changed = deviceChangeHandled(*window, change);
+    });
+    // The connection sequence runs to its end within the acceptance, before
+    // the wait looks again.
+    const bool accepted = QTest::qWaitFor([&] { return change ? changed : window->instrumentConnected(); }, 10000);
+    connectButton->disconnect(this);
+    if (!accepted || !QTest::qWaitFor([&] { return attemptFinished(); }, 10000))
+        return {};
+    return received();
+}
+
+void HotPlugTest::deviceChangeDuringTheConnectionKeepsTheInstrument_data()
+{
+    QTest::addColumn<bool>("massStorage");
+    QTest::addColumn<bool>("plugSecond");  // else the bus is only reported again
+
+    QTest::newRow("second instrument plugged") << false << true;
+    // On real hardware the instrument coming back as a measurement device
+    // is reported by several notifications, the later ones while it is
+    // already being connected.
+    QTest::newRow("re-attach after leaving mass-storage mode, reported late") << true << false;
+}
+
+// A device change that leaves the instrument on the bus, handled at any
+// moment of its connection, must not drop it: it gets the whole connection
+// sequence, as without the change, and the window ends connected to it.
+void HotPlugTest::deviceChangeDuringTheConnectionKeepsTheInstrument()
+{
+    QFETCH(bool, massStorage);
+    QFETCH(bool, plugSecond);
+
+    const QList<QByteArray> undisturbed = connectWithChangeAtAcceptance(massStorage, nullptr);
+    QVERIFY(window->instrumentConnected());
+    QVERIFY(undisturbed.contains("SWEEP:DWEL? MIN\n"));
+
+    const QList<QByteArray> disturbed = connectWithChangeAtAcceptance(massStorage, [&] {
+        if (plugSecond)
+            return bench->plug(QStringLiteral("000456"));
+        emit window->findChild<DeviceChangeWatcher *>()->devicesChanged();
+        return true;
+    });
+    QCOMPARE(disturbed, undisturbed);
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(window->windowTitle(), lockTitle);
+    QCOMPARE(statusText(), QStringLiteral("ZUV-12 0123"));
+    QVERIFY(bench->received(QStringLiteral("000456")).isEmpty());
 }
 
 int main(int argc, char **argv)

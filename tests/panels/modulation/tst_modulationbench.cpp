@@ -11,6 +11,7 @@
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "ui_Modulat.h"
+#include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <memory>
 
@@ -80,6 +83,8 @@ private slots:
     void resendAfterConnection();
     void generatorAndModulationExcludeEachOther_data();
     void generatorAndModulationExcludeEachOther();
+    void generatorWaveformDuringAPulseSlideShutsThePanel_data();
+    void generatorWaveformDuringAPulseSlideShutsThePanel();
     void sweepStartSwitchesModulationOffByClicks();
     void modulationStopsARunningSweep();
     void notConnectedSendsNothing();
@@ -98,6 +103,11 @@ private:
     void type(QLineEdit *field, const QString &text);
     void enter(QLineEdit *field, const QString &text);
     void openPanel();
+    // A group slide of the panel is under way (or waits for its turn, as the
+    // second half of a swap does).
+    bool slidesUnderWay() const;
+    // The panel with every group shut: the header alone.
+    void checkPanelShut() const;
     Messages received() const { return bench->received(serial); }
 
     std::unique_ptr<Bench> bench;
@@ -187,6 +197,21 @@ void tst_ModulationBench::openPanel()
     QTRY_VERIFY(panel->isVisible());
     panel->activateWindow();
     QTRY_VERIFY(panel->isActiveWindow());
+}
+
+bool tst_ModulationBench::slidesUnderWay() const
+{
+    return !panel->findChildren<QAbstractAnimation *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+void tst_ModulationBench::checkPanelShut() const
+{
+    const int header = panel->ui->Box_modulation->height();
+    QCOMPARE(panel->height(), header);
+    for (const QWidget *group : {panel->ui->PULM_, panel->ui->AM_, panel->ui->FM_, panel->ui->PM_}) {
+        QCOMPARE(group->height(), 0);
+        QCOMPARE(group->y(), header);
+    }
 }
 
 void tst_ModulationBench::type(QLineEdit *target, const QString &text)
@@ -505,7 +530,10 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
     // both off commands back to back, the panel shut without a slide.
     if (modulation != "Pulse")
         clickAll({"IntExt_PULM", "Pulse"});
-    QTRY_COMPARE(panel->height(), panel->panelSize().height());
+    // At rest: the height alone says nothing while the re-sync after the
+    // pulse slide holds it.
+    QTRY_VERIFY(!slidesUnderWay());
+    QCOMPARE(panel->height(), panel->panelSize().height());
     bench->clearTranscript();
     clickAll({"gen:sine_select"});
     sent = received();
@@ -520,6 +548,53 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
     QCOMPARE(panel->height(), 101);
     for (const QWidget *group : {panel->ui->PULM_, panel->ui->AM_, panel->ui->FM_, panel->ui->PM_})
         QCOMPARE(group->height(), 0);
+}
+
+void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel_data()
+{
+    // When the waveform is clicked after the pulse click, in real
+    // milliseconds: while the pulse group slides open (250 ms), about when
+    // it ends, and during the re-sync of the open FM group that follows.
+    QTest::addColumn<int>("delayMs");
+    for (int delay : {100, 200, 276, 300})
+        QTest::addRow("%d ms", delay) << delay;
+}
+
+// The direct switch-off of a waveform click leaves the panel shut, whatever
+// slides were under way: none of them may open a group again or keep one
+// open after the switches are off.
+void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel()
+{
+    QFETCH(int, delayMs);
+    startConnected();
+    clickAll({"FM"});
+    QTRY_VERIFY(!slidesUnderWay());
+
+    // At the program's own pace: the slides' timing is what is tested.
+    setTimeScale(1.0);
+    const auto restoreScale = qScopeGuard([] { setTimeScale(scale); });
+    // The pulse click pauses while connected; the timer fires in its pause
+    // or after it, as the delay falls.
+    bool waveformClicked = false;
+    QTimer waveformClick;
+    waveformClick.setSingleShot(true);
+    connect(&waveformClick, &QTimer::timeout, this, [&] {
+        button("gen:sine_select")->click();
+        waveformClicked = true;
+    });
+    waveformClick.start(delayMs);
+    clickAll({"Pulse"});
+    // Once every slide has ended, whatever a late one would have done is
+    // done.
+    QTRY_VERIFY(waveformClicked);
+    QTRY_VERIFY(!slidesUnderWay());
+
+    for (const char *name : {"Pulse", "AM", "FM", "PM"})
+        QVERIFY2(!button(name)->isChecked(), name);
+    QVERIFY(!mainChild("OFF_MOD")->isHidden());
+    QVERIFY(mainChild("OFF_GENER")->isHidden());
+    checkPanelShut();
+    QVERIFY(!dragBlocked);
 }
 
 void tst_ModulationBench::sweepStartSwitchesModulationOffByClicks()

@@ -1,0 +1,128 @@
+// The real program ended by the system: started as a child process on the
+// simulated bench, connected, then sent SIGTERM (shutdown, logout), SIGINT
+// (Ctrl+C) or SIGHUP (its terminal gone). It must end as its close button
+// ends it: the instrument reset and sent to mass-storage mode, the instance
+// slot given back, "last" saved, and a normal exit.
+
+#include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+
+#include <QtTest>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+using Messages = QList<QByteArray>;
+const QString serial = QStringLiteral("000123");
+const QString instanceSlot = QStringLiteral("/Settings/one");
+
+QString lastProfilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+           + QStringLiteral("/Dorvel ZUV/last.xml");
+}
+
+// The instance slot as the program has last written it.
+QString storedInstanceSlot()
+{
+    QSettings settings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    settings.sync();
+    return settings.value(instanceSlot).toString();
+}
+
+} // namespace
+
+class tst_Termination : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void endedBySignal_data();
+    void endedBySignal();
+
+private:
+    Messages received() const { return bench->received(serial); }
+    // The connection sequence has reached its end: its last exchange, the
+    // power's echo, is in the transcript, and the program holds its instance
+    // slot, which it takes last.
+    bool connected() const;
+
+    std::unique_ptr<Bench> bench;
+    QProcess program;
+};
+
+void tst_Termination::initTestCase()
+{
+    createTestBench(bench);  // the program finds the bench through the environment it inherits
+}
+
+void tst_Termination::init()
+{
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
+    program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+void tst_Termination::cleanup()
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+bool tst_Termination::connected() const
+{
+    return received().contains("POW 2.000000;POW?\n") && storedInstanceSlot() == QLatin1String("ZUV-12 (000123)");
+}
+
+void tst_Termination::endedBySignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void tst_Termination::endedBySignal()
+{
+    QFETCH(int, signalNumber);
+
+    program.start();
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
+    QVERIFY(!QFile::exists(lastProfilePath()));
+    const int sentBefore = received().size();
+
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(received().mid(sentBefore), (Messages{"*RST\n", "MEM:MSC ON\n"}));
+    QCOMPARE(storedInstanceSlot(), QString());
+    QVERIFY(QFile::exists(lastProfilePath()));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    tst_Termination test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_termination.moc"
