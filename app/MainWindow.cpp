@@ -187,13 +187,6 @@ MainWindow::~MainWindow()
     releaseInstanceSlot();
     saveLastProfile();
 
-    // A panel's field that holds the focus finishes its edit as its panel
-    // goes; the slot it reaches must not run on a window taken apart.
-    for (QWidget *panel : sidePanels()) {
-        for (QObject *object : panel->findChildren<QObject *>())
-            object->disconnect(this);
-    }
-
     detachBeforeTeardown();
     delete roscUnlockBlinker;
     delete freqUnlockBlinker;
