@@ -1,6 +1,6 @@
 # Shared by the scripts: the package lists and an idempotent installer.
 BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
-TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all"
+TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all desktop-file-utils"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
 
