@@ -8,8 +8,12 @@
 //     slot and title colours done),
 //   - the sum of the pauses the connection sequence itself prescribes, and
 //     the ratio of the connect time to that sum,
-//   - the resident memory once connected.
-// The program should add little to the pauses it must make.
+//   - the resident memory once connected,
+//   - for comparison, process start to the first paint of a bare QMainWindow
+//     showing the same main-window form and nothing else, measured in the
+//     same run, and the ratio of the program's time to it.
+// The program should add little to the pauses it must make, and little to
+// the cost of showing its form.
 //
 // Run by hand from the bin folder (it needs libDvVISA32.so and Drivers/
 // beside it, as the program does):
@@ -19,8 +23,10 @@
 //
 // Each run is this program started again with "--run": it builds the main
 // window exactly as the program's main() does and reports its own figures,
-// measured from the moment the parent started it.
+// measured from the moment the parent started it. With "--bare" it shows
+// the bare form instead.
 #include "app/MainWindow.h"
+#include "ui_MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 
@@ -42,6 +48,7 @@
 namespace {
 
 const char runArgument[] = "--run";
+const char bareArgument[] = "--bare";
 const char startVariable[] = "ZUV_BENCHMARK_START_NS";
 const int connectTimeoutMs = 30000;
 
@@ -108,13 +115,42 @@ MainWindow *mainWindow()
     return nullptr;
 }
 
-int oneRun(int argc, char *argv[])
+qint64 startOfRun()
 {
     const qint64 startNs = qEnvironmentVariable(startVariable).toLongLong();
-    if (startNs <= 0) {
+    if (startNs <= 0)
         std::fprintf(stderr, "%s is not set\n", startVariable);
+    return startNs;
+}
+
+// The bare form: a QMainWindow showing Ui_MainWindow, with the program's
+// image resources, and nothing else. It ends at its first paint.
+int bareRun(int argc, char *argv[])
+{
+    const qint64 startNs = startOfRun();
+    if (startNs <= 0)
         return 2;
-    }
+    QApplication application(argc, argv);
+    WindowWatch watch;
+    application.installEventFilter(&watch);
+    initZuvResources();
+
+    QMainWindow window;
+    Ui::MainWindow form;
+    form.setupUi(&window);
+    window.show();
+    while (!watch.paintedNs && window.isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 shownNs = watch.paintedNs ? watch.paintedNs : watch.shownNs;
+    std::printf("%lld\n", (shownNs - startNs) / 1000);
+    return 0;
+}
+
+int oneRun(int argc, char *argv[])
+{
+    const qint64 startNs = startOfRun();
+    if (startNs <= 0)
+        return 2;
     // As the program's main() does.
     QApplication application(argc, argv);
     WindowWatch watch;
@@ -158,6 +194,7 @@ struct RunFigures
     double shownMs = 0;
     double connectedMs = 0;
     qint64 rssKiB = 0;
+    double bareShownMs = 0;
 };
 
 // A private home, runtime folder and bench of one instrument, no latency.
@@ -185,13 +222,15 @@ bool prepareRun(const QString &root, QProcessEnvironment *environment)
     return true;
 }
 
-bool measureRun(const QString &program, RunFigures *figures)
+// Starts this program again with the argument in a fresh home and bench and
+// returns the figures it printed, or nothing when it failed.
+QList<QByteArray> runChild(const char *argument)
 {
     QTemporaryDir root;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!root.isValid() || !prepareRun(root.path(), &environment)) {
         std::fprintf(stderr, "cannot prepare a bench\n");
-        return false;
+        return {};
     }
     if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY"))
         && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
@@ -200,19 +239,28 @@ bool measureRun(const QString &program, RunFigures *figures)
     QProcess run;
     environment.insert(QLatin1String(startVariable), QString::number(monotonicNs()));
     run.setProcessEnvironment(environment);
-    run.start(program, {QLatin1String(runArgument)});
+    run.start(QCoreApplication::applicationFilePath(), {QLatin1String(argument)});
     if (!run.waitForFinished(connectTimeoutMs + 30000) || run.exitStatus() != QProcess::NormalExit
         || run.exitCode() != 0) {
         // The platform's remarks of a run are shown only when it failed.
         std::fprintf(stderr, "the run failed:\n%s\n", run.readAllStandardError().constData());
-        return false;
+        return {};
     }
-    const QList<QByteArray> values = run.readAllStandardOutput().trimmed().split(' ');
-    if (values.size() != 3)
+    return run.readAllStandardOutput().trimmed().split(' ');
+}
+
+// One run of the program and one of the bare form, one after the other, so
+// that both meet the same load of a shared machine.
+bool measureRun(RunFigures *figures)
+{
+    const QList<QByteArray> values = runChild(runArgument);
+    const QList<QByteArray> bare = runChild(bareArgument);
+    if (values.size() != 3 || bare.size() != 1)
         return false;
     figures->shownMs = values.at(0).toDouble() / 1000.0;
     figures->connectedMs = values.at(1).toDouble() / 1000.0;
     figures->rssKiB = values.at(2).toLongLong();
+    figures->bareShownMs = bare.at(0).toDouble() / 1000.0;
     return true;
 }
 
@@ -234,29 +282,36 @@ int allRuns(int argc, char *argv[])
     std::printf("pauses the connection sequence prescribes: %.0f ms (5 at the connect click, 5 after *RST,\n"
                 "350 for the titles' pop)\n\n",
                 pausesMs);
-    std::printf("  run   start->shown  start->connected  shown->connected  connected/pauses  resident\n");
+    std::printf("  run   start->shown  start->connected  shown->connected  connected/pauses  resident"
+                "   bare form shown  shown/bare\n");
 
-    QList<double> shown, connected;
+    QList<double> shown, connected, bareShown, shownRatio;
     QList<qint64> resident;
     for (int i = 1; i <= runs; ++i) {
         RunFigures figures;
-        if (!measureRun(QCoreApplication::applicationFilePath(), &figures))
+        if (!measureRun(&figures))
             return 1;
         shown << figures.shownMs;
         connected << figures.connectedMs;
         resident << figures.rssKiB;
-        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", i, figures.shownMs,
-                    figures.connectedMs, figures.connectedMs - figures.shownMs, figures.connectedMs / pausesMs,
-                    figures.rssKiB / 1024.0);
+        bareShown << figures.bareShownMs;
+        shownRatio << figures.shownMs / figures.bareShownMs;
+        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB  %12.1f ms  %8.2f x\n", i,
+                    figures.shownMs, figures.connectedMs, figures.connectedMs - figures.shownMs,
+                    figures.connectedMs / pausesMs, figures.rssKiB / 1024.0, figures.bareShownMs,
+                    shownRatio.last());
     }
     const double shownMedian = median(shown);
     const double connectedMedian = median(connected);
-    std::printf("\n  median  %8.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", shownMedian,
-                connectedMedian, connectedMedian - shownMedian, connectedMedian / pausesMs,
-                median(resident) / 1024.0);
+    std::printf("\n  median  %8.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB  %12.1f ms  %8.2f x\n",
+                shownMedian, connectedMedian, connectedMedian - shownMedian, connectedMedian / pausesMs,
+                median(resident) / 1024.0, median(bareShown), median(shownRatio));
     std::printf("\n  beyond the prescribed pauses (medians): %.1f ms from process start to connected,\n"
                 "  %.1f ms from window shown to connected\n",
                 connectedMedian - pausesMs, connectedMedian - shownMedian - pausesMs);
+    std::printf("  start to first paint against a bare QMainWindow showing the same form, each run\n"
+                "  paired with one of the bare form: %.2f x (median of the runs' ratios)\n",
+                median(shownRatio));
     return 0;
 }
 
@@ -266,5 +321,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], runArgument) == 0)
         return oneRun(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], bareArgument) == 0)
+        return bareRun(argc, argv);
     return allRuns(argc, argv);
 }
