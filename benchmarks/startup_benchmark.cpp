@@ -11,7 +11,9 @@
 //   - the resident memory once connected,
 //   - for comparison, process start to the first paint of a bare QMainWindow
 //     showing the same main-window form and nothing else, measured in the
-//     same run, and the ratio of the program's time to it.
+//     same run, and the ratio of the program's time to it; in wall-clock
+//     time and in the processor time the process has used by then, which a
+//     machine busy with other work disturbs far less.
 // The program should add little to the pauses it must make, and little to
 // the cost of showing its form.
 //
@@ -58,11 +60,22 @@ const int connectTimeoutMs = 30000;
 // pause after "*RST", and the titles' pop in the instance slot's colour.
 const int prescribedPausesMs[] = {5, 5, 350};
 
-qint64 monotonicNs()
+qint64 clockNs(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 monotonicNs()
+{
+    return clockNs(CLOCK_MONOTONIC);
+}
+
+// The processor time this process has used since it started.
+qint64 processorNs()
+{
+    return clockNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 int prescribedPauseSumMs()
@@ -87,23 +100,44 @@ qint64 residentKiB()
 
 // ---- one run (the child process) ----
 
-// Records when the main window is first shown and first painted.
+// Records when the main window is first shown and first painted, on the
+// clock and in processor time.
 class WindowWatch : public QObject
 {
 public:
-    qint64 shownNs = 0;
-    qint64 paintedNs = 0;
+    struct Moment
+    {
+        qint64 clockNs = 0;
+        qint64 processorNs = 0;
+    };
+    Moment shown;
+    Moment painted;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched->objectName() != QLatin1String("MainWindow") || !watched->isWidgetType())
             return false;
-        if (event->type() == QEvent::Show && !shownNs)
-            shownNs = monotonicNs();
-        else if (event->type() == QEvent::Paint && !paintedNs)
-            paintedNs = monotonicNs();
+        if (event->type() == QEvent::Show && !shown.clockNs)
+            shown = now();
+        else if (event->type() == QEvent::Paint && !painted.clockNs)
+            painted = now();
         return false;
     }
+
+    // The first paint, or the show when nothing has painted.
+    Moment firstSeen() const { return painted.clockNs ? painted : shown; }
+
+    // Since the start of the run (clock) and of the process (processor), in
+    // microseconds.
+    QByteArray firstSeenFigures(qint64 startNs) const
+    {
+        const Moment seen = firstSeen();
+        return QByteArray::number((seen.clockNs - startNs) / 1000) + ' '
+               + QByteArray::number(seen.processorNs / 1000);
+    }
+
+private:
+    static Moment now() { return {monotonicNs(), processorNs()}; }
 };
 
 MainWindow *mainWindow()
@@ -139,10 +173,9 @@ int bareRun(int argc, char *argv[])
     Ui::MainWindow form;
     form.setupUi(&window);
     window.show();
-    while (!watch.paintedNs && window.isVisible())
+    while (!watch.painted.clockNs && window.isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 shownNs = watch.paintedNs ? watch.paintedNs : watch.shownNs;
-    std::printf("%lld\n", (shownNs - startNs) / 1000);
+    std::printf("%s\n", watch.firstSeenFigures(startNs).constData());
     return 0;
 }
 
@@ -182,8 +215,8 @@ int oneRun(int argc, char *argv[])
         std::fprintf(stderr, "not connected within %d ms\n", connectTimeoutMs);
         return 1;
     }
-    const qint64 shownNs = watch.paintedNs ? watch.paintedNs : watch.shownNs;
-    std::printf("%lld %lld %lld\n", (shownNs - startNs) / 1000, (connectedNs - startNs) / 1000, rssKiB);
+    std::printf("%s %lld %lld\n", watch.firstSeenFigures(startNs).constData(), (connectedNs - startNs) / 1000,
+                rssKiB);
     return 0;
 }
 
@@ -192,9 +225,11 @@ int oneRun(int argc, char *argv[])
 struct RunFigures
 {
     double shownMs = 0;
+    double shownProcessorMs = 0;
     double connectedMs = 0;
     qint64 rssKiB = 0;
     double bareShownMs = 0;
+    double bareShownProcessorMs = 0;
 };
 
 // A private home, runtime folder and bench of one instrument, no latency.
@@ -255,12 +290,14 @@ bool measureRun(RunFigures *figures)
 {
     const QList<QByteArray> values = runChild(runArgument);
     const QList<QByteArray> bare = runChild(bareArgument);
-    if (values.size() != 3 || bare.size() != 1)
+    if (values.size() != 4 || bare.size() != 2)
         return false;
     figures->shownMs = values.at(0).toDouble() / 1000.0;
-    figures->connectedMs = values.at(1).toDouble() / 1000.0;
-    figures->rssKiB = values.at(2).toLongLong();
+    figures->shownProcessorMs = values.at(1).toDouble() / 1000.0;
+    figures->connectedMs = values.at(2).toDouble() / 1000.0;
+    figures->rssKiB = values.at(3).toLongLong();
     figures->bareShownMs = bare.at(0).toDouble() / 1000.0;
+    figures->bareShownProcessorMs = bare.at(1).toDouble() / 1000.0;
     return true;
 }
 
@@ -272,46 +309,70 @@ T median(QList<T> values)
     return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
-int allRuns(int argc, char *argv[])
+void printConnectionTable(const QList<RunFigures> &runs)
 {
-    QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 5;
     const double pausesMs = prescribedPauseSumMs();
-
-    std::printf("Start-up and connection on a zero-latency bench of one instrument, %d runs\n", runs);
     std::printf("pauses the connection sequence prescribes: %.0f ms (5 at the connect click, 5 after *RST,\n"
                 "350 for the titles' pop)\n\n",
                 pausesMs);
-    std::printf("  run   start->shown  start->connected  shown->connected  connected/pauses  resident"
-                "   bare form shown  shown/bare\n");
-
-    QList<double> shown, connected, bareShown, shownRatio;
+    std::printf("  run   start->shown  start->connected  shown->connected  connected/pauses  resident\n");
+    QList<double> shown, connected;
     QList<qint64> resident;
-    for (int i = 1; i <= runs; ++i) {
-        RunFigures figures;
-        if (!measureRun(&figures))
-            return 1;
-        shown << figures.shownMs;
-        connected << figures.connectedMs;
-        resident << figures.rssKiB;
-        bareShown << figures.bareShownMs;
-        shownRatio << figures.shownMs / figures.bareShownMs;
-        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB  %12.1f ms  %8.2f x\n", i,
-                    figures.shownMs, figures.connectedMs, figures.connectedMs - figures.shownMs,
-                    figures.connectedMs / pausesMs, figures.rssKiB / 1024.0, figures.bareShownMs,
-                    shownRatio.last());
+    for (const RunFigures &run : runs) {
+        shown << run.shownMs;
+        connected << run.connectedMs;
+        resident << run.rssKiB;
+        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", int(shown.size()),
+                    run.shownMs, run.connectedMs, run.connectedMs - run.shownMs, run.connectedMs / pausesMs,
+                    run.rssKiB / 1024.0);
     }
     const double shownMedian = median(shown);
     const double connectedMedian = median(connected);
-    std::printf("\n  median  %8.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB  %12.1f ms  %8.2f x\n",
-                shownMedian, connectedMedian, connectedMedian - shownMedian, connectedMedian / pausesMs,
-                median(resident) / 1024.0, median(bareShown), median(shownRatio));
+    std::printf("\n  median  %8.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", shownMedian, connectedMedian,
+                connectedMedian - shownMedian, connectedMedian / pausesMs, median(resident) / 1024.0);
     std::printf("\n  beyond the prescribed pauses (medians): %.1f ms from process start to connected,\n"
                 "  %.1f ms from window shown to connected\n",
                 connectedMedian - pausesMs, connectedMedian - shownMedian - pausesMs);
-    std::printf("  start to first paint against a bare QMainWindow showing the same form, each run\n"
-                "  paired with one of the bare form: %.2f x (median of the runs' ratios)\n",
-                median(shownRatio));
+}
+
+void printFirstPaintTable(const QList<RunFigures> &runs)
+{
+    std::printf("\nStart to first paint against a bare QMainWindow showing the same form, each run of the\n"
+                "program followed by one of the bare form:\n\n");
+    std::printf("  run          program             bare form          program/bare\n"
+                "         clock     processor    clock     processor    clock  processor\n");
+    QList<double> shown, shownProcessor, bare, bareProcessor, ratio, processorRatio;
+    for (const RunFigures &run : runs) {
+        shown << run.shownMs;
+        shownProcessor << run.shownProcessorMs;
+        bare << run.bareShownMs;
+        bareProcessor << run.bareShownProcessorMs;
+        ratio << run.shownMs / run.bareShownMs;
+        processorRatio << run.shownProcessorMs / run.bareShownProcessorMs;
+        std::printf("  %3d  %7.1f ms  %7.1f ms  %7.1f ms  %7.1f ms  %6.2f x  %6.2f x\n", int(ratio.size()),
+                    run.shownMs, run.shownProcessorMs, run.bareShownMs, run.bareShownProcessorMs, ratio.last(),
+                    processorRatio.last());
+    }
+    std::printf("\n  median  %5.1f ms  %7.1f ms  %7.1f ms  %7.1f ms  %6.2f x  %6.2f x   (ratios: median of the runs')\n",
+                median(shown), median(shownProcessor), median(bare), median(bareProcessor), median(ratio),
+                median(processorRatio));
+}
+
+int allRuns(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int count = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 5;
+
+    std::printf("Start-up and connection on a zero-latency bench of one instrument, %d runs\n", count);
+    QList<RunFigures> runs;
+    for (int i = 1; i <= count; ++i) {
+        RunFigures figures;
+        if (!measureRun(&figures))
+            return 1;
+        runs << figures;
+    }
+    printConnectionTable(runs);
+    printFirstPaintTable(runs);
     return 0;
 }
 
