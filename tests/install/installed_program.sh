@@ -48,7 +48,8 @@ cd /
 log="$ZUV_TEST_ROOT/program.log"
 "$prefix/$bindir/zuv" >"$log" 2>&1 &
 program=$!
-trap 'kill "$program" 2>/dev/null || true' EXIT
+# The program ends with the test, before its private folders are removed.
+trap 'kill "$program" 2>/dev/null && wait "$program" 2>/dev/null || true' EXIT
 
 # Connected: the instrument has answered the identity query, then the limit
 # queries, and the front panel's power (the last setting the connection
