@@ -622,6 +622,7 @@ void tst_ModulationBench::windowDeletedWhileAPanelFieldHasTheFocus_data()
     QTest::newRow("pulse width") << "open_mod" << QStringList{"Pulse"} << "Modulation_" << "line_width";
     QTest::newRow("AM rate") << "open_mod" << QStringList{"AM"} << "Modulation_" << "line_Ampl_1";
     QTest::newRow("FM deviation") << "open_mod" << QStringList{"FM"} << "Modulation_" << "line_FREQ_2";
+    QTest::newRow("sweep start") << "open_list" << QStringList{} << "List" << "Start";
     QTest::newRow("LF generator voltage") << "open_gener" << QStringList{} << "Generator" << "VOLTAGE";
 }
 
