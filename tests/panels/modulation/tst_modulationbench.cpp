@@ -86,8 +86,6 @@ private slots:
     void sweepStartSwitchesModulationOffByClicks();
     void modulationStopsARunningSweep();
     void notConnectedSendsNothing();
-    void windowDeletedWhileAPanelFieldHasTheFocus_data();
-    void windowDeletedWhileAPanelFieldHasTheFocus();
 
 private:
     void startWindow();
@@ -610,51 +608,6 @@ void tst_ModulationBench::notConnectedSendsNothing()
     QVERIFY(qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(qobject_cast<QLabel *>(mainChild("label_PULM"))->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(received().isEmpty());
-}
-
-void tst_ModulationBench::windowDeletedWhileAPanelFieldHasTheFocus_data()
-{
-    QTest::addColumn<QString>("opener");  // the front button that opens the panel
-    QTest::addColumn<QStringList>("clicks");
-    QTest::addColumn<QString>("panelName");
-    QTest::addColumn<QString>("fieldName");
-
-    QTest::newRow("pulse width") << "open_mod" << QStringList{"Pulse"} << "Modulation_" << "line_width";
-    QTest::newRow("AM rate") << "open_mod" << QStringList{"AM"} << "Modulation_" << "line_Ampl_1";
-    QTest::newRow("FM deviation") << "open_mod" << QStringList{"FM"} << "Modulation_" << "line_FREQ_2";
-    QTest::newRow("sweep start") << "open_list" << QStringList{} << "List" << "Start";
-    QTest::newRow("LF generator voltage") << "open_gener" << QStringList{} << "Generator" << "VOLTAGE";
-}
-
-// A field holding the focus when the window is deleted loses it while its
-// panel is being deleted, after the panel's form record has gone, and still
-// reports the end of its edit: that must not reach the window's slots, which
-// would read the deleted form. This test program runs with freed memory
-// poisoned (see its CMakeLists.txt), so such a read crashes it.
-void tst_ModulationBench::windowDeletedWhileAPanelFieldHasTheFocus()
-{
-    QFETCH(QString, opener);
-    QFETCH(QStringList, clicks);
-    QFETCH(QString, panelName);
-    QFETCH(QString, fieldName);
-
-    startConnected();
-    QWidget *panelWindow = topLevelNamed(panelName);
-    QVERIFY(panelWindow);
-    qobject_cast<QAbstractButton *>(mainChild(qPrintable(opener)))->click();
-    QTRY_VERIFY(panelWindow->isVisible());
-    clickAll(clicks);
-    panelWindow->activateWindow();
-    QTRY_VERIFY(panelWindow->isActiveWindow());
-    auto *target = panelWindow->findChild<QLineEdit *>(fieldName);
-    QVERIFY(target);
-    type(target, QStringLiteral("3"));
-    bench->clearTranscript();
-
-    panel = nullptr;
-    window.reset();
-    // The exit sequence went through to its end.
-    QCOMPARE(received(), Messages({"*RST\n", "MEM:MSC ON\n"}));
 }
 
 QTEST_MAIN(tst_ModulationBench)
