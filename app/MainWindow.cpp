@@ -30,8 +30,6 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include <initializer_list>
-
 namespace {
 // How long the exit waits for a device search to let go of the VISA library.
 constexpr int searchStopTimeoutMs = 5000;
@@ -40,18 +38,6 @@ constexpr int searchStopTimeoutMs = 5000;
 QBitmap pixmapMask(const QString &resource)
 {
     return QPixmap(resource).mask();
-}
-
-// A window's widgets outlive its form record while the window is being
-// deleted, and a field losing the focus then still reports the end of its
-// edit: from here on nothing in the window reaches the receiver's slots.
-void stopSignalsTo(const QObject *receiver, QObject *window)
-{
-    if (!window)
-        return;
-    window->disconnect(receiver);
-    for (QObject *part : window->findChildren<QObject *>())
-        part->disconnect(receiver);
 }
 }  // namespace
 
@@ -201,9 +187,6 @@ MainWindow::~MainWindow()
     if (profileStore)
         profileStore->saveQuickProfile(QStringLiteral("last"));
 
-    for (QObject *window : std::initializer_list<QObject *>{modulationPanel, listPanel, generatorPanel, servicePanel,
-                                                           aboutForm, profilePanel})
-        stopSignalsTo(this, window);
     delete roscUnlockBlinker;
     delete freqUnlockBlinker;
     delete modulationPanel;
