@@ -1,8 +1,10 @@
 # Shared by the scripts: the package lists and an idempotent installer.
 BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
-TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all desktop-file-utils"
+TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
+# The install test validates the desktop entry it installs.
+TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils"
 
 # install_packages PKG...: installs with apt-get only what is missing, so a
 # second run costs a dpkg query and nothing more.
