@@ -47,7 +47,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
 
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setStyledWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/images/logotip.png")));
     setWindowTitle(QStringLiteral("ZUV"));
     // The service panel's button stays hidden (and disabled by the form); the

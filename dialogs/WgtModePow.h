@@ -27,9 +27,11 @@ signals:
     void signalSwitchMode();
 
 public slots:
-    // Declared here, not inherited, so that connections by signature reach the
-    // drop-down and roll-up instead of QDialog::open() and QWidget::close().
-    void open();
+    // The drop-down: it replaces QDialog's virtual open(), so the dialog
+    // never opens as a plain window-modal dialog, whoever calls it.
+    void open() override;
+    // The roll-up. QWidget::close() is not virtual: this one hides it for
+    // calls through a WgtModePow and for connections made to it.
     bool close();
     void slotSwitchText();
     void slotShowChilds();

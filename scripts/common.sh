@@ -8,6 +8,8 @@ FUZZ_PACKAGES="clang libclang-rt-14-dev"
 TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa $FUZZ_PACKAGES"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
+# The install test validates the desktop entry it installs.
+TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils"
 
 # install_packages PKG...: installs with apt-get only what is missing, so a
 # second run costs a dpkg query and nothing more.

@@ -29,6 +29,12 @@ void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color
     widget->setPalette(palette);
 }
 
+void setStyledWindowFlags(QWidget *window, Qt::WindowFlags flags)
+{
+    window->ensurePolished();
+    window->setWindowFlags(flags);
+}
+
 void setRoundedMask(QWidget *widget, int radius)
 {
     // A window collapsed to nothing (as at the start of an opening

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPoint>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 class QFont;
 class QWidget;
@@ -13,6 +14,12 @@ class QWidget;
 // The widget's palette gets a solid brush of color as role in every colour
 // group (active, inactive, disabled).
 void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+
+// Gives a window whose form has just been built its window flags. The form is
+// styled first: changing the flags restyles the whole widget tree, and a
+// form styled for the first time by that change is styled again, in full,
+// before it is first painted.
+void setStyledWindowFlags(QWidget *window, Qt::WindowFlags flags);
 
 // Rounded corners for a frameless window: its mask becomes a rounded
 // rectangle of its current size with both radii equal to radius.

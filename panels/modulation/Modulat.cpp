@@ -6,6 +6,7 @@
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
+#include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
 #include "widgets/StepSizes.h"
@@ -40,7 +41,7 @@ Modulat::Modulat(QWidget *parent)
     : QWidget(parent), ui(new Ui::Modulat)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setStyledWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     pulseSize = ui->PULM_->size();
     modSize = ui->AM_->size();
     collapseGroups();

@@ -10,6 +10,7 @@
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
+#include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
 #include "widgets/TimeScale.h"
@@ -76,7 +77,7 @@ List::List(QWidget *parent)
       dialogs(new StandardListDialogs)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setStyledWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     loadingFile = false;
     colorIdle = true;
     minTableHeight = ui->table->height();
