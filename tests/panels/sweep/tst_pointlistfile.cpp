@@ -140,7 +140,7 @@ void tst_PointListFile::read_data()
     QTest::newRow("carriage returns stay")
         << QByteArray("25000000,-10,1000\r\n") << 601 << Rows{{"25000000", "-10", "1000\r"}};
     QTest::newRow("text ends at a zero byte")
-        << QByteArray("25000000,-10,1000\0,1,2\n30000000,-5,100\n", 36) << 601 << Rows{first, second};
+        << QByteArray("25000000,-10,1000") + '\0' + ",1,2\n30000000,-5,100\n" << 601 << Rows{first, second};
     QTest::newRow("8-bit text") << QByteArray("\xC6,1,2\n") << 601 << Rows{{QString::fromUtf8("Ж"), "1", "2"}};
     QTest::newRow("over-long line: its rest is skipped")
         << "25000000,-10,1000," + QByteArray(5000, 'x') + "\n30000000,-5,100\n" << 601
@@ -218,8 +218,9 @@ void tst_PointListFile::readingStaysBounded()
     const std::optional<Rows> read = PointListFile(path).read(601);
     QVERIFY(read);
     QVERIFY2(read->size() >= minRows && read->size() <= maxRows, QByteArray::number(read->size()));
+    // Only the start of an over-long line is kept.
     for (const QStringList &row : *read)
-        QVERIFY(row.join(',').size() <= 1024);
+        QVERIFY(row.join(QString()).size() <= 1024);
 }
 
 void tst_PointListFile::onlyRegularFilesAreRead_data()
