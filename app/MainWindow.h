@@ -66,6 +66,15 @@ private:
     // or send may reach this window's slots or its event filter any more.
     void detachBeforeTeardown();
 
+    // The steps of construction, in their order.
+    void setUpFrame();
+    void setUpFrequencyAndPowerFields();
+    void createPanelsAndDialogs();
+    void setUpMainFormWidgets();
+    // The panel side, the rounded window and the image-shaped buttons.
+    void shapeWindow();
+    void connectPointStepButtons();
+
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
     void createModulationPanel();
