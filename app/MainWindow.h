@@ -25,6 +25,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QVariant>
+#include <optional>
 
 class Form;
 class List;
@@ -157,11 +158,32 @@ public:
     // (which disconnects) and gives back lastEditText.
     QString formatReply(const char *reply, int kind);
 
-    // Connect and disconnect sequences.
+    // Connect and disconnect sequences. The connection's steps, in the order
+    // slot_connect takes them; a step that fails has ended the attempt (and
+    // given the device lock back) before it returns.
+    // The chosen instrument's serial number once its device lock is taken.
+    std::optional<QString> chooseAndLock(const QString &address);
+    bool openExclusively(const QByteArray &resource);
+    // True when the instrument was in mass-storage mode: it has been switched
+    // out of it and dropped.
+    bool dropIfInMassStorageMode();
+    void resetAndShowConnected();
+    bool identify();
+    bool checkFirmware();
+    bool readCalibrationDueDate();
+    void showIdentity();
+    // Reads the limits, then sends the front panel's settings.
     void commandAllSettings();
+    void sendFrontPanelSettings();
+    // The instance slot and the title colour that goes with it.
+    void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
     void disconnectDevice();
+    // The title, the service panel's and the About window's identity texts
+    // back to their disconnected look; the device lock is freed with them.
+    void clearIdentity();
+    void endListOrSweep();
 
     // Instance slots shared by program copies ("/Settings/one".."four").
     void readInstanceSlots();
