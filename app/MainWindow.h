@@ -146,8 +146,8 @@ public:
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
-    QString sendAndQuery(const QString &command, const QByteArray &query, int kind);
-    QString queryValue(const char *format, double value, int kind);
+    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind);
+    QString queryValue(const char *format, double value, ValueKind kind);
     // Drains the instrument's error queue; true when it reported no error
     // (the unlock codes, which say how the instrument runs, do not count).
     // A failed read disconnects and gives false.
@@ -156,7 +156,7 @@ public:
     void showErrorWindow(const QString &message);
     // The field text of a reply; after a failed read it reports the failure
     // (which disconnects) and gives back lastEditText.
-    QString formatReply(const char *reply, int kind);
+    QString formatReply(const char *reply, ValueKind kind);
 
     // Connect and disconnect sequences. The connection's steps, in the order
     // slot_connect takes them; a step that fails has ended the attempt (and
@@ -476,14 +476,14 @@ private:
     void on_line_period_editingFinished();
     void on_line_width_editingFinished();
     void sendRateField(class QLineEdit *field, double min, double max, const QString &prefix, const char *query);
-    void sendDeviationField(class QLineEdit *field, double min, double max, int kind, const char *format);
+    void sendDeviationField(class QLineEdit *field, double min, double max, ValueKind kind, const char *format);
     void sendDutyField(class QLineEdit *field, int min, int max, const QString &prefix, const char *query);
     // Pulse period or width; a width not below the period is refused.
     void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
     void echoRate(class QLineEdit *field, const QString &prefix, const QByteArray &query);
-    void echoValue(class QLineEdit *field, const char *format, int kind);
+    void echoValue(class QLineEdit *field, const char *format, ValueKind kind);
     void echoDuty(class QLineEdit *field, const QString &prefix, const QByteArray &query);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
@@ -558,7 +558,7 @@ private:
     void sendShape(const QPushButton *button, bool afterClick);
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
-    void echoField(class QLineEdit *field, const char *format, int kind);
+    void echoField(class QLineEdit *field, const char *format, ValueKind kind);
 
 
     // ===== Profiles (panels/profiles/) =====
