@@ -25,6 +25,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QVariant>
+#include <optional>
 
 class Form;
 class List;
@@ -65,6 +66,15 @@ private:
     // The first step of taking the windows apart at exit: nothing they emit
     // or send may reach this window's slots or its event filter any more.
     void detachBeforeTeardown();
+
+    // The steps of construction, in their order.
+    void setUpFrame();
+    void setUpFrequencyAndPowerFields();
+    void createPanelsAndDialogs();
+    void setUpMainFormWidgets();
+    // The panel side, the rounded window and the image-shaped buttons.
+    void shapeWindow();
+    void connectPointStepButtons();
 
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
@@ -136,8 +146,8 @@ public:
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
-    QString sendAndQuery(const QString &command, const QByteArray &query, int kind);
-    QString queryValue(const char *format, double value, int kind);
+    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind);
+    QString queryValue(const char *format, double value, ValueKind kind);
     // Drains the instrument's error queue; true when it reported no error
     // (the unlock codes, which say how the instrument runs, do not count).
     // A failed read disconnects and gives false.
@@ -146,13 +156,34 @@ public:
     void showErrorWindow(const QString &message);
     // The field text of a reply; after a failed read it reports the failure
     // (which disconnects) and gives back lastEditText.
-    QString formatReply(const char *reply, int kind);
+    QString formatReply(const char *reply, ValueKind kind);
 
-    // Connect and disconnect sequences.
+    // Connect and disconnect sequences. The connection's steps, in the order
+    // slot_connect takes them; a step that fails has ended the attempt (and
+    // given the device lock back) before it returns.
+    // The chosen instrument's serial number once its device lock is taken.
+    std::optional<QString> chooseAndLock(const QString &address);
+    bool openExclusively(const QByteArray &resource);
+    // True when the instrument was in mass-storage mode: it has been switched
+    // out of it and dropped.
+    bool dropIfInMassStorageMode();
+    void resetAndShowConnected();
+    bool identify();
+    bool checkFirmware();
+    bool readCalibrationDueDate();
+    void showIdentity();
+    // Reads the limits, then sends the front panel's settings.
     void commandAllSettings();
+    void sendFrontPanelSettings();
+    // The instance slot and the title colour that goes with it.
+    void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
     void disconnectDevice();
+    // The title, the service panel's and the About window's identity texts
+    // back to their disconnected look; the device lock is freed with them.
+    void clearIdentity();
+    void endListOrSweep();
 
     // Instance slots shared by program copies ("/Settings/one".."four").
     void readInstanceSlots();
@@ -445,14 +476,14 @@ private:
     void on_line_period_editingFinished();
     void on_line_width_editingFinished();
     void sendRateField(class QLineEdit *field, double min, double max, const QString &prefix, const char *query);
-    void sendDeviationField(class QLineEdit *field, double min, double max, int kind, const char *format);
+    void sendDeviationField(class QLineEdit *field, double min, double max, ValueKind kind, const char *format);
     void sendDutyField(class QLineEdit *field, int min, int max, const QString &prefix, const char *query);
     // Pulse period or width; a width not below the period is refused.
     void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
     void echoRate(class QLineEdit *field, const QString &prefix, const QByteArray &query);
-    void echoValue(class QLineEdit *field, const char *format, int kind);
+    void echoValue(class QLineEdit *field, const char *format, ValueKind kind);
     void echoDuty(class QLineEdit *field, const QString &prefix, const QByteArray &query);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
@@ -527,7 +558,7 @@ private:
     void sendShape(const QPushButton *button, bool afterClick);
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
-    void echoField(class QLineEdit *field, const char *format, int kind);
+    void echoField(class QLineEdit *field, const char *format, ValueKind kind);
 
 
     // ===== Profiles (panels/profiles/) =====

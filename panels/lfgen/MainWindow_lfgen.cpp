@@ -179,7 +179,7 @@ void MainWindow::sendShape(const QPushButton *button, bool afterClick)
     pauseMs(scaledMs(afterRampDirectionMs));
 }
 
-void MainWindow::echoField(QLineEdit *field, const char *format, int kind)
+void MainWindow::echoField(QLineEdit *field, const char *format, ValueKind kind)
 {
     field->setText(queryValue(format, valueWithoutBlanks(field), kind));
 }

@@ -20,7 +20,7 @@ void MainWindow::echoRate(QLineEdit *field, const QString &prefix, const QByteAr
     field->setText(sendAndQuery(rateCommand(prefix, field->text()), query, KindRate));
 }
 
-void MainWindow::echoValue(QLineEdit *field, const char *format, int kind)
+void MainWindow::echoValue(QLineEdit *field, const char *format, ValueKind kind)
 {
     lastEditText = field->text();
     field->setText(queryValue(format, fieldNumber(field), kind));
@@ -38,7 +38,7 @@ void MainWindow::sendRateField(QLineEdit *field, double min, double max, const Q
         echoRate(field, prefix, query);
 }
 
-void MainWindow::sendDeviationField(QLineEdit *field, double min, double max, int kind, const char *format)
+void MainWindow::sendDeviationField(QLineEdit *field, double min, double max, ValueKind kind, const char *format)
 {
     if (!normalizeLineValue(min, max, kind, field) && connected)
         echoValue(field, format, kind);
