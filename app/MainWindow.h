@@ -257,8 +257,8 @@ private:
     QString extRefFreq;
     // unlock_ROSC was shown when the reference keypad opened.
     bool roscUnlockShown = false;
-    AnimationProperty maxPowFadeIn{0, 250, QEasingCurve::OutExpo};
-    AnimationProperty maxPowFadeOut{0, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeIn{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeOut{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
     WgtModePow *modePowDialog = nullptr;  // child of POW
 
 
