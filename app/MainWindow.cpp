@@ -112,8 +112,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->ROSC_FREQ, &QLineEdit::editingFinished, this, &MainWindow::RoscFreq_editingFinished);
     ui->ROSC_FREQ->hide();
 
-    ui->FREQ->installEventFilter(new EventsLineEdit(ui->FREQ, 0, false, false));
-    ui->POW->installEventFilter(new EventsLineEdit(ui->POW, 1, false, false));
+    ui->FREQ->installEventFilter(new EventsLineEdit(ui->FREQ, Freq_Step, false, false));
+    ui->POW->installEventFilter(new EventsLineEdit(ui->POW, Pow_Step, false, false));
 
     choosePanelSide();
     setRoundedMask(this, 10);

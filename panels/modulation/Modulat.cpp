@@ -103,7 +103,7 @@ void Modulat::installFieldFilters()
 
     const struct {
         QLineEdit *field;
-        int stepIndex;
+        StepIndex stepIndex;
     } steps[] = {
         {ui->line_Ampl_1, AM_F_Step},         {ui->line_Ampl_2, AM_Depth_Step},
         {ui->line_FREQ_2, FM_Dev_Step},       {ui->line_FREQ_1, FM_F_Step},
@@ -469,7 +469,7 @@ void Modulat::line_Phase_2_Edited(const QString &text)
     filterDecimalText(text, ui->line_Phase_2);
 }
 
-void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, int stepIndex)
+void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex)
 {
     // The field, the unit key and the keypad's place are measured in the
     // group's coordinates; the group's screen position turns them into

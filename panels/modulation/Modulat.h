@@ -1,6 +1,8 @@
 #ifndef ZUV_PANELS_MODULATION_MODULAT_H
 #define ZUV_PANELS_MODULATION_MODULAT_H
 
+#include "widgets/StepSizes.h"
+
 #include <QEasingCurve>
 #include <QSize>
 #include <QString>
@@ -132,7 +134,7 @@ private:
                               QWidget *secondOther);
 
     // Opens the on-screen keypad for field below it; unitButton is the opener.
-    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, int stepIndex);
+    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex);
 
     int duration = 250;  // of every slide, in milliseconds (before the time scale)
     QSize pulseSize;     // open size of the pulse group
