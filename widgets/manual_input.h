@@ -1,6 +1,8 @@
 #ifndef ZUV_WIDGETS_MANUAL_INPUT_H
 #define ZUV_WIDGETS_MANUAL_INPUT_H
 
+#include "widgets/StepSizes.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QString>

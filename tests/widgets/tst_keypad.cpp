@@ -213,7 +213,7 @@ void TestKeypad::placement()
     const int desktopHeight = QApplication::desktop()->height();
     const int dx = 300;
     const int dy = nearBottom ? desktopHeight - 100 : 100;
-    openKeypad(stage.field, dx, dy, 0, 0, stage.opener->geometry(), withAnchor ? stage.opener : nullptr);
+    openKeypad(stage.field, dx, dy, 0, Freq_Step, stage.opener->geometry(), withAnchor ? stage.opener : nullptr);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
 
