@@ -38,10 +38,6 @@ QPixmap iconPixmap(const QAbstractButton *button)
     return button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off);
 }
 
-}  // namespace
-
-namespace {
-
 // The main window's members behind each kind's switch and value fields.
 struct KindSlots
 {
