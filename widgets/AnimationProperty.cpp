@@ -25,9 +25,9 @@ settingAnimationProperty *strategyOfKind(AnimationKind kind)
     case AnimationKind::Width: return new settingAnimationResizeHoriz;
     case AnimationKind::Size: return new settingAnimationResize;
     case AnimationKind::RotatePicture: return new settingAnimationRotatePixmap;
-    case AnimationKind::GradientBlend: return new settingAnimationQLinearGradient(0);
+    case AnimationKind::GradientBlend: return new settingAnimationQLinearGradient(GradientMode::Blend);
     case AnimationKind::ColourSteps: return new settingAnimationColor;
-    case AnimationKind::GradientSweep: return new settingAnimationQLinearGradient(1);
+    case AnimationKind::GradientSweep: return new settingAnimationQLinearGradient(GradientMode::Sweep);
     case AnimationKind::Opacity: return new settingAnimationTransparency;
     }
     return nullptr;
