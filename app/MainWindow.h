@@ -40,6 +40,8 @@ class generator;
 class openSaveProfile;
 class openSave_XML_FILE;
 class service;
+enum class ModulationKind;
+enum class ModulationWaveform;
 
 namespace Ui {
 class MainWindow;
@@ -288,8 +290,8 @@ private:
     QString extRefFreq;
     // unlock_ROSC was shown when the reference keypad opened.
     bool roscUnlockShown = false;
-    AnimationProperty maxPowFadeIn{0, 250, QEasingCurve::OutExpo};
-    AnimationProperty maxPowFadeOut{0, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeIn{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeOut{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
     WgtModePow *modePowDialog = nullptr;  // child of POW
 
 
@@ -455,14 +457,14 @@ private slots:
 private:
     // Connects the panel's widgets to the members below (construction).
     void connectModulationPanel();
+    void connectWaveformButtons();
 
     void setPulseState(class QAbstractButton *pulseButton);
-    void commandModulationState(class QAbstractButton *kindButton, class QAbstractButton *firstOther,
-                                class QAbstractButton *secondOther, const QString &stateCommand);
+    // The state command of a kind whose switch has just changed; switching
+    // one on switches the others off first.
+    void commandModulationState(ModulationKind kind);
     // A click on AM, FM or PM: its state, then its internal set-up.
-    void switchModulationKind(class QAbstractButton *kindButton, class QAbstractButton *firstOther,
-                              class QAbstractButton *secondOther, const QString &stateCommand,
-                              class QAbstractButton *sourceSwitch, void (MainWindow::*commandKind)());
+    void switchModulationKind(ModulationKind kind);
     // Switching modulation on switches the LF generator off, or else stops a
     // running list or sweep.
     void excludeOtherFeatures();
@@ -475,16 +477,17 @@ private:
     void on_percentLine_Phase_editingFinished();
     void on_line_period_editingFinished();
     void on_line_width_editingFinished();
-    void sendRateField(class QLineEdit *field, double min, double max, const QString &prefix, const char *query);
-    void sendDeviationField(class QLineEdit *field, double min, double max, ValueKind kind, const char *format);
-    void sendDutyField(class QLineEdit *field, int min, int max, const QString &prefix, const char *query);
+    void sendRateField(ModulationKind kind);
+    void sendDepthField(ModulationKind kind);
+    void sendDutyField(ModulationKind kind);
     // Pulse period or width; a width not below the period is refused.
     void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
-    void echoRate(class QLineEdit *field, const QString &prefix, const QByteArray &query);
+    void echoRate(ModulationKind kind);
+    void echoDepth(ModulationKind kind);
+    void echoDuty(ModulationKind kind);
     void echoValue(class QLineEdit *field, const char *format, ValueKind kind);
-    void echoDuty(class QLineEdit *field, const QString &prefix, const QByteArray &query);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 
@@ -507,15 +510,16 @@ private:
     void on_Triangle_Phase_clicked();
     void on_Random_Phase_clicked();
     void on_Rect_Phase_clicked();
-    void commandWaveform(class QAbstractButton *waveformButton);
-    // Writes the waveform that a group (AM_, FM_ or PM_) shows selected.
-    void commandModulationShape(QWidget *group);
+    void commandWaveform(ModulationKind kind, ModulationWaveform waveform);
+    // Writes the waveform that the kind's group shows selected.
+    void commandModulationShape(ModulationKind kind);
 
     // One kind's internal source with its waveform, rate, depth or deviation
     // and duty cycle, as the fields show them.
-    void commandAM();
-    void commandFM();
-    void commandPM();
+    void commandKindInternal(ModulationKind kind);
+    // The values of a kind's internal set-up again, each through its field's
+    // own editing path (clamped to the limits of the new connection).
+    void resendKindValues(ModulationKind kind);
 
     // ===== LF generator (panels/lfgen/) =====
     // The LFO commands of the LF generator panel: the waveform buttons switch

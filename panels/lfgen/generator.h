@@ -1,6 +1,8 @@
 #ifndef ZUV_PANELS_LFGEN_GENERATOR_H
 #define ZUV_PANELS_LFGEN_GENERATOR_H
 
+#include "widgets/StepSizes.h"
+
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -59,7 +61,7 @@ private:
     // The seven waveform buttons, in the form's child order.
     QList<QPushButton *> waveformButtons() const;
     void fitGeneratorFonts();
-    void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, int stepIndex);
+    void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, StepIndex stepIndex);
 
     QSize storedSize{-1, -1};
 };

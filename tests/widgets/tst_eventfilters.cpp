@@ -167,7 +167,7 @@ void EventFiltersTest::stepsFocusedField()
 
     FieldWindow w;
     w.field->setText(text);
-    w.field->installEventFilter(new EventsLineEdit(w.field, stepIndex, noCommit, forceDecimal));
+    w.field->installEventFilter(new EventsLineEdit(w.field, StepIndex(stepIndex), noCommit, forceDecimal));
     w.field->setFocus();
     QTRY_VERIFY(w.field->hasFocus());
     QSignalSpy finished(w.field, &QLineEdit::editingFinished);
