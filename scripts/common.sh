@@ -49,7 +49,7 @@ build_sanitized() {
   cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$link" >/dev/null
+    -DCMAKE_MODULE_LINKER_FLAGS="$link" -DZUV_TEST_TIMEOUT_FACTOR=5 >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
