@@ -594,8 +594,8 @@ void tst_PointTable::keysOpenKeypads()
     }
     QVERIFY(keypad);
     QPointer<manual_input> guard(keypad);
-    // The keys are set up when the opening animation ends.
-    QTest::qWait(50);
+    // The keys are set up, and shown, when the opening animation ends.
+    QTRY_VERIFY(keypad->findChild<QPushButton *>("button_4")->isVisible());
     QCOMPARE(keypad->findChild<QPushButton *>("button_minus")->isEnabled(), signedKeypad);
 
     // A key types into the field through the field's own live filter.
