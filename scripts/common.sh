@@ -42,14 +42,16 @@ asan_runtime() {
 
 # build_sanitized: configures and builds everything in BUILD_DIR with clang,
 # the address and undefined-behaviour sanitizers and warnings as errors (the
-# Qt headers are system headers, so this holds our code only).
+# Qt headers are system headers, so this holds our code only). The bench
+# tests run up to twenty times slower there on a loaded machine: their time
+# limits are ten times the normal build's.
 build_sanitized() {
   local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Werror"
   local link="-shared-libasan -Wl,-rpath,$(dirname "$(asan_runtime)")"
   cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$link" -DZUV_TEST_TIMEOUT_FACTOR=5 >/dev/null
+    -DCMAKE_MODULE_LINKER_FLAGS="$link" -DZUV_TEST_TIMEOUT_FACTOR=10 >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
