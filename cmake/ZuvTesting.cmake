@@ -1,3 +1,13 @@
+# Sanitized code runs several times slower than the normal build: there
+# every test gets this many times the time limit it names.
+set(ZUV_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplier of every test's time limit")
+
+# zuv_set_test_timeout(TEST SECONDS): the test's time limit, scaled.
+function(zuv_set_test_timeout test seconds)
+  math(EXPR limit "${seconds} * ${ZUV_TEST_TIMEOUT_FACTOR}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+endfunction()
+
 # zuv_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [XVFB] [ENV VAR=value ...])
 #
 # Builds one Qt Test executable and registers it with CTest. Every test runs
@@ -23,8 +33,8 @@ function(zuv_add_test)
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run-isolated.sh ${mode} $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES
-      ENVIRONMENT "ZUV_BIN_DIR=${ZUV_BIN_DIR};${T_ENV}"
-      TIMEOUT 300)
+      ENVIRONMENT "ZUV_BIN_DIR=${ZUV_BIN_DIR};${T_ENV}")
+  zuv_set_test_timeout(${T_NAME} 300)
   if(T_XVFB)
     # xvfb-run -a picks its display number racily when several start at once.
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)

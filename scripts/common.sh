@@ -30,3 +30,36 @@ build_all() {
   cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
+
+# The shared AddressSanitizer runtime of Debian's clang. Every sanitized
+# binary links it (-shared-libasan) and finds it through its RPATH: our VISA
+# library then needs no symbol from the program that loads it (it keeps its
+# -Wl,--no-undefined), and a process that is not ours (Debian's python3
+# loading the library) can have the very same runtime preloaded.
+asan_runtime() {
+  clang++ -print-file-name=libclang_rt.asan-x86_64.so
+}
+
+# build_sanitized: configures and builds everything in BUILD_DIR with clang,
+# the address and undefined-behaviour sanitizers and warnings as errors (the
+# Qt headers are system headers, so this holds our code only). The bench
+# tests run up to twenty times slower there on a loaded machine: their time
+# limits are ten times the normal build's.
+build_sanitized() {
+  local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Werror"
+  local link="-shared-libasan -Wl,-rpath,$(dirname "$(asan_runtime)")"
+  cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$link" -DZUV_TEST_TIMEOUT_FACTOR=10 >/dev/null
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+# export_sanitizer_options: what every sanitized process of the suite reports
+# and how. The first report ends the process with a failure; leaks count, but
+# for those the suppression file attributes to the system's own libraries.
+export_sanitizer_options() {
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/sanitizers/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+}

@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs the
 # whole test suite.
+#
+#   test.sh [--sanitize] [CTEST OPTIONS...]
+#
+# --sanitize builds everything with clang, the address and undefined-behaviour
+# sanitizers and warnings as errors, in a build folder of its own
+# (build-sanitize, or ZUV_BUILD_DIR), and runs the whole suite there: any
+# sanitizer report, leak included, fails the test it comes from.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+sanitize=0
+if [ "${1:-}" = --sanitize ]; then
+  sanitize=1
+  shift
+  BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build-sanitize}
+fi
 install_packages $BUILD_PACKAGES $TEST_PACKAGES
-build_all
+if [ "$sanitize" = 1 ]; then
+  build_sanitized
+  export_sanitizer_options
+else
+  build_all
+fi
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -121,6 +121,10 @@ build_initramfs() {
     cp "$bin"/Drivers/devcon32 "$bin"/Drivers/devcon64 "$bin"/Drivers/zuv-usbtmc.rules "$root/zuv/bin/Drivers/"
     mkdir -p "$root$(dirname "$qt_plugin")"
     cp "$qt_plugin" "$root$qt_plugin"
+    # In the sanitized build (scripts/test.sh --sanitize) this brings the
+    # sanitizer runtime along, which the binaries find at the same path: the
+    # machine then runs our library's usbtmc path, exercised nowhere else on
+    # the real driver, checked, and a memory fault there fails its case.
     copy_libraries "$root" "$bin/zuv" "$bin/libDvVISA32.so" "$bin/usbtmc_vm_cases" "$qt_plugin"
     # Uncompressed: unpacking is a copy, quicker than inflating under emulation.
     (cd "$root" && find . | busybox cpio -o -H newc 2>/dev/null) >"$vm/initramfs.cpio.tmp"
