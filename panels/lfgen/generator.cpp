@@ -118,6 +118,16 @@ QLabel *generator::title() const
     return ui->name_generator;
 }
 
+QWidget *generator::settingsGroup() const
+{
+    return ui->AM;
+}
+
+QList<QWidget *> generator::actionWidgets() const
+{
+    return {ui->F, ui->A, ui->Hz, ui->V, ui->DUTY, ui->vvod_Percent};
+}
+
 void generator::selectWaveform(const QString &name)
 {
     bool nameChecked = false;

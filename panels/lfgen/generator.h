@@ -53,8 +53,14 @@ public:
     QLineEdit *amplitudeField() const;
     QLineEdit *dutyField() const;
 
-    // The panel's title, which takes the window's title colour.
+    // The panel's title, which takes the window's title colour, and the
+    // group around the panel's controls; the panel is dragged by both.
     QLabel *title() const;
+    QWidget *settingsGroup() const;
+
+    // The buttons that caption a field or open its keypad; they hold no
+    // setting, and a profile leaves them alone.
+    QList<QWidget *> actionWidgets() const;
 
     // The form; tests reach the widgets through it.
     Ui::generator *ui = nullptr;

@@ -88,6 +88,11 @@ QLabel *service::title() const
     return ui->title;
 }
 
+QWidget *service::settingsGroup() const
+{
+    return ui->AM;
+}
+
 void service::addCalibrationRow(bool relink)
 {
     if (relink)

@@ -47,8 +47,10 @@ public:
     // Shows a temperature read from the instrument, in degrees Celsius.
     void showTemperature(double celsius);
 
-    // The panel's title, which takes the window's title colour.
+    // The panel's title, which takes the window's title colour, and the
+    // group around the panel's controls; the panel is dragged by both.
     QLabel *title() const;
+    QWidget *settingsGroup() const;
 
     // The form; tests reach the widgets through it.
     Ui::service *ui = nullptr;

@@ -1179,6 +1179,54 @@ QList<QLabel *> List::titles() const
     return {ui->title_Sweep_List, ui->title_Sweep, ui->titleList};
 }
 
+QWidget *List::headerGroup() const
+{
+    return ui->List_Sweep;
+}
+
+QLabel *List::headerTitle() const
+{
+    return ui->title_Sweep_List;
+}
+
+QWidget *List::listGroup() const
+{
+    return ui->List__;
+}
+
+QLabel *List::listTitle() const
+{
+    return ui->titleList;
+}
+
+QWidget *List::sweepGroup() const
+{
+    return ui->Sweep__;
+}
+
+QLabel *List::sweepTitle() const
+{
+    return ui->title_Sweep;
+}
+
+QList<QPushButton *> List::fileButtons() const
+{
+    return {ui->save_List, ui->open_List, ui->clear_List};
+}
+
+QPushButton *List::sweepKindSwitch() const
+{
+    return ui->power_toFrom_freq;
+}
+
+QList<QWidget *> List::actionWidgets() const
+{
+    return {ui->label_Stop,  ui->key_Freq_Pow,   ui->key_Start,   ui->key_Step,    ui->key_Stop,
+            ui->key_Time,    ui->label_Freq_Pow, ui->label_Start, ui->label_Step,  ui->label_Time,
+            ui->save_List,   ui->clear_List,     ui->open_List,   ui->right_select, ui->left_select,
+            ui->button_List, ui->button_Sweep};
+}
+
 QList<QPair<QLabel *, QPoint>> List::shownTitles() const
 {
     QList<QPair<QLabel *, QPoint>> shown = {{ui->title_Sweep_List, QPoint()}};

@@ -112,6 +112,23 @@ public:
     QList<QLabel *> titles() const;
     QList<QPair<QLabel *, QPoint>> shownTitles() const;
 
+    // The parts the panel is dragged by: the header with its title, and the
+    // list and sweep groups with theirs. The file buttons and the sweep kind
+    // switch inside them keep their own mouse handling.
+    QWidget *headerGroup() const;
+    QLabel *headerTitle() const;
+    QWidget *listGroup() const;
+    QLabel *listTitle() const;
+    QWidget *sweepGroup() const;
+    QLabel *sweepTitle() const;
+    // Save, open and clear, in this order.
+    QList<QPushButton *> fileButtons() const;
+    QPushButton *sweepKindSwitch() const;
+
+    // The widgets that hold no setting: the sweep fields' labels and keypad
+    // keys, the file, stepping and run buttons. A profile leaves them alone.
+    QList<QWidget *> actionWidgets() const;
+
     // The form; tests reach the widgets through it.
     Ui::List *ui;
     int currentPoint;
