@@ -13,6 +13,7 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
+#include "visa/ReplyBuffers.h"
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
@@ -218,7 +219,7 @@ void MainWindow::slot_connect(QString address)
 
     // An instrument in mass-storage mode is switched out of it and dropped:
     // it re-attaches as a measurement device and hot-plug connects it again.
-    char reply[100];
+    char reply[ReplyBuffers::query];
     rawWrite("MEM:MSC?\n");
     readReply(reply, sizeof reply);
     if (replyText(reply).remove(QLatin1Char('\n')) == QLatin1String("ON")) {
@@ -249,9 +250,10 @@ void MainWindow::slot_connect(QString address)
         return;
     }
 
-    char dueDate[70] = {};
+    char dueDate[ReplyBuffers::dueDate] = {};
+    const QByteArray dueDateFormat = "%" + QByteArray::number(ReplyBuffers::dueDate) + "T";
     lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n",
-                               "%70T", dueDate);
+                               dueDateFormat.constData(), dueDate);
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("connection error"), false);
         return;

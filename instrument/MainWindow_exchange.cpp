@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "visa/ReplyBuffers.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 
@@ -23,8 +24,8 @@ namespace {
 
 // Reply buffer sizes of the exchanges.
 constexpr int opcReplySize = 70;
-constexpr int queryReplySize = 100;
-constexpr int echoReplySize = 150;
+constexpr int queryReplySize = ReplyBuffers::query;
+constexpr int echoReplySize = ReplyBuffers::echo;
 
 // An instrument's error queue is short; one that never reports "no error"
 // must not hold the program in the drain for ever.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/ScpiNumbers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -179,9 +181,38 @@ public:
     static QStringList keys();
 
 private:
-    struct Node;
-    struct NumericSetting;
+    // A numeric setting: where it is kept, in which unit, and which limits
+    // (keys <limits>Max and <limits>Min) clamp it and answer its MAX/MIN
+    // queries.
+    struct NumericSetting
+    {
+        QString key;
+        ScpiUnit unit;
+        QString limits;
+        bool integer = false;
+    };
+    struct Node;          // one header and how it is run
+    class CommandTable;   // the nodes, as the subsystems register them
+
     static const QVector<Node> &commandTable();
+    // The command set, one registration per subsystem.
+    static void addCommonCommands(CommandTable &table);
+    static void addSystemCommands(CommandTable &table);
+    static void addFrequencyCommands(CommandTable &table);
+    static void addPowerCommands(CommandTable &table);
+    static void addOutputCommands(CommandTable &table);
+    static void addReferenceOscillatorCommands(CommandTable &table);
+    static void addModulationCommands(CommandTable &table, const QString &kind);
+    static void addAmCommands(CommandTable &table);
+    static void addFmCommands(CommandTable &table);
+    static void addPmCommands(CommandTable &table);
+    static void addPulseCommands(CommandTable &table);
+    static void addLfGeneratorCommands(CommandTable &table);
+    static void addSweepCommands(CommandTable &table);
+    static void addListCommands(CommandTable &table);
+    static void addMemoryCommands(CommandTable &table);
+    static void addServiceCommands(CommandTable &table);
+
     static QVariantMap factoryState();
 
     static const Node *findNode(const ScpiCommand &command);
@@ -196,8 +227,16 @@ private:
     void put(const QString &key, const QVariant &value);
 
     void pushError(int code, const QString &detail = QString());
+    void pushUndefinedHeader(const ScpiCommand &command);
     QByteArray nextError();
     void reset();
+
+    // "MAX" / "MIN" in either form, and the limit key they name.
+    static bool isLimitWord(const QString &word);
+    static QString limitKey(const QString &limits, const QString &word);
+    // A reply cut to what the program's buffer of bufferSize bytes takes,
+    // on one line.
+    static QByteArray fitReplyBuffer(const QByteArray &text, int bufferSize);
 
     bool readNumber(const QString &parameter, const NumericSetting &setting, double *value);
     double clampToLimits(double value, const NumericSetting &setting);

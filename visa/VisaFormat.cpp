@@ -252,6 +252,28 @@ bool isBlank(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// Reads and drops what is left of a response that was cut: up to its line
+// feed when stopAtLineFeed, else up to END (or a failed read).
+void discardRestOfResponse(ResponseBuffer &in, bool stopAtLineFeed)
+{
+    for (;;) {
+        const int lineFeed = stopAtLineFeed ? in.data.indexOf('\n') : -1;
+        if (lineFeed >= 0) {
+            in.consume(lineFeed + 1);
+            return;
+        }
+        if (in.endSeen) {
+            in.discard();
+            return;
+        }
+        in.data.clear();
+        if (in.fill() != VI_SUCCESS) {
+            in.discard();
+            return;
+        }
+    }
+}
+
 // Reads one response into dest: up to and including the first line feed when
 // stopAtLineFeed, else up to END. capacity < 0: unbounded.
 ViStatus readResponse(ResponseBuffer &in, char *dest, int capacity, bool stopAtLineFeed)
@@ -290,26 +312,10 @@ ViStatus readResponse(ResponseBuffer &in, char *dest, int capacity, bool stopAtL
     dest[capacity] = '\0';
     // Drop the rest of the cut response, so that the next read starts with
     // the next response and not with its tail.
-    if (terminated) {
+    if (terminated)
         in.consume(length);
-        return VI_SUCCESS_MAX_CNT;
-    }
-    for (;;) {
-        const int lineFeed = stopAtLineFeed ? in.data.indexOf('\n') : -1;
-        if (lineFeed >= 0) {
-            in.consume(lineFeed + 1);
-            break;
-        }
-        if (in.endSeen) {
-            in.discard();
-            break;
-        }
-        in.data.clear();
-        if (in.fill() != VI_SUCCESS) {
-            in.discard();
-            break;
-        }
-    }
+    else
+        discardRestOfResponse(in, stopAtLineFeed);
     return VI_SUCCESS_MAX_CNT;
 }
 
@@ -399,86 +405,119 @@ ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
     return VI_SUCCESS;
 }
 
+// One conversion of a read format, "%*12lf" and the like.
+struct ScanSpec
+{
+    bool suppress = false; // '*': read and thrown away, no argument taken
+    int width = -1;        // none
+    Length length = Length::None;
+    char conversion = '\0';
+};
+
+// False when the format ends before its conversion character.
+bool parseScanSpec(const char *&p, ScanSpec *spec)
+{
+    spec->suppress = *p == '*';
+    if (spec->suppress)
+        ++p;
+    if (std::isdigit(static_cast<unsigned char>(*p))) {
+        spec->width = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)) && spec->width < 0x7fffff)
+            spec->width = spec->width * 10 + (*p++ - '0');
+    }
+    spec->length = parseLength(p);
+    spec->conversion = *p;
+    if (!spec->conversion)
+        return false;
+    ++p;
+    return true;
+}
+
+ViStatus scanResponse(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+{
+    const bool stopAtLineFeed = spec.conversion == 'T';
+    if (spec.suppress) {
+        QByteArray scratch(spec.width > 0 ? spec.width : 65536, '\0');
+        return readResponse(in, scratch.data(), scratch.size() - 1, stopAtLineFeed);
+    }
+    char *dest = va_arg(*args, char *);
+    if (!dest)
+        return VI_ERROR_USER_BUF;
+    return readResponse(in, dest, spec.width > 0 ? spec.width - 1 : -1, stopAtLineFeed);
+}
+
+ViStatus scanWord(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+{
+    QByteArray token;
+    const ViStatus status = readToken(in, spec.width > 0 ? spec.width - 1 : -1, acceptWord, &token);
+    if (status != VI_SUCCESS)
+        return status;
+    if (!spec.suppress) {
+        char *dest = va_arg(*args, char *);
+        if (!dest)
+            return VI_ERROR_USER_BUF;
+        std::memcpy(dest, token.constData(), size_t(token.size()) + 1);
+    }
+    return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
+}
+
+ViStatus scanCharacter(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+{
+    ViStatus status = VI_SUCCESS;
+    if (!ensureByte(in, &status))
+        return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
+    if (!spec.suppress) {
+        char *dest = va_arg(*args, char *);
+        if (!dest)
+            return VI_ERROR_USER_BUF;
+        *dest = in.data[0];
+    }
+    in.consume(1);
+    return VI_SUCCESS;
+}
+
+ViStatus scanInteger(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+{
+    QByteArray token;
+    const ViStatus status = readToken(in, spec.width, acceptInteger, &token);
+    if (status != VI_SUCCESS)
+        return status;
+    if (spec.suppress)
+        return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
+    return storeInteger(token, spec.conversion, spec.length, args);
+}
+
+ViStatus scanReal(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+{
+    QByteArray token;
+    const ViStatus status = readToken(in, spec.width, acceptReal, &token);
+    if (status != VI_SUCCESS)
+        return status;
+    if (spec.suppress)
+        return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
+    return storeReal(token, spec.length, args);
+}
+
 ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
 {
-    const bool suppress = *p == '*';
-    if (suppress)
-        ++p;
-    int width = -1;
-    if (std::isdigit(static_cast<unsigned char>(*p))) {
-        width = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p)) && width < 0x7fffff)
-            width = width * 10 + (*p++ - '0');
-    }
-    const Length length = parseLength(p);
-    const char conversion = *p;
-    if (!conversion)
+    ScanSpec spec;
+    if (!parseScanSpec(p, &spec))
         return VI_ERROR_INV_FMT;
-    ++p;
-    switch (conversion) {
+    switch (spec.conversion) {
     case 'T':
-    case 't': {
-        char *dest = suppress ? nullptr : va_arg(*args, char *);
-        if (!suppress && !dest)
-            return VI_ERROR_USER_BUF;
-        if (suppress) {
-            QByteArray scratch(width > 0 ? width : 65536, '\0');
-            return readResponse(in, scratch.data(), scratch.size() - 1, conversion == 'T');
-        }
-        return readResponse(in, dest, width > 0 ? width - 1 : -1, conversion == 'T');
-    }
-    case 's': {
-        QByteArray token;
-        const ViStatus status = readToken(in, width > 0 ? width - 1 : -1, acceptWord, &token);
-        if (status != VI_SUCCESS)
-            return status;
-        if (!suppress) {
-            char *dest = va_arg(*args, char *);
-            if (!dest)
-                return VI_ERROR_USER_BUF;
-            std::memcpy(dest, token.constData(), size_t(token.size()) + 1);
-        }
-        return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
-    }
-    case 'c': {
-        ViStatus status = VI_SUCCESS;
-        if (!ensureByte(in, &status))
-            return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
-        if (!suppress) {
-            char *dest = va_arg(*args, char *);
-            if (!dest)
-                return VI_ERROR_USER_BUF;
-            *dest = in.data[0];
-        }
-        in.consume(1);
-        return VI_SUCCESS;
-    }
+    case 't': return scanResponse(spec, args, in);
+    case 's': return scanWord(spec, args, in);
+    case 'c': return scanCharacter(spec, args, in);
     case 'd':
     case 'i':
     case 'u':
     case 'x':
-    case 'o': {
-        QByteArray token;
-        const ViStatus status = readToken(in, width, acceptInteger, &token);
-        if (status != VI_SUCCESS)
-            return status;
-        if (suppress)
-            return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
-        return storeInteger(token, conversion, length, args);
-    }
+    case 'o': return scanInteger(spec, args, in);
     case 'f':
     case 'e':
     case 'g':
     case 'E':
-    case 'G': {
-        QByteArray token;
-        const ViStatus status = readToken(in, width, acceptReal, &token);
-        if (status != VI_SUCCESS)
-            return status;
-        if (suppress)
-            return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
-        return storeReal(token, length, args);
-    }
+    case 'G': return scanReal(spec, args, in);
     default: return VI_ERROR_NSUP_FMT;
     }
 }

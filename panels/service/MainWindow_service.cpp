@@ -8,6 +8,7 @@
 #include "instrument/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
+#include "visa/ReplyBuffers.h"
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
@@ -27,7 +28,7 @@ namespace {
 
 // Reply buffers: each holds the longest reply, its line feed and a zero.
 constexpr int pointCountReplySize = 100;
-constexpr int pointsReplySize = 5000;
+constexpr int pointsReplySize = ReplyBuffers::calibrationTable;
 constexpr int dacReplySize = 40;
 constexpr int temperatureReplySize = 10;
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class ListDialogs;
+class PointTable;
 class PropertyColor;
 class QLabel;
 class QLineEdit;
@@ -50,11 +51,9 @@ public:
     // and the result is true (nothing to send).
     static bool clampPowerText(QLineEdit *field, double min, double max);
 
-    // One line of a point-list file split into at least three fields.
+    // One line of a point-list file split into at least three fields, as
+    // the file's reader splits it.
     static QStringList parseCsvLine(QString line);
-
-    // The whole table as the bytes of a point-list file.
-    QByteArray pointListFileContents() const;
 
     // Ends a running list or sweep (through its Run button) and reports
     // autoOff().
@@ -204,6 +203,10 @@ private:
     QParallelAnimationGroup *panelAnimation(QWidget *group, bool collapse, int width, int height);
     void swapPanels(QWidget *from, QWidget *to, int width, int height);
     void fitListFonts();
+    // Construction steps: the table's editors and columns, the buttons'
+    // shapes.
+    void setUpTable();
+    void setButtonMasks();
 
     // The sweep fields' set-up for the present sweep kind.
     void setUpSweepField(QLineEdit *field, bool power);
@@ -213,9 +216,8 @@ private:
     void openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, int stepIndex);
 
     bool uploadRunning() const;
-    bool tableIsOneBlankRow() const;
-    bool rowIsBlank(int row) const;
-    QString cellText(int row, int col) const;
+    // The table as texts (a view made on each call).
+    PointTable cells() const;
     int sweepPointCount() const;
     void normaliseCell(int row, int col);
     void replaceTableFromFile(const QString &fileName);

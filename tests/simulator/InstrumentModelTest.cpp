@@ -1,4 +1,5 @@
 #include "simulator/InstrumentModel.h"
+#include "visa/ReplyBuffers.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -203,6 +204,12 @@ void InstrumentModelTest::execute_data()
                     {"SYSTem:ERRor?\n", noError},
                     {"SYSTem:ERRor?\n", noError}}
         << QVariantMap{{"errorQueue", QStringList()}};
+    // An entry longer than the program's error buffer takes (its line feed
+    // and zero included) arrives cut to fit it.
+    QTest::newRow("an overlong error entry is cut to the buffer")
+        << QVariantMap{{"errorQueue", QStringList{"-100,\"" + QString(300, 'e') + "\""}}}
+        << Exchange{{drain, "-100,\"" + QByteArray(ReplyBuffers::echo - 2 - 6, 'e') + "\n"}, {drain, noError}}
+        << QVariantMap{{"errorQueue", QStringList()}};
     QTest::newRow("the queue overflows into -350")
         << QVariantMap{{"errorQueue", repeated<QStringList>(19, "-100,\"Command error\"")}}
         << Exchange{{"X1\n", none}, {"X2\n", none}, {"SYST:ERR:COUN?\n", "20\n"}}
@@ -329,6 +336,10 @@ void InstrumentModelTest::execute_data()
                     {"TEMP?\n", "999.99\n"},
                     {"SERV:SOUR:CDUE?\n", "01.02.2003\n"}}
         << QVariantMap{{"dac", 100}};
+
+    QTest::newRow("due date given as text, cut to the buffer")
+        << QVariantMap{{"calibrationDue", QString(200, 'd')}}
+        << Exchange{{"SERV:SOUR:CDUE?\n", QByteArray(ReplyBuffers::dueDate - 2, 'd') + "\n"}} << QVariantMap();
 
     // The 38 limit queries, in the program's order, with the replies that
     // reproduce its built-in limits.

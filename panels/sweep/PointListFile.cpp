@@ -1,12 +1,14 @@
-#include "panels/sweep/PointListReader.h"
-
-#include "panels/sweep/List.h"
+#include "panels/sweep/PointListFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextCodec>
 
 namespace {
+
+// The table's columns: frequency, power, dwell.
+constexpr int pointFields = 3;
 
 // A point's line is some 30 bytes ("12 000 000 000,-40,5 000 000"); this
 // leaves ample room for line ends and fields after the third.
@@ -36,18 +38,47 @@ QByteArray readBoundedLine(QFile &file, qint64 *budget)
 QStringList fieldsOf(const QByteArray &line)
 {
     // Text ends at the first zero byte, as an 8-bit string does.
-    return List::parseCsvLine(pointListCodec()->toUnicode(line.constData(), int(qstrlen(line.constData()))));
+    return PointListFile::parseLine(
+        PointListFile::codec()->toUnicode(line.constData(), int(qstrlen(line.constData()))));
 }
 
 } // namespace
 
-QTextCodec *pointListCodec()
+PointListFile::PointListFile(const QString &fileName)
+    : fileName(fileName)
 {
-    static QTextCodec *const codec = QTextCodec::codecForName("Windows-1251");
-    return codec;
 }
 
-std::optional<QList<QStringList>> readPointListRows(const QString &fileName, int maxPoints)
+QTextCodec *PointListFile::codec()
+{
+    static QTextCodec *const windows1251 = QTextCodec::codecForName("Windows-1251");
+    return windows1251;
+}
+
+QStringList PointListFile::parseLine(QString line)
+{
+    line.remove('\n');
+    QStringList fields = line.split(line.contains(';') ? ';' : ',', Qt::KeepEmptyParts);
+    while (fields.size() < pointFields)
+        fields.append(QString());
+    for (int i = 0; i < pointFields; ++i)
+        fields[i].replace(',', '.');
+    return fields;
+}
+
+QByteArray PointListFile::contents(const Rows &rows)
+{
+    QByteArray bytes;
+    for (const QStringList &row : rows) {
+        for (int field = 0; field < row.size(); ++field) {
+            bytes += codec()->fromUnicode(row.at(field));
+            bytes += field + 1 < row.size() ? "," : "\n";
+        }
+    }
+    return bytes;
+}
+
+std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
 {
     // Opening a FIFO would wait for a writer, and a device never ends.
     if (!QFileInfo(fileName).isFile())
@@ -56,7 +87,7 @@ std::optional<QList<QStringList>> readPointListRows(const QString &fileName, int
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return std::nullopt;
 
-    QList<QStringList> rows;
+    Rows rows;
     int points = 0;
     qint64 budget = (qint64(qMax(maxPoints, 0)) + 2) * maxLineBytes;
     do {
@@ -74,6 +105,26 @@ std::optional<QList<QStringList>> readPointListRows(const QString &fileName, int
     } while (!file.atEnd() && budget > 0);
 
     if (rows.isEmpty())
-        rows.append(List::parseCsvLine(QString()));
+        rows.append(parseLine(QString()));
     return rows;
+}
+
+bool PointListFile::write(const Rows &rows)
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = contents(rows);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                         && file.commit();
+    if (written) {
+        lastError.clear();
+        return true;
+    }
+    lastError = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+QString PointListFile::errorString() const
+{
+    return lastError;
 }

@@ -1,0 +1,228 @@
+#include "panels/sweep/List.h"
+
+#include "ui_List.h"
+
+#include "widgets/EventsLineEdit.h"
+#include "widgets/LiveFilters.h"
+#include "widgets/SharedValues.h"
+#include "widgets/StepSizes.h"
+#include "widgets/Validators.h"
+#include "widgets/ValueFormat.h"
+#include "widgets/manual_input.h"
+
+#include <QRegExpValidator>
+#include <QRegularExpression>
+
+#include <limits>
+
+// The sweep parameter fields: their live filters and commit checks, their
+// keypads, and the switch between a frequency and a power sweep.
+
+bool List::fieldHoldsPower(const QString &objectName) const
+{
+    const bool powerSweep = ui->power_toFrom_freq->isChecked();
+    return objectName == "Freq_Pow" ? !powerSweep : powerSweep;
+}
+
+void List::on_Start_textEdited(const QString &text)
+{
+    editFreqPow(text);
+}
+
+void List::on_Stop_textEdited(const QString &text)
+{
+    editFreqPow(text);
+}
+
+void List::on_Freq_Pow_textEdited(const QString &text)
+{
+    editFreqPow(text);
+}
+
+void List::editFreqPow(const QString &text)
+{
+    if (!sender())
+        return;
+    auto *field = ui->Sweep__->findChild<QLineEdit *>(sender()->objectName());
+    if (!field)
+        return;
+    if (fieldHoldsPower(field->objectName()))
+        filterSignedText(text, field, false);
+    else
+        filterFrequencyText(field);
+}
+
+void List::on_Start_editingFinished()
+{
+    editFinish();
+}
+
+void List::on_Stop_editingFinished()
+{
+    editFinish();
+}
+
+void List::on_Freq_Pow_editingFinished()
+{
+    editFinish();
+}
+
+void List::editFinish()
+{
+    if (!sender())
+        return;
+    auto *field = findChild<QLineEdit *>(sender()->objectName());
+    if (!field)
+        return;
+    if (fieldHoldsPower(field->objectName()))
+        clampPowerText(field, limitsMin.power, limitsMax.power);
+    else
+        normalizeLineValue(limitsMin.frequency, limitsMax.frequency, KindFrequency, field);
+}
+
+void List::on_Step_textEdited(const QString &text)
+{
+    filterCountText(text, ui->Step);
+}
+
+void List::on_Step_editingFinished()
+{
+    normalizeLineValue(limitsMin.listPoints, limitsMax.listPoints, KindPoints, ui->Step);
+}
+
+void List::on_Time_textEdited(const QString &text)
+{
+    filterTimeText(text, ui->Time);
+}
+
+void List::on_Time_editingFinished()
+{
+    // The dwell limits are 0 until an instrument has reported them; clamping
+    // to them then would turn every dwell (the one a profile restores at
+    // start-up included) into 0. Until then the dwell is only rewritten.
+    const bool limitsKnown = limitsMax.sweepDwell > 0;
+    const int min = limitsKnown ? limitsMin.sweepDwell : 0;
+    const int max = limitsKnown ? limitsMax.sweepDwell : std::numeric_limits<int>::max();
+    normalizeLineValue(min, max, KindDwell, ui->Time);
+}
+
+void List::setUpSweepField(QLineEdit *field, bool power)
+{
+    for (QObject *child : field->children()) {
+        if (dynamic_cast<EventsLineEdit *>(child))
+            delete child;
+    }
+    QValidator *oldValidator = const_cast<QValidator *>(field->validator());
+    field->setValidator(new QRegExpValidator(power ? rxSignedInt : rxFrequency, field));
+    if (oldValidator && oldValidator->parent() == field)
+        delete oldValidator;
+    field->installEventFilter(new EventsLineEdit(field, power ? Pow_Step : Freq_Step, false, false));
+    field->setMaxLength(power ? powMaxLength : freqMaxLength);
+}
+
+QString List::normalisedSweepText(const QString &text, bool power) const
+{
+    // The commit check runs on a scratch field; the text of the field being
+    // edited, which it would overwrite, is kept. A text without a value
+    // reads as 0, as any other text that is no number.
+    const QString editedFieldText = lastEditText;
+    QLineEdit scratch(withoutBlanks(text).isEmpty() ? QStringLiteral("0") : text);
+    if (power)
+        clampPowerText(&scratch, limitsMin.power, limitsMax.power);
+    else
+        normalizeLineValue(limitsMin.frequency, limitsMax.frequency, KindFrequency, &scratch);
+    lastEditText = editedFieldText;
+    return scratch.text();
+}
+
+void List::on_power_toFrom_freq_clicked()
+{
+    const QString freqPow = ui->Freq_Pow->text();
+    const QString start = ui->Start->text();
+    const QString stop = ui->Stop->text();
+    const bool powerSweep = ui->power_toFrom_freq->isChecked();
+
+    const QRegularExpression kindFields("Start|Stop|Freq_Pow");
+    for (QLineEdit *field : findChildren<QLineEdit *>()) {
+        if (field->objectName().contains(kindFields))
+            setUpSweepField(field, fieldHoldsPower(field->objectName()));
+    }
+    const QRegularExpression startStopKeys("key_Start|key_Stop");
+    for (QPushButton *key : findChildren<QPushButton *>()) {
+        if (!key->objectName().contains(startStopKeys))
+            continue;
+        QString caption = key->text();
+        if (powerSweep)
+            key->setText(caption.remove(QRegularExpression("Hz")) + "dBm");
+        else
+            key->setText(caption.remove(QRegularExpression("(dBm)|(dB)")) + "Hz");
+    }
+    ui->key_Freq_Pow->setText(powerSweep ? "Hz" : "dBm");
+    ui->label_Freq_Pow->setText(powerSweep ? "Freq" : "Pow");
+
+    // The kept texts may come from a profile as it was stored: each takes
+    // its field's rules now, before anything reads it.
+    ui->Freq_Pow->setText(normalisedSweepText(otherFreqPow, fieldHoldsPower("Freq_Pow")));
+    ui->Start->setText(normalisedSweepText(otherStart, fieldHoldsPower("Start")));
+    ui->Stop->setText(normalisedSweepText(otherStop, fieldHoldsPower("Stop")));
+    otherFreqPow = freqPow;
+    otherStart = start;
+    otherStop = stop;
+}
+
+void List::openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, int stepIndex)
+{
+    const QPoint offset = ui->Sweep__->pos() + pos();
+    openKeypad(target, offset.x(), offset.y(), unitType, stepIndex, opener->geometry(), nullptr);
+}
+
+void List::on_key_Time_clicked()
+{
+    openSweepKeypad(ui->Time, ui->key_Time, 4, Time_Step);
+}
+
+void List::on_key_Step_clicked()
+{
+    openSweepKeypad(ui->Step, ui->key_Step, 9, Point_Step);
+}
+
+void List::on_key_Freq_Pow_clicked()
+{
+    const bool powerSweep = ui->power_toFrom_freq->isChecked();
+    openSweepKeypad(ui->Freq_Pow, ui->key_Freq_Pow, powerSweep ? 0 : 2,
+                    powerSweep ? Freq_Step : Pow_Step);
+}
+
+void List::on_key_Start_clicked()
+{
+    vvod();
+}
+
+void List::on_key_Stop_clicked()
+{
+    vvod();
+}
+
+void List::vvod()
+{
+    if (!sender())
+        return;
+    const QString keyName = sender()->objectName();
+    auto *target = ui->Sweep__->findChild<QLineEdit *>(QString(keyName).remove("key_"));
+    auto *opener = ui->Sweep__->findChild<QPushButton *>(keyName);
+    if (!target || !opener)
+        return;
+    if (!ui->power_toFrom_freq->isChecked()) {
+        openSweepKeypad(target, opener, 0, Freq_Step);
+        return;
+    }
+    // The power keypad is built here, with a reopen count of its own, as the
+    // keypad's opener would build it.
+    if (keypadRequestDropped(keypadReopenCount))
+        return;
+    const QPoint offset = ui->Sweep__->pos() + pos();
+    auto *keypad = new manual_input(target, offset.x(), offset.y(), 2, Pow_Step,
+                                    opener->geometry(), nullptr);
+    keypad->setFocus(Qt::OtherFocusReason);
+    keypad->activateWindow();
+}
