@@ -45,25 +45,8 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
-
-    setStyledWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/images/logotip.png")));
-    setWindowTitle(QStringLiteral("ZUV"));
-    // The service panel's button stays hidden (and disabled by the form); the
-    // panel is still built and wired.
-    ui->service->close();
-
-    // Window dragging by the frame; the frame's children swallow mouse moves
-    // so that a drag starts only on the frame, except in the two fields,
-    // which keep mouse selection.
-    ui->groupBox->installEventFilter(this);
-    installNotMoveFiltersExcept(ui->groupBox, ui->FREQ, ui->POW);
-
-    ui->POW->setValidator(new QRegExpValidator(rxSignedInt, ui->POW));
-    ui->FREQ->setValidator(new QRegExpValidator(rxFrequency, ui->FREQ));
-    ui->FREQ->installEventFilter(new selectLine(ui->FREQ));
-    ui->POW->installEventFilter(new selectLine(ui->POW));
-    ui->butSetModePow->installEventFilter(new resizeButton(true, ui->butSetModePow));
+    setUpFrame();
+    setUpFrequencyAndPowerFields();
 
     selectionPending = false;
     startingUp = true;
@@ -78,17 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     // allow before any value is written into it.
     ui->FREQ->setMaxLength(freqMaxLength);
 
-    createUnlockBlinkers();
-    createModulationPanel();
-    createListPanel();
-    createGeneratorPanel();
-    createServicePanel();
-    createAboutForm();
-    connectFirmwareDialog();
-    connectSearchSignals();
-    initFrontColorize();
-    createModePowDialog();
-    createHelpMenu();
+    createPanelsAndDialogs();
 
     visa.load("DvVISA32");  // a missing library leaves every entry point failing quietly
 
@@ -100,37 +73,9 @@ MainWindow::MainWindow(QWidget *parent)
     temperatureDue = false;
     serviceLoaded = false;
 
-    installMainFormFilters();
-    ui->right_select_List->hide();
-    ui->left_select_List->hide();
-    ui->unlock_FREQ->hide();
-    ui->unlock_ROSC->hide();
-
-    // ROSC_FREQ stays hidden: it is the target the reference keypad writes to.
-    connect(ui->ROSC_FREQ, &QLineEdit::textEdited, this, &MainWindow::slotSetTextButtonRosc);
-    connect(ui->ROSC_FREQ, &QLineEdit::editingFinished, this, &MainWindow::RoscFreq_editingFinished);
-    ui->ROSC_FREQ->hide();
-
-    ui->FREQ->installEventFilter(new EventsLineEdit(ui->FREQ, 0, false, false));
-    ui->POW->installEventFilter(new EventsLineEdit(ui->POW, 1, false, false));
-
-    choosePanelSide();
-    setRoundedMask(this, 10);
-
-    ui->ROSC->setMask(pixmapMask(QStringLiteral(":/images/Int_Ref.png")));
-    ui->Output->setMask(pixmapMask(QStringLiteral(":/images/RF_mask.png")));
-    for (QPushButton *stepButton : {ui->right_select_List, ui->left_select_List})
-        stepButton->setMask(stepButton->icon().pixmap(stepButton->iconSize(), QIcon::Normal, QIcon::Off).mask());
-
-    // The main window's point-stepping buttons act for the List panel's.
-    // (A lambda, so that the clicked(bool) argument is not taken for
-    // animateClick's duration.)
-    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->nextPointButton()->animateClick(); });
-    connect(ui->left_select_List, &QPushButton::clicked, this, [this] { listPanel->previousPointButton()->animateClick(); });
-    connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
-    connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
-    // The List panel's resizeTable() is connected with the panel's other
-    // signals when the panel is created.
+    setUpMainFormWidgets();
+    shapeWindow();
+    connectPointStepButtons();
 
     installPanelDragFilters();
     initFontSizes();
@@ -144,6 +89,87 @@ MainWindow::MainWindow(QWidget *parent)
     busTriggerMode = false;
     roscUnlockShown = false;
     ui->POW->setMaxLength(powMaxLength);
+}
+
+void MainWindow::setUpFrame()
+{
+    setStyledWindowFlags(this, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/images/logotip.png")));
+    setWindowTitle(QStringLiteral("ZUV"));
+    // The service panel's button stays hidden (and disabled by the form); the
+    // panel is still built and wired.
+    ui->service->close();
+
+    // Window dragging by the frame; the frame's children swallow mouse moves
+    // so that a drag starts only on the frame, except in the two fields,
+    // which keep mouse selection.
+    ui->groupBox->installEventFilter(this);
+    installNotMoveFiltersExcept(ui->groupBox, ui->FREQ, ui->POW);
+}
+
+void MainWindow::setUpFrequencyAndPowerFields()
+{
+    ui->POW->setValidator(new QRegExpValidator(rxSignedInt, ui->POW));
+    ui->FREQ->setValidator(new QRegExpValidator(rxFrequency, ui->FREQ));
+    ui->FREQ->installEventFilter(new selectLine(ui->FREQ));
+    ui->POW->installEventFilter(new selectLine(ui->POW));
+    ui->butSetModePow->installEventFilter(new resizeButton(true, ui->butSetModePow));
+}
+
+void MainWindow::createPanelsAndDialogs()
+{
+    createUnlockBlinkers();
+    createModulationPanel();
+    createListPanel();
+    createGeneratorPanel();
+    createServicePanel();
+    createAboutForm();
+    connectFirmwareDialog();
+    connectSearchSignals();
+    initFrontColorize();
+    createModePowDialog();
+    createHelpMenu();
+}
+
+void MainWindow::setUpMainFormWidgets()
+{
+    installMainFormFilters();
+    ui->right_select_List->hide();
+    ui->left_select_List->hide();
+    ui->unlock_FREQ->hide();
+    ui->unlock_ROSC->hide();
+
+    // ROSC_FREQ stays hidden: it is the target the reference keypad writes to.
+    connect(ui->ROSC_FREQ, &QLineEdit::textEdited, this, &MainWindow::slotSetTextButtonRosc);
+    connect(ui->ROSC_FREQ, &QLineEdit::editingFinished, this, &MainWindow::RoscFreq_editingFinished);
+    ui->ROSC_FREQ->hide();
+
+    ui->FREQ->installEventFilter(new EventsLineEdit(ui->FREQ, Freq_Step, false, false));
+    ui->POW->installEventFilter(new EventsLineEdit(ui->POW, Pow_Step, false, false));
+}
+
+void MainWindow::shapeWindow()
+{
+    choosePanelSide();
+    setRoundedMask(this, 10);
+
+    ui->ROSC->setMask(pixmapMask(QStringLiteral(":/images/Int_Ref.png")));
+    ui->Output->setMask(pixmapMask(QStringLiteral(":/images/RF_mask.png")));
+    for (QPushButton *stepButton : {ui->right_select_List, ui->left_select_List})
+        stepButton->setMask(stepButton->icon().pixmap(stepButton->iconSize(), QIcon::Normal, QIcon::Off).mask());
+}
+
+void MainWindow::connectPointStepButtons()
+{
+    // The main window's point-stepping buttons act for the List panel's.
+    // (A lambda, so that the clicked(bool) argument is not taken for
+    // animateClick's duration.)
+    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->nextPointButton()->animateClick(); });
+    connect(ui->left_select_List, &QPushButton::clicked, this, [this] { listPanel->previousPointButton()->animateClick(); });
+    connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
+    connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
+    // The List panel's resizeTable() is connected with the panel's other
+    // signals when the panel is created.
 }
 
 void MainWindow::finishConstruction()

@@ -25,6 +25,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QVariant>
+#include <optional>
 
 struct DeviceLimits;
 class Form;
@@ -40,6 +41,8 @@ class generator;
 class openSaveProfile;
 class openSave_XML_FILE;
 class service;
+enum class ModulationKind;
+enum class ModulationWaveform;
 
 namespace Ui {
 class MainWindow;
@@ -66,6 +69,15 @@ private:
     // The first step of taking the windows apart at exit: nothing they emit
     // or send may reach this window's slots or its event filter any more.
     void detachBeforeTeardown();
+
+    // The steps of construction, in their order.
+    void setUpFrame();
+    void setUpFrequencyAndPowerFields();
+    void createPanelsAndDialogs();
+    void setUpMainFormWidgets();
+    // The panel side, the rounded window and the image-shaped buttons.
+    void shapeWindow();
+    void connectPointStepButtons();
 
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
@@ -137,8 +149,8 @@ public:
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
-    QString sendAndQuery(const QString &command, const QByteArray &query, int kind);
-    QString queryValue(const char *format, double value, int kind);
+    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind);
+    QString queryValue(const char *format, double value, ValueKind kind);
     // Drains the instrument's error queue; true when it reported no error
     // (the unlock codes, which say how the instrument runs, do not count).
     // A failed read disconnects and gives false.
@@ -147,13 +159,34 @@ public:
     void showErrorWindow(const QString &message);
     // The field text of a reply; after a failed read it reports the failure
     // (which disconnects) and gives back lastEditText.
-    QString formatReply(const char *reply, int kind);
+    QString formatReply(const char *reply, ValueKind kind);
 
-    // Connect and disconnect sequences.
+    // Connect and disconnect sequences. The connection's steps, in the order
+    // slot_connect takes them; a step that fails has ended the attempt (and
+    // given the device lock back) before it returns.
+    // The chosen instrument's serial number once its device lock is taken.
+    std::optional<QString> chooseAndLock(const QString &address);
+    bool openExclusively(const QByteArray &resource);
+    // True when the instrument was in mass-storage mode: it has been switched
+    // out of it and dropped.
+    bool dropIfInMassStorageMode();
+    void resetAndShowConnected();
+    bool identify();
+    bool checkFirmware();
+    bool readCalibrationDueDate();
+    void showIdentity();
+    // Reads the limits, then sends the front panel's settings.
     void commandAllSettings();
+    void sendFrontPanelSettings();
+    // The instance slot and the title colour that goes with it.
+    void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
     void disconnectDevice();
+    // The title, the service panel's and the About window's identity texts
+    // back to their disconnected look; the device lock is freed with them.
+    void clearIdentity();
+    void endListOrSweep();
 
     // Instance slots shared by program copies ("/Settings/one".."four").
     void readInstanceSlots();
@@ -258,8 +291,8 @@ private:
     QString extRefFreq;
     // unlock_ROSC was shown when the reference keypad opened.
     bool roscUnlockShown = false;
-    AnimationProperty maxPowFadeIn{0, 250, QEasingCurve::OutExpo};
-    AnimationProperty maxPowFadeOut{0, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeIn{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
+    AnimationProperty maxPowFadeOut{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
     WgtModePow *modePowDialog = nullptr;  // child of POW
 
 
@@ -425,14 +458,14 @@ private slots:
 private:
     // Connects the panel's widgets to the members below (construction).
     void connectModulationPanel();
+    void connectWaveformButtons();
 
     void setPulseState(class QAbstractButton *pulseButton);
-    void commandModulationState(class QAbstractButton *kindButton, class QAbstractButton *firstOther,
-                                class QAbstractButton *secondOther, const QString &stateCommand);
+    // The state command of a kind whose switch has just changed; switching
+    // one on switches the others off first.
+    void commandModulationState(ModulationKind kind);
     // A click on AM, FM or PM: its state, then its internal set-up.
-    void switchModulationKind(class QAbstractButton *kindButton, class QAbstractButton *firstOther,
-                              class QAbstractButton *secondOther, const QString &stateCommand,
-                              class QAbstractButton *sourceSwitch, void (MainWindow::*commandKind)());
+    void switchModulationKind(ModulationKind kind);
     // Switching modulation on switches the LF generator off, or else stops a
     // running list or sweep.
     void excludeOtherFeatures();
@@ -445,16 +478,17 @@ private:
     void on_percentLine_Phase_editingFinished();
     void on_line_period_editingFinished();
     void on_line_width_editingFinished();
-    void sendRateField(class QLineEdit *field, double min, double max, const QString &prefix, const char *query);
-    void sendDeviationField(class QLineEdit *field, double min, double max, int kind, const char *format);
-    void sendDutyField(class QLineEdit *field, int min, int max, const QString &prefix, const char *query);
+    void sendRateField(ModulationKind kind);
+    void sendDepthField(ModulationKind kind);
+    void sendDutyField(ModulationKind kind);
     // Pulse period or width; a width not below the period is refused.
     void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
-    void echoRate(class QLineEdit *field, const QString &prefix, const QByteArray &query);
-    void echoValue(class QLineEdit *field, const char *format, int kind);
-    void echoDuty(class QLineEdit *field, const QString &prefix, const QByteArray &query);
+    void echoRate(ModulationKind kind);
+    void echoDepth(ModulationKind kind);
+    void echoDuty(ModulationKind kind);
+    void echoValue(class QLineEdit *field, const char *format, ValueKind kind);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 
@@ -477,15 +511,16 @@ private:
     void on_Triangle_Phase_clicked();
     void on_Random_Phase_clicked();
     void on_Rect_Phase_clicked();
-    void commandWaveform(class QAbstractButton *waveformButton);
-    // Writes the waveform that a group (AM_, FM_ or PM_) shows selected.
-    void commandModulationShape(QWidget *group);
+    void commandWaveform(ModulationKind kind, ModulationWaveform waveform);
+    // Writes the waveform that the kind's group shows selected.
+    void commandModulationShape(ModulationKind kind);
 
     // One kind's internal source with its waveform, rate, depth or deviation
     // and duty cycle, as the fields show them.
-    void commandAM();
-    void commandFM();
-    void commandPM();
+    void commandKindInternal(ModulationKind kind);
+    // The values of a kind's internal set-up again, each through its field's
+    // own editing path (clamped to the limits of the new connection).
+    void resendKindValues(ModulationKind kind);
 
     // ===== LF generator (panels/lfgen/) =====
     // The LFO commands of the LF generator panel: the waveform buttons switch
@@ -528,12 +563,12 @@ private:
     void sendShape(const QPushButton *button, bool afterClick);
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
-    void echoField(class QLineEdit *field, const char *format, int kind);
+    void echoField(class QLineEdit *field, const char *format, ValueKind kind);
     // An edited field clamped to the instrument's limit and reformatted,
     // then, while the generator is on, sent with its echo shown. (Defined
     // beside its only callers, the generator's edit slots.)
     template <typename Limit>
-    void normaliseThenEcho(class QLineEdit *field, Limit DeviceLimits::*limit, int kind, const char *echo);
+    void normaliseThenEcho(class QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
 
 
     // ===== Profiles (panels/profiles/) =====

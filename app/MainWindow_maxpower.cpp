@@ -9,13 +9,11 @@
 #include "dialogs/WgtModePow.h"
 
 namespace {
-// The opacity strategy of the animation framework.
-constexpr int transparencyAnimation = 9;
 constexpr int fadeDurationMs = 400;
 
 void configureFade(AnimationProperty &fade, QWidget *target, int from, int to)
 {
-    fade.setType(transparencyAnimation);
+    fade.setType(AnimationKind::Opacity);
     fade.setStartValue(from);
     fade.setEndValue(to);
     fade.setTarget(target);

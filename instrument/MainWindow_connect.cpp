@@ -174,7 +174,35 @@ void MainWindow::slot_connect(QString address)
     deviceList.hide();
     selectionPending = false;
 
-    // The title is model + " (" + serial + ")", from the chosen button.
+    const std::optional<QString> serial = chooseAndLock(address);
+    if (!serial || !openExclusively(latin1Text(address)))
+        return;
+    // The instrument is ours from here on. The sequence's pauses let device
+    // changes in (another instrument plugged, the notifications of this one
+    // coming back from mass-storage mode), and their handler keeps the
+    // connection only while this serial number is on the bus; the identity
+    // confirms it further down.
+    connectedSerial = *serial;
+    if (dropIfInMassStorageMode())
+        return;
+
+    resetAndShowConnected();
+    if (!identify() || !checkFirmware() || !readCalibrationDueDate())
+        return;
+
+    if (ui->wgtMaxPow->isVisible())
+        setModeMaxPow(true);  // the maximum-power mode was left on
+    if (connected) {
+        showIdentity();
+        commandAllSettings();  // the limits first, then the front panel's settings
+        if (connected)
+            takeInstanceColours();
+    }
+    activateWindow();
+}
+
+std::optional<QString> MainWindow::chooseAndLock(const QString &address)
+{
     QPushButton *chosen = deviceList.checkedButton();
     if (!chosen) {
         for (QPushButton *button : deviceList.buttons()) {
@@ -184,22 +212,27 @@ void MainWindow::slot_connect(QString address)
     }
     if (!chosen) {
         reportError(QString(), false);
-        return;
+        return std::nullopt;
     }
-    QString title = chosen->text();
+    // The title is model + " (" + serial + ")", from the chosen button.
+    const QString buttonText = chosen->text();
+    QString title = buttonText;
     title.replace(QLatin1Char('\n'), QStringLiteral(" ("));
     title += QLatin1Char(')');
     if (!takeWindowTitle(title, this)) {
         reportError(QString(), false);  // another copy holds it
-        return;
+        return std::nullopt;
     }
+    return buttonText.section(QLatin1Char('\n'), 1);
+}
 
+bool MainWindow::openExclusively(const QByteArray &resource)
+{
     // A failed open gives the title back: kept, it would lock every program
     // copy, this one included, out of the instrument for good.
-    QByteArray resource = latin1Text(address);
     if (!openSession(resource.constData())) {
         setWindowTitle(plainWindowTitle);
-        return;
+        return false;
     }
     visa.viClose(instrumentSession);
     lastStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
@@ -207,66 +240,76 @@ void MainWindow::slot_connect(QString address)
         visa.viClose(instrumentSession);
         instrumentSession = VI_NULL;
         setWindowTitle(plainWindowTitle);
-        return;
+        return false;
     }
     visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
-    // The instrument is ours from here on. The sequence's pauses let device
-    // changes in (another instrument plugged, the notifications of this one
-    // coming back from mass-storage mode), and their handler keeps the
-    // connection only while this serial number is on the bus; the identity
-    // confirms it further down.
-    connectedSerial = chosen->text().section(QLatin1Char('\n'), 1);
+    return true;
+}
 
+bool MainWindow::dropIfInMassStorageMode()
+{
     // An instrument in mass-storage mode is switched out of it and dropped:
     // it re-attaches as a measurement device and hot-plug connects it again.
     char reply[ReplyBuffers::query];
     rawWrite("MEM:MSC?\n");
     readReply(reply, sizeof reply);
-    if (replyText(reply).remove(QLatin1Char('\n')) == QLatin1String("ON")) {
-        rawWrite("MEM:MSC OFF\n");
-        disconnectDevice();
-        return;
-    }
+    if (replyText(reply).remove(QLatin1Char('\n')) != QLatin1String("ON"))
+        return false;
+    rawWrite("MEM:MSC OFF\n");
+    disconnectDevice();
+    return true;
+}
 
+void MainWindow::resetAndShowConnected()
+{
     rawWrite("*RST\n");
     connected = true;
     ui->connect->setChecked(true);
     ui->connect->repaint();
     pauseMs(5);
+}
 
+bool MainWindow::identify()
+{
+    char reply[100];
     rawWrite("*IDN?\n");
     lastStatus = readReply(reply, sizeof reply);
     const QString identity = replyText(reply);
     if (lastStatus != VI_SUCCESS || !isIdentityReply(identity)) {
         reportError(QStringLiteral("no access to the device"), false);
-        return;
+        return false;
     }
     idnFields = identity.split(QLatin1Char(','), Qt::KeepEmptyParts);
     idnFields[2].remove(QLatin1Char('\n'));
+    return true;
+}
 
+bool MainWindow::checkFirmware()
+{
     const QStringList revision = idnFields.last().split(QLatin1Char('.'));
     if (revision.size() > 2 && saturatedInt(revision.at(1)) <= 3) {
         reportError(firmwareRefusal, true);
-        return;
+        return false;
     }
+    return true;
+}
 
+bool MainWindow::readCalibrationDueDate()
+{
     char dueDate[ReplyBuffers::dueDate] = {};
     const QByteArray dueDateFormat = "%" + QByteArray::number(ReplyBuffers::dueDate) + "T";
     lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n",
                                dueDateFormat.constData(), dueDate);
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("connection error"), false);
-        return;
+        return false;
     }
     aboutForm->setCalibrationDueDate(replyText(dueDate).remove(QLatin1Char('\n')));
+    return true;
+}
 
-    if (ui->wgtMaxPow->isVisible())
-        setModeMaxPow(true);  // the maximum-power mode was left on
-    if (!connected) {
-        activateWindow();
-        return;
-    }
-
+void MainWindow::showIdentity()
+{
     const QString &model = idnFields.at(1);
     const QString &serial = idnFields.at(2);
     ui->title->resize(171, ui->title->height());
@@ -285,18 +328,16 @@ void MainWindow::slot_connect(QString address)
             aboutForm->setUpdateVisible(true);
     }
     connectedSerial = serial;
+}
 
-    commandAllSettings();
-
-    if (connected) {
-        QCoreApplication::processEvents();
-        takeInstanceSlot();
-        setTitleColor(titleColorForSlot(instanceSlotIndex), true);
-        slotFrontColorizeButton(listPanel);
-        slotFrontColorizeButton(modulationPanel);
-        slotFrontColorizeButton(generatorPanel);
-    }
-    activateWindow();
+void MainWindow::takeInstanceColours()
+{
+    QCoreApplication::processEvents();
+    takeInstanceSlot();
+    setTitleColor(titleColorForSlot(instanceSlotIndex), true);
+    slotFrontColorizeButton(listPanel);
+    slotFrontColorizeButton(modulationPanel);
+    slotFrontColorizeButton(generatorPanel);
 }
 
 void MainWindow::commandAllSettings()
@@ -305,12 +346,14 @@ void MainWindow::commandAllSettings()
     temperatureDue = false;
     temperatureTimerId = startTimer(15000);
 
-    readDeviceLimits();
-    if (!connected) {
-        setCursor(Qt::ArrowCursor);
-        return;
-    }
+    readDeviceLimits();  // a failed read ends the connection
+    if (connected)
+        sendFrontPanelSettings();
+    setCursor(Qt::ArrowCursor);
+}
 
+void MainWindow::sendFrontPanelSettings()
+{
     rawWrite(ui->ROSC->isChecked() ? "ROSCillator:SOURce EXTernal\n" : "ROSCillator:SOURce INTernal\n");
     rawWrite(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
     lastEditText = ui->FREQ->text();
@@ -327,7 +370,6 @@ void MainWindow::commandAllSettings()
     }
     if (ui->ROSC->isChecked())
         RoscFreq_editingFinished();
-    setCursor(Qt::ArrowCursor);
 }
 
 void MainWindow::readDeviceLimits()
@@ -408,18 +450,7 @@ void MainWindow::disconnectDevice()
     instrumentSession = VI_NULL;
     ui->connect->setChecked(false);
 
-    ui->title->resize(131, ui->title->height());
-    ui->title->setText(disconnectedText);
-    setWindowTitle(plainWindowTitle);  // frees the device lock
-
-    setPanelLabel(servicePanel, "serias", ui->title->text());
-    setPanelLabel(servicePanel, "label_6", QStringLiteral("Firmware:"));
-    setPanelLabel(servicePanel, "text_temp", QString());
-
-    aboutForm->setSerialNumber(QString());
-    aboutForm->setFirmwareRevision(QString());
-    aboutForm->setCalibrationDueDate(QString());
-    aboutForm->setUpdateVisible(false);
+    clearIdentity();  // frees the device lock too
 
     if (firmwareDialog.isVisible())
         firmwareDialog.close();
@@ -434,15 +465,7 @@ void MainWindow::disconnectDevice()
 
     ui->unlock_FREQ->hide();
     hideUnlockRosc();
-
-    // Sweep and list mode end with the connection (the panel's own
-    // switch-off handling runs).
-    QPushButton *listButton = panelChild<QPushButton>(listPanel, "button_List");
-    QPushButton *sweepButton = panelChild<QPushButton>(listPanel, "button_Sweep");
-    if (listButton && listButton->isChecked())
-        listButton->click();
-    else if (sweepButton && sweepButton->isChecked())
-        sweepButton->click();
+    endListOrSweep();
 
     connectedSerial.clear();
 
@@ -455,4 +478,32 @@ void MainWindow::disconnectDevice()
 
     resetDeviceLimits(false);
     setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::clearIdentity()
+{
+    ui->title->resize(131, ui->title->height());
+    ui->title->setText(disconnectedText);
+    setWindowTitle(plainWindowTitle);  // frees the device lock
+
+    setPanelLabel(servicePanel, "serias", ui->title->text());
+    setPanelLabel(servicePanel, "label_6", QStringLiteral("Firmware:"));
+    setPanelLabel(servicePanel, "text_temp", QString());
+
+    aboutForm->setSerialNumber(QString());
+    aboutForm->setFirmwareRevision(QString());
+    aboutForm->setCalibrationDueDate(QString());
+    aboutForm->setUpdateVisible(false);
+}
+
+void MainWindow::endListOrSweep()
+{
+    // Sweep and list mode end with the connection (the panel's own
+    // switch-off handling runs).
+    QPushButton *listButton = panelChild<QPushButton>(listPanel, "button_List");
+    QPushButton *sweepButton = panelChild<QPushButton>(listPanel, "button_Sweep");
+    if (listButton && listButton->isChecked())
+        listButton->click();
+    else if (sweepButton && sweepButton->isChecked())
+        sweepButton->click();
 }

@@ -168,7 +168,7 @@ void MainWindow::queryInteger(const char *query, int *target, ReplyConverter con
         *target = int(value);
 }
 
-QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, int kind)
+QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind)
 {
     // The buffer it is written from holds at most 149 characters.
     rawWrite(latin1Text(command).left(echoReplySize - 1));
@@ -178,7 +178,7 @@ QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query
     return formatReply(reply, kind);
 }
 
-QString MainWindow::queryValue(const char *format, double value, int kind)
+QString MainWindow::queryValue(const char *format, double value, ValueKind kind)
 {
     char reply[echoReplySize] = {};
     lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value,
@@ -265,7 +265,7 @@ void MainWindow::showErrorWindow(const QString &message)
     setCursor(Qt::ArrowCursor);
 }
 
-QString MainWindow::formatReply(const char *reply, int kind)
+QString MainWindow::formatReply(const char *reply, ValueKind kind)
 {
     if (lastStatus != VI_SUCCESS) {
         char description[256] = {};

@@ -167,7 +167,7 @@ QString sixSignificantDigits(double value)
     return fixed;
 }
 
-QString formatReplyText(const char *reply, int kind)
+QString formatReplyText(const char *reply, ValueKind kind)
 {
     switch (kind) {
     case KindFrequency:

@@ -5,6 +5,8 @@
 // optionally a blank and a unit word, and a line feed ("25 MHZ\n"); these
 // functions bring it to the field's unit (Hz, microseconds, volts, MHz).
 
+#include "widgets/ValueKind.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -46,9 +48,9 @@ bool replyNumber(const char *reply, ReplyConverter convert, double *value);
 // Whether a text (digit groups allowed) reads as a finite number.
 bool isFiniteNumberText(const QString &text);
 
-// The field text of a successfully read reply for a ValueKind (0..12; any
+// The field text of a successfully read reply for a kind up to KindDuty (any
 // other kind gives the reply without its line feeds).
-QString formatReplyText(const char *reply, int kind);
+QString formatReplyText(const char *reply, ValueKind kind);
 
 // A number printed with 6 significant digits but never in exponent form,
 // so that a field can read it back: 1e+06 is written 1000000.

@@ -16,50 +16,50 @@
 
 namespace {
 
-settingAnimationProperty *strategyOfType(int type)
+settingAnimationProperty *strategyOfKind(AnimationKind kind)
 {
-    switch (type) {
-    case 0: return new settingAnimationMoveHoriz;
-    case 1: return new settingAnimationMoveVert;
-    case 2: return new settingAnimationResizeVert;
-    case 3: return new settingAnimationResizeHoriz;
-    case 4: return new settingAnimationResize;
-    case 5: return new settingAnimationRotatePixmap;
-    case 6: return new settingAnimationQLinearGradient(0);
-    case 7: return new settingAnimationColor;
-    case 8: return new settingAnimationQLinearGradient(1);
-    case 9: return new settingAnimationTransparency;
-    default: return nullptr;
+    switch (kind) {
+    case AnimationKind::MoveRight: return new settingAnimationMoveHoriz;
+    case AnimationKind::MoveDown: return new settingAnimationMoveVert;
+    case AnimationKind::Height: return new settingAnimationResizeVert;
+    case AnimationKind::Width: return new settingAnimationResizeHoriz;
+    case AnimationKind::Size: return new settingAnimationResize;
+    case AnimationKind::RotatePicture: return new settingAnimationRotatePixmap;
+    case AnimationKind::GradientBlend: return new settingAnimationQLinearGradient(GradientMode::Blend);
+    case AnimationKind::ColourSteps: return new settingAnimationColor;
+    case AnimationKind::GradientSweep: return new settingAnimationQLinearGradient(GradientMode::Sweep);
+    case AnimationKind::Opacity: return new settingAnimationTransparency;
     }
+    return nullptr;
 }
 
 } // namespace
 
-AnimationProperty::AnimationProperty(int type, int ms, const QEasingCurve &curve)
+AnimationProperty::AnimationProperty(AnimationKind kind, int ms, const QEasingCurve &curve)
 {
-    setType(type);
+    setType(kind);
     easingCurve = curve;
     duration = ms;
     startValue = -1;
     steps = 1;
 }
 
-AnimationProperty::AnimationProperty(QWidget *target, int type, int ms, const QEasingCurve &curve)
-    : AnimationProperty(type, ms, curve)
+AnimationProperty::AnimationProperty(QWidget *target, AnimationKind kind, int ms, const QEasingCurve &curve)
+    : AnimationProperty(kind, ms, curve)
 {
     targets = {target};
 }
 
-AnimationProperty::AnimationProperty(const QVector<QWidget *> &widgets, int type, int ms,
+AnimationProperty::AnimationProperty(const QVector<QWidget *> &widgets, AnimationKind kind, int ms,
                                      const QEasingCurve &curve)
-    : AnimationProperty(type, ms, curve)
+    : AnimationProperty(kind, ms, curve)
 {
     targets = widgets;
 }
 
-void AnimationProperty::setType(int type)
+void AnimationProperty::setType(AnimationKind kind)
 {
-    settingAnimationProperty *chosen = strategyOfType(type);
+    settingAnimationProperty *chosen = strategyOfKind(kind);
     if (!chosen)
         return;
     // A replaced strategy may still be relaying the values of a running

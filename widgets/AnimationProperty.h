@@ -1,6 +1,8 @@
 #ifndef ZUV_WIDGETS_ANIMATIONPROPERTY_H
 #define ZUV_WIDGETS_ANIMATIONPROPERTY_H
 
+#include "widgets/AnimationKind.h"
+
 #include <QEasingCurve>
 #include <QObject>
 #include <QVector>
@@ -9,12 +11,8 @@ class QParallelAnimationGroup;
 class QWidget;
 class settingAnimationProperty;
 
-// A reusable description of an animation of several widgets in one of ten
-// ways chosen by a type number:
-//   0 move right by end, 1 move down by end, 2 height to end, 3 width to end,
-//   4 size to (params[0], params[1]), 5 rotate a label's picture,
-//   6 and 8 gradient over a label's picture (12 colour parameters),
-//   7 colour through RGB triples (at least 6 parameters), 9 opacity.
+// A reusable description of an animation of several widgets in one of the
+// ways of AnimationKind.
 // Each start builds fresh animations from the current settings, runs them
 // once in parallel (one chain of `steps` animations per target when steps is
 // above 1), lets them delete themselves and emits finish().
@@ -22,12 +20,13 @@ class AnimationProperty : public QObject
 {
     Q_OBJECT
 public:
-    AnimationProperty(int type, int duration, const QEasingCurve &curve);
-    AnimationProperty(QWidget *target, int type, int duration, const QEasingCurve &curve);
-    AnimationProperty(const QVector<QWidget *> &targets, int type, int duration, const QEasingCurve &curve);
+    AnimationProperty(AnimationKind kind, int duration, const QEasingCurve &curve);
+    AnimationProperty(QWidget *target, AnimationKind kind, int duration, const QEasingCurve &curve);
+    AnimationProperty(const QVector<QWidget *> &targets, AnimationKind kind, int duration,
+                      const QEasingCurve &curve);
 
-    // Types 0 to 9 select their way of animating; any other type is ignored.
-    void setType(int type);
+    // A value outside AnimationKind is ignored.
+    void setType(AnimationKind kind);
     void setEndValue(int value) { endValue = value; }
     // -1 (the default): from the property's current value.
     void setStartValue(int value) { startValue = value; }

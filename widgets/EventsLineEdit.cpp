@@ -46,7 +46,7 @@ qint64 saturatedSum(qint64 a, qint64 b)
 
 } // namespace
 
-EventsLineEdit::EventsLineEdit(QObject *parent, int stepIndex, bool noCommit, bool forceDecimal)
+EventsLineEdit::EventsLineEdit(QObject *parent, StepIndex stepIndex, bool noCommit, bool forceDecimal)
     : QObject(parent)
     , stepIndex(stepIndex)
     , noCommit(noCommit)

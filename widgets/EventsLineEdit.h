@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "widgets/StepSizes.h"
+
 class QLineEdit;
 
 // Installed on a numeric QLineEdit: the mouse wheel and the Up and Down keys
@@ -14,7 +16,7 @@ class QLineEdit;
 class EventsLineEdit : public QObject
 {
 public:
-    EventsLineEdit(QObject *parent, int stepIndex, bool noCommit, bool forceDecimal);
+    EventsLineEdit(QObject *parent, StepIndex stepIndex, bool noCommit, bool forceDecimal);
 
     // The text that one step in direction (+1 or -1) makes of text (not yet
     // grouped); the stepping rules without a widget.
@@ -28,7 +30,7 @@ private:
     bool floorsAtZero() const;
     void step(QLineEdit *field, int direction);
 
-    int stepIndex;
+    StepIndex stepIndex;
     bool noCommit;
     bool forceDecimal;
 };

@@ -81,7 +81,7 @@ QString stepDisplayText(double value)
     return trimTrailingZeros(groupNumber(text));
 }
 
-QString stepSettingText(int stepIndex)
+QString stepSettingText(StepIndex stepIndex)
 {
     const QVariant step = stepSetting(stepIndex);
     if (step.type() == QVariant::Double)
@@ -90,7 +90,7 @@ QString stepSettingText(int stepIndex)
     return trimTrailingZeros(groupNumber(text));
 }
 
-bool storeStepText(int stepIndex, const QString &text)
+bool storeStepText(StepIndex stepIndex, const QString &text)
 {
     if (stepIndex < 0 || stepIndex >= StepCount)
         return false;

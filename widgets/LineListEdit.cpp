@@ -31,7 +31,7 @@ bool passesUnchanged(const QKeyEvent *key)
 
 } // namespace
 
-LineListEdit::LineListEdit(QObject *parent, int kind)
+LineListEdit::LineListEdit(QObject *parent, ValueKind kind)
     : QObject(parent)
     , kind(kind)
 {

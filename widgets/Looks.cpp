@@ -75,16 +75,16 @@ bool isDateAhead(const QString &date)
     return parsed.isValid() && parsed > QDate::currentDate();
 }
 
-QString elideText(const QFont &font, const QString &text, int width, int mode)
+QString elideText(const QFont &font, const QString &text, int width, Qt::TextElideMode mode)
 {
-    if (mode < 0 || mode > 2)
+    if (mode == Qt::ElideNone)
         return text;
     const QFontMetrics metrics(font);
     QString result = text;
     while (!result.isEmpty() && metrics.horizontalAdvance(result) > width) {
-        if (mode == 0)
+        if (mode == Qt::ElideLeft)
             result.remove(0, 1);
-        else if (mode == 1)
+        else if (mode == Qt::ElideMiddle)
             result.remove(int(0.5 * result.length()), 1);
         else
             result.chop(1);

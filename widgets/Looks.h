@@ -37,9 +37,10 @@ void showHint(const QString &text, QPoint point, int dy);
 bool isDateAhead(const QString &date);
 
 // text shortened until it fits width in font, by removing characters from the
-// front (mode 0), the middle (1) or the end (2); a shortened text longer than
-// 4 characters shows "..." in its middle.
-QString elideText(const QFont &font, const QString &text, int width, int mode);
+// front (Qt::ElideLeft), the middle (Qt::ElideMiddle) or the end
+// (Qt::ElideRight); a shortened text longer than 4 characters shows "..." in
+// its middle. Qt::ElideNone leaves text as it is.
+QString elideText(const QFont &font, const QString &text, int width, Qt::TextElideMode mode);
 
 // Light-blue gradient background of the framed pop-up windows.
 QString panelStyleSheet();

@@ -21,7 +21,7 @@ QColor shifted(const QColor &start, const int *deltas, double t)
 
 } // namespace
 
-PropertyQLinearGradient::PropertyQLinearGradient(QObject *watched, int gradientMode)
+PropertyQLinearGradient::PropertyQLinearGradient(QObject *watched, GradientMode gradientMode)
     : QObject(nullptr), widget(qobject_cast<QWidget *>(watched)), mode(gradientMode)
 {
     updateStepCount();
@@ -37,7 +37,7 @@ void PropertyQLinearGradient::setGradientProperty(int newValue)
         widget->repaint();
 }
 
-void PropertyQLinearGradient::setMode(int newMode)
+void PropertyQLinearGradient::setMode(GradientMode newMode)
 {
     mode = newMode;
     updateStepCount();
@@ -61,12 +61,15 @@ void PropertyQLinearGradient::setColors(const QColor &startFirst, const QColor &
 void PropertyQLinearGradient::updateStepCount()
 {
     startStep = 0;
-    if (mode == 0) {
+    switch (mode) {
+    case GradientMode::Blend:
         stepCount = 0;
         for (int delta : colorDeltas)
             stepCount = qMax(stepCount, std::abs(delta));
-    } else if (mode == 1) {
+        break;
+    case GradientMode::Sweep:
         stepCount = widget ? widget->width() : 0;
+        break;
     }
 }
 
@@ -81,7 +84,7 @@ void PropertyQLinearGradient::updateRegion()
 QLinearGradient PropertyQLinearGradient::currentGradient() const
 {
     QLinearGradient gradient(0, 0, widget->width(), widget->height());
-    if (mode == 0) {
+    if (mode == GradientMode::Blend) {
         // Equal colours give no steps: the start colours stay.
         const double t = stepCount > 0 ? double(value) / stepCount : 0.0;
         gradient.setColorAt(0, shifted(startColors[0], colorDeltas, t));

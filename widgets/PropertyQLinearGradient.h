@@ -10,15 +10,20 @@ class QLabel;
 class QLinearGradient;
 class QWidget;
 
+// How the gradient moves from its start pair of colours to its end pair.
+enum class GradientMode {
+    Blend,  // the start pair turns into the end pair step by step
+    Sweep,  // the end pair sweeps across the label's width
+};
+
 // Gives a label an animatable diagonal gradient painted over its picture
-// (inside its mask). Mode 0 blends a start pair of colours into an end pair
-// step by step; mode 1 sweeps the end pair across the label's width.
+// (inside its mask), moving in one of the GradientModes.
 class PropertyQLinearGradient : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int gradientProperty READ gradientProperty WRITE setGradientProperty)
 public:
-    PropertyQLinearGradient(QObject *widget, int mode);
+    PropertyQLinearGradient(QObject *widget, GradientMode mode);
 
     int gradientProperty() const { return value; }
     // Stores the value and repaints the widget at once.
@@ -27,7 +32,7 @@ public:
     int getStepCount() const { return stepCount; }
     int getStartStep() const { return startStep; }
 
-    void setMode(int newMode);
+    void setMode(GradientMode newMode);
     void setColors(const QColor &startFirst, const QColor &startSecond, const QColor &endFirst,
                    const QColor &endSecond);
 
@@ -47,7 +52,7 @@ private:
     QPointer<QWidget> widget;  // not owned
     int value = 0;
     QRegion paintRegion;
-    int mode = 0;
+    GradientMode mode = GradientMode::Blend;
 };
 
 #endif

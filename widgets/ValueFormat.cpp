@@ -21,7 +21,7 @@ QString withDecimalPoint(QString text)
 }
 
 // Decimals of the codes written in fixed notation (0 to 10).
-int decimalsOf(int kind)
+int decimalsOf(ValueKind kind)
 {
     switch (kind) {
     case KindRate:
@@ -39,7 +39,7 @@ int decimalsOf(int kind)
     }
 }
 
-bool isGrouped(int kind)
+bool isGrouped(ValueKind kind)
 {
     switch (kind) {
     case KindFrequency:
@@ -54,7 +54,7 @@ bool isGrouped(int kind)
     }
 }
 
-QString clampedDecimalText(const QString &text, double min, double max, int kind)
+QString clampedDecimalText(const QString &text, double min, double max, ValueKind kind)
 {
     double value = textToDouble(withDecimalPoint(text));
     if (value > max)
@@ -105,7 +105,7 @@ QString quarterText(const QString &text)
     return groupNumber(result);
 }
 
-bool normalizeField(double min, double max, int kind, QLineEdit *field)
+bool normalizeField(double min, double max, ValueKind kind, QLineEdit *field)
 {
     const QString compact = withoutBlanks(field->text());
     if (compact.isEmpty()) {
@@ -162,17 +162,17 @@ qint64 roundToInt64(double value)
     return qRound64(qBound(-safeLimit, value, safeLimit));
 }
 
-bool normalizeLineValue(double min, double max, int kind, QLineEdit *field)
+bool normalizeLineValue(double min, double max, ValueKind kind, QLineEdit *field)
 {
     return normalizeField(min, max, kind, field);
 }
 
-bool normalizeLineValue(int min, int max, int kind, QLineEdit *field)
+bool normalizeLineValue(int min, int max, ValueKind kind, QLineEdit *field)
 {
     return normalizeField(min, max, kind, field);
 }
 
-bool normalizeLineValue(qint64 min, qint64 max, int kind, QLineEdit *field)
+bool normalizeLineValue(qint64 min, qint64 max, ValueKind kind, QLineEdit *field)
 {
     return normalizeField(double(min), double(max), kind, field);
 }

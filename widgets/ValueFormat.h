@@ -4,39 +4,20 @@
 // The text forms of numeric fields and the normaliser a field's slot runs when
 // editing ends.
 
+#include "widgets/ValueKind.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class QLineEdit;
 
-// The code passed with a numeric field or reply: it selects unit parsing,
-// decimals, grouping and clamping. The field side takes 0..14, the reply side
-// (formatReply) 0..12.
-enum ValueKind : int {
-    KindFrequency = 0,       // Hz, no decimals, grouped
-    KindRate = 1,            // Hz, 1 decimal, grouped
-    KindPower = 2,           // dBm, no decimals
-    KindAmplitude = 3,       // V, 3 decimals
-    KindTime = 4,            // microseconds, no decimals, grouped
-    KindPulseTime = 5,       // microseconds, 1 decimal, grouped, trailing zeros trimmed
-    KindDepth = 6,           // %, 2 decimals
-    KindPhaseDeviation = 7,  // rad, 3 decimals
-    KindFreqDeviation = 8,   // Hz, 7 decimals
-    KindPoints = 9,          // count, grouped
-    KindDwell = 10,          // sweep dwell, grouped
-    KindReference = 11,      // MHz, whole number
-    KindDuty = 12,           // %, whole number
-    KindInteger = 13,        // whole number
-    KindQuarter = 14         // rounded to quarters, 2 decimals, grouped, not clamped
-};
-
 // Removes the blanks of the field's text, clamps it to [min, max] (max first)
 // and rewrites it in the form of kind. Returns true when the field was empty
 // and got lastEditText back (send nothing); false when it holds its
 // normalised text, which lastEditText now holds too (send it).
-bool normalizeLineValue(double min, double max, int kind, QLineEdit *field);
-bool normalizeLineValue(int min, int max, int kind, QLineEdit *field);
-bool normalizeLineValue(qint64 min, qint64 max, int kind, QLineEdit *field);
+bool normalizeLineValue(double min, double max, ValueKind kind, QLineEdit *field);
+bool normalizeLineValue(int min, int max, ValueKind kind, QLineEdit *field);
+bool normalizeLineValue(qint64 min, qint64 max, ValueKind kind, QLineEdit *field);
 
 // Each rewrites a modifiable argument in place and returns the result; a
 // temporary or const text is left alone and only the result is returned.

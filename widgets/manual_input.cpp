@@ -57,7 +57,7 @@ bool keypadRequestDropped(int &reopenCount)
     return true;
 }
 
-void openKeypad(QLineEdit *target, int dx, int dy, int unitType, int stepIndex, QRect openerRect,
+void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect,
                 QWidget *anchor)
 {
     static int reopenCount = 1;
@@ -68,7 +68,7 @@ void openKeypad(QLineEdit *target, int dx, int dy, int unitType, int stepIndex, 
     keypad->activateWindow();
 }
 
-manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int type, int step,
+manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int type, StepIndex step,
                            QRect opener, QWidget *openerWidget)
     : QWidget(nullptr), ui(new Ui_manual_input), target(targetField), dx(offsetX), dy(offsetY),
       unitType(type), stepIndex(step)

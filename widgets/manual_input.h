@@ -1,6 +1,8 @@
 #ifndef ZUV_WIDGETS_MANUAL_INPUT_H
 #define ZUV_WIDGETS_MANUAL_INPUT_H
 
+#include "widgets/StepSizes.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -32,7 +34,7 @@ class manual_input : public QWidget
 {
     Q_OBJECT
 public:
-    manual_input(QLineEdit *target, int dx, int dy, int unitType, int stepIndex, QRect openerRect,
+    manual_input(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect,
                  QWidget *anchor);
     ~manual_input() override;
 
@@ -93,7 +95,7 @@ private:
     QRect openerRect;
     QString openingText;
     int unitType;
-    int stepIndex;
+    StepIndex stepIndex;
     bool closing = false;
     bool unitCommitted = false;
     bool replacePending = true;
@@ -116,7 +118,7 @@ bool keypadRequestDropped(int &reopenCount);
 
 // Opens a new keypad for target (unless the reopen guard drops the request),
 // gives it the focus and activates it.
-void openKeypad(QLineEdit *target, int dx, int dy, int unitType, int stepIndex, QRect openerRect,
+void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect,
                 QWidget *anchor);
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef ZUV_WIDGETS_SETTINGANIMATIONQLINEARGRADIENT_H
 #define ZUV_WIDGETS_SETTINGANIMATIONQLINEARGRADIENT_H
 
+#include "widgets/PropertyQLinearGradient.h"
 #include "widgets/settingAnimationProperty.h"
 
 // Runs a gradient over a label's picture (PropertyQLinearGradient of the
@@ -10,13 +11,13 @@ class settingAnimationQLinearGradient : public settingAnimationProperty
 {
     Q_OBJECT
 public:
-    explicit settingAnimationQLinearGradient(int gradientMode) : mode(gradientMode) {}
+    explicit settingAnimationQLinearGradient(GradientMode gradientMode) : mode(gradientMode) {}
 
     QPropertyAnimation *create(QWidget *target, const QVector<int> &params, int end, int start,
                                const QEasingCurve &curve, int duration) override;
 
 private:
-    int mode;  // 0 or 1
+    GradientMode mode;
 };
 
 #endif

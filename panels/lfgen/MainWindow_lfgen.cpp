@@ -191,7 +191,7 @@ void MainWindow::sendShape(const QPushButton *button, bool afterClick)
     pauseMs(scaledMs(afterRampDirectionMs));
 }
 
-void MainWindow::echoField(QLineEdit *field, const char *format, int kind)
+void MainWindow::echoField(QLineEdit *field, const char *format, ValueKind kind)
 {
     field->setText(queryValue(format, valueWithoutBlanks(field), kind));
 }
@@ -221,7 +221,7 @@ void MainWindow::initial_FREQ_AMPL_GENER()
 // value reaches the instrument only while the generator is on, otherwise with
 // the next switch-on or connection.
 template <typename Limit>
-void MainWindow::normaliseThenEcho(QLineEdit *field, Limit DeviceLimits::*limit, int kind, const char *echo)
+void MainWindow::normaliseThenEcho(QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo)
 {
     if (normalizeLineValue(limitsMin.*limit, limitsMax.*limit, kind, field))
         return;

@@ -207,7 +207,7 @@ void generator::vvod_Percent_click()
 // The keypad opens beside the key that was pressed: the panel is a top-level
 // window and its group box fills it from the top-left corner, so the key's
 // geometry in the group box plus the panel's position places it on screen.
-void generator::openFieldKeypad(QLineEdit *field, QWidget *key, int unitType, int stepIndex)
+void generator::openFieldKeypad(QLineEdit *field, QWidget *key, int unitType, StepIndex stepIndex)
 {
     openKeypad(field, x(), y(), unitType, stepIndex, key->geometry(), nullptr);
 }

@@ -1,6 +1,8 @@
 #ifndef ZUV_PANELS_LFGEN_GENERATOR_H
 #define ZUV_PANELS_LFGEN_GENERATOR_H
 
+#include "widgets/StepSizes.h"
+
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -82,7 +84,7 @@ private slots:
 
 private:
     void fitGeneratorFonts();
-    void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, int stepIndex);
+    void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, StepIndex stepIndex);
 
     QSize storedSize{-1, -1};
 };

@@ -12,13 +12,17 @@
 #include "ui_MainWindow.h"
 
 #include "panels/lfgen/generator.h"
+#include "panels/modulation/ModulationKind.h"
+#include "panels/modulation/ModulationWaveform.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/sweep/List.h"
-#include "ui_Modulat.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <array>
 
 namespace {
 
@@ -34,60 +38,74 @@ QPixmap iconPixmap(const QAbstractButton *button)
     return button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off);
 }
 
+// The main window's members behind each kind's switch and value fields.
+struct KindSlots
+{
+    ModulationKind kind;
+    void (MainWindow::*switched)();
+    void (MainWindow::*rateEdited)();
+    void (MainWindow::*depthEdited)();
+    void (MainWindow::*dutyEdited)();
+};
+
+// The waveform members, in the order of ModulationWaveform, of one kind.
+struct WaveformSlots
+{
+    ModulationKind kind;
+    std::array<void (MainWindow::*)(), modulationWaveforms.size()> clicked;
+};
+
 }  // namespace
 
 void MainWindow::connectModulationPanel()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    connect(mod->PM, &QPushButton::clicked, this, &MainWindow::on_PM_clicked);
-    connect(mod->Pulse, &QPushButton::clicked, this, &MainWindow::on_Pulse_clicked);
-    connect(mod->AM, &QPushButton::clicked, this, &MainWindow::on_AM_clicked);
-    connect(mod->FM, &QPushButton::clicked, this, &MainWindow::on_FM_clicked);
-
-    for (QPushButton *source : {mod->IntExt_AM, mod->IntExt_PM, mod->IntExt_FM})
-        connect(source, &QPushButton::clicked, this, &MainWindow::switchExtInt_AM_FM_PM);
-    connect(mod->IntExt_PULM, &QPushButton::clicked, this, &MainWindow::switchExtInt_PULM);
-
-    const QList<QPair<QLineEdit *, void (MainWindow::*)()>> fields = {
-        {mod->line_width, &MainWindow::on_line_width_editingFinished},
-        {mod->line_period, &MainWindow::on_line_period_editingFinished},
-        {mod->line_Ampl_1, &MainWindow::line_Ampl_1_Finished},
-        {mod->line_Ampl_2, &MainWindow::line_Ampl_2_Finished},
-        {mod->line_Phase_1, &MainWindow::line_Phase_1_Finished},
-        {mod->line_Phase_2, &MainWindow::on_line_Phase_2_editingFinished},
-        {mod->line_FREQ_2, &MainWindow::line_FREQ_2_Finished},
-        {mod->line_FREQ_1, &MainWindow::line_FREQ_1_Finished},
-        {mod->percentLine_Ampl, &MainWindow::on_percentLine_Ampl_editingFinished},
-        {mod->percentLine_FREQ, &MainWindow::on_percentLine_FREQ_editingFinished},
-        {mod->percentLine_Phase, &MainWindow::on_percentLine_Phase_editingFinished},
+    const KindSlots kinds[] = {
+        {ModulationKind::PM, &MainWindow::on_PM_clicked, &MainWindow::line_Phase_1_Finished,
+         &MainWindow::on_line_Phase_2_editingFinished, &MainWindow::on_percentLine_Phase_editingFinished},
+        {ModulationKind::AM, &MainWindow::on_AM_clicked, &MainWindow::line_Ampl_1_Finished,
+         &MainWindow::line_Ampl_2_Finished, &MainWindow::on_percentLine_Ampl_editingFinished},
+        {ModulationKind::FM, &MainWindow::on_FM_clicked, &MainWindow::line_FREQ_1_Finished,
+         &MainWindow::line_FREQ_2_Finished, &MainWindow::on_percentLine_FREQ_editingFinished},
     };
-    for (const auto &field : fields)
-        connect(field.first, &QLineEdit::editingFinished, this, field.second);
-
-    const QList<QPair<QPushButton *, void (MainWindow::*)()>> waveforms = {
-        {mod->Sin_Ampl, &MainWindow::on_Sin_Ampl_clicked},
-        {mod->SawPos_Ampl, &MainWindow::on_SawPos_Ampl_clicked},
-        {mod->SawNeg_Ampl, &MainWindow::on_SawNeg_Ampl_clicked},
-        {mod->Triangle_Ampl, &MainWindow::on_Triangle_Ampl_clicked},
-        {mod->Random_Ampl, &MainWindow::on_Random_Ampl_clicked},
-        {mod->Rect_Ampl, &MainWindow::on_Rect_Ampl_clicked},
-        {mod->Sin_FREQ, &MainWindow::on_Sin_FREQ_clicked},
-        {mod->SawPos_FREQ, &MainWindow::on_SawPos_FREQ_clicked},
-        {mod->SawNeg_FREQ, &MainWindow::on_SawNeg_FREQ_clicked},
-        {mod->Triangle_FREQ, &MainWindow::on_Triangle_FREQ_clicked},
-        {mod->Random_FREQ, &MainWindow::on_Random_FREQ_clicked},
-        {mod->Rect_FREQ, &MainWindow::on_Rect_FREQ_clicked},
-        {mod->Sin_Phase, &MainWindow::on_Sin_Phase_clicked},
-        {mod->SawPos_Phase, &MainWindow::on_SawPos_Phase_clicked},
-        {mod->SawNeg_Phase, &MainWindow::on_SawNeg_Phase_clicked},
-        {mod->Triangle_Phase, &MainWindow::on_Triangle_Phase_clicked},
-        {mod->Random_Phase, &MainWindow::on_Random_Phase_clicked},
-        {mod->Rect_Phase, &MainWindow::on_Rect_Phase_clicked},
-    };
-    for (const auto &waveform : waveforms)
-        connect(waveform.first, &QPushButton::clicked, this, waveform.second);
-
+    connect(modulationPanel->pulseSwitch(), &QPushButton::clicked, this, &MainWindow::on_Pulse_clicked);
+    connect(modulationPanel->pulseSourceSwitch(), &QPushButton::clicked, this, &MainWindow::switchExtInt_PULM);
+    connect(modulationPanel->widthField(), &QLineEdit::editingFinished, this,
+            &MainWindow::on_line_width_editingFinished);
+    connect(modulationPanel->periodField(), &QLineEdit::editingFinished, this,
+            &MainWindow::on_line_period_editingFinished);
+    for (const KindSlots &kind : kinds) {
+        const Modulat::KindWidgets widgets = modulationPanel->kindWidgets(kind.kind);
+        connect(widgets.stateSwitch, &QPushButton::clicked, this, kind.switched);
+        connect(widgets.sourceSwitch, &QPushButton::clicked, this, &MainWindow::switchExtInt_AM_FM_PM);
+        connect(widgets.rate, &QLineEdit::editingFinished, this, kind.rateEdited);
+        connect(widgets.depth, &QLineEdit::editingFinished, this, kind.depthEdited);
+        connect(widgets.duty, &QLineEdit::editingFinished, this, kind.dutyEdited);
+    }
+    connectWaveformButtons();
     connect(modulationPanel, &Modulat::hide_, this, &MainWindow::closeFromModulation);
+}
+
+void MainWindow::connectWaveformButtons()
+{
+    const WaveformSlots kinds[] = {
+        {ModulationKind::AM,
+         {&MainWindow::on_Sin_Ampl_clicked, &MainWindow::on_SawPos_Ampl_clicked, &MainWindow::on_SawNeg_Ampl_clicked,
+          &MainWindow::on_Triangle_Ampl_clicked, &MainWindow::on_Random_Ampl_clicked,
+          &MainWindow::on_Rect_Ampl_clicked}},
+        {ModulationKind::FM,
+         {&MainWindow::on_Sin_FREQ_clicked, &MainWindow::on_SawPos_FREQ_clicked, &MainWindow::on_SawNeg_FREQ_clicked,
+          &MainWindow::on_Triangle_FREQ_clicked, &MainWindow::on_Random_FREQ_clicked,
+          &MainWindow::on_Rect_FREQ_clicked}},
+        {ModulationKind::PM,
+         {&MainWindow::on_Sin_Phase_clicked, &MainWindow::on_SawPos_Phase_clicked,
+          &MainWindow::on_SawNeg_Phase_clicked, &MainWindow::on_Triangle_Phase_clicked,
+          &MainWindow::on_Random_Phase_clicked, &MainWindow::on_Rect_Phase_clicked}},
+    };
+    for (const WaveformSlots &kind : kinds) {
+        for (ModulationWaveform waveform : modulationWaveforms)
+            connect(modulationPanel->waveformButton(kind.kind, waveform), &QPushButton::clicked, this,
+                    kind.clicked[static_cast<std::size_t>(waveform)]);
+    }
 }
 
 void MainWindow::closeFromModulation()
@@ -105,32 +123,31 @@ void MainWindow::excludeOtherFeatures()
 void MainWindow::on_Pulse_clicked()
 {
     placeModulationPanel();
-    setPulseState(modulationPanel->ui->Pulse);
+    setPulseState(modulationPanel->pulseSwitch());
 }
 
 void MainWindow::setPulseState(QAbstractButton *pulseButton)
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    if (mod->Pulse->isChecked()) {
+    if (modulationPanel->isPulseOn()) {
         ui->OFF_MOD->hide();
-        ui->label_PULM->setPixmap(iconPixmap(mod->Pulse));
+        ui->label_PULM->setPixmap(iconPixmap(modulationPanel->pulseSwitch()));
         excludeOtherFeatures();
     } else {
         ui->label_PULM->setPixmap(QPixmap());
-        if (!mod->AM->isChecked() && !mod->FM->isChecked() && !mod->PM->isChecked())
+        if (!modulationPanel->activeKind())
             ui->OFF_MOD->show();
     }
     if (!connected)
         return;
 
-    const bool external = mod->IntExt_PULM->isChecked();
+    const bool external = modulationPanel->isPulseExternal();
     if (pulseButton->isChecked()) {
         rawWrite("PULM:STATe ON\n");
         rawWrite(external ? "PULM:SOUR EXT\n" : "PULM:SOUR INT\n");
     } else {
         rawWrite("PULM:STATe OFF\n");
     }
-    if (!external && mod->Pulse->isChecked()) {
+    if (!external && modulationPanel->isPulseOn()) {
         pauseMs(scaledMs(setupPauseMs));
         commandPulseTiming();
     }
@@ -138,92 +155,76 @@ void MainWindow::setPulseState(QAbstractButton *pulseButton)
 
 void MainWindow::on_AM_clicked()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    switchModulationKind(mod->AM, mod->FM, mod->PM, QStringLiteral("AM:STATe"), mod->IntExt_AM,
-                         &MainWindow::commandAM);
+    switchModulationKind(ModulationKind::AM);
 }
 
 void MainWindow::on_FM_clicked()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    switchModulationKind(mod->FM, mod->AM, mod->PM, QStringLiteral("FM:STATe"), mod->IntExt_FM,
-                         &MainWindow::commandFM);
+    switchModulationKind(ModulationKind::FM);
 }
 
 void MainWindow::on_PM_clicked()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    switchModulationKind(mod->PM, mod->AM, mod->FM, QStringLiteral("PM:STATe"), mod->IntExt_PM,
-                         &MainWindow::commandPM);
+    switchModulationKind(ModulationKind::PM);
 }
 
-void MainWindow::switchModulationKind(QAbstractButton *kindButton, QAbstractButton *firstOther,
-                                      QAbstractButton *secondOther, const QString &stateCommand,
-                                      QAbstractButton *sourceSwitch, void (MainWindow::*commandKind)())
+void MainWindow::switchModulationKind(ModulationKind kind)
 {
     placeModulationPanel();
-    commandModulationState(kindButton, firstOther, secondOther, stateCommand);
-    if (kindButton->isChecked() && !sourceSwitch->isChecked() && connected) {
+    commandModulationState(kind);
+    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected) {
         pauseMs(scaledMs(setupPauseMs));
-        (this->*commandKind)();
+        commandKindInternal(kind);
     }
-    if (!kindButton->isChecked() && !modulationPanel->ui->Pulse->isChecked())
+    if (!modulationPanel->isKindOn(kind) && !modulationPanel->isPulseOn())
         ui->OFF_MOD->show();
 }
 
 // AM, FM and PM exclude one another: the kind switched on switches the
-// other one that is on off first, on the instrument too. The other's button
-// is unchecked without a click, so its own slots do not run; the nested call
-// writes its off command.
-void MainWindow::commandModulationState(QAbstractButton *kindButton, QAbstractButton *firstOther,
-                                        QAbstractButton *secondOther, const QString &stateCommand)
+// others that are on off first, on the instrument too. Their buttons are
+// unchecked without a click, so their own slots do not run; the nested call
+// writes the off command.
+void MainWindow::commandModulationState(ModulationKind kind)
 {
-    QString command = stateCommand;
-    const QString stateSuffix = QStringLiteral(":STATe");
-    if (kindButton->isChecked()) {
-        if (firstOther->isChecked()) {
-            firstOther->setChecked(false);
-            commandModulationState(firstOther, kindButton, secondOther, firstOther->objectName() + stateSuffix);
+    QPushButton *kindSwitch = modulationPanel->kindWidgets(kind).stateSwitch;
+    const bool on = kindSwitch->isChecked();
+    if (on) {
+        for (ModulationKind other : modulationKinds) {
+            if (other != kind && modulationPanel->isKindOn(other)) {
+                modulationPanel->kindWidgets(other).stateSwitch->setChecked(false);
+                commandModulationState(other);
+            }
         }
-        if (secondOther->isChecked()) {
-            secondOther->setChecked(false);
-            commandModulationState(secondOther, firstOther, kindButton, secondOther->objectName() + stateSuffix);
-        }
-        command += QStringLiteral(" ON\n");
-        ui->label_AmPmFm->setPixmap(iconPixmap(kindButton));
+        ui->label_AmPmFm->setPixmap(iconPixmap(kindSwitch));
         ui->OFF_MOD->hide();
         excludeOtherFeatures();
-    } else {
-        if (!firstOther->isChecked() && !secondOther->isChecked()) {
-            ui->label_AmPmFm->setPixmap(QPixmap());
-            if (!modulationPanel->ui->Pulse->isChecked())
-                ui->OFF_MOD->show();
-        }
-        command += QStringLiteral(" OFF\n");
+    } else if (!modulationPanel->activeKind()) {
+        ui->label_AmPmFm->setPixmap(QPixmap());
+        if (!modulationPanel->isPulseOn())
+            ui->OFF_MOD->show();
     }
     if (!connected)
         return;
 
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
     pauseMs(scaledMs(stateCommandPauseMs));
-    rawWrite(command.toLatin1());
-    auto *sourceSwitch =
-        modulationPanel->findChild<QPushButton *>(QStringLiteral("IntExt_") + kindButton->objectName());
-    if (kindButton->isChecked() && sourceSwitch && sourceSwitch->isChecked())
-        rawWrite((kindButton->objectName() + QStringLiteral(":SOUR EXT\n")).toLatin1());
+    rawWrite(descriptor.command(on ? ":STATe ON\n" : ":STATe OFF\n"));
+    if (on && modulationPanel->isKindExternal(kind))
+        rawWrite(descriptor.command(":SOUR EXT\n"));
 }
 
 void MainWindow::switchModulationOff(bool byClick)
 {
-    Ui::Modulat *mod = modulationPanel->ui;
+    // The form's order; at most one of them is on.
+    const ModulationKind formOrder[] = {ModulationKind::FM, ModulationKind::PM, ModulationKind::AM};
     if (byClick) {
-        if (mod->Pulse->isChecked()) {
-            mod->Pulse->click();
+        if (modulationPanel->isPulseOn()) {
+            modulationPanel->pulseSwitch()->click();
             pauseMs(scaledMs(stateCommandPauseMs));
         }
-        // The form's order; at most one of them is on.
-        for (QPushButton *kind : {mod->FM, mod->PM, mod->AM}) {
-            if (kind->isChecked()) {
-                kind->click();
+        for (ModulationKind kind : formOrder) {
+            if (modulationPanel->isKindOn(kind)) {
+                modulationPanel->kindWidgets(kind).stateSwitch->click();
                 break;
             }
         }
@@ -233,18 +234,18 @@ void MainWindow::switchModulationOff(bool byClick)
 
     // At once: no slides, no pauses, the panel's own slots do not run.
     ui->OFF_MOD->show();
-    if (mod->Pulse->isChecked()) {
+    if (modulationPanel->isPulseOn()) {
         if (connected)
             rawWrite("PULM:STATe OFF\n");
-        mod->Pulse->setChecked(false);
+        modulationPanel->pulseSwitch()->setChecked(false);
         ui->label_PULM->setPixmap(QPixmap());
     }
-    for (QPushButton *kind : {mod->FM, mod->PM, mod->AM}) {
-        if (!kind->isChecked())
+    for (ModulationKind kind : formOrder) {
+        if (!modulationPanel->isKindOn(kind))
             continue;
         if (connected)
-            rawWrite((kind->objectName() + QStringLiteral(":STATe OFF\n")).toLatin1());
-        kind->setChecked(false);
+            rawWrite(descriptorOf(kind).command(":STATe OFF\n"));
+        modulationPanel->kindWidgets(kind).stateSwitch->setChecked(false);
         ui->label_AmPmFm->setPixmap(QPixmap());
         break;
     }
@@ -257,17 +258,11 @@ void MainWindow::switchModulationOff(bool byClick)
 
 void MainWindow::switch_ImageText_commandExtInt()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
     placeModulationPanel();
-    const bool anyOn =
-        mod->Pulse->isChecked() || mod->AM->isChecked() || mod->PM->isChecked() || mod->FM->isChecked();
-    ui->OFF_MOD->setHidden(anyOn);
-    if (mod->Pulse->isChecked())
-        ui->label_PULM->setPixmap(iconPixmap(mod->Pulse));
-    for (QPushButton *kind : {mod->AM, mod->PM, mod->FM}) {
-        if (kind->isChecked()) {
-            ui->label_AmPmFm->setPixmap(iconPixmap(kind));
-            break;
-        }
-    }
+    const std::optional<ModulationKind> kind = modulationPanel->activeKind();
+    ui->OFF_MOD->setHidden(modulationPanel->isPulseOn() || kind);
+    if (modulationPanel->isPulseOn())
+        ui->label_PULM->setPixmap(iconPixmap(modulationPanel->pulseSwitch()));
+    if (kind)
+        ui->label_AmPmFm->setPixmap(iconPixmap(modulationPanel->kindWidgets(*kind).stateSwitch));
 }

@@ -5,193 +5,158 @@
 
 #include "app/MainWindow.h"
 
+#include "panels/modulation/ModulationKind.h"
+#include "panels/modulation/ModulationWaveform.h"
 #include "panels/modulation/Modulat.h"
-#include "ui_Modulat.h"
 #include "widgets/SharedValues.h"
-#include "widgets/ValueFormat.h"
 
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
 
-struct Waveform
+struct WaveformCommands
 {
-    const char *word;   // the button's name up to its first '_'
     const char *shape;  // the shape command after the kind's prefix
     const char *ramp;   // the ramp direction command, for the saw tooths
 };
 
-// In the order in which a button's word is compared.
-const Waveform waveforms[] = {
-    {"Sin", ":INT:FUNC:SHAP SIN\n", nullptr},
-    {"SawPos", ":INT:FUNC:SHAP RAMP\n", ":INT:FUNC:SHAP:RAMP POS\n"},
-    {"SawNeg", ":INT:FUNC:SHAP RAMP\n", ":INT:FUNC:SHAP:RAMP NEG\n"},
-    {"Triangle", ":INT:FUNC:SHAP TRI\n", nullptr},
-    {"Random", ":INT:FUNC:SHAP RAND\n", nullptr},
-    {"Rect", ":INT:FUNC:SHAP SQU\n", nullptr},
+// In the order of ModulationWaveform.
+const WaveformCommands waveformCommands[] = {
+    {":INT:FUNC:SHAP SIN\n", nullptr},
+    {":INT:FUNC:SHAP RAMP\n", ":INT:FUNC:SHAP:RAMP POS\n"},
+    {":INT:FUNC:SHAP RAMP\n", ":INT:FUNC:SHAP:RAMP NEG\n"},
+    {":INT:FUNC:SHAP TRI\n", nullptr},
+    {":INT:FUNC:SHAP RAND\n", nullptr},
+    {":INT:FUNC:SHAP SQU\n", nullptr},
 };
 
-const Waveform *waveformOf(const QString &buttonName)
+const WaveformCommands &commandsOf(ModulationWaveform waveform)
 {
-    const QString word = buttonName.section(QLatin1Char('_'), 0, 0);
-    for (const Waveform &waveform : waveforms) {
-        if (word == QLatin1String(waveform.word))
-            return &waveform;
-    }
-    return nullptr;
-}
-
-// The SCPI prefix of a group's waveform buttons from their name suffix.
-QString prefixOfSuffix(const QString &suffix)
-{
-    if (suffix == QLatin1String("Ampl"))
-        return QStringLiteral("AM");
-    if (suffix == QLatin1String("FREQ"))
-        return QStringLiteral("FM");
-    return QStringLiteral("PM");
-}
-
-QByteArray commandText(const QString &prefix, const char *command)
-{
-    return (prefix + QLatin1String(command)).toLatin1();
+    return waveformCommands[static_cast<int>(waveform)];
 }
 
 }  // namespace
 
-void MainWindow::commandWaveform(QAbstractButton *waveformButton)
+void MainWindow::commandWaveform(ModulationKind kind, ModulationWaveform waveform)
 {
-    const QString name = waveformButton->objectName();
-    if (!modulationPanel->selectShape(name) || !connected)
-        return;
-    const Waveform *waveform = waveformOf(name);
-    if (!waveform)
+    const QPushButton *button = modulationPanel->waveformButton(kind, waveform);
+    if (!modulationPanel->selectShape(button->objectName()) || !connected)
         return;
 
-    const QString suffix = name.section(QLatin1Char('_'), 1);
-    const QString prefix = prefixOfSuffix(suffix);
-    if (waveform->ramp) {
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    const WaveformCommands &commands = commandsOf(waveform);
+    if (commands.ramp) {
         // The direction's error-queue drain also collects an error of the
         // RAMP write.
-        rawWrite(commandText(prefix, waveform->shape));
-        sendCommand(commandText(prefix, waveform->ramp));
+        rawWrite(descriptor.command(commands.shape));
+        sendCommand(descriptor.command(commands.ramp));
     } else {
-        sendCommand(commandText(prefix, waveform->shape));
+        sendCommand(descriptor.command(commands.shape));
     }
 
     // The rate again, as the field shows it (neither clamped nor
     // reformatted). A failed echo gives the field back its own text.
-    if (auto *rate = modulationPanel->findChild<QLineEdit *>(QStringLiteral("line_") + suffix + QStringLiteral("_1"))) {
-        const QByteArray query = commandText(prefix, ":INT:FUNC:FREQ?\n");
-        echoRate(rate, prefix + QStringLiteral(":INT:FUNC:FREQ "), query);
-    }
+    echoRate(kind);
 }
 
-void MainWindow::commandModulationShape(QWidget *group)
+void MainWindow::commandModulationShape(ModulationKind kind)
 {
-    const QString prefix = group->objectName().remove(QLatin1Char('_'));
-    static const QRegularExpression waveformName(
-        QStringLiteral("(Sin_\\w*)|(SawPos_\\w*)|(SawNeg_\\w*)|(Triangle_\\w*)|(Random_\\w*)|(Rect_\\w*)"));
-    for (QPushButton *button : group->findChildren<QPushButton *>(waveformName)) {
-        if (!button->isChecked())
-            continue;
-        const Waveform *waveform = waveformOf(button->objectName());
-        if (!waveform)
-            continue;
-        rawWrite(commandText(prefix, waveform->shape));
-        if (waveform->ramp)
-            rawWrite(commandText(prefix, waveform->ramp));
+    const std::optional<ModulationWaveform> waveform = modulationPanel->selectedWaveform(kind);
+    if (!waveform)
         return;
-    }
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    const WaveformCommands &commands = commandsOf(*waveform);
+    rawWrite(descriptor.command(commands.shape));
+    if (commands.ramp)
+        rawWrite(descriptor.command(commands.ramp));
 }
 
 void MainWindow::on_Sin_Ampl_clicked()
 {
-    commandWaveform(modulationPanel->ui->Sin_Ampl);
+    commandWaveform(ModulationKind::AM, ModulationWaveform::Sine);
 }
 
 void MainWindow::on_SawPos_Ampl_clicked()
 {
-    commandWaveform(modulationPanel->ui->SawPos_Ampl);
+    commandWaveform(ModulationKind::AM, ModulationWaveform::RampUp);
 }
 
 void MainWindow::on_SawNeg_Ampl_clicked()
 {
-    commandWaveform(modulationPanel->ui->SawNeg_Ampl);
+    commandWaveform(ModulationKind::AM, ModulationWaveform::RampDown);
 }
 
 void MainWindow::on_Triangle_Ampl_clicked()
 {
-    commandWaveform(modulationPanel->ui->Triangle_Ampl);
+    commandWaveform(ModulationKind::AM, ModulationWaveform::Triangle);
 }
 
 void MainWindow::on_Random_Ampl_clicked()
 {
-    commandWaveform(modulationPanel->ui->Random_Ampl);
+    commandWaveform(ModulationKind::AM, ModulationWaveform::Noise);
 }
 
 void MainWindow::on_Rect_Ampl_clicked()
 {
-    commandWaveform(modulationPanel->ui->Rect_Ampl);
+    commandWaveform(ModulationKind::AM, ModulationWaveform::Square);
 }
 
 void MainWindow::on_Sin_FREQ_clicked()
 {
-    commandWaveform(modulationPanel->ui->Sin_FREQ);
+    commandWaveform(ModulationKind::FM, ModulationWaveform::Sine);
 }
 
 void MainWindow::on_SawPos_FREQ_clicked()
 {
-    commandWaveform(modulationPanel->ui->SawPos_FREQ);
+    commandWaveform(ModulationKind::FM, ModulationWaveform::RampUp);
 }
 
 void MainWindow::on_SawNeg_FREQ_clicked()
 {
-    commandWaveform(modulationPanel->ui->SawNeg_FREQ);
+    commandWaveform(ModulationKind::FM, ModulationWaveform::RampDown);
 }
 
 void MainWindow::on_Triangle_FREQ_clicked()
 {
-    commandWaveform(modulationPanel->ui->Triangle_FREQ);
+    commandWaveform(ModulationKind::FM, ModulationWaveform::Triangle);
 }
 
 void MainWindow::on_Random_FREQ_clicked()
 {
-    commandWaveform(modulationPanel->ui->Random_FREQ);
+    commandWaveform(ModulationKind::FM, ModulationWaveform::Noise);
 }
 
 void MainWindow::on_Rect_FREQ_clicked()
 {
-    commandWaveform(modulationPanel->ui->Rect_FREQ);
+    commandWaveform(ModulationKind::FM, ModulationWaveform::Square);
 }
 
 void MainWindow::on_Sin_Phase_clicked()
 {
-    commandWaveform(modulationPanel->ui->Sin_Phase);
+    commandWaveform(ModulationKind::PM, ModulationWaveform::Sine);
 }
 
 void MainWindow::on_SawPos_Phase_clicked()
 {
-    commandWaveform(modulationPanel->ui->SawPos_Phase);
+    commandWaveform(ModulationKind::PM, ModulationWaveform::RampUp);
 }
 
 void MainWindow::on_SawNeg_Phase_clicked()
 {
-    commandWaveform(modulationPanel->ui->SawNeg_Phase);
+    commandWaveform(ModulationKind::PM, ModulationWaveform::RampDown);
 }
 
 void MainWindow::on_Triangle_Phase_clicked()
 {
-    commandWaveform(modulationPanel->ui->Triangle_Phase);
+    commandWaveform(ModulationKind::PM, ModulationWaveform::Triangle);
 }
 
 void MainWindow::on_Random_Phase_clicked()
 {
-    commandWaveform(modulationPanel->ui->Random_Phase);
+    commandWaveform(ModulationKind::PM, ModulationWaveform::Noise);
 }
 
 void MainWindow::on_Rect_Phase_clicked()
 {
-    commandWaveform(modulationPanel->ui->Rect_Phase);
+    commandWaveform(ModulationKind::PM, ModulationWaveform::Square);
 }

@@ -6,12 +6,10 @@
 
 #include "ui_MainWindow.h"
 
-#include "panels/modulation/ModulationCommands.h"
+#include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/Modulat.h"
-#include "ui_Modulat.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
-#include "widgets/ValueFormat.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,14 +24,13 @@ constexpr int sourcePauseMs = 260;
 
 void MainWindow::switchExtInt_PULM()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    if (!connected || !mod->Pulse->isChecked())
+    if (!connected || !modulationPanel->isPulseOn())
         return;
-    if (mod->IntExt_PULM->isChecked()) {
+    if (modulationPanel->isPulseExternal()) {
         rawWrite("PULM:SOUR EXT\n");
         return;
     }
-    const bool kindOn = mod->AM->isChecked() || mod->PM->isChecked() || mod->FM->isChecked();
+    const bool kindOn = modulationPanel->activeKind().has_value();
     pauseMs(scaledMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs));
     rawWrite("PULM:SOUR INT\n");
     commandPulseTiming();
@@ -45,29 +42,16 @@ void MainWindow::switchExtInt_AM_FM_PM()
 {
     if (!connected)
         return;
-    Ui::Modulat *mod = modulationPanel->ui;
-    const struct {
-        QPushButton *kind;
-        QPushButton *source;
-        const char *external;
-        void (MainWindow::*commandInternal)();
-    } kinds[] = {
-        {mod->AM, mod->IntExt_AM, "AM:SOUR EXT\n", &MainWindow::commandAM},
-        {mod->PM, mod->IntExt_PM, "PM:SOUR EXT\n", &MainWindow::commandPM},
-        {mod->FM, mod->IntExt_FM, "FM:SOUR EXT\n", &MainWindow::commandFM},
-    };
-    for (const auto &kind : kinds) {
-        if (!kind.kind->isChecked())
-            continue;
-        if (kind.source->isChecked()) {
-            rawWrite(kind.external);
-            return;
-        }
-        if (!mod->Pulse->isChecked())
-            pauseMs(scaledMs(sourcePauseMs));
-        (this->*kind.commandInternal)();
+    const std::optional<ModulationKind> kind = modulationPanel->activeKind();
+    if (!kind)
+        return;
+    if (modulationPanel->isKindExternal(*kind)) {
+        rawWrite(descriptorOf(*kind).command(":SOUR EXT\n"));
         return;
     }
+    if (!modulationPanel->isPulseOn())
+        pauseMs(scaledMs(sourcePauseMs));
+    commandKindInternal(*kind);
 }
 
 void MainWindow::switchCommandExtInt()
@@ -79,42 +63,46 @@ void MainWindow::switchCommandExtInt()
 // The internal set-up of one kind: the source, the waveform, then three
 // values as the fields show them (unclamped). A failed read ends the
 // connection, and then the rest is not sent.
-
-void MainWindow::commandAM()
+void MainWindow::commandKindInternal(ModulationKind kind)
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    rawWrite("AM:SOUR INT\n");
-    commandModulationShape(mod->AM_);
-    echoRate(mod->line_Ampl_1, QStringLiteral("AM:INT:FUNC:FREQ "), "AM:INT:FUNC:FREQ?\n");
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    rawWrite(descriptor.command(":SOUR INT\n"));
+    commandModulationShape(kind);
+    if (descriptor.depthBeforeRate) {
+        echoDepth(kind);
+        if (connected)
+            echoRate(kind);
+    } else {
+        echoRate(kind);
+        if (connected)
+            echoDepth(kind);
+    }
     if (connected)
-        echoValue(mod->line_Ampl_2, "AM %lf;AM?\n", KindDepth);
-    if (connected)
-        echoDuty(mod->percentLine_Ampl, QStringLiteral("AM:INT:FUNC:SHAP:SQU:DUTY "), "AM:INT:FUNC:SHAP:SQU:DUTY?\n");
+        echoDuty(kind);
 }
 
-// FM sends its deviation before its rate.
-void MainWindow::commandFM()
+void MainWindow::resendKindValues(ModulationKind kind)
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    rawWrite("FM:SOUR INT\n");
-    commandModulationShape(mod->FM_);
-    echoValue(mod->line_FREQ_2, "FM %lf Hz;FM?\n", KindFreqDeviation);
-    if (connected)
-        echoRate(mod->line_FREQ_1, QStringLiteral("FM:INT:FUNC:FREQ "), "FM:INT:FUNC:FREQ?\n");
-    if (connected)
-        echoDuty(mod->percentLine_FREQ, QStringLiteral("FM:INT:FUNC:SHAP:SQU:DUTY "), "FM:INT:FUNC:SHAP:SQU:DUTY?\n");
-}
-
-void MainWindow::commandPM()
-{
-    Ui::Modulat *mod = modulationPanel->ui;
-    rawWrite("PM:SOUR INT\n");
-    commandModulationShape(mod->PM_);
-    echoRate(mod->line_Phase_1, QStringLiteral("PM:INT:FUNC:FREQ "), "PM:INT:FUNC:FREQ?\n");
-    if (connected)
-        echoValue(mod->line_Phase_2, "PM %lf;PM?\n", KindPhaseDeviation);
-    if (connected)
-        echoDuty(mod->percentLine_Phase, QStringLiteral("PM:INT:FUNC:SHAP:SQU:DUTY "), "PM:INT:FUNC:SHAP:SQU:DUTY?\n");
+    // Each slot is called as if its field had just been edited: an empty
+    // field keeps its (empty) text and sends nothing.
+    const Modulat::KindWidgets widgets = modulationPanel->kindWidgets(kind);
+    const auto resendRate = [&] {
+        lastEditText = widgets.rate->text();
+        sendRateField(kind);
+    };
+    const auto resendDepth = [&] {
+        lastEditText = widgets.depth->text();
+        sendDepthField(kind);
+    };
+    if (descriptorOf(kind).depthBeforeRate) {
+        resendDepth();
+        resendRate();
+    } else {
+        resendRate();
+        resendDepth();
+    }
+    lastEditText = widgets.duty->text();
+    sendDutyField(kind);
 }
 
 // After a connection the instrument has been reset: it gets the states of
@@ -125,45 +113,20 @@ void MainWindow::commandModulationStates()
 {
     if (!ui->OFF_MOD->isHidden())
         return;
-    Ui::Modulat *mod = modulationPanel->ui;
-    if (mod->Pulse->isChecked())
+    if (modulationPanel->isPulseOn())
         rawWrite("PULM:STAT ON\n");
-    if (mod->AM->isChecked())
-        rawWrite("AM:STAT ON\n");
-    else if (mod->PM->isChecked())
-        rawWrite("PM:STAT ON\n");
-    else if (mod->FM->isChecked())
-        rawWrite("FM:STAT ON\n");
+    if (const std::optional<ModulationKind> kind = modulationPanel->activeKind())
+        rawWrite(descriptorOf(*kind).command(":STAT ON\n"));
 
     switchCommandExtInt();
 
-    // Each slot is called as if its field had just been edited: an empty
-    // field keeps its (empty) text and sends nothing.
-    auto resend = [this](QLineEdit *field, void (MainWindow::*slot)()) {
-        lastEditText = field->text();
-        (this->*slot)();
-    };
-    if (mod->Pulse->isChecked() && !mod->IntExt_PULM->isChecked()) {
-        resend(mod->line_width, &MainWindow::on_line_width_editingFinished);
-        resend(mod->line_period, &MainWindow::on_line_period_editingFinished);
+    if (modulationPanel->isPulseOn() && !modulationPanel->isPulseExternal()) {
+        lastEditText = modulationPanel->widthField()->text();
+        on_line_width_editingFinished();
+        lastEditText = modulationPanel->periodField()->text();
+        on_line_period_editingFinished();
     }
-    if (mod->AM->isChecked()) {
-        if (mod->IntExt_AM->isChecked())
-            return;
-        resend(mod->line_Ampl_1, &MainWindow::line_Ampl_1_Finished);
-        resend(mod->line_Ampl_2, &MainWindow::line_Ampl_2_Finished);
-        resend(mod->percentLine_Ampl, &MainWindow::on_percentLine_Ampl_editingFinished);
-    } else if (mod->PM->isChecked()) {
-        if (mod->IntExt_PM->isChecked())
-            return;
-        resend(mod->line_Phase_1, &MainWindow::line_Phase_1_Finished);
-        resend(mod->line_Phase_2, &MainWindow::on_line_Phase_2_editingFinished);
-        resend(mod->percentLine_Phase, &MainWindow::on_percentLine_Phase_editingFinished);
-    } else if (mod->FM->isChecked()) {
-        if (mod->IntExt_FM->isChecked())
-            return;
-        resend(mod->line_FREQ_2, &MainWindow::line_FREQ_2_Finished);
-        resend(mod->line_FREQ_1, &MainWindow::line_FREQ_1_Finished);
-        resend(mod->percentLine_FREQ, &MainWindow::on_percentLine_FREQ_editingFinished);
-    }
+    const std::optional<ModulationKind> kind = modulationPanel->activeKind();
+    if (kind && !modulationPanel->isKindExternal(*kind))
+        resendKindValues(*kind);
 }

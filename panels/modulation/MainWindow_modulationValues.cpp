@@ -6,102 +6,122 @@
 #include "app/MainWindow.h"
 
 #include "panels/modulation/ModulationCommands.h"
+#include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/Modulat.h"
-#include "ui_Modulat.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
 
 #include <QLineEdit>
 
-void MainWindow::echoRate(QLineEdit *field, const QString &prefix, const QByteArray &query)
+namespace {
+
+constexpr const char *rateTail = ":INT:FUNC:FREQ ";
+constexpr const char *rateQueryTail = ":INT:FUNC:FREQ?\n";
+constexpr const char *dutyTail = ":INT:FUNC:SHAP:SQU:DUTY ";
+constexpr const char *dutyQueryTail = ":INT:FUNC:SHAP:SQU:DUTY?\n";
+
+}  // namespace
+
+void MainWindow::echoRate(ModulationKind kind)
 {
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    QLineEdit *field = modulationPanel->kindWidgets(kind).rate;
     lastEditText = field->text();
-    field->setText(sendAndQuery(rateCommand(prefix, field->text()), query, KindRate));
+    field->setText(sendAndQuery(rateCommand(descriptor.commandText(rateTail), field->text()),
+                                descriptor.command(rateQueryTail), KindRate));
 }
 
-void MainWindow::echoValue(QLineEdit *field, const char *format, int kind)
+void MainWindow::echoDepth(ModulationKind kind)
+{
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    echoValue(modulationPanel->kindWidgets(kind).depth, descriptor.depthFormat, descriptor.depthKind);
+}
+
+void MainWindow::echoDuty(ModulationKind kind)
+{
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    QLineEdit *field = modulationPanel->kindWidgets(kind).duty;
+    lastEditText = field->text();
+    field->setText(sendAndQuery(dutyCommand(descriptor.commandText(dutyTail), field->text()),
+                                descriptor.command(dutyQueryTail), KindDuty));
+}
+
+void MainWindow::echoValue(QLineEdit *field, const char *format, ValueKind kind)
 {
     lastEditText = field->text();
     field->setText(queryValue(format, fieldNumber(field), kind));
 }
 
-void MainWindow::echoDuty(QLineEdit *field, const QString &prefix, const QByteArray &query)
+void MainWindow::sendRateField(ModulationKind kind)
 {
-    lastEditText = field->text();
-    field->setText(sendAndQuery(dutyCommand(prefix, field->text()), query, KindDuty));
+    const double DeviceLimits::*limit = descriptorOf(kind).rateLimit;
+    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindRate, modulationPanel->kindWidgets(kind).rate)
+        && connected)
+        echoRate(kind);
 }
 
-void MainWindow::sendRateField(QLineEdit *field, double min, double max, const QString &prefix, const char *query)
+void MainWindow::sendDepthField(ModulationKind kind)
 {
-    if (!normalizeLineValue(min, max, KindRate, field) && connected)
-        echoRate(field, prefix, query);
+    const ModulationKindDescriptor &descriptor = descriptorOf(kind);
+    const double DeviceLimits::*limit = descriptor.depthLimit;
+    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, descriptor.depthKind,
+                            modulationPanel->kindWidgets(kind).depth)
+        && connected)
+        echoDepth(kind);
 }
 
-void MainWindow::sendDeviationField(QLineEdit *field, double min, double max, int kind, const char *format)
+void MainWindow::sendDutyField(ModulationKind kind)
 {
-    if (!normalizeLineValue(min, max, kind, field) && connected)
-        echoValue(field, format, kind);
-}
-
-void MainWindow::sendDutyField(QLineEdit *field, int min, int max, const QString &prefix, const char *query)
-{
-    if (!normalizeLineValue(min, max, KindDuty, field) && connected)
-        echoDuty(field, prefix, query);
+    const int DeviceLimits::*limit = descriptorOf(kind).dutyLimit;
+    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindDuty, modulationPanel->kindWidgets(kind).duty)
+        && connected)
+        echoDuty(kind);
 }
 
 void MainWindow::line_Ampl_1_Finished()
 {
-    sendRateField(modulationPanel->ui->line_Ampl_1, limitsMin.amRate, limitsMax.amRate,
-                  QStringLiteral("AM:INT:FUNC:FREQ "), "AM:INT:FUNC:FREQ?\n");
+    sendRateField(ModulationKind::AM);
 }
 
 void MainWindow::line_FREQ_1_Finished()
 {
-    sendRateField(modulationPanel->ui->line_FREQ_1, limitsMin.fmRate, limitsMax.fmRate,
-                  QStringLiteral("FM:INT:FUNC:FREQ "), "FM:INT:FUNC:FREQ?\n");
+    sendRateField(ModulationKind::FM);
 }
 
 void MainWindow::line_Phase_1_Finished()
 {
-    sendRateField(modulationPanel->ui->line_Phase_1, limitsMin.pmRate, limitsMax.pmRate,
-                  QStringLiteral("PM:INT:FUNC:FREQ "), "PM:INT:FUNC:FREQ?\n");
+    sendRateField(ModulationKind::PM);
 }
 
 void MainWindow::line_Ampl_2_Finished()
 {
-    sendDeviationField(modulationPanel->ui->line_Ampl_2, limitsMin.amDepth, limitsMax.amDepth, KindDepth,
-                       "AM %lf;AM?\n");
+    sendDepthField(ModulationKind::AM);
 }
 
 void MainWindow::line_FREQ_2_Finished()
 {
-    sendDeviationField(modulationPanel->ui->line_FREQ_2, limitsMin.fmDeviation, limitsMax.fmDeviation,
-                       KindFreqDeviation, "FM %lf Hz;FM?\n");
+    sendDepthField(ModulationKind::FM);
 }
 
 void MainWindow::on_line_Phase_2_editingFinished()
 {
-    sendDeviationField(modulationPanel->ui->line_Phase_2, limitsMin.pmDeviation, limitsMax.pmDeviation,
-                       KindPhaseDeviation, "PM %lf;PM?\n");
+    sendDepthField(ModulationKind::PM);
 }
 
 void MainWindow::on_percentLine_Ampl_editingFinished()
 {
-    sendDutyField(modulationPanel->ui->percentLine_Ampl, limitsMin.amDuty, limitsMax.amDuty,
-                  QStringLiteral("AM:INT:FUNC:SHAP:SQU:DUTY "), "AM:INT:FUNC:SHAP:SQU:DUTY?\n");
+    sendDutyField(ModulationKind::AM);
 }
 
 void MainWindow::on_percentLine_FREQ_editingFinished()
 {
-    sendDutyField(modulationPanel->ui->percentLine_FREQ, limitsMin.fmDuty, limitsMax.fmDuty,
-                  QStringLiteral("FM:INT:FUNC:SHAP:SQU:DUTY "), "FM:INT:FUNC:SHAP:SQU:DUTY?\n");
+    sendDutyField(ModulationKind::FM);
 }
 
 void MainWindow::on_percentLine_Phase_editingFinished()
 {
-    sendDutyField(modulationPanel->ui->percentLine_Phase, limitsMin.pmDuty, limitsMax.pmDuty,
-                  QStringLiteral("PM:INT:FUNC:SHAP:SQU:DUTY "), "PM:INT:FUNC:SHAP:SQU:DUTY?\n");
+    sendDutyField(ModulationKind::PM);
 }
 
 // The pulse width must stay strictly below the period. The edited field
@@ -113,13 +133,11 @@ void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const ch
     const QString textBefore = lastEditText;
     if (normalizeLineValue(min, max, KindPulseTime, field))
         return;
-    if (!restoringProfile()) {
-        Ui::Modulat *mod = modulationPanel->ui;
-        if (fieldNumber(mod->line_width) >= fieldNumber(mod->line_period)) {
-            field->setText(textBefore);
-            lastEditText = textBefore;
-            return;
-        }
+    if (!restoringProfile()
+        && fieldNumber(modulationPanel->widthField()) >= fieldNumber(modulationPanel->periodField())) {
+        field->setText(textBefore);
+        lastEditText = textBefore;
+        return;
     }
     if (connected)
         echoValue(field, format, KindTime);
@@ -127,13 +145,13 @@ void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const ch
 
 void MainWindow::on_line_period_editingFinished()
 {
-    sendPulseTimeField(modulationPanel->ui->line_period, limitsMin.pulsePeriod, limitsMax.pulsePeriod,
+    sendPulseTimeField(modulationPanel->periodField(), limitsMin.pulsePeriod, limitsMax.pulsePeriod,
                        "PULM:INT:PER %lf U;PER?\n");
 }
 
 void MainWindow::on_line_width_editingFinished()
 {
-    sendPulseTimeField(modulationPanel->ui->line_width, limitsMin.pulseWidth, limitsMax.pulseWidth,
+    sendPulseTimeField(modulationPanel->widthField(), limitsMin.pulseWidth, limitsMax.pulseWidth,
                        "PULM:INT:PWID %lf U;PWID?\n");
 }
 
@@ -142,8 +160,7 @@ void MainWindow::on_line_width_editingFinished()
 // then the width is not sent.
 void MainWindow::commandPulseTiming()
 {
-    Ui::Modulat *mod = modulationPanel->ui;
-    echoValue(mod->line_period, "PULM:INT:PER %lf U;PER?\n", KindTime);
+    echoValue(modulationPanel->periodField(), "PULM:INT:PER %lf U;PER?\n", KindTime);
     if (connected)
-        echoValue(mod->line_width, "PULM:INT:PWID %lf U;PWID?\n", KindTime);
+        echoValue(modulationPanel->widthField(), "PULM:INT:PWID %lf U;PWID?\n", KindTime);
 }

@@ -103,7 +103,7 @@ void Modulat::installFieldFilters()
 
     const struct {
         QLineEdit *field;
-        int stepIndex;
+        StepIndex stepIndex;
     } steps[] = {
         {ui->line_Ampl_1, AM_F_Step},         {ui->line_Ampl_2, AM_Depth_Step},
         {ui->line_FREQ_2, FM_Dev_Step},       {ui->line_FREQ_1, FM_F_Step},
@@ -156,7 +156,7 @@ QSize Modulat::panelSize() const
     int height = ui->Box_modulation->height();
     if (ui->Pulse->isChecked())
         height += pulseSize.height();
-    if (ui->AM->isChecked() || ui->PM->isChecked() || ui->FM->isChecked())
+    if (activeKind())
         height += modSize.height();
     return QSize(width(), height);
 }
@@ -209,6 +209,103 @@ void Modulat::allow_move()
 void Modulat::correct_this()
 {
     resize(ui->Box_modulation->size());
+}
+
+// ---- The widgets of each kind ----
+
+Modulat::KindWidgets Modulat::kindWidgets(ModulationKind kind) const
+{
+    switch (kind) {
+    case ModulationKind::AM:
+        return {ui->AM, ui->IntExt_AM, ui->AM_, ui->line_Ampl_1, ui->line_Ampl_2, ui->percentLine_Ampl};
+    case ModulationKind::FM:
+        return {ui->FM, ui->IntExt_FM, ui->FM_, ui->line_FREQ_1, ui->line_FREQ_2, ui->percentLine_FREQ};
+    case ModulationKind::PM:
+        return {ui->PM, ui->IntExt_PM, ui->PM_, ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Phase};
+    }
+    return {};
+}
+
+bool Modulat::isKindOn(ModulationKind kind) const
+{
+    return kindWidgets(kind).stateSwitch->isChecked();
+}
+
+bool Modulat::isKindExternal(ModulationKind kind) const
+{
+    return kindWidgets(kind).sourceSwitch->isChecked();
+}
+
+std::optional<ModulationKind> Modulat::activeKind() const
+{
+    for (ModulationKind kind : {ModulationKind::AM, ModulationKind::PM, ModulationKind::FM}) {
+        if (isKindOn(kind))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QPushButton *Modulat::waveformButton(ModulationKind kind, ModulationWaveform waveform) const
+{
+    // In the order of ModulationWaveform.
+    using Buttons = std::array<QPushButton *, modulationWaveforms.size()>;
+    Buttons buttons{};
+    switch (kind) {
+    case ModulationKind::AM:
+        buttons = {ui->Sin_Ampl, ui->SawPos_Ampl, ui->SawNeg_Ampl, ui->Triangle_Ampl, ui->Random_Ampl, ui->Rect_Ampl};
+        break;
+    case ModulationKind::FM:
+        buttons = {ui->Sin_FREQ, ui->SawPos_FREQ, ui->SawNeg_FREQ, ui->Triangle_FREQ, ui->Random_FREQ, ui->Rect_FREQ};
+        break;
+    case ModulationKind::PM:
+        buttons = {ui->Sin_Phase,    ui->SawPos_Phase, ui->SawNeg_Phase,
+                   ui->Triangle_Phase, ui->Random_Phase, ui->Rect_Phase};
+        break;
+    }
+    return buttons[static_cast<std::size_t>(waveform)];
+}
+
+std::optional<ModulationWaveform> Modulat::selectedWaveform(ModulationKind kind) const
+{
+    for (const QPushButton *button : kindWidgets(kind).group->findChildren<QPushButton *>()) {
+        if (!button->isChecked())
+            continue;
+        for (ModulationWaveform waveform : modulationWaveforms) {
+            if (waveformButton(kind, waveform) == button)
+                return waveform;
+        }
+    }
+    return std::nullopt;
+}
+
+QPushButton *Modulat::pulseSwitch() const
+{
+    return ui->Pulse;
+}
+
+QPushButton *Modulat::pulseSourceSwitch() const
+{
+    return ui->IntExt_PULM;
+}
+
+QLineEdit *Modulat::periodField() const
+{
+    return ui->line_period;
+}
+
+QLineEdit *Modulat::widthField() const
+{
+    return ui->line_width;
+}
+
+bool Modulat::isPulseOn() const
+{
+    return ui->Pulse->isChecked();
+}
+
+bool Modulat::isPulseExternal() const
+{
+    return ui->IntExt_PULM->isChecked();
 }
 
 // ---- Waveform selection and the source switches ----
@@ -289,12 +386,11 @@ bool Modulat::presetShape(QPushButton *waveform)
     const QRegularExpressionMatch match = waveformName.match(waveform ? waveform->objectName() : QString());
     if (!match.hasMatch() || !isAncestorOf(waveform) || waveform->isChecked())
         return false;
-    const QString suffix = match.captured(2);
-    const QString kind = suffix == QLatin1String("Ampl") ? QStringLiteral("AM")
-                         : suffix == QLatin1String("FREQ") ? QStringLiteral("FM")
-                                                           : QStringLiteral("PM");
-    const QPushButton *source = findChild<QPushButton *>(QStringLiteral("IntExt_") + kind);
-    if (!source || !source->isChecked())
+    const ModulationKindDescriptor *kind = descriptorOfFormSuffix(match.captured(2));
+    if (!kind)
+        return false;
+    const QPushButton *source = kindWidgets(kind->kind).sourceSwitch;
+    if (!source->isChecked())
         return false;
     waveform->setChecked(true);
     selectShape(waveform->objectName());
@@ -366,22 +462,24 @@ void Modulat::swapPanels(QWidget *toClose, QWidget *toOpen)
     closing->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void Modulat::slideModulationGroup(QAbstractButton *button, QWidget *group, QWidget *firstOther,
-                                   QWidget *secondOther)
+void Modulat::slideModulationGroup(ModulationKind kind)
 {
-    if (!button->isChecked()) {
-        panelAnimation(group, true, modSize.width(), modSize.height(), QEasingCurve::OutCubic, false)
+    const KindWidgets widgets = kindWidgets(kind);
+    if (!widgets.stateSwitch->isChecked()) {
+        panelAnimation(widgets.group, true, modSize.width(), modSize.height(), QEasingCurve::OutCubic, false)
             ->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
     // AM, FM and PM share one place: an open one makes way first.
-    if (firstOther->height() != 0)
-        swapPanels(firstOther, group);
-    else if (secondOther->height() != 0)
-        swapPanels(secondOther, group);
-    else
-        panelAnimation(group, false, modSize.width(), modSize.height(), QEasingCurve::InCubic, false)
-            ->start(QAbstractAnimation::DeleteWhenStopped);
+    for (ModulationKind other : modulationKinds) {
+        QWidget *otherGroup = kindWidgets(other).group;
+        if (other != kind && otherGroup->height() != 0) {
+            swapPanels(otherGroup, widgets.group);
+            return;
+        }
+    }
+    panelAnimation(widgets.group, false, modSize.width(), modSize.height(), QEasingCurve::InCubic, false)
+        ->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Modulat::on_Pulse_clicked()
@@ -394,34 +492,31 @@ void Modulat::on_Pulse_clicked()
 
 void Modulat::on_AM_clicked()
 {
-    slideModulationGroup(ui->AM, ui->AM_, ui->FM_, ui->PM_);
+    slideModulationGroup(ModulationKind::AM);
 }
 
 void Modulat::on_FM_clicked()
 {
-    slideModulationGroup(ui->FM, ui->FM_, ui->AM_, ui->PM_);
+    slideModulationGroup(ModulationKind::FM);
 }
 
 void Modulat::on_PM_clicked()
 {
-    slideModulationGroup(ui->PM, ui->PM_, ui->AM_, ui->FM_);
+    slideModulationGroup(ModulationKind::PM);
 }
 
 // After a pulse slide the modulation groups follow their switches again.
 void Modulat::update_AM_PM_FM()
 {
-    const struct {
-        QAbstractButton *button;
-        QWidget *group;
-    } kinds[] = {{ui->AM, ui->AM_}, {ui->FM, ui->FM_}, {ui->PM, ui->PM_}};
-    for (const auto &kind : kinds) {
-        if (kind.button->isChecked()) {
+    for (ModulationKind kind : modulationKinds) {
+        const KindWidgets widgets = kindWidgets(kind);
+        if (widgets.stateSwitch->isChecked()) {
             duration = 50;
-            panelAnimation(kind.group, false, modSize.width(), modSize.height(), QEasingCurve::OutExpo, false)
+            panelAnimation(widgets.group, false, modSize.width(), modSize.height(), QEasingCurve::OutExpo, false)
                 ->start(QAbstractAnimation::DeleteWhenStopped);
             duration = 250;
         } else {
-            kind.group->resize(modSize.width(), 0);
+            widgets.group->resize(modSize.width(), 0);
         }
     }
     resize(panelSize());
@@ -469,7 +564,7 @@ void Modulat::line_Phase_2_Edited(const QString &text)
     filterDecimalText(text, ui->line_Phase_2);
 }
 
-void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, int stepIndex)
+void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex)
 {
     // The field, the unit key and the keypad's place are measured in the
     // group's coordinates; the group's screen position turns them into

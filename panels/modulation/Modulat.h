@@ -1,12 +1,19 @@
 #ifndef ZUV_PANELS_MODULATION_MODULAT_H
 #define ZUV_PANELS_MODULATION_MODULAT_H
 
+#include "panels/modulation/ModulationKind.h"
+#include "panels/modulation/ModulationWaveform.h"
+#include "widgets/StepSizes.h"
+
 #include <QEasingCurve>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractButton;
+class QGroupBox;
 class QLineEdit;
 class QParallelAnimationGroup;
 class QPushButton;
@@ -54,7 +61,35 @@ public:
     // a pulse slide, which is never started.
     void closeGroupsAtOnce();
 
-    // The form; the rest of the program reaches the panel's widgets through it.
+    // The widgets of one of AM, FM and PM.
+    struct KindWidgets
+    {
+        QPushButton *stateSwitch;
+        QPushButton *sourceSwitch;  // checked: external source
+        QGroupBox *group;
+        QLineEdit *rate;
+        QLineEdit *depth;  // depth (AM) or deviation (FM, PM)
+        QLineEdit *duty;
+    };
+    KindWidgets kindWidgets(ModulationKind kind) const;
+    bool isKindOn(ModulationKind kind) const;
+    bool isKindExternal(ModulationKind kind) const;
+    // The first kind switched on, looking at AM, then PM, then FM.
+    std::optional<ModulationKind> activeKind() const;
+    QPushButton *waveformButton(ModulationKind kind, ModulationWaveform waveform) const;
+    // The first waveform of the kind's group shown selected, in the form's
+    // order of its buttons.
+    std::optional<ModulationWaveform> selectedWaveform(ModulationKind kind) const;
+
+    QPushButton *pulseSwitch() const;
+    QPushButton *pulseSourceSwitch() const;  // checked: external source
+    QLineEdit *periodField() const;
+    QLineEdit *widthField() const;
+    bool isPulseOn() const;
+    bool isPulseExternal() const;
+
+    // The form; the window's styling and wiring and the tests reach the
+    // widgets through it.
     Ui::Modulat *ui = nullptr;
 
 signals:
@@ -128,11 +163,10 @@ private:
     void swapPanels(QWidget *toClose, QWidget *toOpen);
     // A header switch of AM, FM or PM: its group opens (swapping out the first
     // open of the two others) or closes.
-    void slideModulationGroup(QAbstractButton *button, QWidget *group, QWidget *firstOther,
-                              QWidget *secondOther);
+    void slideModulationGroup(ModulationKind kind);
 
     // Opens the on-screen keypad for field below it; unitButton is the opener.
-    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, int stepIndex);
+    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex);
 
     int duration = 250;  // of every slide, in milliseconds (before the time scale)
     QSize pulseSize;     // open size of the pulse group

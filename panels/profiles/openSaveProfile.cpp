@@ -181,7 +181,7 @@ QPushButton *openSaveProfile::createProfileButton(QString name)
     row->setGeometry(2, rowHeight * profileButtons.size(), width() - 4, rowHeight);
     row->setFont(ui->state->font());
     row->setObjectName(name);
-    row->setText(elideText(row->font(), name, ui->addButton->x() - 12, 1));
+    row->setText(elideText(row->font(), name, ui->addButton->x() - 12, Qt::ElideMiddle));
     row->setStyleSheet(QLatin1String(rowStyleSheet));
     connect(row, &QPushButton::clicked, this, &openSaveProfile::exitWork);
     connect(row, &QPushButton::clicked, this, &openSaveProfile::openQuickProfile);

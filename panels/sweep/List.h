@@ -1,6 +1,8 @@
 #ifndef ZUV_PANELS_SWEEP_LIST_H
 #define ZUV_PANELS_SWEEP_LIST_H
 
+#include "widgets/StepSizes.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -213,7 +215,7 @@ private:
     bool fieldHoldsPower(const QString &objectName) const;
     // text as the commit check of a power or frequency sweep field leaves it.
     QString normalisedSweepText(const QString &text, bool power) const;
-    void openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, int stepIndex);
+    void openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, StepIndex stepIndex);
 
     bool uploadRunning() const;
     // The table as texts (a view made on each call).

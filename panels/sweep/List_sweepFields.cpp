@@ -170,7 +170,7 @@ void List::on_power_toFrom_freq_clicked()
     otherStop = stop;
 }
 
-void List::openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, int stepIndex)
+void List::openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, StepIndex stepIndex)
 {
     const QPoint offset = ui->Sweep__->pos() + pos();
     openKeypad(target, offset.x(), offset.y(), unitType, stepIndex, opener->geometry(), nullptr);

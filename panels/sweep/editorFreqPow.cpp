@@ -12,7 +12,7 @@ namespace {
 
 struct ColumnEditing
 {
-    int kind;
+    ValueKind kind;
     const QRegExp *expression;
     int maxLength;
 };

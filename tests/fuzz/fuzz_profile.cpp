@@ -28,7 +28,7 @@ struct Field
 
     const char *name;
     const char *text;
-    int kind;
+    ValueKind kind;
     Limits limits;
     double min;
     double max;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     parseVoltReply(reply);
     parsePlainReply(reply);
     for (int kind = -1; kind <= KindQuarter + 1; ++kind)
-        formatReplyText(reply, kind);
+        formatReplyText(reply, ValueKind(kind));
 
     const QString text = replyText(reply);
     latin1Text(text);

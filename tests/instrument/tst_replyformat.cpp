@@ -31,7 +31,7 @@ QString convert(const QString &function, const char *reply)
     if (function == QLatin1String("plain"))
         return parsePlainReply(reply);
     if (function.startsWith(QLatin1String("kind ")))
-        return formatReplyText(reply, function.mid(5).toInt());
+        return formatReplyText(reply, ValueKind(function.mid(5).toInt()));
     return QStringLiteral("unknown function");
 }
 

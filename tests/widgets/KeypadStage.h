@@ -7,6 +7,7 @@
 
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
+#include "widgets/StepSizes.h"
 #include "widgets/manual_input.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(StepIndex)
 
 struct KeypadStage
 {
@@ -64,7 +67,7 @@ struct KeypadStage
     // Opens the keypad as the panels do (no anchor, the key button's
     // rectangle as opener) or as the main window does (the key button as
     // anchor).
-    void open(int stepIndex, bool withAnchor = false)
+    void open(StepIndex stepIndex, bool withAnchor = false)
     {
         openKeypad(field, origin().x(), origin().y(), unitType, stepIndex, opener->geometry(),
                    withAnchor ? opener : nullptr);

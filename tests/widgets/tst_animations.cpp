@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(AnimationKind)
+
 namespace {
 
 // A shown window with one child label to animate.
@@ -74,7 +76,7 @@ private slots:
 void TestAnimations::fadeInLeavesChildOpaqueWithoutEffect()
 {
     Stage stage;
-    AnimationProperty fade(stage.label, 9, 400, QEasingCurve::Linear);
+    AnimationProperty fade(stage.label, AnimationKind::Opacity, 400, QEasingCurve::Linear);
     fade.setStartValue(0);
     fade.setEndValue(1);
     QSignalSpy finished(&fade, &AnimationProperty::finish);
@@ -87,8 +89,8 @@ void TestAnimations::fadeInLeavesChildOpaqueWithoutEffect()
 void TestAnimations::fadeOutConnectedToHideHidesTarget()
 {
     Stage stage;
-    AnimationProperty fade(0, 250, QEasingCurve::OutExpo);
-    fade.setType(9);
+    AnimationProperty fade(AnimationKind::MoveRight, 250, QEasingCurve::OutExpo);
+    fade.setType(AnimationKind::Opacity);
     fade.setTarget(stage.label);
     fade.setStartValue(1);
     fade.setEndValue(0);
@@ -102,7 +104,7 @@ void TestAnimations::fadeOfWindowAnimatesWindowOpacity()
 {
     QWidget window;
     window.show();
-    AnimationProperty fade(&window, 9, 400, QEasingCurve::Linear);
+    AnimationProperty fade(&window, AnimationKind::Opacity, 400, QEasingCurve::Linear);
     fade.setStartValue(1);
     fade.setEndValue(0);
     QScopedPointer<QParallelAnimationGroup> group(fade.buildGroup());
@@ -116,7 +118,7 @@ void TestAnimations::fadeOfWindowAnimatesWindowOpacity()
 void TestAnimations::moveEndValueIsAnOffset()
 {
     Stage stage;
-    AnimationProperty move(stage.label, 0, 250, QEasingCurve::OutExpo);
+    AnimationProperty move(stage.label, AnimationKind::MoveRight, 250, QEasingCurve::OutExpo);
     move.setEndValue(100);
     QSignalSpy finished(&move, &AnimationProperty::finish);
     move.start();
@@ -129,7 +131,7 @@ void TestAnimations::stepsBuildChainsOfEvenParts()
     setTimeScale(1.0);
     Stage stage;
     QLabel second("other", &stage.window);
-    AnimationProperty widen({stage.label, &second}, 3, 400, QEasingCurve::Linear);
+    AnimationProperty widen({stage.label, &second}, AnimationKind::Width, 400, QEasingCurve::Linear);
     widen.setSteps(4);
     widen.setStartValue(0);
     widen.setEndValue(10);
@@ -152,7 +154,7 @@ void TestAnimations::stepsBuildChainsOfEvenParts()
 void TestAnimations::startWithValueKeepsEndValue()
 {
     Stage stage;
-    AnimationProperty move(stage.label, 1, 100, QEasingCurve::Linear);
+    AnimationProperty move(stage.label, AnimationKind::MoveDown, 100, QEasingCurve::Linear);
     QSignalSpy finished(&move, &AnimationProperty::finish);
     move.start(20);
     QCOMPARE(move.getEndValue(), 20);
@@ -165,7 +167,7 @@ void TestAnimations::startWithValueKeepsEndValue()
 void TestAnimations::colourKeyValuesAtEvenPositions()
 {
     Stage stage;
-    AnimationProperty colour(stage.label, 7, 300, QEasingCurve::Linear);
+    AnimationProperty colour(stage.label, AnimationKind::ColourSteps, 300, QEasingCurve::Linear);
     colour.setParams({255, 0, 0, 0, 255, 0, 0, 0, 255});
     QScopedPointer<QParallelAnimationGroup> group(colour.buildGroup());
     auto *animation = qobject_cast<QPropertyAnimation *>(group->animationAt(0));
@@ -181,7 +183,7 @@ void TestAnimations::colourKeyValuesAtEvenPositions()
 void TestAnimations::sendValueCarriesOnlyNumbers()
 {
     Stage stage;
-    AnimationProperty fade(stage.label, 9, 400, QEasingCurve::Linear);
+    AnimationProperty fade(stage.label, AnimationKind::Opacity, 400, QEasingCurve::Linear);
     fade.setStartValue(0);
     fade.setEndValue(1);
     QSignalSpy values(&fade, &AnimationProperty::sendValue);
@@ -191,7 +193,7 @@ void TestAnimations::sendValueCarriesOnlyNumbers()
     QVERIFY(!values.isEmpty());
     QCOMPARE(values.last().at(0).toDouble(), 1.0);
 
-    fade.setType(0);
+    fade.setType(AnimationKind::MoveRight);
     fade.setEndValue(30);
     values.clear();
     fade.start();
@@ -203,22 +205,22 @@ void TestAnimations::sendValueCarriesOnlyNumbers()
 
 void TestAnimations::unsuitableTargetsStillFinish_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<AnimationKind>("kind");
     QTest::addColumn<QVector<int>>("params");
-    QTest::newRow("rotate a non-label") << 5 << QVector<int>();
-    QTest::newRow("gradient of a non-label") << 6 << QVector<int>(12, 100);
-    QTest::newRow("sweep of a non-label") << 8 << QVector<int>(12, 100);
-    QTest::newRow("colour with five values") << 7 << QVector<int>{1, 2, 3, 4, 5};
-    QTest::newRow("resize without a size") << 4 << QVector<int>{10};
+    QTest::newRow("rotate a non-label") << AnimationKind::RotatePicture << QVector<int>();
+    QTest::newRow("gradient of a non-label") << AnimationKind::GradientBlend << QVector<int>(12, 100);
+    QTest::newRow("sweep of a non-label") << AnimationKind::GradientSweep << QVector<int>(12, 100);
+    QTest::newRow("colour with five values") << AnimationKind::ColourSteps << QVector<int>{1, 2, 3, 4, 5};
+    QTest::newRow("resize without a size") << AnimationKind::Size << QVector<int>{10};
 }
 
 void TestAnimations::unsuitableTargetsStillFinish()
 {
-    QFETCH(int, type);
+    QFETCH(AnimationKind, kind);
     QFETCH(QVector<int>, params);
     Stage stage;
     QWidget plain(&stage.window);
-    AnimationProperty animation(&plain, type, 100, QEasingCurve::Linear);
+    AnimationProperty animation(&plain, kind, 100, QEasingCurve::Linear);
     animation.setParams(params);
     QScopedPointer<QParallelAnimationGroup> group(animation.buildGroup());
     QCOMPARE(group->animationCount(), 0);

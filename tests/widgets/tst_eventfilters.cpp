@@ -167,7 +167,7 @@ void EventFiltersTest::stepsFocusedField()
 
     FieldWindow w;
     w.field->setText(text);
-    w.field->installEventFilter(new EventsLineEdit(w.field, stepIndex, noCommit, forceDecimal));
+    w.field->installEventFilter(new EventsLineEdit(w.field, StepIndex(stepIndex), noCommit, forceDecimal));
     w.field->setFocus();
     QTRY_VERIFY(w.field->hasFocus());
     QSignalSpy finished(w.field, &QLineEdit::editingFinished);
@@ -261,7 +261,7 @@ void EventFiltersTest::cellEditorFiltersTypedKeys()
     QLineEdit editor;
     editor.setMaxLength(14);
     editor.setText(text);
-    editor.installEventFilter(new LineListEdit(&editor, kind));
+    editor.installEventFilter(new LineListEdit(&editor, ValueKind(kind)));
     QSignalSpy finished(&editor, &QLineEdit::editingFinished);
     QTest::keyClicks(&editor, typed);
     QCOMPARE(editor.text(), expected);
@@ -272,7 +272,7 @@ void EventFiltersTest::cellEditorPassesControlShortcuts()
 {
     QLineEdit editor;
     editor.setText(QStringLiteral("1234"));
-    editor.installEventFilter(new LineListEdit(&editor, 2));
+    editor.installEventFilter(new LineListEdit(&editor, KindPower));
     QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(editor.selectedText(), QStringLiteral("1234"));
     // A typed key replaces the selection.

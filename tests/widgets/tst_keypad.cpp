@@ -91,7 +91,7 @@ void TestKeypad::keysReachField()
     QFETCH(bool, closes);
 
     KeypadStage stage(unitType, opening, maxLength);
-    stage.open(0);
+    stage.open(Freq_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
     QCOMPARE(lastEditText, opening);
@@ -132,7 +132,7 @@ void TestKeypad::pointKeyTypesPointWhateverTheLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     KeypadStage stage(6, "30.00");
-    stage.open(7);
+    stage.open(AM_Depth_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
     QLocale::setDefault(QLocale::c());
@@ -181,7 +181,7 @@ void TestKeypad::keysPerUnitType()
     QFETCH(QString, stepUnit);
 
     KeypadStage stage(unitType, "1");
-    stage.open(0);
+    stage.open(Freq_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
     QCOMPARE(pad->height(), height);
@@ -213,7 +213,7 @@ void TestKeypad::placement()
     const int desktopHeight = QApplication::desktop()->height();
     const int dx = 300;
     const int dy = nearBottom ? desktopHeight - 100 : 100;
-    openKeypad(stage.field, dx, dy, 0, 0, stage.opener->geometry(), withAnchor ? stage.opener : nullptr);
+    openKeypad(stage.field, dx, dy, 0, Freq_Step, stage.opener->geometry(), withAnchor ? stage.opener : nullptr);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
 
@@ -230,40 +230,40 @@ void TestKeypad::placement()
 void TestKeypad::stepCommit_data()
 {
     QTest::addColumn<int>("unitType");
-    QTest::addColumn<int>("stepIndex");
+    QTest::addColumn<StepIndex>("stepIndex");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("frequency above range") << 0 << 0 << "20 000 000 000" << QVariant(qlonglong(11975000000LL))
+    QTest::newRow("frequency above range") << 0 << Freq_Step << "20 000 000 000" << QVariant(qlonglong(11975000000LL))
                                            << "11 975 000 000";
-    QTest::newRow("frequency zero") << 0 << 0 << "0" << QVariant(qlonglong(1)) << "1";
-    QTest::newRow("frequency half rounds up") << 0 << 0 << "2.5" << QVariant(qlonglong(3)) << "3";
-    QTest::newRow("power rounded before bound") << 2 << 1 << "2.6" << QVariant(3.0) << "3";
-    QTest::newRow("power above range") << 2 << 1 << "70" << QVariant(50.0) << "50";
-    QTest::newRow("points zero") << 9 << 2 << "0" << QVariant(1) << "1";
-    QTest::newRow("points above range") << 9 << 2 << "1 000" << QVariant(599) << "599";
-    QTest::newRow("FM deviation zero") << 8 << 10 << "0" << QVariant(0.000001) << "0.000001";
-    QTest::newRow("FM deviation comma") << 8 << 10 << "0,05" << QVariant(0.05) << "0.05";
-    QTest::newRow("AM depth") << 6 << 7 << "0.123" << QVariant(0.12) << "0.12";
-    QTest::newRow("PM deviation") << 7 << 13 << "20" << QVariant(12.0) << "12";
-    QTest::newRow("duty not a whole number") << 13 << 8 << "2.5" << QVariant(1) << "1";
-    QTest::newRow("duty above range") << 13 << 11 << "200" << QVariant(96) << "96";
+    QTest::newRow("frequency zero") << 0 << Freq_Step << "0" << QVariant(qlonglong(1)) << "1";
+    QTest::newRow("frequency half rounds up") << 0 << Freq_Step << "2.5" << QVariant(qlonglong(3)) << "3";
+    QTest::newRow("power rounded before bound") << 2 << Pow_Step << "2.6" << QVariant(3.0) << "3";
+    QTest::newRow("power above range") << 2 << Pow_Step << "70" << QVariant(50.0) << "50";
+    QTest::newRow("points zero") << 9 << Point_Step << "0" << QVariant(1) << "1";
+    QTest::newRow("points above range") << 9 << Point_Step << "1 000" << QVariant(599) << "599";
+    QTest::newRow("FM deviation zero") << 8 << FM_Dev_Step << "0" << QVariant(0.000001) << "0.000001";
+    QTest::newRow("FM deviation comma") << 8 << FM_Dev_Step << "0,05" << QVariant(0.05) << "0.05";
+    QTest::newRow("AM depth") << 6 << AM_Depth_Step << "0.123" << QVariant(0.12) << "0.12";
+    QTest::newRow("PM deviation") << 7 << PM_Dev_Step << "20" << QVariant(12.0) << "12";
+    QTest::newRow("duty not a whole number") << 13 << AM_Duty_Step << "2.5" << QVariant(1) << "1";
+    QTest::newRow("duty above range") << 13 << FM_Duty_Step << "200" << QVariant(96) << "96";
     // Steps beyond the int's range are bounded like any large step.
-    QTest::newRow("points beyond the int") << 9 << 2 << "2 147 483 648" << QVariant(599) << "599";
-    QTest::newRow("AM duty beyond the int") << 13 << 8 << "99 999 999 999" << QVariant(96) << "96";
-    QTest::newRow("LF duty beyond the int") << 13 << 17 << "99 999 999 999" << QVariant(96) << "96";
-    QTest::newRow("LF amplitude") << 3 << 16 << "0.0004" << QVariant(0.001) << "0.001";
-    QTest::newRow("AM rate bounded by maximum") << 0 << 6 << "2 000 000" << QVariant(1000000.0) << "1 000 000";
-    QTest::newRow("FM rate bounded by range") << 0 << 9 << "2 000 000" << QVariant(999500.0) << "999 500";
-    QTest::newRow("pulse period") << 4 << 4 << "12.34" << QVariant(12.3) << "12.3";
-    QTest::newRow("dwell") << 4 << 3 << "10 000 000" << QVariant(qlonglong(4999999)) << "4 999 999";
+    QTest::newRow("points beyond the int") << 9 << Point_Step << "2 147 483 648" << QVariant(599) << "599";
+    QTest::newRow("AM duty beyond the int") << 13 << AM_Duty_Step << "99 999 999 999" << QVariant(96) << "96";
+    QTest::newRow("LF duty beyond the int") << 13 << LF_Duty_Step << "99 999 999 999" << QVariant(96) << "96";
+    QTest::newRow("LF amplitude") << 3 << LF_A_Step << "0.0004" << QVariant(0.001) << "0.001";
+    QTest::newRow("AM rate bounded by maximum") << 0 << AM_F_Step << "2 000 000" << QVariant(1000000.0) << "1 000 000";
+    QTest::newRow("FM rate bounded by range") << 0 << FM_F_Step << "2 000 000" << QVariant(999500.0) << "999 500";
+    QTest::newRow("pulse period") << 4 << Time_Period_Step << "12.34" << QVariant(12.3) << "12.3";
+    QTest::newRow("dwell") << 4 << Time_Step << "10 000 000" << QVariant(qlonglong(4999999)) << "4 999 999";
 }
 
 void TestKeypad::stepCommit()
 {
     QFETCH(int, unitType);
-    QFETCH(int, stepIndex);
+    QFETCH(StepIndex, stepIndex);
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
     QFETCH(QString, shown);

@@ -28,7 +28,7 @@ private slots:
     void windowGoingAwayWhileTheKeypadCloses();
 
 private:
-    static QPointer<manual_input> openActive(KeypadStage &stage, int stepIndex);
+    static QPointer<manual_input> openActive(KeypadStage &stage, StepIndex stepIndex);
     static QLineEdit *enterStepMode(manual_input *pad);
 };
 
@@ -39,7 +39,7 @@ void TestKeypadClose::init()
     resizeDelta = 3;
 }
 
-QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, int stepIndex)
+QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, StepIndex stepIndex)
 {
     stage.window.activateWindow();
     if (!QTest::qWaitForWindowActive(&stage.window))
@@ -83,7 +83,7 @@ void TestKeypadClose::closesExactlyOnce()
     QFETCH(bool, guard);
 
     KeypadStage stage(0, "25 000 000");
-    QPointer<manual_input> pad = openActive(stage, 0);
+    QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
 
     for (const QString &action : actions) {
@@ -117,7 +117,7 @@ void TestKeypadClose::closesExactlyOnce()
 void TestKeypadClose::clickOnOpenerDoesNotReopen()
 {
     KeypadStage stage(0, "25 000 000");
-    QPointer<manual_input> pad = openActive(stage, 0);
+    QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
     QCursor::setPos(stage.opener->mapToGlobal(stage.opener->rect().center()));
     stage.window.activateWindow();
@@ -125,12 +125,12 @@ void TestKeypadClose::clickOnOpenerDoesNotReopen()
     QVERIFY(keypadReopenGuard);
 
     // The same click reaches the opener: dropped, and the guard is spent.
-    stage.open(0);
+    stage.open(Freq_Step);
     QCOMPARE(KeypadStage::keypadCount(), 0);
     QVERIFY(!keypadReopenGuard);
 
     // The next click opens it again.
-    stage.open(0);
+    stage.open(Freq_Step);
     QCOMPARE(KeypadStage::keypadCount(), 1);
 }
 
@@ -204,7 +204,7 @@ void TestKeypadClose::windowGoingAwayWhileTheKeypadCloses()
     KeypadStage stage(0, "25 000 000");
     auto *title = new QLabel(QStringLiteral("Title"), &stage.window);
     title->setGeometry(20, 5, 120, 30);
-    QPointer<manual_input> pad = openActive(stage, 0);
+    QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
     KeypadStage::key(pad, "button_7")->click();
 

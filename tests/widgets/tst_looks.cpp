@@ -141,20 +141,21 @@ void TestLooks::fontFittingStopsAtOnePoint()
 void TestLooks::elideText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<Qt::TextElideMode>("mode");
     QTest::addColumn<int>("keepChars");  // characters of text that fit the width
     QTest::addColumn<QString>("expected");
-    QTest::newRow("fits") << "profile" << 1 << 7 << "profile";
-    QTest::newRow("front") << "abcdefghij" << 0 << 8 << "cde...ij";
-    QTest::newRow("middle") << "abcdefghij" << 1 << 8 << "abc...ij";
-    QTest::newRow("end") << "abcdefghij" << 2 << 8 << "abc...gh";
-    QTest::newRow("four left, no dots") << "abcdefghij" << 2 << 4 << "abcd";
+    QTest::newRow("fits") << "profile" << Qt::ElideMiddle << 7 << "profile";
+    QTest::newRow("front") << "abcdefghij" << Qt::ElideLeft << 8 << "cde...ij";
+    QTest::newRow("middle") << "abcdefghij" << Qt::ElideMiddle << 8 << "abc...ij";
+    QTest::newRow("end") << "abcdefghij" << Qt::ElideRight << 8 << "abc...gh";
+    QTest::newRow("four left, no dots") << "abcdefghij" << Qt::ElideRight << 4 << "abcd";
+    QTest::newRow("none asked") << "abcdefghij" << Qt::ElideNone << 4 << "abcdefghij";
 }
 
 void TestLooks::elideText()
 {
     QFETCH(QString, text);
-    QFETCH(int, mode);
+    QFETCH(Qt::TextElideMode, mode);
     QFETCH(int, keepChars);
     QFETCH(QString, expected);
     // A fixed-pitch font makes the width a count of characters.

@@ -107,7 +107,7 @@ void ValueFormatTest::normalizes_data()
     QTest::newRow("negative kind unchanged") << int(Whole) << 0.0 << 1.0 << -1 << "77" << "77";
 }
 
-static bool normalizeWith(int overload, double min, double max, int kind, QLineEdit *field)
+static bool normalizeWith(int overload, double min, double max, ValueKind kind, QLineEdit *field)
 {
     switch (overload) {
     case Whole:
@@ -131,7 +131,7 @@ void ValueFormatTest::normalizes()
     QLineEdit field;
     field.setText(input);
     lastEditText = QStringLiteral("stale");
-    QVERIFY(!normalizeWith(overload, min, max, kind, &field));
+    QVERIFY(!normalizeWith(overload, min, max, ValueKind(kind), &field));
     QCOMPARE(field.text(), expected);
     QCOMPARE(lastEditText, expected);
     QVERIFY(!field.hasSelectedText());
@@ -153,7 +153,7 @@ void ValueFormatTest::emptyFieldGetsLastTextBack()
     QLineEdit field;
     field.setText(input);
     lastEditText = QStringLiteral("1 000");
-    QVERIFY(normalizeLineValue(0.0, 1e6, kind, &field));
+    QVERIFY(normalizeLineValue(0.0, 1e6, ValueKind(kind), &field));
     QCOMPARE(field.text(), QStringLiteral("1 000"));
     QVERIFY(!field.hasSelectedText());
 }

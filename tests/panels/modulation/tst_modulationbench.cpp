@@ -471,6 +471,13 @@ void tst_ModulationBench::resendAfterConnection_data()
                + Messages{"FM " + lf(0.0015625) + " Hz;FM?\n", "FM:INT:FUNC:FREQ 1000.0 Hz\n",
                           "FM:INT:FUNC:FREQ?\n", "FM:INT:FUNC:SHAP:SQU:DUTY 5\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"}
         << Pauses{{1, 260}};
+    QTest::newRow("PM alone, internal, with its rising saw tooth")
+        << QStringList{"SawPos_Phase", "PM"}
+        << Messages{"PM:STAT ON\n"}
+               + internalSetup("PM", {"PM:INT:FUNC:SHAP RAMP\n", "PM:INT:FUNC:SHAP:RAMP POS\n"})
+               + Messages{"PM:INT:FUNC:FREQ 1000.0 Hz\n", "PM:INT:FUNC:FREQ?\n", "PM " + lf(0.001) + ";PM?\n",
+                          "PM:INT:FUNC:SHAP:SQU:DUTY 5\n", "PM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+        << Pauses{{1, 260}};
 }
 
 void tst_ModulationBench::resendAfterConnection()

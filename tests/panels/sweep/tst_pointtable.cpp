@@ -594,9 +594,10 @@ void tst_PointTable::keysOpenKeypads()
     }
     QVERIFY(keypad);
     QPointer<manual_input> guard(keypad);
-    // The keys are set up when the opening animation ends.
-    QTest::qWait(50);
-    QCOMPARE(keypad->findChild<QPushButton *>("button_minus")->isEnabled(), signedKeypad);
+    // The keys are set up, and shown, when the opening animation ends.
+    QPushButton *minus = keypad->findChild<QPushButton *>("button_minus");
+    QTRY_VERIFY(minus->isVisible());
+    QCOMPARE(minus->isEnabled(), signedKeypad);
 
     // A key types into the field through the field's own live filter.
     keypad->findChild<QPushButton *>("button_4")->click();
