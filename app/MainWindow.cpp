@@ -12,7 +12,6 @@
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
-#include "ui_List.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -165,8 +164,8 @@ void MainWindow::connectPointStepButtons()
     // The main window's point-stepping buttons act for the List panel's.
     // (A lambda, so that the clicked(bool) argument is not taken for
     // animateClick's duration.)
-    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->ui->right_select->animateClick(); });
-    connect(ui->left_select_List, &QPushButton::clicked, this, [this] { listPanel->ui->left_select->animateClick(); });
+    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->nextPointButton()->animateClick(); });
+    connect(ui->left_select_List, &QPushButton::clicked, this, [this] { listPanel->previousPointButton()->animateClick(); });
     connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     // The List panel's resizeTable() is connected with the panel's other
@@ -244,5 +243,5 @@ void MainWindow::detachBeforeTeardown()
 void MainWindow::ScrollUpdate(QVariant value)
 {
     Q_UNUSED(value);
-    listPanel->ui->table->verticalScrollBar()->repaint();
+    listPanel->pointTable()->verticalScrollBar()->repaint();
 }

@@ -27,6 +27,7 @@
 #include <QVariant>
 #include <optional>
 
+struct DeviceLimits;
 class Form;
 class List;
 class Modulat;
@@ -563,6 +564,11 @@ private:
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
     void echoField(class QLineEdit *field, const char *format, ValueKind kind);
+    // An edited field clamped to the instrument's limit and reformatted,
+    // then, while the generator is on, sent with its echo shown. (Defined
+    // beside its only callers, the generator's edit slots.)
+    template <typename Limit>
+    void normaliseThenEcho(class QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
 
 
     // ===== Profiles (panels/profiles/) =====

@@ -11,10 +11,7 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
-#include "ui_List.h"
 #include "ui_Modulat.h"
-#include "ui_generator.h"
-#include "ui_service.h"
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
@@ -45,14 +42,14 @@ void MainWindow::initFrontColorize()
     Ui::Modulat *mod = modulationPanel->ui;
     for (QAbstractButton *button : {mod->PM, mod->Pulse, mod->AM, mod->FM})
         colourOnClick(button, modulationPanel);
-    Ui::List *list = listPanel->ui;
-    for (QAbstractButton *button : {list->right_select, list->left_select, list->time_select, list->int_select,
-                                    list->ext_select, list->modeFront, list->trigMode, list->button_List,
-                                    list->button_Sweep})
+    const QList<QPushButton *> listButtons =
+        QList<QPushButton *>{listPanel->nextPointButton(), listPanel->previousPointButton()}
+        + listPanel->triggerButtons()
+        + QList<QPushButton *>{listPanel->frontModeButton(), listPanel->continuousModeButton(),
+                               listPanel->listRunButton(), listPanel->sweepRunButton()};
+    for (QAbstractButton *button : listButtons)
         colourOnClick(button, listPanel);
-    Ui::generator *gen = generatorPanel->ui;
-    for (QAbstractButton *button : {gen->sine_select, gen->sawNeg_select, gen->sawPos_select, gen->triangle_select,
-                                    gen->random_select, gen->rectangle_select, gen->dc_select})
+    for (QAbstractButton *button : generatorPanel->waveformButtons())
         colourOnClick(button, generatorPanel);
     connect(listPanel, &List::autoOff, this, [this] { slotFrontColorizeButton(listPanel); });
     connect(generatorPanel, &generator::autoOff, this, [this] { slotFrontColorizeButton(generatorPanel); });
@@ -96,11 +93,10 @@ void MainWindow::setTitleColor(const QColor &colour, bool pop)
 {
     QPalette palette = ui->title->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, colour);
-    const QList<QLabel *> titles = {
-        ui->title, servicePanel->ui->title, modulationPanel->ui->titleModulation,
+    const QList<QLabel *> titles = QList<QLabel *>{
+        ui->title, servicePanel->title(), modulationPanel->ui->titleModulation,
         modulationPanel->ui->titlePulse, modulationPanel->ui->titleAM, modulationPanel->ui->titlePM,
-        modulationPanel->ui->titleFM, generatorPanel->ui->name_generator, listPanel->ui->title_Sweep_List,
-        listPanel->ui->title_Sweep, listPanel->ui->titleList};
+        modulationPanel->ui->titleFM, generatorPanel->title()} + listPanel->titles();
     for (QLabel *title : titles)
         title->setPalette(palette);
     if (pop) {
@@ -115,12 +111,8 @@ void MainWindow::popTitles(QColor colour)
 {
     new popTitle(ui->title, pos(), colour);
     if (ui->open_list->isChecked()) {
-        Ui::List *list = listPanel->ui;
-        new popTitle(list->title_Sweep_List, listPanel->pos(), colour);
-        if (list->List_is_Checked->isChecked())
-            new popTitle(list->titleList, list->List__->pos() + listPanel->pos(), colour);
-        else
-            new popTitle(list->title_Sweep, list->Sweep__->pos() + listPanel->pos(), colour);
+        for (const auto &title : listPanel->shownTitles())
+            new popTitle(title.first, title.second + listPanel->pos(), colour);
     }
     if (ui->open_mod->isChecked()) {
         Ui::Modulat *mod = modulationPanel->ui;
@@ -132,9 +124,9 @@ void MainWindow::popTitles(QColor colour)
                 new popTitle(group.first, group.second->pos() + modulationPanel->pos(), colour);
     }
     if (ui->open_gener->isChecked())
-        new popTitle(generatorPanel->ui->name_generator, generatorPanel->pos(), colour);
+        new popTitle(generatorPanel->title(), generatorPanel->pos(), colour);
     if (ui->service->isChecked())
-        new popTitle(servicePanel->ui->title, servicePanel->pos(), colour);
+        new popTitle(servicePanel->title(), servicePanel->pos(), colour);
 }
 
 void MainWindow::initFontSizes()

@@ -10,7 +10,6 @@
 #include "ui_MainWindow.h"
 
 #include "panels/service/service.h"
-#include "ui_service.h"
 
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
@@ -272,7 +271,7 @@ void MainWindow::hideUnlockRosc()
 // most 100. The DAC command itself is sent by the service panel's slot.
 void MainWindow::sendCommandRefOsc()
 {
-    QLineEdit *field = servicePanel->ui->REF_OSC;
+    QLineEdit *field = servicePanel->refOscField();
     if (field->text().isEmpty()) {
         field->setText(lastEditText);
         return;

@@ -68,7 +68,7 @@ int MainWindow::panelX(QWidget *panel, int previousRightHalf) const
         return panel->x();
     if (windowInRightHalf == 0)
         return x();
-    if (panel->objectName() == listPanel->objectName())
+    if (panel == listPanel)
         return x() + modulationPanel->width();
     return x() + listPanel->width();
 }

@@ -12,10 +12,7 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
-#include "ui_List.h"
 #include "ui_Modulat.h"
-#include "ui_generator.h"
-#include "ui_service.h"
 #include "widgets/NOTmoveWidget.h"
 #include "widgets/OwnedEventFilter.h"
 #include "widgets/animText.h"
@@ -148,27 +145,27 @@ void MainWindow::installPanelDragFilters()
     installNotMoveFiltersExcept(mod->FM_, mod->line_FREQ_1, mod->line_FREQ_2);
     dragModulation(mod->titleFM);
 
-    Ui::service *svc = servicePanel->ui;
-    dragBy(svc->AM, listPanel, modulationPanel, servicePanel);
-    dragBy(svc->title, listPanel, modulationPanel, servicePanel);
-    notMove(svc->applyCalibrate);
+    dragBy(servicePanel->settingsGroup(), listPanel, modulationPanel, servicePanel);
+    dragBy(servicePanel->title(), listPanel, modulationPanel, servicePanel);
+    notMove(servicePanel->applyCalibrationButton());
 
-    Ui::generator *gen = generatorPanel->ui;
-    dragBy(gen->AM, listPanel, modulationPanel, generatorPanel);
-    installNotMoveFiltersExcept(gen->AM, gen->FREQ, gen->VOLTAGE);
-    dragBy(gen->name_generator, listPanel, modulationPanel, generatorPanel);
+    QWidget *generatorGroup = generatorPanel->settingsGroup();
+    dragBy(generatorGroup, listPanel, modulationPanel, generatorPanel);
+    installNotMoveFiltersExcept(generatorGroup, generatorPanel->frequencyField(), generatorPanel->amplitudeField());
+    dragBy(generatorPanel->title(), listPanel, modulationPanel, generatorPanel);
 
-    Ui::List *list = listPanel->ui;
+    List *list = listPanel;
     auto dragList = [&](QWidget *handle) { dragBy(handle, modulationPanel, generatorPanel, listPanel); };
-    dragList(list->List_Sweep);
-    installNotMoveFilters(list->List_Sweep);
-    dragList(list->title_Sweep_List);
-    dragList(list->List__);
-    for (QWidget *button : {list->button_List, list->save_List, list->open_List, list->clear_List})
+    dragList(list->headerGroup());
+    installNotMoveFilters(list->headerGroup());
+    dragList(list->headerTitle());
+    dragList(list->listGroup());
+    notMove(list->listRunButton());
+    for (QWidget *button : list->fileButtons())
         notMove(button);
-    dragList(list->titleList);
-    dragList(list->Sweep__);
-    dragList(list->title_Sweep);
-    notMove(list->button_Sweep);
-    notMove(list->power_toFrom_freq);
+    dragList(list->listTitle());
+    dragList(list->sweepGroup());
+    dragList(list->sweepTitle());
+    notMove(list->sweepRunButton());
+    notMove(list->sweepKindSwitch());
 }

@@ -10,7 +10,7 @@
 
 #include "panels/lfgen/generator.h"
 #include "panels/sweep/List.h"
-#include "ui_generator.h"
+#include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
@@ -35,21 +35,33 @@ struct ShapeCommands
     bool pauseBeforeOnClick;     // a 1 ms pause precedes the shape after a click
 };
 
-ShapeCommands shapeCommandsOf(const Ui::generator *form, const QPushButton *button)
+using Waveform = generator::Waveform;
+
+struct WaveformShape
 {
-    if (button == form->sawPos_select)
-        return {"LFO:FUNC:SHAP RAMP\n", "LFO:FUNC:SHAP:RAMP POS\n", true};
-    if (button == form->sawNeg_select)
-        return {"LFO:FUNC:SHAP RAMP\n", "LFO:FUNC:SHAP:RAMP NEG\n", true};
-    if (button == form->triangle_select)
-        return {"LFO:FUNC:SHAP TRI\n", nullptr, true};
-    if (button == form->random_select)
-        return {"LFO:FUNC:SHAP RAND\n", nullptr, true};
-    if (button == form->rectangle_select)
-        return {"LFO:FUNC:SHAP SQU\n", nullptr, false};
-    if (button == form->dc_select)
-        return {"LFO:FUNC:SHAP DC\n", nullptr, false};
-    return {"LFO:FUNC:SHAP SIN\n", nullptr, true};
+    Waveform waveform;
+    ShapeCommands commands;
+};
+
+// In the order the connection sequence looks for the checked waveform.
+const WaveformShape waveformShapes[] = {
+    {Waveform::Sine, {"LFO:FUNC:SHAP SIN\n", nullptr, true}},
+    {Waveform::SawPos, {"LFO:FUNC:SHAP RAMP\n", "LFO:FUNC:SHAP:RAMP POS\n", true}},
+    {Waveform::SawNeg, {"LFO:FUNC:SHAP RAMP\n", "LFO:FUNC:SHAP:RAMP NEG\n", true}},
+    {Waveform::Triangle, {"LFO:FUNC:SHAP TRI\n", nullptr, true}},
+    {Waveform::Random, {"LFO:FUNC:SHAP RAND\n", nullptr, true}},
+    {Waveform::Rectangle, {"LFO:FUNC:SHAP SQU\n", nullptr, false}},
+    {Waveform::Dc, {"LFO:FUNC:SHAP DC\n", nullptr, false}},
+};
+
+// A button that is none of the panel's waveforms gets the sine.
+ShapeCommands shapeCommandsOf(const generator *panel, const QPushButton *button)
+{
+    for (const WaveformShape &shape : waveformShapes) {
+        if (panel->waveformButton(shape.waveform) == button)
+            return shape.commands;
+    }
+    return waveformShapes[0].commands;
 }
 
 // Pauses between the ramp's commands.
@@ -67,17 +79,17 @@ double valueWithoutBlanks(const QLineEdit *field)
 
 void MainWindow::connectGeneratorPanel()
 {
-    Ui::generator *form = generatorPanel->ui;
-    connect(form->FREQ, &QLineEdit::editingFinished, this, &MainWindow::editFreqGenerator);
-    connect(form->VOLTAGE, &QLineEdit::editingFinished, this, &MainWindow::editVoltGenerator);
-    connect(form->percent, &QLineEdit::editingFinished, this, &MainWindow::editPercentGenerator);
-    connect(form->sine_select, &QPushButton::clicked, this, &MainWindow::Gen_Sine);
-    connect(form->sawNeg_select, &QPushButton::clicked, this, &MainWindow::Gen_SawNeg);
-    connect(form->sawPos_select, &QPushButton::clicked, this, &MainWindow::Gen_SawPos);
-    connect(form->triangle_select, &QPushButton::clicked, this, &MainWindow::Gen_Train);
-    connect(form->random_select, &QPushButton::clicked, this, &MainWindow::Gen_Rand);
-    connect(form->rectangle_select, &QPushButton::clicked, this, &MainWindow::Gen_Rect);
-    connect(form->dc_select, &QPushButton::clicked, this, &MainWindow::Gen_Dc);
+    generator *panel = generatorPanel;
+    connect(panel->frequencyField(), &QLineEdit::editingFinished, this, &MainWindow::editFreqGenerator);
+    connect(panel->amplitudeField(), &QLineEdit::editingFinished, this, &MainWindow::editVoltGenerator);
+    connect(panel->dutyField(), &QLineEdit::editingFinished, this, &MainWindow::editPercentGenerator);
+    const QPair<Waveform, void (MainWindow::*)()> waveformSlots[] = {
+        {Waveform::Sine, &MainWindow::Gen_Sine},     {Waveform::SawNeg, &MainWindow::Gen_SawNeg},
+        {Waveform::SawPos, &MainWindow::Gen_SawPos}, {Waveform::Triangle, &MainWindow::Gen_Train},
+        {Waveform::Random, &MainWindow::Gen_Rand},   {Waveform::Rectangle, &MainWindow::Gen_Rect},
+        {Waveform::Dc, &MainWindow::Gen_Dc}};
+    for (const auto &waveformSlot : waveformSlots)
+        connect(panel->waveformButton(waveformSlot.first), &QPushButton::clicked, this, waveformSlot.second);
     connect(generatorPanel, &generator::hide_, this, &MainWindow::closeFromGenerator);
 }
 
@@ -87,37 +99,37 @@ void MainWindow::closeFromGenerator()
 
 void MainWindow::Gen_Sine()
 {
-    switchWaveform(generatorPanel->ui->sine_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::Sine));
 }
 
 void MainWindow::Gen_SawNeg()
 {
-    switchWaveform(generatorPanel->ui->sawNeg_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::SawNeg));
 }
 
 void MainWindow::Gen_SawPos()
 {
-    switchWaveform(generatorPanel->ui->sawPos_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::SawPos));
 }
 
 void MainWindow::Gen_Train()
 {
-    switchWaveform(generatorPanel->ui->triangle_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::Triangle));
 }
 
 void MainWindow::Gen_Rand()
 {
-    switchWaveform(generatorPanel->ui->random_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::Random));
 }
 
 void MainWindow::Gen_Rect()
 {
-    switchWaveform(generatorPanel->ui->rectangle_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::Rectangle));
 }
 
 void MainWindow::Gen_Dc()
 {
-    switchWaveform(generatorPanel->ui->dc_select);
+    switchWaveform(generatorPanel->waveformButton(Waveform::Dc));
 }
 
 // The slot acts for its own button, not for the sender: the profile reader
@@ -164,7 +176,7 @@ void MainWindow::Gen_On()
 // device change); nothing is written to a closed session then.
 void MainWindow::sendShape(const QPushButton *button, bool afterClick)
 {
-    const ShapeCommands commands = shapeCommandsOf(generatorPanel->ui, button);
+    const ShapeCommands commands = shapeCommandsOf(generatorPanel, button);
     if (afterClick && commands.pauseBeforeOnClick)
         pauseMs(scaledMs(1));
     if (!connected)
@@ -188,51 +200,48 @@ void MainWindow::echoField(QLineEdit *field, const char *format, ValueKind kind)
 // failed exchange disconnects, and nothing more is sent then.
 void MainWindow::initial_FREQ_AMPL_GENER()
 {
-    Ui::generator *form = generatorPanel->ui;
-    if (form->random_select->isChecked())
+    const generator *panel = generatorPanel;
+    if (panel->isSelected(Waveform::Random))
         return;
-    if (!form->dc_select->isChecked() && connected) {
-        lastEditText = form->FREQ->text();
-        echoField(form->FREQ, frequencyEcho, KindRate);
+    if (!panel->isSelected(Waveform::Dc) && connected) {
+        lastEditText = panel->frequencyField()->text();
+        echoField(panel->frequencyField(), frequencyEcho, KindRate);
     }
     if (connected) {
-        lastEditText = form->VOLTAGE->text();
-        echoField(form->VOLTAGE, amplitudeEcho, KindAmplitude);
+        lastEditText = panel->amplitudeField()->text();
+        echoField(panel->amplitudeField(), amplitudeEcho, KindAmplitude);
     }
-    if (connected && form->rectangle_select->isChecked()) {
-        lastEditText = form->percent->text();
-        echoField(form->percent, dutyEcho, KindDuty);
+    if (connected && panel->isSelected(Waveform::Rectangle)) {
+        lastEditText = panel->dutyField()->text();
+        echoField(panel->dutyField(), dutyEcho, KindDuty);
     }
 }
 
 // An edit clamps the field to the instrument's limits and reformats it; the
 // value reaches the instrument only while the generator is on, otherwise with
 // the next switch-on or connection.
-void MainWindow::editFreqGenerator()
+template <typename Limit>
+void MainWindow::normaliseThenEcho(QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo)
 {
-    QLineEdit *field = generatorPanel->ui->FREQ;
-    if (normalizeLineValue(limitsMin.lfFrequency, limitsMax.lfFrequency, KindRate, field))
+    if (normalizeLineValue(limitsMin.*limit, limitsMax.*limit, kind, field))
         return;
     if (connected && ui->OFF_GENER->isHidden())
-        echoField(field, frequencyEcho, KindRate);
+        echoField(field, echo, kind);
+}
+
+void MainWindow::editFreqGenerator()
+{
+    normaliseThenEcho(generatorPanel->frequencyField(), &DeviceLimits::lfFrequency, KindRate, frequencyEcho);
 }
 
 void MainWindow::editVoltGenerator()
 {
-    QLineEdit *field = generatorPanel->ui->VOLTAGE;
-    if (normalizeLineValue(limitsMin.lfAmplitude, limitsMax.lfAmplitude, KindAmplitude, field))
-        return;
-    if (connected && ui->OFF_GENER->isHidden())
-        echoField(field, amplitudeEcho, KindAmplitude);
+    normaliseThenEcho(generatorPanel->amplitudeField(), &DeviceLimits::lfAmplitude, KindAmplitude, amplitudeEcho);
 }
 
 void MainWindow::editPercentGenerator()
 {
-    QLineEdit *field = generatorPanel->ui->percent;
-    if (normalizeLineValue(limitsMin.lfDuty, limitsMax.lfDuty, KindDuty, field))
-        return;
-    if (connected && ui->OFF_GENER->isHidden())
-        echoField(field, dutyEcho, KindDuty);
+    normaliseThenEcho(generatorPanel->dutyField(), &DeviceLimits::lfDuty, KindDuty, dutyEcho);
 }
 
 // After a connection: the state, the shape, then the values through the edit
@@ -242,29 +251,27 @@ void MainWindow::commandGenerator()
 {
     if (!ui->OFF_GENER->isHidden() || !connected)
         return;
-    Ui::generator *form = generatorPanel->ui;
+    const generator *panel = generatorPanel;
     rawWrite("LFO:STAT ON\n");
 
-    const QList<QPushButton *> shapeOrder = {form->sine_select,   form->sawPos_select,    form->sawNeg_select,
-                                             form->triangle_select, form->random_select, form->rectangle_select,
-                                             form->dc_select};
-    for (QPushButton *button : shapeOrder) {
+    for (const WaveformShape &shape : waveformShapes) {
+        const QPushButton *button = panel->waveformButton(shape.waveform);
         if (!button->isChecked())
             continue;
         sendShape(button, false);
-        if (button == form->rectangle_select) {
-            lastEditText = form->percent->text();
+        if (shape.waveform == Waveform::Rectangle) {
+            lastEditText = panel->dutyField()->text();
             editPercentGenerator();
         }
         break;
     }
 
-    if (!form->random_select->isChecked() && !form->dc_select->isChecked()) {
-        lastEditText = form->FREQ->text();
+    if (!panel->isSelected(Waveform::Random) && !panel->isSelected(Waveform::Dc)) {
+        lastEditText = panel->frequencyField()->text();
         editFreqGenerator();
     }
-    if (!form->random_select->isChecked()) {
-        lastEditText = form->VOLTAGE->text();
+    if (!panel->isSelected(Waveform::Random)) {
+        lastEditText = panel->amplitudeField()->text();
         editVoltGenerator();
     }
 }

@@ -79,6 +79,55 @@ QList<QPushButton *> generator::waveformButtons() const
     return buttons;
 }
 
+QPushButton *generator::waveformButton(Waveform waveform) const
+{
+    switch (waveform) {
+    case Waveform::Sine: return ui->sine_select;
+    case Waveform::SawNeg: return ui->sawNeg_select;
+    case Waveform::SawPos: return ui->sawPos_select;
+    case Waveform::Triangle: return ui->triangle_select;
+    case Waveform::Random: return ui->random_select;
+    case Waveform::Rectangle: return ui->rectangle_select;
+    case Waveform::Dc: return ui->dc_select;
+    }
+    return ui->sine_select;
+}
+
+bool generator::isSelected(Waveform waveform) const
+{
+    return waveformButton(waveform)->isChecked();
+}
+
+QLineEdit *generator::frequencyField() const
+{
+    return ui->FREQ;
+}
+
+QLineEdit *generator::amplitudeField() const
+{
+    return ui->VOLTAGE;
+}
+
+QLineEdit *generator::dutyField() const
+{
+    return ui->percent;
+}
+
+QLabel *generator::title() const
+{
+    return ui->name_generator;
+}
+
+QWidget *generator::settingsGroup() const
+{
+    return ui->AM;
+}
+
+QList<QWidget *> generator::actionWidgets() const
+{
+    return {ui->F, ui->A, ui->Hz, ui->V, ui->DUTY, ui->vvod_Percent};
+}
+
 void generator::selectWaveform(const QString &name)
 {
     bool nameChecked = false;

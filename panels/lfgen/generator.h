@@ -11,6 +11,8 @@ namespace Ui {
 class generator;
 }
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The LF generator side panel: waveform, frequency, amplitude and duty cycle.
@@ -40,6 +42,29 @@ public:
     // window, or emits autoOff() when no waveform is checked.
     void switchGeneratorOff();
 
+    // The waveform buttons by the shape they choose.
+    enum class Waveform { Sine, SawNeg, SawPos, Triangle, Random, Rectangle, Dc };
+    QPushButton *waveformButton(Waveform waveform) const;
+    bool isSelected(Waveform waveform) const;
+    // The seven waveform buttons, in the form's child order.
+    QList<QPushButton *> waveformButtons() const;
+
+    // The value fields, which the main window sends and fills with the
+    // instrument's echo.
+    QLineEdit *frequencyField() const;
+    QLineEdit *amplitudeField() const;
+    QLineEdit *dutyField() const;
+
+    // The panel's title, which takes the window's title colour, and the
+    // group around the panel's controls; the panel is dragged by both.
+    QLabel *title() const;
+    QWidget *settingsGroup() const;
+
+    // The buttons that caption a field or open its keypad; they hold no
+    // setting, and a profile leaves them alone.
+    QList<QWidget *> actionWidgets() const;
+
+    // The form; tests reach the widgets through it.
     Ui::generator *ui = nullptr;
 
 signals:
@@ -58,8 +83,6 @@ private slots:
     void vvod_Percent_click();
 
 private:
-    // The seven waveform buttons, in the form's child order.
-    QList<QPushButton *> waveformButtons() const;
     void fitGeneratorFonts();
     void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, StepIndex stepIndex);
 

@@ -12,7 +12,6 @@
 #include "panels/profiles/openSaveProfile.h"
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "panels/sweep/List.h"
-#include "ui_List.h"
 #include "widgets/StepSizes.h"
 
 #include <QPixmap>
@@ -25,10 +24,9 @@ namespace {
 // panel, so that its animation settles before the next value arrives.
 constexpr int panelPauseMs = 300;
 
-// Buttons of the modulation and LF generator panels that start actions or
-// only caption a field: they are not part of a profile. The panels are
-// looked up by object name, so a widget a panel does not have is skipped.
-const char *const generatorExcluded[] = {"F", "A", "Hz", "V", "DUTY", "vvod_Percent"};
+// Buttons of the modulation panel that start actions or only caption a
+// field: they are not part of a profile. The panel is looked up by object
+// name, so a widget it does not have is skipped.
 const char *const modulationExcluded[] = {
     "us_per", "us_wid", "Ampl_F", "Ampl_depth", "pushButton", "percentButton_Ampl", "pushButton_2",
     "pushButton_7", "FREQ_Dev", "FREQ_T", "percentButton_FREQ", "pushButton_3", "pushButton_4",
@@ -83,15 +81,10 @@ void MainWindow::initProfiles()
     QVector<QWidget *> excluded{ui->connect,    ui->Output,  ui->open_button,      ui->service,
                                 ui->pushButton, ui->pushButton_2, ui->help,        ui->key_FREQ,
                                 ui->key_pow,    ui->left_select_List, ui->right_select_List};
-    if (listPanel) {
-        Ui::List *list = listPanel->ui;
-        excluded << list->label_Stop << list->key_Freq_Pow << list->key_Start << list->key_Step
-                 << list->key_Stop << list->key_Time << list->label_Freq_Pow << list->label_Start
-                 << list->label_Step << list->label_Time << list->save_List << list->clear_List
-                 << list->open_List << list->right_select << list->left_select << list->button_List
-                 << list->button_Sweep;
-    }
-    appendNamedButtons(excluded, generatorPanel, generatorExcluded);
+    if (listPanel)
+        excluded += listPanel->actionWidgets().toVector();
+    if (generatorPanel)
+        excluded += generatorPanel->actionWidgets().toVector();
     appendNamedButtons(excluded, modulationPanel, modulationExcluded);
 
     QVector<SharedVariable> variables;

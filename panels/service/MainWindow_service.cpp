@@ -8,7 +8,6 @@
 #include "instrument/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
-#include "ui_service.h"
 #include "visa/ReplyBuffers.h"
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
@@ -17,7 +16,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTimerEvent>
 
 #include <memory>
@@ -53,10 +55,10 @@ std::unique_ptr<QLabel> showLoadingCaption(QTableWidget *table)
 
 void MainWindow::connectServicePanel()
 {
-    Ui::service *panel = servicePanel->ui;
-    connect(panel->REF_OSC, &QLineEdit::editingFinished, this, &MainWindow::sendCommandRefOsc);
-    connect(panel->REF_OSC, &QLineEdit::returnPressed, this, &MainWindow::on_REF_OSC_returnPressed);
-    connect(panel->applyCalibrate, &QPushButton::clicked, this, &MainWindow::commandCalibrate);
+    QLineEdit *refOsc = servicePanel->refOscField();
+    connect(refOsc, &QLineEdit::editingFinished, this, &MainWindow::sendCommandRefOsc);
+    connect(refOsc, &QLineEdit::returnPressed, this, &MainWindow::on_REF_OSC_returnPressed);
+    connect(servicePanel->applyCalibrationButton(), &QPushButton::clicked, this, &MainWindow::commandCalibrate);
 }
 
 void MainWindow::initial_service()
@@ -71,13 +73,13 @@ void MainWindow::initial_service()
         reportError(QStringLiteral("error getting dac"), false);
         return;
     }
-    servicePanel->ui->REF_OSC->setText(replyText(reply).remove(QLatin1Char('\n')));
+    servicePanel->refOscField()->setText(replyText(reply).remove(QLatin1Char('\n')));
 }
 
 void MainWindow::readCalibrateTable()
 {
     pauseMs(scaledMs(tableReadPauseMs));
-    QTableWidget *table = servicePanel->ui->table;
+    QTableWidget *table = servicePanel->calibrationTable();
     table->setEnabled(false);
     const std::unique_ptr<QLabel> loading = showLoadingCaption(table);
     QCoreApplication::processEvents();
@@ -124,8 +126,8 @@ void MainWindow::readCalibrateTable()
 // first check and the outer one then stops without storing the table.
 void MainWindow::commandCalibrate()
 {
-    QPushButton *button = servicePanel->ui->applyCalibrate;
-    QTableWidget *table = servicePanel->ui->table;
+    QPushButton *button = servicePanel->applyCalibrationButton();
+    QTableWidget *table = servicePanel->calibrationTable();
     if (!connected) {
         button->setChecked(false);
         return;
@@ -174,7 +176,7 @@ void MainWindow::on_REF_OSC_returnPressed()
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier
     // text back, which is sent only when it is such a value too.
-    const QString text = servicePanel->ui->REF_OSC->text();
+    const QString text = servicePanel->refOscField()->text();
     bool isWhole = false;
     const int value = text.toInt(&isWhole);
     if (!isWhole || value < 0 || value > 100 || text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('+')))
@@ -195,9 +197,7 @@ void MainWindow::readTemperature()
         reportError(QStringLiteral("error getting temperature"), false);
         return;
     }
-    QLabel *label = servicePanel->ui->text_temp;
-    label->setText(QString::number(replyText(reply).toDouble(), 'f', 1));
-    fitLabelFont(label);
+    servicePanel->showTemperature(replyText(reply).toDouble());
 }
 
 void MainWindow::timerEvent(QTimerEvent *event)

@@ -62,6 +62,37 @@ void service::setEditRounding(bool hooked)
         disconnect(ui->table, &QTableWidget::cellChanged, this, &service::editTable);
 }
 
+QTableWidget *service::calibrationTable() const
+{
+    return ui->table;
+}
+
+QPushButton *service::applyCalibrationButton() const
+{
+    return ui->applyCalibrate;
+}
+
+QLineEdit *service::refOscField() const
+{
+    return ui->REF_OSC;
+}
+
+void service::showTemperature(double celsius)
+{
+    ui->text_temp->setText(QString::number(celsius, 'f', 1));
+    fitLabelFont(ui->text_temp);
+}
+
+QLabel *service::title() const
+{
+    return ui->title;
+}
+
+QWidget *service::settingsGroup() const
+{
+    return ui->AM;
+}
+
 void service::addCalibrationRow(bool relink)
 {
     if (relink)

@@ -4,7 +4,11 @@
 #include <QDialog>
 #include <QSize>
 
+class QLabel;
+class QLineEdit;
 class QPaintEvent;
+class QPushButton;
+class QTableWidget;
 
 namespace Ui {
 class service;
@@ -36,6 +40,19 @@ public:
     // reader unhooks it while it fills the table.
     void setEditRounding(bool hooked);
 
+    // The widgets the main window's exchanges fill and read.
+    QTableWidget *calibrationTable() const;
+    QPushButton *applyCalibrationButton() const;
+    QLineEdit *refOscField() const;
+    // Shows a temperature read from the instrument, in degrees Celsius.
+    void showTemperature(double celsius);
+
+    // The panel's title, which takes the window's title colour, and the
+    // group around the panel's controls; the panel is dragged by both.
+    QLabel *title() const;
+    QWidget *settingsGroup() const;
+
+    // The form; tests reach the widgets through it.
     Ui::service *ui = nullptr;
 
 protected:

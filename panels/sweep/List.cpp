@@ -360,3 +360,160 @@ void List::fitListFonts()
     }
     fitFontToText(ui->time_select, ui->time_select->text(), false, 3);
 }
+
+// ---------------------------------------------------------------------------
+// What the main window reads and connects to
+
+QTableWidget *List::pointTable() const
+{
+    return ui->table;
+}
+
+QPushButton *List::listRunButton() const
+{
+    return ui->button_List;
+}
+
+QPushButton *List::sweepRunButton() const
+{
+    return ui->button_Sweep;
+}
+
+bool List::listRunning() const
+{
+    return ui->button_List->isChecked();
+}
+
+bool List::sweepRunning() const
+{
+    return ui->button_Sweep->isChecked();
+}
+
+bool List::pointUploadRunning() const
+{
+    return uploadRunning();
+}
+
+QPushButton *List::previousPointButton() const
+{
+    return ui->left_select;
+}
+
+QPushButton *List::nextPointButton() const
+{
+    return ui->right_select;
+}
+
+QList<QPushButton *> List::triggerButtons() const
+{
+    return {ui->time_select, ui->int_select, ui->ext_select};
+}
+
+QPushButton *List::frontModeButton() const
+{
+    return ui->modeFront;
+}
+
+QPushButton *List::continuousModeButton() const
+{
+    return ui->trigMode;
+}
+
+QPushButton *List::listSweepSwitch() const
+{
+    return ui->List_is_Checked;
+}
+
+List::TriggerSource List::triggerSource() const
+{
+    if (ui->time_select->isChecked())
+        return TriggerSource::Timer;
+    if (ui->int_select->isChecked())
+        return TriggerSource::Internal;
+    if (ui->ext_select->isChecked())
+        return TriggerSource::External;
+    return TriggerSource::Bus;
+}
+
+bool List::frontModeAuto() const
+{
+    return ui->modeFront->isChecked();
+}
+
+bool List::continuousMode() const
+{
+    return ui->trigMode->isChecked();
+}
+
+bool List::powerSweep() const
+{
+    return ui->power_toFrom_freq->isChecked();
+}
+
+List::SweepTexts List::sweepTexts() const
+{
+    return {ui->Step->text(), ui->Freq_Pow->text(), ui->Start->text(), ui->Stop->text(), ui->Time->text()};
+}
+
+QList<QLabel *> List::titles() const
+{
+    return {ui->title_Sweep_List, ui->title_Sweep, ui->titleList};
+}
+
+QWidget *List::headerGroup() const
+{
+    return ui->List_Sweep;
+}
+
+QLabel *List::headerTitle() const
+{
+    return ui->title_Sweep_List;
+}
+
+QWidget *List::listGroup() const
+{
+    return ui->List__;
+}
+
+QLabel *List::listTitle() const
+{
+    return ui->titleList;
+}
+
+QWidget *List::sweepGroup() const
+{
+    return ui->Sweep__;
+}
+
+QLabel *List::sweepTitle() const
+{
+    return ui->title_Sweep;
+}
+
+QList<QPushButton *> List::fileButtons() const
+{
+    return {ui->save_List, ui->open_List, ui->clear_List};
+}
+
+QPushButton *List::sweepKindSwitch() const
+{
+    return ui->power_toFrom_freq;
+}
+
+QList<QWidget *> List::actionWidgets() const
+{
+    return {ui->label_Stop,  ui->key_Freq_Pow,   ui->key_Start,   ui->key_Step,    ui->key_Stop,
+            ui->key_Time,    ui->label_Freq_Pow, ui->label_Start, ui->label_Step,  ui->label_Time,
+            ui->save_List,   ui->clear_List,     ui->open_List,   ui->right_select, ui->left_select,
+            ui->button_List, ui->button_Sweep};
+}
+
+QList<QPair<QLabel *, QPoint>> List::shownTitles() const
+{
+    QList<QPair<QLabel *, QPoint>> shown = {{ui->title_Sweep_List, QPoint()}};
+    if (ui->List_is_Checked->isChecked())
+        shown.append({ui->titleList, ui->List__->pos()});
+    else
+        shown.append({ui->title_Sweep, ui->Sweep__->pos()});
+    return shown;
+}

@@ -14,8 +14,11 @@
 class ListDialogs;
 class PointTable;
 class PropertyColor;
+class QLabel;
 class QLineEdit;
 class QParallelAnimationGroup;
+class QPushButton;
+class QTableWidget;
 class QTableWidgetItem;
 
 namespace Ui {
@@ -68,6 +71,66 @@ public:
     // Replaces the file dialogs and questions (tests answer them in code).
     void setDialogs(std::unique_ptr<ListDialogs> dialogs);
 
+    // What the main window's commands read and connect to.
+    QTableWidget *pointTable() const;
+    QPushButton *listRunButton() const;
+    QPushButton *sweepRunButton() const;
+    bool listRunning() const;
+    bool sweepRunning() const;
+    // A point-table upload is under way (its progress bar is on the table).
+    bool pointUploadRunning() const;
+    QPushButton *previousPointButton() const;
+    QPushButton *nextPointButton() const;
+    // The timer, internal and external trigger buttons, in this order.
+    QList<QPushButton *> triggerButtons() const;
+    QPushButton *frontModeButton() const;
+    QPushButton *continuousModeButton() const;
+    QPushButton *listSweepSwitch() const;
+
+    // The checked trigger button's source; Bus with none checked.
+    enum class TriggerSource { Timer, Internal, External, Bus };
+    TriggerSource triggerSource() const;
+    // The external trigger's front mode: automatic, or manual stepping.
+    bool frontModeAuto() const;
+    bool continuousMode() const;
+    // A power sweep at a fixed frequency, rather than a frequency sweep.
+    bool powerSweep() const;
+
+    // The sweep fields' texts: the number of points, the fixed frequency or
+    // power, the start and stop values and the dwell in microseconds.
+    struct SweepTexts
+    {
+        QString points;
+        QString fixedValue;
+        QString start;
+        QString stop;
+        QString dwell;
+    };
+    SweepTexts sweepTexts() const;
+
+    // The titles that take the window's title colour, and of those the ones
+    // shown now, each with its position in the panel.
+    QList<QLabel *> titles() const;
+    QList<QPair<QLabel *, QPoint>> shownTitles() const;
+
+    // The parts the panel is dragged by: the header with its title, and the
+    // list and sweep groups with theirs. The file buttons and the sweep kind
+    // switch inside them keep their own mouse handling.
+    QWidget *headerGroup() const;
+    QLabel *headerTitle() const;
+    QWidget *listGroup() const;
+    QLabel *listTitle() const;
+    QWidget *sweepGroup() const;
+    QLabel *sweepTitle() const;
+    // Save, open and clear, in this order.
+    QList<QPushButton *> fileButtons() const;
+    QPushButton *sweepKindSwitch() const;
+
+    // The widgets that hold no setting: the sweep fields' labels and keypad
+    // keys, the file, stepping and run buttons. A profile leaves them alone.
+    QList<QWidget *> actionWidgets() const;
+
+    // The form; tests reach the widgets through it.
     Ui::List *ui;
     int currentPoint;
     bool loadingFile;

@@ -6,7 +6,6 @@
 
 #include "panels/sweep/CommandText.h"
 #include "panels/sweep/List.h"
-#include "ui_List.h"
 #include "ui_MainWindow.h"
 
 #include "widgets/SharedValues.h"
@@ -32,12 +31,12 @@ QString cellText(const QTableWidget *table, int row, int column)
 
 bool MainWindow::pointListUploadWanted() const
 {
-    return listPanel->ui->button_List->isChecked() && listRunClicks == uploadRunClicks;
+    return listPanel->listRunning() && listRunClicks == uploadRunClicks;
 }
 
 bool MainWindow::commandPointList()
 {
-    QTableWidget *table = listPanel->ui->table;
+    QTableWidget *table = listPanel->pointTable();
     listPanel->setCursor(Qt::WaitCursor);
     // An upload started from the event processing of another one (the list
     // switched off and on again) must not pass itself off as the first.
@@ -75,7 +74,7 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QPr
 {
     const QString first = "LIST:" + kind + " ";
     const QString add = "LIST:" + kind + ":ADD ";
-    QTableWidget *table = listPanel->ui->table;
+    QTableWidget *table = listPanel->pointTable();
     if (blocks == 0) {
         sendPointBlock(first, 0, table->rowCount());
         return;
@@ -102,7 +101,7 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
 {
     if (firstRow >= endRow)
         return;
-    QTableWidget *table = listPanel->ui->table;
+    QTableWidget *table = listPanel->pointTable();
     const int column = command.contains("FREQ") ? 0 : command.contains("POW") ? 1 : 2;
     const QString fillText = column == 0 ? ui->FREQ->text() : column == 1 ? ui->POW->text()
                                                                            : QStringLiteral("1 000");

@@ -9,14 +9,13 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/sweep/CommandText.h"
 #include "panels/sweep/List.h"
-#include "ui_List.h"
 #include "ui_MainWindow.h"
 
 #include "widgets/FontFitting.h"
 #include "widgets/ValueFormat.h"
 
 #include <QProgressBar>
-#include <QRegExp>
+#include <QPushButton>
 
 namespace {
 
@@ -41,21 +40,20 @@ void MainWindow::createListPanel()
 {
     listPanel = new List(nullptr);
     listPanel->setObjectName("List");
-    Ui::List *panel = listPanel->ui;
+    List *panel = listPanel;
 
-    connect(panel->List_is_Checked, &QPushButton::clicked, this, &MainWindow::List_add_animate);
-    const QList<QPushButton *> stepAndTrigger = {panel->right_select, panel->left_select,
-                                                 panel->time_select, panel->int_select,
-                                                 panel->ext_select};
+    connect(panel->listSweepSwitch(), &QPushButton::clicked, this, &MainWindow::List_add_animate);
+    const QList<QPushButton *> stepAndTrigger =
+        QList<QPushButton *>{panel->nextPointButton(), panel->previousPointButton()} + panel->triggerButtons();
     for (QPushButton *button : stepAndTrigger)
         connect(button, &QPushButton::clicked, this, &MainWindow::List_select_click);
     for (QPushButton *button : stepAndTrigger)
         connect(button, &QPushButton::clicked, this, &MainWindow::sharedCommand_List_Sweep);
-    connect(panel->button_List, &QPushButton::clicked, this, &MainWindow::List_select_click);
-    connect(panel->button_Sweep, &QPushButton::clicked, this, &MainWindow::List_select_click);
-    connect(panel->button_List, &QPushButton::clicked, this, &MainWindow::CommandList);
-    connect(panel->button_Sweep, &QPushButton::clicked, this, &MainWindow::CommandSweep);
-    connect(panel->trigMode, &QPushButton::clicked, this, &MainWindow::setTrigMode);
+    connect(panel->listRunButton(), &QPushButton::clicked, this, &MainWindow::List_select_click);
+    connect(panel->sweepRunButton(), &QPushButton::clicked, this, &MainWindow::List_select_click);
+    connect(panel->listRunButton(), &QPushButton::clicked, this, &MainWindow::CommandList);
+    connect(panel->sweepRunButton(), &QPushButton::clicked, this, &MainWindow::CommandSweep);
+    connect(panel->continuousModeButton(), &QPushButton::clicked, this, &MainWindow::setTrigMode);
     connect(listPanel, &List::pointList, this, &MainWindow::dowloadPointList);
     connect(listPanel, &List::previousPointEnable, ui->left_select_List, &QWidget::setEnabled);
     connect(listPanel, &List::nextPointEnable, ui->right_select_List, &QWidget::setEnabled);
@@ -84,7 +82,7 @@ void MainWindow::sendSweepStopSequence()
 
 void MainWindow::CommandSweep()
 {
-    QPushButton *run = listPanel->ui->button_Sweep;
+    QPushButton *run = listPanel->sweepRunButton();
     lockCwControls(ui, connected && run->isChecked());
 
     if (!connected) {
@@ -106,7 +104,7 @@ void MainWindow::CommandSweep()
         setTrigMode();
     if (!stillRunning())
         return;
-    if (listPanel->ui->power_toFrom_freq->isChecked()) {
+    if (listPanel->powerSweep()) {
         rawWrite("POW:MODE SWE\n");
         rawWrite("FREQ:MODE FIX\n");
     } else {
@@ -122,7 +120,7 @@ void MainWindow::CommandList()
     // Every click on the Run button, a stop as well as a restart, makes an
     // upload that is still under way from an earlier start obsolete.
     ++listRunClicks;
-    QPushButton *run = listPanel->ui->button_List;
+    QPushButton *run = listPanel->listRunButton();
     if (!run->isChecked() && uploadProgress) {
         // The switched-off upload ends at its next block; its marker goes
         // now, so that a new start is not taken for an upload in progress.
@@ -147,7 +145,7 @@ void MainWindow::CommandList()
         // its stop sequence once more. When the sweep was started instead,
         // that second stop sequence would end the sweep under its user.
         if (listRunClicks != thisRun) {
-            if (!run->isChecked() && !listPanel->ui->button_Sweep->isChecked() && connected)
+            if (!run->isChecked() && !listPanel->sweepRunning() && connected)
                 sendSweepStopSequence();
             return;
         }
@@ -175,21 +173,21 @@ void MainWindow::CommandList()
 
 void MainWindow::commandSweepParameters()
 {
-    Ui::List *panel = listPanel->ui;
     listPanel->setCursor(Qt::WaitCursor);
 
+    const List::SweepTexts sweep = listPanel->sweepTexts();
     QStringList commands;
-    commands << "SWEep:POINts " + withoutBlanks(panel->Step->text()) + "\n";
-    if (panel->power_toFrom_freq->isChecked()) {
-        commands << "FREQ " + withoutBlanks(panel->Freq_Pow->text()) + " Hz\n"
-                 << "POW:START " + panel->Start->text() + "\n"
-                 << "POW:STOP " + panel->Stop->text() + "\n";
+    commands << "SWEep:POINts " + withoutBlanks(sweep.points) + "\n";
+    if (listPanel->powerSweep()) {
+        commands << "FREQ " + withoutBlanks(sweep.fixedValue) + " Hz\n"
+                 << "POW:START " + sweep.start + "\n"
+                 << "POW:STOP " + sweep.stop + "\n";
     } else {
-        commands << "POW " + panel->Freq_Pow->text() + "\n"
-                 << "FREQ:START " + withoutBlanks(panel->Start->text()) + "\n"
-                 << "FREQ:STOP " + withoutBlanks(panel->Stop->text()) + "\n";
+        commands << "POW " + sweep.fixedValue + "\n"
+                 << "FREQ:START " + withoutBlanks(sweep.start) + "\n"
+                 << "FREQ:STOP " + withoutBlanks(sweep.stop) + "\n";
     }
-    commands << "SWEep:DWELl " + dwellSeconds(panel->Time->text()) + "\n";
+    commands << "SWEep:DWELl " + dwellSeconds(sweep.dwell) + "\n";
 
     for (int i = 0; i < commands.size(); ++i) {
         if (i > 0 && !connected)
@@ -204,18 +202,12 @@ void MainWindow::commandSweepParameters()
 
 void MainWindow::commandTrigger()
 {
-    Ui::List *panel = listPanel->ui;
-    if (panel->time_select->isChecked()) {
+    const List::TriggerSource source = listPanel->triggerSource();
+    if (source == List::TriggerSource::Timer) {
         sendCommand("TRIG:SOUR IMM\n");
         return;
     }
-    const char *slope = nullptr;
-    if (panel->int_select->isChecked())
-        slope = "TRIG:SLOP POS\n";
-    else if (panel->ext_select->isChecked())
-        slope = "TRIG:SLOP NEG\n";
-
-    if (!slope) {
+    if (source == List::TriggerSource::Bus) {
         if (busTriggerMode)
             return;
         rawWrite("TRIG:SOUR BUS\n");
@@ -228,35 +220,31 @@ void MainWindow::commandTrigger()
         if (pulse->isChecked())
             pulse->click();
     }
-    rawWrite(slope);
-    rawWrite(panel->modeFront->isChecked() ? "LIST:MODE AUTO\n" : "LIST:MODE MAN\n");
+    rawWrite(source == List::TriggerSource::Internal ? "TRIG:SLOP POS\n" : "TRIG:SLOP NEG\n");
+    rawWrite(listPanel->frontModeAuto() ? "LIST:MODE AUTO\n" : "LIST:MODE MAN\n");
     sendCommand("TRIG:SOUR EXT\n");
 }
 
 void MainWindow::updateBusTriggerMode()
 {
-    Ui::List *panel = listPanel->ui;
-    busTriggerMode = !panel->time_select->isChecked() && !panel->int_select->isChecked()
-                     && !panel->ext_select->isChecked();
+    busTriggerMode = listPanel->triggerSource() == List::TriggerSource::Bus;
 }
 
 bool MainWindow::pointListUploadRunning() const
 {
-    return listPanel->ui->table->findChild<QWidget *>("progressBarForTable") != nullptr;
+    return listPanel->pointUploadRunning();
 }
 
 void MainWindow::sharedCommand_List_Sweep()
 {
-    Ui::List *panel = listPanel->ui;
-    const bool running = panel->button_List->isChecked() || panel->button_Sweep->isChecked();
+    const bool running = listPanel->listRunning() || listPanel->sweepRunning();
     if (!connected || !running || pointListUploadRunning())
         return;
     commandTrigger();
-    if (panel->button_Sweep->isChecked() && busTriggerMode && sender()) {
-        const QString name = sender()->objectName();
-        if (name == panel->left_select->objectName())
+    if (listPanel->sweepRunning() && busTriggerMode && sender()) {
+        if (sender() == listPanel->previousPointButton())
             sendCommand("LIST:MAN DOWN\n");
-        else if (name == panel->right_select->objectName())
+        else if (sender() == listPanel->nextPointButton())
             sendCommand("LIST:MAN UP\n");
     }
     updateBusTriggerMode();
@@ -264,17 +252,15 @@ void MainWindow::sharedCommand_List_Sweep()
 
 void MainWindow::setTrigMode()
 {
-    Ui::List *panel = listPanel->ui;
-    const bool running = panel->button_List->isChecked() || panel->button_Sweep->isChecked();
+    const bool running = listPanel->listRunning() || listPanel->sweepRunning();
     if (!connected || !running || pointListUploadRunning())
         return;
-    sendCommand(panel->trigMode->isChecked() ? "INIT:CONT ON\n" : "INIT:CONT OFF\n");
+    sendCommand(listPanel->continuousMode() ? "INIT:CONT ON\n" : "INIT:CONT OFF\n");
 }
 
 void MainWindow::slotModeExtFront(bool isManual)
 {
-    Ui::List *panel = listPanel->ui;
-    if (connected && (panel->button_List->isChecked() || panel->button_Sweep->isChecked()))
+    if (connected && (listPanel->listRunning() || listPanel->sweepRunning()))
         sendCommand(isManual ? "LIST:MODE MAN\n" : "LIST:MODE AUTO\n");
 }
 
@@ -286,7 +272,7 @@ void MainWindow::slotModeIntFront(bool isManual)
 void MainWindow::dowloadPointList(int number)
 {
     // Points are numbered from 1: there is no point 0 to select.
-    if (!connected || !listPanel->ui->button_List->isChecked() || number < 1)
+    if (!connected || !listPanel->listRunning() || number < 1)
         return;
     sendCommand(commandBytes(QString("LIST:MAN %1\n").arg(number)));
 }
@@ -296,8 +282,7 @@ void MainWindow::dowloadPointList(int number)
 
 void MainWindow::List_select_click()
 {
-    Ui::List *panel = listPanel->ui;
-    const bool running = panel->button_List->isChecked() || panel->button_Sweep->isChecked();
+    const bool running = listPanel->listRunning() || listPanel->sweepRunning();
     if (running) {
         // Modulation, the LF generator and sweep/list mode exclude one another.
         if (ui->OFF_MOD->isHidden())
@@ -314,14 +299,13 @@ void MainWindow::List_select_click()
         return;
     }
     ui->OFF_List->hide();
-    if (panel->button_List->isChecked())
+    if (listPanel->listRunning())
         replace_sweep_or_list("List", "123");
     else
         replace_sweep_or_list("Sweep", "102");
 
-    const QRegExp triggerNames("(time_select)|(int_select)|(ext_select)");
-    for (QPushButton *button : listPanel->findChildren<QPushButton *>()) {
-        if (triggerNames.indexIn(button->objectName()) < 0 || !button->isChecked())
+    for (QPushButton *button : listPanel->triggerButtons()) {
+        if (!button->isChecked())
             continue;
         ui->right_select_List->hide();
         ui->left_select_List->hide();

@@ -120,6 +120,8 @@ private slots:
     void dragWaitsForARunningAnimation();
     void rightButtonRecordsNothing();
     void draggingAPanelCarriesTheWindowAndOpenPanels();
+    void eachDragHandleCarriesItsPanel_data();
+    void eachDragHandleCarriesItsPanel();
 
     void minimisingHidesPanelsAndActivationShowsThem();
     void alwaysOnTopKeepsThePanelsOpen();
@@ -546,6 +548,49 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
     sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->pos(), listAt + by);
+}
+
+// Every part a side panel is dragged by moves that panel and the window, and
+// no other panel (the others are closed).
+void tst_WindowHandling::eachDragHandleCarriesItsPanel_data()
+{
+    QTest::addColumn<QString>("panelName");
+    QTest::addColumn<QString>("handleName");
+    const QStringList handles = {"List/List_Sweep",   "List/title_Sweep_List", "List/List__",
+                                 "List/titleList",    "List/Sweep__",          "List/title_Sweep",
+                                 "Generator/AM",      "Generator/name_generator",
+                                 "service/AM",        "service/title"};
+    for (const QString &path : handles)
+        QTest::newRow(qPrintable(path)) << path.section(QLatin1Char('/'), 0, 0) << path.section(QLatin1Char('/'), 1);
+}
+
+void tst_WindowHandling::eachDragHandleCarriesItsPanel()
+{
+    QFETCH(QString, panelName);
+    QFETCH(QString, handleName);
+    startWindow();
+    placeWindow({100, 100});
+    QWidget *panel = topLevelNamed(panelName);
+    QVERIFY(panel);
+    QWidget *handle = child(panel, handleName);
+    QVERIFY(handle);
+    QMap<QWidget *, QPoint> othersAt;
+    for (const char *name : {"List", "Modulation_", "Generator", "service"}) {
+        QWidget *other = topLevelNamed(QLatin1String(name));
+        if (other != panel)
+            othersAt.insert(other, other->pos());
+    }
+    const QPoint panelAt = panel->pos();
+
+    sendMouse(handle, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(handle, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    const QPoint by(20, 10);
+    QCOMPARE(window->pos(), QPoint(100, 100) + by);
+    QCOMPARE(panel->pos(), panelAt + by);
+    for (auto other = othersAt.cbegin(); other != othersAt.cend(); ++other)
+        QCOMPARE(other.key()->pos(), other.value());
+    sendMouse(handle, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(!dragBlocked);
 }
 
 // Minimising hides the open panels; when the window is activated again they
