@@ -12,14 +12,15 @@
 #include <functional>
 #include <memory>
 
-// A main window that has started and finished its automatic search. The
-// short wait lets the window handle what the search's end has queued.
+// A main window that has started and finished its automatic search, and
+// has handled what the search's end posted (the activation the connection
+// asks for among it).
 inline std::unique_ptr<MainWindow> startWindowAfterSearch()
 {
     auto started = std::make_unique<MainWindow>();
     if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
         qWarning("the device search did not end");
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     return started;
 }
 
