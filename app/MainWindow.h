@@ -111,9 +111,6 @@ private:
     // Manual (bus) trigger stepping is set up.
     bool busTriggerMode = false;
 
-    // Services of the side panels that construction and the connection
-    // sequence call; they are defined in the panels' folders.
-
     // ===== Instrument connection (instrument/) =====
     // The VISA binding, the instrument session and its exchange primitives,
     // reply formatting, the device search and list, the connect and
@@ -224,8 +221,6 @@ private:
     QStringList idnFields;
     int temperatureTimerId = 0;
     bool temperatureDue = false;
-
-private:
 
     // ===== USB driver set-up and hot-plug (instrument/) =====
     // At start-up the USBTMC driver is checked and installed through the

@@ -14,8 +14,8 @@ endfunction()
 # through tests/run-isolated.sh, which gives it a HOME and XDG folders of its
 # own (the program writes settings, profiles and point lists there) and a
 # fresh simulated bench directory in ZUV_SIMULATOR. Tests that need real
-# window activation or geometry pass XVFB and run on a virtual X display;
-# the rest run on the offscreen platform.
+# window activation or geometry pass XVFB and run on a virtual X display of
+# their own, so they run side by side; the rest run on the offscreen platform.
 function(zuv_add_test)
   cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -35,10 +35,6 @@ function(zuv_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
       ENVIRONMENT "ZUV_BIN_DIR=${ZUV_BIN_DIR};${T_ENV}")
   zuv_set_test_timeout(${T_NAME} 300)
-  if(T_XVFB)
-    # xvfb-run -a picks its display number racily when several start at once.
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)
-  endif()
 endfunction()
 
 # zuv_add_bench_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [XVFB])

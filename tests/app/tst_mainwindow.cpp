@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -468,7 +469,7 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     window = startWindowAfterSearch();
     auto *edit = child<QLineEdit>(window.get(), field);
     edit->setFocus();  // the field's text when editing began is kept
-    QTest::qWait(1);
+    QTRY_VERIFY(edit->hasFocus());
     commit(edit, typed);
     QCOMPARE(edit->text(), shown);
 
@@ -955,9 +956,12 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
     setMode->click();
     QTRY_VERIFY(no->isVisible());
     const QRect opened = question->geometry();
+    // A second drop-down would fold the question up at once and start
+    // its motion anew.
     setMode->click();
-    QTest::qWait(20);
     QCOMPARE(question->geometry(), opened);
+    for (const QPropertyAnimation *motion : question->findChildren<QPropertyAnimation *>())
+        QVERIFY(motion->state() != QAbstractAnimation::Running);
     no->click();
     QTRY_VERIFY(!question->isVisible());
 

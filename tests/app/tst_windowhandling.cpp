@@ -55,6 +55,21 @@ void dragOn(QWidget *target, QPoint from, QPoint to)
     sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
+// Waits until the test has handled every event the X server sent it for the
+// requests made so far: the server reports the steps of a window's motion
+// after the motion has ended, and each late report moves the window back
+// for a moment. The first exposure of a small window of our own comes after
+// all of those reports.
+bool displayCaughtUp()
+{
+    QWidget probe(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                               | Qt::WindowDoesNotAcceptFocus);
+    probe.setAttribute(Qt::WA_ShowWithoutActivating);
+    probe.setGeometry(0, 0, 1, 1);
+    probe.show();
+    return QTest::qWaitForWindowExposed(&probe);
+}
+
 QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
 {
     return widget->palette().color(role);
@@ -232,7 +247,7 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
     button(buttonName)->click();
     QVERIFY(panel->isVisible());
     QTRY_VERIFY(!dragBlocked && panel->height() > 0);
-    QTest::qWait(20);
+    QVERIFY(displayCaughtUp());
     const QRect main = frame();
     QCOMPARE(panel->x(), rightAligned ? main.right() + 1 - panel->width() : main.x());
     if (below)
@@ -420,7 +435,7 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
     child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();
     button(QStringLiteral("open_list"))->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
-    QTest::qWait(20);
+    QVERIFY(displayCaughtUp());
 
     QWidget *grip = child(list, QStringLiteral("line_resize"));
     // The grip also looks at the pointer itself.
@@ -747,10 +762,10 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     QTRY_VERIFY(!dragBlocked);
     child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse"))->click();
     QTRY_VERIFY(!dragBlocked);
-    QTest::qWait(50);
     QVERIFY(window->instrumentConnected());
+    // A title shows its text again once its pop has ended.
     for (const QString &path : titleLabels)
-        QVERIFY2(!titleLabel(path)->text().isEmpty(), qPrintable(path));
+        QTRY_VERIFY2(!titleLabel(path)->text().isEmpty(), qPrintable(path));
 
     pops.popped.clear();
     button(QStringLiteral("connect"))->click();  // the user switches off

@@ -49,6 +49,17 @@ QWidget *topLevel(const QString &title)
     return nullptr;
 }
 
+// The buttons of the device list ("All Device"), shown or not.
+QList<QPushButton *> listedInstruments()
+{
+    QList<QPushButton *> buttons;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == QLatin1String("All Device"))
+            buttons = widget->findChildren<QPushButton *>();
+    }
+    return buttons;
+}
+
 } // namespace
 
 class tst_Connection : public QObject
@@ -173,6 +184,10 @@ void tst_Connection::switchingOff()
     QVERIFY(window->instrumentConnected());
     bench->clearTranscript();
 
+    // The instrument re-attaches in mass-storage mode: a device change,
+    // which the window may handle while it is still switching off.
+    QSignalSpy deviceChanges(window->findChild<DeviceChangeWatcher *>(), &DeviceChangeWatcher::devicesChanged);
+    QVERIFY(deviceChanges.isValid());
     child<QPushButton>(window.get(), "connect")->click();
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"*RST\n", "MEM:MSC ON\n"}}));
@@ -180,10 +195,11 @@ void tst_Connection::switchingOff()
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QVERIFY(!child<QPushButton>(window.get(), "connect")->isChecked());
 
-    // The instrument re-attaches in mass-storage mode; a window switched off
-    // by its user stays off, and exits without writing.
-    QTest::qWait(300);
+    // A window switched off by its user stays off when the instrument comes
+    // back (no new search either), and exits without writing.
+    QVERIFY(!deviceChanges.isEmpty() || deviceChanges.wait(10000));
     QVERIFY(!window->instrumentConnected());
+    QVERIFY(!window->searchRunning());
     window.reset();
     QCOMPARE(sessions(QStringLiteral("000123")).size(), 1);
 }
@@ -416,11 +432,7 @@ void tst_Connection::deviceList()
     window = startWindowAfterSearch();
 
     QWidget *list = topLevel(QStringLiteral("All Device"));
-    QList<QPushButton *> buttons;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->windowTitle() == QLatin1String("All Device"))
-            buttons = widget->findChildren<QPushButton *>();
-    }
+    const QList<QPushButton *> buttons = listedInstruments();
     QStringList shown;
     for (QPushButton *button : buttons)
         shown.append(button->text());
@@ -717,7 +729,9 @@ void tst_Connection::exitDuringSearch()
         QVERIFY(bench->setFault(device.serial, QStringLiteral("findDelayMs"), 300));
     window = std::make_unique<MainWindow>();
     QVERIFY(window->searchRunning());
-    QTest::qWait(100);
+    // The first instrument is reported at once, the next ones only after
+    // their delays: the search is walking the resources.
+    QTRY_VERIFY(!listedInstruments().isEmpty());
     // Leaving while the search walks the resources neither aborts nor pulls
     // the library from under it.
     window.reset();

@@ -23,8 +23,43 @@ QString slotValue(const char *key)
     return store.value(QLatin1String(key)).toString();
 }
 
+// A window may vanish while it is looked at (a copy is killed); that must
+// not end the test the way the default error handler would.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// A window's title as the program reads it: _NET_WM_NAME, and the older
+// WM_NAME only on a window that has no _NET_WM_NAME. WM_NAME alone may keep
+// a title the program has already given back.
+QString windowTitle(Display *display, Window window)
+{
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    QString title;
+    const bool read = XGetWindowProperty(display, window, netWmName, 0, 4096, False, utf8, &type,
+                                         &format, &count, &remaining, &data) == Success;
+    if (read && type == utf8 && format == 8 && data)
+        title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
+    if (data)
+        XFree(data);
+    if (read && type == None) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name)
+            title = QString::fromUtf8(name);
+        if (name)
+            XFree(name);
+    }
+    return title;
+}
+
 // The top-level X window (a child of the root: Xvfb runs no window manager)
-// whose WM_NAME is `title`, or 0.
+// titled `title`, or 0.
 Window windowTitled(Display *display, const QString &title)
 {
     Window root = 0, parent = 0, found = 0;
@@ -33,15 +68,26 @@ Window windowTitled(Display *display, const QString &title)
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        char *name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && QString::fromUtf8(name) == title)
+        if (windowTitle(display, children[i]) == title)
             found = children[i];
-        if (name)
-            XFree(name);
     }
     if (children)
         XFree(children);
     return found;
+}
+
+// Whether a top-level window with this title is on the display.
+bool windowShown(const QString &title)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
+    const bool shown = windowTitled(display, title) != 0;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return shown;
 }
 
 // Whether the title label of the program window with this window title
@@ -51,6 +97,7 @@ bool titleLabelIsYellow(const QString &windowTitle)
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return false;
+    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
     bool yellow = false;
     if (const Window window = windowTitled(display, windowTitle)) {
         // The title label of the connected window: 9, 0, 171 x 28.
@@ -66,6 +113,8 @@ bool titleLabelIsYellow(const QString &windowTitle)
             XDestroyImage(image);
         }
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return yellow;
 }
@@ -164,8 +213,9 @@ void tst_Copies::eachCopyHoldsItsOwnInstrument()
     QCOMPARE(slotValue("/Settings/one"), QStringLiteral("ZUV-12 (000201)"));
     // The second slot's colour tells the second copy's titles apart; the
     // first copy's stay white.
-    // (The label shows its text again once the title's pop has ended.)
-    QTRY_VERIFY_WITH_TIMEOUT(titleLabelIsYellow(QStringLiteral("ZUV-12 (000202)")), 15000);
+    // (The label shows its text again once the title's pop has ended; a
+    // later pop may empty it again for a moment.)
+    QVERIFY(QTest::qWaitFor([] { return titleLabelIsYellow(QStringLiteral("ZUV-12 (000202)")); }, 15000));
     QVERIFY(!titleLabelIsYellow(QStringLiteral("ZUV-12 (000201)")));
 
     // The second copy is killed and leaves its slot behind; the next copy
@@ -173,10 +223,15 @@ void tst_Copies::eachCopyHoldsItsOwnInstrument()
     copies.at(1)->kill();
     QVERIFY(copies.at(1)->waitForFinished(5000));
     QCOMPARE(slotValue("/Settings/two"), QStringLiteral("ZUV-12 (000202)"));
+    // Its yellow window has gone from the display before the next copy
+    // starts, so a yellow title afterwards is the next copy's.
+    QTRY_VERIFY_WITH_TIMEOUT(!windowShown(QStringLiteral("ZUV-12 (000202)")), 15000);
     copies.push_back(startCopy());
     const qint64 third = copies.at(2)->processId();
     QTRY_VERIFY_WITH_TIMEOUT(hasSentSettings(third), 15000);
-    QTest::qWait(500);  // the slot is taken right after the settings
+    // Its titles turn yellow once it holds the second slot: only then is
+    // the slot choice over, and no third slot may have been taken.
+    QVERIFY(QTest::qWaitFor([] { return titleLabelIsYellow(QStringLiteral("ZUV-12 (000202)")); }, 15000));
     QCOMPARE(slotValue("/Settings/two"), QStringLiteral("ZUV-12 (000202)"));
     QCOMPARE(slotValue("/Settings/three"), QString());
     QCOMPARE(serialsAddressedBy(copies.at(2)->processId()), QStringList({"000202"}));

@@ -6,20 +6,33 @@
 #include "app/MainWindow.h"
 #include "instrument/platform/DeviceChangeWatcher.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
-// A main window that has started and finished its automatic search. The
-// short wait lets the window handle what the search's end has queued.
+// No title is in flight: a flying copy of a title empties its label until
+// it has landed and deleted itself.
+inline bool noTitleInFlight()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.begin(), windows.end(),
+                        [](const QWidget *window) { return window->inherits("popTitle"); });
+}
+
+// A main window that has started and finished its automatic search, has
+// shown its outcome (the title that pops when a connection is made or
+// lost has landed) and has handled what the search's end posted (the
+// activation the connection asks for among it).
 inline std::unique_ptr<MainWindow> startWindowAfterSearch()
 {
     auto started = std::make_unique<MainWindow>();
-    if (!QTest::qWaitFor([&] { return !started->searchRunning(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !started->searchRunning() && noTitleInFlight(); }, 10000))
         qWarning("the device search did not end");
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     return started;
 }
 

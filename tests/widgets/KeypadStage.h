@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(StepIndex)
 
 struct KeypadStage
@@ -93,6 +95,14 @@ struct KeypadStage
     static QPushButton *key(manual_input *pad, const char *name)
     {
         return pad->findChild<QPushButton *>(name);
+    }
+
+    // A keyboard key holds its key button down until the button's animated
+    // click has happened.
+    static bool keyHeldDown(manual_input *pad)
+    {
+        const QList<QPushButton *> keys = pad->findChildren<QPushButton *>();
+        return std::any_of(keys.begin(), keys.end(), [](const QPushButton *key) { return key->isDown(); });
     }
 
     static void deleteKeypads()

@@ -106,7 +106,7 @@ void TestKeypad::keysReachField()
         else if (name.startsWith("Key")) {
             // Keyboard keys click their key button after a short animation.
             QTest::keyClick(pad, name.at(3).toLatin1());
-            QTest::qWait(150);
+            QTRY_VERIFY(!pad || !KeypadStage::keyHeldDown(pad));
         }
         else
             KeypadStage::key(pad, qPrintable("button_" + name))->click();
@@ -117,7 +117,9 @@ void TestKeypad::keysReachField()
         QTRY_VERIFY(pad.isNull());
         QVERIFY(!dragBlocked);
         QCOMPARE(lastEditText, opening);
-        QTest::qWait(30);  // a late second commit would show here
+        // What the closing has posted is delivered: a late second commit
+        // would show here.
+        QCoreApplication::processEvents();
     }
     QCOMPARE(stage.field->text(), expected);
     QCOMPARE(stage.commits, commits);

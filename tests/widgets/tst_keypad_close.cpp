@@ -107,9 +107,10 @@ void TestKeypadClose::closesExactlyOnce()
     QCOMPARE(lastEditText, QString("25 000 000"));
     QVERIFY(!dragBlocked);
 
-    // Whatever the window system still delivers changes nothing.
+    // Whatever the window system still delivers changes nothing: it has
+    // all come once the window has the activation back.
     stage.window.activateWindow();
-    QTest::qWait(100);
+    QVERIFY(QTest::qWaitForWindowActive(&stage.window));
     QCOMPARE(stage.commits, commits);
     QCOMPARE(stage.field->text(), expected);
 }
@@ -150,10 +151,11 @@ void TestKeypadClose::stepModeTypesIntoStepField()
     QTest::mouseClick(KeypadStage::key(pad, "button_khz"), Qt::LeftButton);
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(12000)));
     QCOMPARE(stepField->text(), QString("12 000"));
-    // The base key does not close the keypad in Step mode.
+    // The base key does not close the keypad in Step mode: closing would
+    // hide the keys at once, for the closing motion.
     QTest::mouseClick(KeypadStage::key(pad, "button_hz"), Qt::LeftButton);
-    QTest::qWait(50);
     QVERIFY(pad && pad->isVisible());
+    QVERIFY(KeypadStage::key(pad, "button_0")->isVisible());
     QVERIFY(!KeypadStage::key(pad, "button_hz")->isChecked());
     QCOMPARE(stage.field->text(), QString("25 000 000"));
     QCOMPARE(stage.commits, 0);
@@ -183,10 +185,14 @@ void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
     QCOMPARE(stepField->text(), QString("2 000"));
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(1000)));
 
+    QSignalSpy hzClicked(KeypadStage::key(pad, "button_hz"), &QAbstractButton::clicked);
     QTest::keyClick(stepField, Qt::Key_Return);
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(2000)));
-    QTest::qWait(150);  // Return also clicks the Hz key, which Step mode ignores
+    // Return also clicks the Hz key, after its short animation; Step mode
+    // ignores it, so the keys stay shown.
+    QVERIFY(hzClicked.wait(10000));
     QVERIFY(pad && pad->isVisible());
+    QVERIFY(KeypadStage::key(pad, "button_0")->isVisible());
     QCOMPARE(stage.field->text(), QString("25 000 000"));
     QCOMPARE(stage.commits, 0);
 }

@@ -125,7 +125,9 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
     QCOMPARE(statusText(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
-    QTest::qWait(50);
+    // What the disconnection has posted runs now; anything sent later shows
+    // below, as the first message after sentBefore.
+    QCoreApplication::processEvents();
     QCOMPARE(received().size(), sentBefore);
 
     // Plugging it in again connects anew: what the instrument receives next

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -210,6 +211,13 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     UdevDeviceWatcher watcher;
     QVERIFY(watcher.isWatching());
     QSignalSpy changes(&watcher, &DeviceChangeWatcher::devicesChanged);
+    // The watcher reads the events when its socket notifier fires, and
+    // waits for quiet on a timer of its own: it runs from the first event
+    // read until the burst is announced.
+    QSocketNotifier *incoming = watcher.findChild<QSocketNotifier *>();
+    const QTimer *settling = watcher.findChild<QTimer *>();
+    QVERIFY(incoming && settling);
+    QSignalSpy reads(incoming, SIGNAL(activated(int)));
 
     // Plugging in raises an event for the device, its interface, the
     // driver's binding and the node it makes: they are announced once, when
@@ -217,14 +225,17 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     const QString device = bus.addDevice(QStringLiteral("1-1"), "f5a1", "0041", "000123", {usbtmc});
     const QString interface = device + QStringLiteral("/1-1:1.0");
     bus.uevent(device, "add");
-    QTest::qWait(50);  // the first event is read before the others come
+    QVERIFY(reads.wait(10000));  // the first event is read before the others come
+    QVERIFY(settling->isActive());
     QCOMPARE(changes.count(), 0);
     bus.uevent(interface, "add");
     const QString node = bus.bindUsbtmc(interface, QStringLiteral("usbtmc0"), true);
     bus.uevent(interface, "bind");
     bus.uevent(node, "add");
     QVERIFY(changes.wait(10000));
-    QTest::qWait(2 * UdevDeviceWatcher::settleMs);
+    // No event is left unread to start a second announcement.
+    QCoreApplication::processEvents();
+    QVERIFY(!settling->isActive());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(SysfsUsbEnumerator().usbtmcDevices(), QStringList{"USB\\VID_F5A1&PID_0041\\000123"});
 

@@ -67,6 +67,12 @@ private slots:
 private:
     void typePoint(const QString &freq, const QString &pow, const QString &dwell);
     QTableWidget *table() const { return panel->ui->table; }
+    // The swap from the sweep group to the list group has ended: the list
+    // group and the panel have their full sizes.
+    bool listGroupShown() const
+    {
+        return panel->ui->List__->size() == panel->listSize && panel->size() == panel->panelSize();
+    }
 
     std::unique_ptr<List> panel;
     FakeListDialogs::Record record;
@@ -231,7 +237,7 @@ void tst_PointTable::cellEditor()
     panel->ui->List_is_Checked->click();
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-    QTest::qWait(30);  // the swap of the groups
+    QTRY_VERIFY(listGroupShown());
 
     // A single click opens the cell's editor.
     const QRect cell = table()->visualItemRect(table()->item(0, column));
@@ -331,7 +337,7 @@ void tst_PointTable::lockedWhileListRuns()
     panel->ui->List_is_Checked->click();
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-    QTest::qWait(30);
+    QTRY_VERIFY(listGroupShown());
 
     panel->ui->button_List->click();
     QVERIFY(panel->ui->button_List->isChecked());

@@ -23,7 +23,12 @@ const QByteArray identity = "Dorvel,ZUV-12,000123,2.5.0\n";
 const QString deviceNode = QStringLiteral("/dev/usbtmc0");
 const QString interfaceName = QStringLiteral("1-1:1.0");
 const QString usbtmcDriver = QStringLiteral("/sys/bus/usb/drivers/usbtmc");
+// The machine runs under software emulation, maybe beside a whole test
+// suite on a loaded host, where it may stand still for seconds: every wait
+// and every exchange is given far more than it needs. Only the cases about
+// timeouts use short ones, and there the instrument's side is generous.
 const int generousMs = 60000;
+const int exchangeTimeoutMs = 20000;
 
 // The program's own read formats: the reply buffer's size bounds the read.
 const char echoFormat[] = "%150T";
@@ -98,7 +103,7 @@ ViSession UsbtmcVmCases::openInstrument()
         return VI_NULL;
     }
     opened << vi;
-    visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 2000);
+    visa.setAttribute(vi, VI_ATTR_TMO_VALUE, exchangeTimeoutMs);
     return vi;
 }
 
@@ -244,7 +249,7 @@ void UsbtmcVmCases::readWithNothingAskedTimesOutAndTheNextExchangeWorks()
     // A real instrument is given the whole timeout to answer.
     QVERIFY2(waited.elapsed() >= 300, qPrintable(QString::number(waited.elapsed())));
 
-    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 2000), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, exchangeTimeoutMs), VI_SUCCESS);
     QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), identity);
 }
@@ -256,14 +261,16 @@ void UsbtmcVmCases::lateReplyIsNotPairedWithTheNextQuery()
     const ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
-    VmHost::ask("emulator delay-next-reply 5000");
+    // Late by far more than the read waits, however slowly the machine runs;
+    // the clear after the timeout settles it at once.
+    VmHost::ask("emulator delay-next-reply " + QByteArray::number(generousMs));
     char reply[100] = {};
     QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply),
              VI_ERROR_TMO);
     // Whatever became of the late reply has happened by now.
     VmHost::ask("await late-reply");
 
-    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 2000), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, exchangeTimeoutMs), VI_SUCCESS);
     char echo[150] = {};
     QCOMPARE(visa.queryf(vi, const_cast<char *>("FREQ %lf Hz;FREQ?\n"), const_cast<char *>(echoFormat), 3e9, echo),
              VI_SUCCESS);

@@ -7,7 +7,8 @@
 namespace {
 
 const QByteArray requestPrefix = "@@host ";
-const int emulatorStartMs = 30000;
+// Generous: the host may be loaded with a whole test suite.
+const int emulatorStartMs = 120000;
 
 // Complete lines of a growing output; *partial keeps the unfinished rest.
 QList<QByteArray> takeLines(QByteArray *partial, const QByteArray &more)

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <QDeadlineTimer>
 #include <QMap>
 
 #include <memory>
@@ -22,9 +23,11 @@ const QByteArray identity = "Dorvel,ZUV-12,000123,2.5.0\n";
 const QByteArray overlongReply = QByteArray(5000, 'A');
 
 // Generous: the machine runs under software emulation, maybe beside a whole
-// test suite; fetching the kernel the first time depends on the network.
-const int imageTimeoutMs = 600000;
-const int machineTimeoutMs = 400000;
+// test suite on a loaded host; fetching the kernel the first time depends on
+// the network. Making the image and running the machine share one budget,
+// a little below the test's own time limit (tests/visa/kernel/CMakeLists.txt),
+// so that a machine that hangs is reported here, with its console.
+const int budgetMs = 1100000;
 
 using Exchange = QList<QByteArray>;
 
@@ -86,11 +89,12 @@ private:
 
 void tst_KernelUsbtmc::initTestCase()
 {
+    const QDeadlineTimer deadline(budgetMs);
     QProcess image;
     image.setProcessChannelMode(QProcess::ForwardedChannels);
     image.start(QStringLiteral("bash"), {QStringLiteral(ZUV_VM_SCRIPT), QStringLiteral(ZUV_VM_DIR),
                                          qEnvironmentVariable("ZUV_BIN_DIR")});
-    QVERIFY(image.waitForFinished(imageTimeoutMs));
+    QVERIFY(image.waitForFinished(int(deadline.remainingTime())));
     QCOMPARE(image.exitCode(), 0);
 
     const QString benchDirectory = qEnvironmentVariable("ZUV_TEST_BENCH");
@@ -109,7 +113,7 @@ void tst_KernelUsbtmc::initTestCase()
     setup.serial = serial;
     machine = std::make_unique<VirtualMachine>(setup);
     QString error;
-    const bool ran = machine->run(machineTimeoutMs, &error);
+    const bool ran = machine->run(int(deadline.remainingTime()), &error);
     // Kept beside the machine for a look after a failure.
     QFile log(QStringLiteral(ZUV_VM_DIR "/console.log"));
     if (log.open(QIODevice::WriteOnly))
