@@ -338,7 +338,7 @@ QString openSave_XML_FILE::freeQuickProfileName(const QString &name) const
     if (!fileHoldsOtherQuickProfile(name))
         return name;
     for (int suffix = 1;; ++suffix) {
-        const QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
+        QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
         if (!quickProfiles.contains(candidate) && !fileHoldsOtherQuickProfile(candidate))
             return candidate;
     }
