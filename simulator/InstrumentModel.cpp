@@ -641,7 +641,7 @@ const QVector<InstrumentModel::Node> &InstrumentModel::commandTable()
     static const QVector<Node> table = [] {
         QVector<Node> t;
         // A node that is only set, or only queried: the other form is unknown.
-        auto setOnly = [&t](const QString &pattern, std::function<void(InstrumentModel &, const ScpiCommand &)> set) {
+        auto setOnly = [&t](const QString &pattern, const std::function<void(InstrumentModel &, const ScpiCommand &)> &set) {
             t.append({ScpiHeaderPattern(pattern), [set](InstrumentModel &m, const ScpiCommand &c, QByteArray *) {
                           if (c.query)
                               m.pushError(-113, c.text.left(60));
@@ -650,7 +650,7 @@ const QVector<InstrumentModel::Node> &InstrumentModel::commandTable()
                           return false;
                       }});
         };
-        auto queryOnly = [&t](const QString &pattern, std::function<QByteArray(InstrumentModel &)> ask,
+        auto queryOnly = [&t](const QString &pattern, const std::function<QByteArray(InstrumentModel &)> &ask,
                               bool errorQuery = false) {
             t.append({ScpiHeaderPattern(pattern),
                       [ask](InstrumentModel &m, const ScpiCommand &c, QByteArray *reply) {

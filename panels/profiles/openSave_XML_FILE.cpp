@@ -183,7 +183,7 @@ void storeChecked<QString>(const SharedVariable &variable, const QString &candid
 }
 }  // namespace
 
-openSave_XML_FILE::openSave_XML_FILE(QVector<QWidget *> panels, QVector<QWidget *> excluded,
+openSave_XML_FILE::openSave_XML_FILE(const QVector<QWidget *> &panels, const QVector<QWidget *> &excluded,
                                      QVector<SharedVariable> sharedVariables, QString documentName)
     : QObject(nullptr),
       sharedVariables(std::move(sharedVariables)),

@@ -661,7 +661,7 @@ Painter switchPicture(Knob knob, const QString& label, bool enabled = true)
     return [=](QPainter& p, const QSizeF& s) { drawSwitch(p, s, knob, label, enabled); };
 }
 
-Painter wavePicture(std::vector<QPointF> unitPoints)
+Painter wavePicture(const std::vector<QPointF> &unitPoints)
 {
     return [=](QPainter& p, const QSizeF& s) { drawWaveform(p, s, unitPoints); };
 }
