@@ -8,14 +8,12 @@
 namespace {
 void installOnChildren(QWidget *widget, const QObject *keepA, const QObject *keepB)
 {
-    const QObjectList children = widget->children();
-    for (QObject *child : children) {
-        if (!child->isWidgetType())
-            continue;
+    const QList<QWidget *> children = widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
         const QString name = child->objectName();
         if ((keepA && name == keepA->objectName()) || (keepB && name == keepB->objectName()))
             continue;
-        installOwnedEventFilter(static_cast<QWidget *>(child), new NOTmoveWidget());
+        installOwnedEventFilter(child, new NOTmoveWidget());
     }
 }
 }  // namespace

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     // the locale codec stays as it is, so file names keep their encoding.
     initZuvResources();
     MainWindow window;
-    application.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
 
     // Ended by the system, the program ends as its close button ends it: its
     // windows close, the event loop returns (even with a dialog or the device
@@ -30,5 +30,5 @@ int main(int argc, char *argv[])
         QCoreApplication::quit();
     });
     termination.deliver();
-    return application.exec();
+    return QApplication::exec();
 }

@@ -209,8 +209,8 @@ int oneRun(int argc, char *argv[])
     QTimer::singleShot(connectTimeoutMs, &application, &QCoreApplication::quit);
 
     MainWindow window;
-    application.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
-    application.exec();
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
+    QApplication::exec();
     if (!connectedNs) {
         std::fprintf(stderr, "not connected within %d ms\n", connectTimeoutMs);
         return 1;

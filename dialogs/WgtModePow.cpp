@@ -100,10 +100,10 @@ void WgtModePow::slotShowChilds()
 bool WgtModePow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this) {
-        if (event->type() == QEvent::WindowDeactivate && height() == maximumHeight())
-            close();
-        else if (event->type() == QEvent::KeyPress
-                 && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        const bool lostActivation = event->type() == QEvent::WindowDeactivate && height() == maximumHeight();
+        const bool escapePressed = event->type() == QEvent::KeyPress
+                                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (lostActivation || escapePressed)
             close();
     }
     return QDialog::eventFilter(watched, event);

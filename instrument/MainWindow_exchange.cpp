@@ -275,7 +275,7 @@ QString MainWindow::formatReply(const char *reply, ValueKind kind)
     }
     // A reply that is no number is no answer to what was sent: it fails as
     // a failed read does.
-    const QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
+    QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
     if (!isFiniteNumberText(text)) {
         reportError(QStringLiteral("invalid reply"), false);
         return lastEditText;

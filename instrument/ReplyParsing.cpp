@@ -154,7 +154,7 @@ bool replyNumber(const char *reply, ReplyConverter convert, double *value)
 
 QString sixSignificantDigits(double value)
 {
-    const QString general = QString::number(value, 'g', 6);
+    QString general = QString::number(value, 'g', 6);
     if (!general.contains(QLatin1Char('e')))
         return general;
     // Rounded to six significant digits, then written out in full.

@@ -57,7 +57,7 @@ int VisaLibrary::load(const char *name)
     unresolved = 0;
 #define ZUV_VISA_RESOLVE(entry)                                                  \
     if (QFunctionPointer address = library->resolve(#entry))                     \
-        entry = reinterpret_cast<decltype(entry)>(address);                      \
+        (entry) = reinterpret_cast<decltype(entry)>(address);                    \
     else                                                                         \
         ++unresolved;
     ZUV_VISA_ENTRY_POINTS(ZUV_VISA_RESOLVE)

@@ -61,7 +61,8 @@ private:
     int unresolved = -1;
 
 public:
-#define ZUV_VISA_MEMBER(name) decltype(&::name) name;
+// The argument is the name being declared: parentheses would not compile.
+#define ZUV_VISA_MEMBER(name) decltype(&::name) name; // NOLINT(bugprone-macro-parentheses)
     ZUV_VISA_ENTRY_POINTS(ZUV_VISA_MEMBER)
 #undef ZUV_VISA_MEMBER
 };

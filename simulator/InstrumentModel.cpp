@@ -186,9 +186,8 @@ bool InstrumentModel::execute(const QByteArray &message, QByteArray *reply)
         if (!node->errorQuery && flag("errorDrainOpen"))
             put("errorDrainOpen", false);
         QByteArray answer;
-        if (command.query && overriddenReply(node, command, &answer))
-            answers.append(answer);
-        else if (node->run(*this, command, &answer))
+        // A reply set on the bench stands in for the one the model would give.
+        if ((command.query && overriddenReply(node, command, &answer)) || node->run(*this, command, &answer))
             answers.append(answer);
         if (flag("bootloader"))
             break;

@@ -383,7 +383,9 @@ bool Modulat::presetShape(QPushButton *waveform)
 {
     static const QRegularExpression waveformName(
         QStringLiteral("^(Sin|SawPos|SawNeg|Triangle|Random|Rect)_(Ampl|FREQ|Phase)$"));
-    const QRegularExpressionMatch match = waveformName.match(waveform ? waveform->objectName() : QString());
+    if (!waveform)
+        return false;
+    const QRegularExpressionMatch match = waveformName.match(waveform->objectName());
     if (!match.hasMatch() || !isAncestorOf(waveform) || waveform->isChecked())
         return false;
     const ModulationKindDescriptor *kind = descriptorOfFormSuffix(match.captured(2));

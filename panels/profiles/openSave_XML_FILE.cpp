@@ -183,7 +183,7 @@ void storeChecked<QString>(const SharedVariable &variable, const QString &candid
 }
 }  // namespace
 
-openSave_XML_FILE::openSave_XML_FILE(QVector<QWidget *> panels, QVector<QWidget *> excluded,
+openSave_XML_FILE::openSave_XML_FILE(const QVector<QWidget *> &panels, const QVector<QWidget *> &excluded,
                                      QVector<SharedVariable> sharedVariables, QString documentName)
     : QObject(nullptr),
       sharedVariables(std::move(sharedVariables)),
@@ -338,7 +338,7 @@ QString openSave_XML_FILE::freeQuickProfileName(const QString &name) const
     if (!fileHoldsOtherQuickProfile(name))
         return name;
     for (int suffix = 1;; ++suffix) {
-        const QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
+        QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
         if (!quickProfiles.contains(candidate) && !fileHoldsOtherQuickProfile(candidate))
             return candidate;
     }

@@ -36,7 +36,7 @@ public:
     // panels: the saved windows in file order; the first is the parent of
     // the file dialogs. excluded: widgets never written nor set. None of
     // them is owned.
-    openSave_XML_FILE(QVector<QWidget *> panels, QVector<QWidget *> excluded,
+    openSave_XML_FILE(const QVector<QWidget *> &panels, const QVector<QWidget *> &excluded,
                       QVector<SharedVariable> sharedVariables, QString documentName);
     ~openSave_XML_FILE() override;
 

@@ -6,7 +6,7 @@
 
 QString ListDialogs::defaultFolder()
 {
-    const QString folder =
+    QString folder =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
     // The profile store makes it at start-up too, but a user may have
     // removed it since; a dialog opened on a missing folder lands elsewhere.

@@ -110,8 +110,9 @@ QFont boldFont(qreal pixelSize)
 // The largest bold font, up to maxPixels, whose rendering of text fits box.
 QFont fittedFont(const QString& text, const QSizeF& box, qreal maxPixels)
 {
-    for (qreal px = maxPixels; px > 4; px -= 0.5) {
-        QFont f = boldFont(px);
+    // Counted in half pixels: a fractional counter would gather rounding.
+    for (int halfSteps = 0; maxPixels - halfSteps * 0.5 > 4; ++halfSteps) {
+        QFont f = boldFont(maxPixels - halfSteps * 0.5);
         const QRectF need = QFontMetricsF(f).boundingRect(QRectF(QPointF(0, 0), box),
                                                           Qt::AlignCenter, text);
         if (need.width() <= box.width() && need.height() <= box.height())
@@ -660,7 +661,7 @@ Painter switchPicture(Knob knob, const QString& label, bool enabled = true)
     return [=](QPainter& p, const QSizeF& s) { drawSwitch(p, s, knob, label, enabled); };
 }
 
-Painter wavePicture(std::vector<QPointF> unitPoints)
+Painter wavePicture(const std::vector<QPointF> &unitPoints)
 {
     return [=](QPainter& p, const QSizeF& s) { drawWaveform(p, s, unitPoints); };
 }
