@@ -11,7 +11,6 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
-#include "ui_Modulat.h"
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
@@ -39,8 +38,10 @@ void MainWindow::initFrontColorize()
     auto colourOnClick = [this](QAbstractButton *button, QWidget *panel) {
         connect(button, &QAbstractButton::clicked, this, [this, panel] { slotFrontColorizeButton(panel); });
     };
-    Ui::Modulat *mod = modulationPanel->ui;
-    for (QAbstractButton *button : {mod->PM, mod->Pulse, mod->AM, mod->FM})
+    const Modulat *mod = modulationPanel;
+    for (QPushButton *button : {mod->kindWidgets(ModulationKind::PM).stateSwitch, mod->pulseSwitch(),
+                                mod->kindWidgets(ModulationKind::AM).stateSwitch,
+                                mod->kindWidgets(ModulationKind::FM).stateSwitch})
         colourOnClick(button, modulationPanel);
     const QList<QPushButton *> listButtons =
         QList<QPushButton *>{listPanel->nextPointButton(), listPanel->previousPointButton()}
@@ -93,10 +94,8 @@ void MainWindow::setTitleColor(const QColor &colour, bool pop)
 {
     QPalette palette = ui->title->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, colour);
-    const QList<QLabel *> titles = QList<QLabel *>{
-        ui->title, servicePanel->title(), modulationPanel->ui->titleModulation,
-        modulationPanel->ui->titlePulse, modulationPanel->ui->titleAM, modulationPanel->ui->titlePM,
-        modulationPanel->ui->titleFM, generatorPanel->title()} + listPanel->titles();
+    const QList<QLabel *> titles = QList<QLabel *>{ui->title, servicePanel->title(), generatorPanel->title()}
+                                   + modulationPanel->titles() + listPanel->titles();
     for (QLabel *title : titles)
         title->setPalette(palette);
     if (pop) {
@@ -115,13 +114,8 @@ void MainWindow::popTitles(QColor colour)
             new popTitle(title.first, title.second + listPanel->pos(), colour);
     }
     if (ui->open_mod->isChecked()) {
-        Ui::Modulat *mod = modulationPanel->ui;
-        new popTitle(mod->titleModulation, modulationPanel->pos(), colour);
-        const QList<QPair<QLabel *, QWidget *>> groups = {
-            {mod->titlePulse, mod->PULM_}, {mod->titleAM, mod->AM_}, {mod->titlePM, mod->PM_}, {mod->titleFM, mod->FM_}};
-        for (const auto &group : groups)
-            if (group.second->height() > 0)
-                new popTitle(group.first, group.second->pos() + modulationPanel->pos(), colour);
+        for (const auto &title : modulationPanel->shownTitles())
+            new popTitle(title.first, title.second + modulationPanel->pos(), colour);
     }
     if (ui->open_gener->isChecked())
         new popTitle(generatorPanel->title(), generatorPanel->pos(), colour);

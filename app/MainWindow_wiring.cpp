@@ -12,7 +12,6 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
-#include "ui_Modulat.h"
 #include "widgets/NOTmoveWidget.h"
 #include "widgets/OwnedEventFilter.h"
 #include "widgets/animText.h"
@@ -23,6 +22,8 @@
 #include "widgets/resizeButtonFromLabel.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -127,23 +128,26 @@ void MainWindow::installPanelDragFilters()
     };
     auto notMove = [](QWidget *widget) { installOwnedEventFilter(widget, new NOTmoveWidget()); };
 
-    Ui::Modulat *mod = modulationPanel->ui;
+    const Modulat *mod = modulationPanel;
     auto dragModulation = [&](QWidget *handle) { dragBy(handle, listPanel, generatorPanel, modulationPanel); };
-    dragModulation(mod->Box_modulation);
-    installNotMoveFilters(mod->Box_modulation);
-    dragModulation(mod->titleModulation);
-    dragModulation(mod->AM_);
-    installNotMoveFiltersExcept(mod->AM_, mod->line_Ampl_1, mod->line_Ampl_2);
-    dragModulation(mod->titleAM);
-    dragModulation(mod->PULM_);
-    installNotMoveFiltersExcept(mod->PULM_, mod->line_period, mod->line_width);
-    dragModulation(mod->titlePulse);
-    dragModulation(mod->PM_);
-    installNotMoveFiltersExcept(mod->PM_, mod->line_Phase_1, mod->line_Phase_2);
-    dragModulation(mod->titlePM);
-    dragModulation(mod->FM_);
-    installNotMoveFiltersExcept(mod->FM_, mod->line_FREQ_1, mod->line_FREQ_2);
-    dragModulation(mod->titleFM);
+    dragModulation(mod->headerGroup());
+    installNotMoveFilters(mod->headerGroup());
+    dragModulation(mod->headerTitle());
+    // A group and its title drag the panel; of the group's contents only the
+    // two fields keep mouse selection.
+    auto dragGroup = [&](QWidget *group, QLabel *title, const QLineEdit *fieldA, const QLineEdit *fieldB) {
+        dragModulation(group);
+        installNotMoveFiltersExcept(group, fieldA, fieldB);
+        dragModulation(title);
+    };
+    auto dragKindGroup = [&](ModulationKind kind) {
+        const Modulat::KindWidgets widgets = mod->kindWidgets(kind);
+        dragGroup(widgets.group, widgets.title, widgets.rate, widgets.depth);
+    };
+    dragKindGroup(ModulationKind::AM);
+    dragGroup(mod->pulseGroup(), mod->pulseTitle(), mod->periodField(), mod->widthField());
+    dragKindGroup(ModulationKind::PM);
+    dragKindGroup(ModulationKind::FM);
 
     dragBy(servicePanel->settingsGroup(), listPanel, modulationPanel, servicePanel);
     dragBy(servicePanel->title(), listPanel, modulationPanel, servicePanel);

@@ -34,31 +34,6 @@ const QString plainWindowTitle = QStringLiteral("ZUV");
 const QString firmwareRefusal = QStringLiteral(
     "Software version is not compatible with this version of ZUV firmware. \n Please use ZUV 2.3 software or lower.");
 
-// The panels are reached by the object names of their forms.
-template <typename T>
-T *panelChild(const QWidget *panel, const char *name)
-{
-    return panel ? panel->findChild<T *>(QLatin1String(name)) : nullptr;
-}
-
-void setPanelLabel(const QWidget *panel, const char *name, const QString &text)
-{
-    if (QLabel *label = panelChild<QLabel>(panel, name))
-        label->setText(text);
-}
-
-void setPanelFieldLength(const QWidget *panel, const char *name, int length)
-{
-    if (QLineEdit *field = panelChild<QLineEdit>(panel, name))
-        field->setMaxLength(length);
-}
-
-int panelFieldLength(const QWidget *panel, const char *name)
-{
-    const QLineEdit *field = panelChild<QLineEdit>(panel, name);
-    return field ? field->maxLength() : sweepTimeMaxLength;
-}
-
 int groupedLength(qint64 value)
 {
     return groupThousands(QString::number(value)).length();
@@ -315,15 +290,15 @@ void MainWindow::showIdentity()
     ui->title->resize(171, ui->title->height());
     ui->title->setText(model + QLatin1Char(' ') + serial.right(4));
     aboutForm->setSerialNumber(serial);
-    setPanelLabel(servicePanel, "serias", ui->title->text());
+    servicePanel->serialLabel()->setText(ui->title->text());
     fitLabelFont(ui->title);
 
     if (idnFields.size() >= 4) {
         idnFields[3].remove(QLatin1Char('\n'));
         const QString &firmware = idnFields.at(3);
         aboutForm->setFirmwareRevision(firmware);
-        if (QLabel *label = panelChild<QLabel>(servicePanel, "label_6"))
-            label->setText(label->text() + QLatin1Char(' ') + firmware);
+        QLabel *label = servicePanel->firmwareLabel();
+        label->setText(label->text() + QLatin1Char(' ') + firmware);
         if (firmware.length() > 2 && minorRevision(firmware) > 4)
             aboutForm->setUpdateVisible(true);
     }
@@ -417,28 +392,30 @@ void MainWindow::applyDeviceLimits()
     ui->FREQ->setMaxLength(freqMaxLength);
     ui->POW->setMaxLength(powMaxLength);
 
-    setPanelFieldLength(listPanel, "Time", sweepTimeMaxLength);
-    setPanelFieldLength(listPanel, "Step", groupedLength(qint64(limitsMax.listPoints)));
+    listPanel->dwellField()->setMaxLength(sweepTimeMaxLength);
+    listPanel->pointsField()->setMaxLength(groupedLength(qint64(limitsMax.listPoints)));
     // Switching the sweep kind over and back makes the List fields take the
     // new lengths.
-    if (QPushButton *sweepKind = panelChild<QPushButton>(listPanel, "power_toFrom_freq")) {
-        sweepKind->click();
-        sweepKind->click();
-    }
+    QPushButton *sweepKind = listPanel->sweepKindSwitch();
+    sweepKind->click();
+    sweepKind->click();
 
-    setPanelFieldLength(generatorPanel, "FREQ", groupedLength(limitsMax.lfFrequency, 1));
-    setPanelFieldLength(generatorPanel, "VOLTAGE", QString::number(limitsMax.lfAmplitude, 'f', 3).length());
+    generatorPanel->frequencyField()->setMaxLength(groupedLength(limitsMax.lfFrequency, 1));
+    generatorPanel->amplitudeField()->setMaxLength(QString::number(limitsMax.lfAmplitude, 'f', 3).length());
 
-    const int pulseTimeLength = panelFieldLength(listPanel, "Time");
-    setPanelFieldLength(modulationPanel, "line_period", pulseTimeLength);
-    setPanelFieldLength(modulationPanel, "line_width", pulseTimeLength);
-    setPanelFieldLength(modulationPanel, "line_Ampl_1", groupedLength(limitsMax.amRate, 1));
-    setPanelFieldLength(modulationPanel, "line_FREQ_1", groupedLength(limitsMax.fmRate, 1));
-    setPanelFieldLength(modulationPanel, "line_Phase_1", groupedLength(limitsMax.pmRate, 1));
-    setPanelFieldLength(modulationPanel, "line_FREQ_2", QString::number(limitsMax.fmDeviation, 'f', 7).length());
+    const int pulseTimeLength = listPanel->dwellField()->maxLength();
+    modulationPanel->periodField()->setMaxLength(pulseTimeLength);
+    modulationPanel->widthField()->setMaxLength(pulseTimeLength);
+    const Modulat::KindWidgets am = modulationPanel->kindWidgets(ModulationKind::AM);
+    const Modulat::KindWidgets fm = modulationPanel->kindWidgets(ModulationKind::FM);
+    const Modulat::KindWidgets pm = modulationPanel->kindWidgets(ModulationKind::PM);
+    am.rate->setMaxLength(groupedLength(limitsMax.amRate, 1));
+    fm.rate->setMaxLength(groupedLength(limitsMax.fmRate, 1));
+    pm.rate->setMaxLength(groupedLength(limitsMax.pmRate, 1));
+    fm.depth->setMaxLength(QString::number(limitsMax.fmDeviation, 'f', 7).length());
     // The PM deviation field shows three decimals ("12.000"); a length
     // counted with fewer would cut the last digit off values from 10 up.
-    setPanelFieldLength(modulationPanel, "line_Phase_2", QString::number(limitsMax.pmDeviation, 'f', 3).length());
+    pm.depth->setMaxLength(QString::number(limitsMax.pmDeviation, 'f', 3).length());
 }
 
 void MainWindow::disconnectDevice()
@@ -469,8 +446,7 @@ void MainWindow::disconnectDevice()
 
     connectedSerial.clear();
 
-    if (QTableWidget *table = panelChild<QTableWidget>(servicePanel, "table"))
-        table->setRowCount(0);
+    servicePanel->calibrationTable()->setRowCount(0);
 
     slotFrontColorizeButton(listPanel);
     slotFrontColorizeButton(modulationPanel);
@@ -486,9 +462,9 @@ void MainWindow::clearIdentity()
     ui->title->setText(disconnectedText);
     setWindowTitle(plainWindowTitle);  // frees the device lock
 
-    setPanelLabel(servicePanel, "serias", ui->title->text());
-    setPanelLabel(servicePanel, "label_6", QStringLiteral("Firmware:"));
-    setPanelLabel(servicePanel, "text_temp", QString());
+    servicePanel->serialLabel()->setText(ui->title->text());
+    servicePanel->firmwareLabel()->setText(QStringLiteral("Firmware:"));
+    servicePanel->clearTemperature();
 
     aboutForm->setSerialNumber(QString());
     aboutForm->setFirmwareRevision(QString());
@@ -500,10 +476,10 @@ void MainWindow::endListOrSweep()
 {
     // Sweep and list mode end with the connection (the panel's own
     // switch-off handling runs).
-    QPushButton *listButton = panelChild<QPushButton>(listPanel, "button_List");
-    QPushButton *sweepButton = panelChild<QPushButton>(listPanel, "button_Sweep");
-    if (listButton && listButton->isChecked())
+    QPushButton *listButton = listPanel->listRunButton();
+    QPushButton *sweepButton = listPanel->sweepRunButton();
+    if (listButton->isChecked())
         listButton->click();
-    else if (sweepButton && sweepButton->isChecked())
+    else if (sweepButton->isChecked())
         sweepButton->click();
 }

@@ -217,11 +217,14 @@ Modulat::KindWidgets Modulat::kindWidgets(ModulationKind kind) const
 {
     switch (kind) {
     case ModulationKind::AM:
-        return {ui->AM, ui->IntExt_AM, ui->AM_, ui->line_Ampl_1, ui->line_Ampl_2, ui->percentLine_Ampl};
+        return {ui->AM, ui->IntExt_AM, ui->AM_, ui->line_Ampl_1, ui->line_Ampl_2, ui->percentLine_Ampl,
+                ui->titleAM};
     case ModulationKind::FM:
-        return {ui->FM, ui->IntExt_FM, ui->FM_, ui->line_FREQ_1, ui->line_FREQ_2, ui->percentLine_FREQ};
+        return {ui->FM, ui->IntExt_FM, ui->FM_, ui->line_FREQ_1, ui->line_FREQ_2, ui->percentLine_FREQ,
+                ui->titleFM};
     case ModulationKind::PM:
-        return {ui->PM, ui->IntExt_PM, ui->PM_, ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Phase};
+        return {ui->PM, ui->IntExt_PM, ui->PM_, ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Phase,
+                ui->titlePM};
     }
     return {};
 }
@@ -306,6 +309,53 @@ bool Modulat::isPulseOn() const
 bool Modulat::isPulseExternal() const
 {
     return ui->IntExt_PULM->isChecked();
+}
+
+QWidget *Modulat::headerGroup() const
+{
+    return ui->Box_modulation;
+}
+
+QLabel *Modulat::headerTitle() const
+{
+    return ui->titleModulation;
+}
+
+QWidget *Modulat::pulseGroup() const
+{
+    return ui->PULM_;
+}
+
+QLabel *Modulat::pulseTitle() const
+{
+    return ui->titlePulse;
+}
+
+QList<QLabel *> Modulat::titles() const
+{
+    return {ui->titleModulation, ui->titlePulse, ui->titleAM, ui->titlePM, ui->titleFM};
+}
+
+QList<QWidget *> Modulat::actionWidgets() const
+{
+    return {ui->us_per,         ui->us_wid,       ui->pulse_period, ui->pulse_width,
+            ui->Ampl_F,         ui->Ampl_depth,   ui->pushButton,   ui->percentButton_Ampl,
+            ui->pushButton_2,   ui->pushButton_7, ui->FREQ_Dev,     ui->FREQ_T,
+            ui->percentButton_FREQ, ui->pushButton_3, ui->pushButton_4, ui->pushButton_8,
+            ui->Phase_Dev,      ui->Phase_T,      ui->percentButton_Phase, ui->pushButton_5,
+            ui->pushButton_6,   ui->pushButton_9};
+}
+
+QList<QPair<QLabel *, QPoint>> Modulat::shownTitles() const
+{
+    // A shut group keeps its title but has no height.
+    QList<QPair<QLabel *, QPoint>> shown{{ui->titleModulation, QPoint()}};
+    const QList<QPair<QLabel *, QWidget *>> groups = {
+        {ui->titlePulse, ui->PULM_}, {ui->titleAM, ui->AM_}, {ui->titlePM, ui->PM_}, {ui->titleFM, ui->FM_}};
+    for (const auto &group : groups)
+        if (group.second->height() > 0)
+            shown.append({group.first, group.second->pos()});
+    return shown;
 }
 
 // ---- Waveform selection and the source switches ----

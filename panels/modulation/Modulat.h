@@ -6,6 +6,9 @@
 #include "widgets/StepSizes.h"
 
 #include <QEasingCurve>
+#include <QList>
+#include <QPair>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -14,6 +17,7 @@
 
 class QAbstractButton;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QParallelAnimationGroup;
 class QPushButton;
@@ -70,6 +74,7 @@ public:
         QLineEdit *rate;
         QLineEdit *depth;  // depth (AM) or deviation (FM, PM)
         QLineEdit *duty;
+        QLabel *title;  // the group's title, which the panel is dragged by
     };
     KindWidgets kindWidgets(ModulationKind kind) const;
     bool isKindOn(ModulationKind kind) const;
@@ -88,8 +93,26 @@ public:
     bool isPulseOn() const;
     bool isPulseExternal() const;
 
-    // The form; the window's styling and wiring and the tests reach the
-    // widgets through it.
+    // The parts the panel is dragged by: the header with the panel's title,
+    // and the pulse group with its title (the AM, FM and PM groups and their
+    // titles are in kindWidgets()).
+    QWidget *headerGroup() const;
+    QLabel *headerTitle() const;
+    QWidget *pulseGroup() const;
+    QLabel *pulseTitle() const;
+
+    // The titles that take the window's title colour, and of those the ones
+    // shown now (the panel's, and those of the open groups), each with its
+    // position in the panel.
+    QList<QLabel *> titles() const;
+    QList<QPair<QLabel *, QPoint>> shownTitles() const;
+
+    // The buttons that start actions (keypads, unit and percent keys) or
+    // only caption a field; they hold no setting, and a profile leaves them
+    // alone.
+    QList<QWidget *> actionWidgets() const;
+
+    // The form; tests reach the widgets through it.
     Ui::Modulat *ui = nullptr;
 
 signals:

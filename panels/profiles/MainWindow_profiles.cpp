@@ -24,26 +24,6 @@ namespace {
 // panel, so that its animation settles before the next value arrives.
 constexpr int panelPauseMs = 300;
 
-// Buttons of the modulation panel that start actions or only caption a
-// field: they are not part of a profile. The panel is looked up by object
-// name, so a widget it does not have is skipped.
-const char *const modulationExcluded[] = {
-    "us_per", "us_wid", "Ampl_F", "Ampl_depth", "pushButton", "percentButton_Ampl", "pushButton_2",
-    "pushButton_7", "FREQ_Dev", "FREQ_T", "percentButton_FREQ", "pushButton_3", "pushButton_4",
-    "pushButton_8", "Phase_Dev", "Phase_T", "percentButton_Phase", "pushButton_5", "pushButton_6",
-    "pushButton_9", "pulse_period", "pulse_width"};
-
-template <std::size_t N>
-void appendNamedButtons(QVector<QWidget *> &list, QWidget *panel, const char *const (&names)[N])
-{
-    if (!panel)
-        return;
-    for (const char *name : names) {
-        if (auto *button = panel->findChild<QPushButton *>(QLatin1String(name)))
-            list.append(button);
-    }
-}
-
 SharedVariable shared(const char *name, void *pointer, SharedVariable::Type type)
 {
     return SharedVariable(QLatin1String(name), pointer, type);
@@ -85,7 +65,8 @@ void MainWindow::initProfiles()
         excluded += listPanel->actionWidgets().toVector();
     if (generatorPanel)
         excluded += generatorPanel->actionWidgets().toVector();
-    appendNamedButtons(excluded, modulationPanel, modulationExcluded);
+    if (modulationPanel)
+        excluded += modulationPanel->actionWidgets().toVector();
 
     QVector<SharedVariable> variables;
     if (listPanel) {

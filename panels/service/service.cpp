@@ -83,6 +83,21 @@ void service::showTemperature(double celsius)
     fitLabelFont(ui->text_temp);
 }
 
+void service::clearTemperature()
+{
+    ui->text_temp->clear();
+}
+
+QLabel *service::serialLabel() const
+{
+    return ui->serias;
+}
+
+QLabel *service::firmwareLabel() const
+{
+    return ui->label_6;
+}
+
 QLabel *service::title() const
 {
     return ui->title;

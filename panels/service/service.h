@@ -46,6 +46,12 @@ public:
     QLineEdit *refOscField() const;
     // Shows a temperature read from the instrument, in degrees Celsius.
     void showTemperature(double celsius);
+    // Empties the temperature (no instrument to read it from).
+    void clearTemperature();
+    // The instrument's name and its firmware caption, which the main window
+    // writes as it identifies or forgets the instrument.
+    QLabel *serialLabel() const;
+    QLabel *firmwareLabel() const;
 
     // The panel's title, which takes the window's title colour, and the
     // group around the panel's controls; the panel is dragged by both.

@@ -455,6 +455,16 @@ List::SweepTexts List::sweepTexts() const
     return {ui->Step->text(), ui->Freq_Pow->text(), ui->Start->text(), ui->Stop->text(), ui->Time->text()};
 }
 
+QLineEdit *List::pointsField() const
+{
+    return ui->Step;
+}
+
+QLineEdit *List::dwellField() const
+{
+    return ui->Time;
+}
+
 QList<QLabel *> List::titles() const
 {
     return {ui->title_Sweep_List, ui->title_Sweep, ui->titleList};

@@ -107,6 +107,10 @@ public:
         QString dwell;
     };
     SweepTexts sweepTexts() const;
+    // The sweep's number of points and dwell fields, whose lengths follow
+    // the instrument's limits.
+    QLineEdit *pointsField() const;
+    QLineEdit *dwellField() const;
 
     // The titles that take the window's title colour, and of those the ones
     // shown now, each with its position in the panel.

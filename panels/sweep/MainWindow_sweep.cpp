@@ -216,10 +216,8 @@ void MainWindow::commandTrigger()
         return;
     }
     // Pulse modulation and an external trigger share the trigger input.
-    if (QPushButton *pulse = modulationPanel->findChild<QPushButton *>("Pulse")) {
-        if (pulse->isChecked())
-            pulse->click();
-    }
+    if (modulationPanel->isPulseOn())
+        modulationPanel->pulseSwitch()->click();
     rawWrite(source == List::TriggerSource::Internal ? "TRIG:SLOP POS\n" : "TRIG:SLOP NEG\n");
     rawWrite(listPanel->frontModeAuto() ? "LIST:MODE AUTO\n" : "LIST:MODE MAN\n");
     sendCommand("TRIG:SOUR EXT\n");
