@@ -206,7 +206,7 @@ int BenchTool::setState(Bench &bench, const QStringList &args)
 {
     if (args.size() < 2)
         return fail(QStringLiteral("set: give a serial number and KEY=VALUE"), 2);
-    const QString serial = args.first();
+    const QString &serial = args.first();
     if (!bench.hasInstrument(serial))
         return fail(QStringLiteral("set: no instrument %1").arg(serial));
     const QStringList known = InstrumentModel::keys();
@@ -244,7 +244,7 @@ int BenchTool::setFaults(Bench &bench, const QStringList &args)
 {
     if (args.size() < 2)
         return fail(QStringLiteral("fault: give a serial number and KEY=VALUE"), 2);
-    const QString serial = args.first();
+    const QString &serial = args.first();
     if (!bench.hasInstrument(serial))
         return fail(QStringLiteral("fault: no instrument %1").arg(serial));
     for (const QString &assignment : args.mid(1)) {

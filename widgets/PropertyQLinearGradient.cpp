@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -50,7 +51,7 @@ void PropertyQLinearGradient::setColors(const QColor &startFirst, const QColor &
     startColors[1] = startSecond;
     endColors[0] = endFirst;
     endColors[1] = endSecond;
-    for (int pair = 0; pair < 2; ++pair) {
+    for (std::size_t pair = 0; pair < 2; ++pair) {
         colorDeltas[3 * pair] = endColors[pair].red() - startColors[pair].red();
         colorDeltas[3 * pair + 1] = endColors[pair].green() - startColors[pair].green();
         colorDeltas[3 * pair + 2] = endColors[pair].blue() - startColors[pair].blue();

@@ -57,7 +57,7 @@ openSaveProfile::openSaveProfile(QPushButton *opener, QWidget *parent, QPixmap r
     this->animate = animate;
     this->opener = opener;
     reopenGuard = false;
-    this->removeIcon = removeIcon;
+    this->removeIcon = std::move(removeIcon);
 
     ui->profiles->setMaximumHeight(rowHeight * maxVisibleRows);
     installEventFilter(this);
@@ -111,7 +111,7 @@ QPropertyAnimation *openSaveProfile::sizeAnimation(QWidget *widget, int dh, bool
 
 // ---- Opening ---------------------------------------------------------------
 
-void openSaveProfile::showProfiles(QVector<QString> profiles, QString text)
+void openSaveProfile::showProfiles(const QVector<QString> &profiles, QString text)
 {
     if (reopenGuard) {
         // The click that closed the drop-down reaches the opener as well;
@@ -155,7 +155,7 @@ void openSaveProfile::activeWindow()
     activateWindow();
 }
 
-void openSaveProfile::setProfileButtons(QVector<QString> names)
+void openSaveProfile::setProfileButtons(const QVector<QString> &names)
 {
     // The rows of the previous opening go for good, so that none can act.
     for (QPushButton *row : ui->field->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -43,7 +43,7 @@ signals:
 public slots:
     // Rebuilds the rows from profiles, puts text into the name field and
     // grows open at the opener (unless a click on the opener just closed it).
-    void showProfiles(QVector<QString> profiles, QString text);
+    void showProfiles(const QVector<QString> &profiles, QString text);
     // A two-second hint below the name field.
     void message(QString text);
 
@@ -64,7 +64,7 @@ private:
     QPropertyAnimation *posAnimation(QWidget *widget, int dy, bool growing);
     QPropertyAnimation *sizeAnimation(QWidget *widget, int dh, bool growing);
     QPushButton *createProfileButton(QString name);
-    void setProfileButtons(QVector<QString> names);
+    void setProfileButtons(const QVector<QString> &names);
     void growForNewButton();
     void removeProfileButton(QObject *row);
     QString uniqueProfileName();

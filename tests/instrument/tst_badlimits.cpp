@@ -92,7 +92,7 @@ constexpr int referenceIndex = 16;
 // reference in MHz, with their unit words.
 QByteArray replyOf(int index, double value)
 {
-    const QByteArray number = QByteArray::number(value, 'g', 17);
+    QByteArray number = QByteArray::number(value, 'g', 17);
     if (isTime(index))
         return number + " us";
     if (index == referenceIndex)

@@ -48,7 +48,7 @@ public:
             "idVendor", vendor, "idProduct", product, "serial", serial,
             "manufacturer", "Dorvel", "product", "ZUV-12", "bNumInterfaces", count.constData(), nullptr,
             "DEVTYPE", "usb_device", "PRODUCT", "f5a1/41/100", nullptr);
-        const QString device = QString::fromUtf8(syspath);
+        QString device = QString::fromUtf8(syspath);
         g_free(syspath);
         for (int i = 0; i < interfaces.size(); ++i)
             addInterface(device, name + QStringLiteral(":1.%1").arg(i), interfaces.at(i), i);
@@ -63,7 +63,7 @@ public:
             "bInterfaceClass", interface.interfaceClass, "bInterfaceSubClass", interface.subClass,
             "bInterfaceNumber", numberText.constData(), nullptr,
             "DEVTYPE", "usb_interface", nullptr);
-        const QString path = QString::fromUtf8(syspath);
+        QString path = QString::fromUtf8(syspath);
         g_free(syspath);
         return path;
     }
@@ -80,7 +80,7 @@ public:
         gchar *node = umockdev_testbed_add_device(
             bed, "usbmisc", ("usbmisc/" + nodeName).toUtf8().constData(), interface.toUtf8().constData(),
             "dev", "180:176", nullptr, "DEVNAME", ("/dev/" + nodeName).toUtf8().constData(), nullptr);
-        const QString nodePath = QString::fromUtf8(node);
+        QString nodePath = QString::fromUtf8(node);
         g_free(node);
         QFile devNode(root() + QStringLiteral("/dev/") + nodeName);
         devNode.open(QIODevice::WriteOnly);
@@ -108,7 +108,7 @@ public:
 private:
     static QString take(gchar *text)
     {
-        const QString result = QString::fromUtf8(text);
+        QString result = QString::fromUtf8(text);
         g_free(text);
         return result;
     }

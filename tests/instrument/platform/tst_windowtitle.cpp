@@ -30,7 +30,7 @@ int runTitleHolder(int argc, char **argv)
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char line[512];
         if (!fgets(line, sizeof line, stdin)) {
-            app.quit();
+            QCoreApplication::quit();
             return;
         }
         const QString command = QString::fromUtf8(line).chopped(1);
@@ -41,7 +41,7 @@ int runTitleHolder(int argc, char **argv)
         std::printf("ok\n");
         std::fflush(stdout);
     });
-    return app.exec();
+    return QApplication::exec();
 }
 
 class TitleHolder

@@ -234,7 +234,7 @@ QByteArray withEntityDeclaration(const QByteArray &file)
 
 QByteArray hostileBytes(const HostileFile &hostile, const QString &quickName)
 {
-    const QByteArray file = profileFile(quickName, hostile.body);
+    QByteArray file = profileFile(quickName, hostile.body);
     if (QByteArray(hostile.name) == "truncated")
         return file.left(file.indexOf("<Output>O") + 9);
     if (QByteArray(hostile.name) == "entities declared")

@@ -74,7 +74,7 @@ struct Fixture
         return b;
     }
 
-    std::unique_ptr<openSave_XML_FILE> store(QVector<SharedVariable> extra = {})
+    std::unique_ptr<openSave_XML_FILE> store(const QVector<SharedVariable> &extra = {})
     {
         QVector<SharedVariable> variables{{QStringLiteral("Freq_Step"), &freqStep, SharedVariable::Int64},
                                           {QStringLiteral("Time_Period_Step"), &periodStep,

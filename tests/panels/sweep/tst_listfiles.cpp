@@ -105,7 +105,7 @@ std::unique_ptr<List> tst_ListFiles::makePanel()
 
 QString tst_ListFiles::writeFile(const QString &name, const QByteArray &contents)
 {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();

@@ -70,7 +70,7 @@ void tst_PointListFile::initTestCase()
 
 QString tst_PointListFile::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return QString();

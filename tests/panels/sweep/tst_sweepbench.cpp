@@ -59,14 +59,13 @@ Messages expectedColumn(const QString &kind, const QVector<Point> &points, int r
 {
     Messages messages;
     const int blocks = rows / 32;
-    const int lastEnd = blocks == 0 ? rows : rows;
     QList<QPair<int, int>> ranges;
     if (blocks == 0) {
         ranges.append({0, rows});
     } else {
         for (int b = 0; b < blocks; ++b)
             ranges.append({b * 32, (b + 1) * 32});
-        ranges.append({blocks * 32, lastEnd});
+        ranges.append({blocks * 32, rows});
     }
     for (int r = 0; r < ranges.size(); ++r) {
         QStringList values;

@@ -65,5 +65,5 @@ int main(int argc, char *argv[])
         return 1;
     }
     EmulatorControl::say("listening");
-    return app.exec();
+    return QCoreApplication::exec();
 }
