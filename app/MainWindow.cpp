@@ -39,10 +39,11 @@ QBitmap pixmapMask(const QString &resource)
 {
     return QPixmap(resource).mask();
 }
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow)
+    : QMainWindow(parent),
+      ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
     setUpFrame();
@@ -63,7 +64,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     createPanelsAndDialogs();
 
-    visa.load("DvVISA32");  // a missing library leaves every entry point failing quietly
+    visa.load("DvVISA32"); // a missing library leaves every entry point failing quietly
 
     connected = false;
     openResourceManager();
@@ -164,8 +165,10 @@ void MainWindow::connectPointStepButtons()
     // The main window's point-stepping buttons act for the List panel's.
     // (A lambda, so that the clicked(bool) argument is not taken for
     // animateClick's duration.)
-    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->nextPointButton()->animateClick(); });
-    connect(ui->left_select_List, &QPushButton::clicked, this, [this] { listPanel->previousPointButton()->animateClick(); });
+    connect(ui->right_select_List, &QPushButton::clicked, this,
+            [this] { listPanel->nextPointButton()->animateClick(); });
+    connect(ui->left_select_List, &QPushButton::clicked, this,
+            [this] { listPanel->previousPointButton()->animateClick(); });
     connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     // The List panel's resizeTable() is connected with the panel's other

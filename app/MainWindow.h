@@ -82,7 +82,7 @@ private:
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
     void createModulationPanel();
-    void createListPanel();  // with the sweep commands (panels/sweep/)
+    void createListPanel(); // with the sweep commands (panels/sweep/)
     void createGeneratorPanel();
     void createServicePanel();
     void createAboutForm();
@@ -240,13 +240,12 @@ private:
     QString runDriverTool(const QStringList &arguments);
     QStringList findUsbtmcInterfaces(const QString &vid, const QString &pid) const;
     QStringList findUsbtmcDevices(const QString &vid, const QString &pid) const;
-    QStringList attachedSerials(const QString &vid, const QString &pidComposite,
-                                const QString &pidPlain) const;
+    QStringList attachedSerials(const QString &vid, const QString &pidComposite, const QString &pidPlain) const;
     // The device-change handler (the platform's "device nodes changed").
     void onDevicesChanged();
     void watchDeviceChanges();
 
-    class DeviceChangeWatcher *deviceChangeWatcher = nullptr;  // child of the window
+    class DeviceChangeWatcher *deviceChangeWatcher = nullptr; // child of the window
 
     // ===== CW controls and maximum-power mode (app/) =====
 public slots:
@@ -288,8 +287,7 @@ private:
     bool roscUnlockShown = false;
     AnimationProperty maxPowFadeIn{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
     AnimationProperty maxPowFadeOut{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
-    WgtModePow *modePowDialog = nullptr;  // child of POW
-
+    WgtModePow *modePowDialog = nullptr; // child of POW
 
     // ===== Side panels, title colours, window handling (app/) =====
 public slots:
@@ -346,8 +344,7 @@ private:
     int panelY(QWidget *panel, int previousUpperHalf) const;
     void slideTo(QWidget *panel, int y, int x, int duration);
     // The opening or closing of a panel at the window's edge (not started).
-    QPropertyAnimation *animatePanelGeometry(QWidget *panel, bool opening, int width, int height,
-                                                   bool besideList);
+    QPropertyAnimation *animatePanelGeometry(QWidget *panel, bool opening, int width, int height, bool besideList);
     // A panel's slide to the window's right or left end (not started).
     QPropertyAnimation *slideHorizontal(QWidget *panel, int width, int height, const QString &direction);
     // Opening or closing the LF generator or the modulation panel, which
@@ -364,9 +361,8 @@ private:
     // 1 when the window's centre lies in the upper (right) half of the desktop.
     int windowInUpperHalf = 0;
     int windowInRightHalf = 0;
-    QPoint pressPosition;  // press point of a window drag, in groupBox coordinates
+    QPoint pressPosition; // press point of a window drag, in groupBox coordinates
     stateColor frontColor{2};
-
 
     // ===== Sweep and list (panels/sweep/) =====
     // The main window's side of the sweep/list panel: the commands that
@@ -405,7 +401,6 @@ private:
     quint64 uploadRunClicks = 0;
     // The progress bar of the upload under way, if any.
     class QProgressBar *uploadProgress = nullptr;
-
 
     // ===== Modulation (panels/modulation/) =====
     // The commands of the modulation panel: pulse, AM, FM and PM switched on
@@ -565,7 +560,6 @@ private:
     template <typename Limit>
     void normaliseThenEcho(class QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
 
-
     // ===== Profiles (panels/profiles/) =====
     // The profile drop-down at open_button and the XML profile store: what a
     // profile holds (panels/profiles/MainWindow_profiles.cpp).
@@ -591,7 +585,6 @@ private slots:
     void on_open_button_clicked();
 
 private:
-
     // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
     // The service panel's exchanges with the instrument: the calibration
     // table read and written back, the reference-oscillator DAC and the

@@ -29,7 +29,7 @@ bool holdsPicture(const QLabel *label)
 {
     return !label->pixmap(Qt::ReturnByValue).isNull();
 }
-}  // namespace
+} // namespace
 
 void MainWindow::initFrontColorize()
 {
@@ -39,15 +39,15 @@ void MainWindow::initFrontColorize()
         connect(button, &QAbstractButton::clicked, this, [this, panel] { slotFrontColorizeButton(panel); });
     };
     const Modulat *mod = modulationPanel;
-    for (QPushButton *button : {mod->kindWidgets(ModulationKind::PM).stateSwitch, mod->pulseSwitch(),
-                                mod->kindWidgets(ModulationKind::AM).stateSwitch,
-                                mod->kindWidgets(ModulationKind::FM).stateSwitch})
+    for (QPushButton *button :
+         {mod->kindWidgets(ModulationKind::PM).stateSwitch, mod->pulseSwitch(),
+          mod->kindWidgets(ModulationKind::AM).stateSwitch, mod->kindWidgets(ModulationKind::FM).stateSwitch})
         colourOnClick(button, modulationPanel);
     const QList<QPushButton *> listButtons =
-        QList<QPushButton *>{listPanel->nextPointButton(), listPanel->previousPointButton()}
-        + listPanel->triggerButtons()
-        + QList<QPushButton *>{listPanel->frontModeButton(), listPanel->continuousModeButton(),
-                               listPanel->listRunButton(), listPanel->sweepRunButton()};
+        QList<QPushButton *>{listPanel->nextPointButton(), listPanel->previousPointButton()} +
+        listPanel->triggerButtons() +
+        QList<QPushButton *>{listPanel->frontModeButton(), listPanel->continuousModeButton(),
+                             listPanel->listRunButton(), listPanel->sweepRunButton()};
     for (QAbstractButton *button : listButtons)
         colourOnClick(button, listPanel);
     for (QAbstractButton *button : generatorPanel->waveformButtons())
@@ -94,8 +94,8 @@ void MainWindow::setTitleColor(const QColor &colour, bool pop)
 {
     QPalette palette = ui->title->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, colour);
-    const QList<QLabel *> titles = QList<QLabel *>{ui->title, servicePanel->title(), generatorPanel->title()}
-                                   + modulationPanel->titles() + listPanel->titles();
+    const QList<QLabel *> titles = QList<QLabel *>{ui->title, servicePanel->title(), generatorPanel->title()} +
+                                   modulationPanel->titles() + listPanel->titles();
     for (QLabel *title : titles)
         title->setPalette(palette);
     if (pop) {
@@ -151,7 +151,7 @@ void MainWindow::animate_color(QString button_name, QColor first, QColor last)
     if (!button)
         return;
     auto *effect = new QGraphicsColorizeEffect;
-    button->setGraphicsEffect(effect);  // the button owns it
+    button->setGraphicsEffect(effect); // the button owns it
     // Goes with the effect, should the button go before the flash has ended.
     auto *animation = new QPropertyAnimation(effect, "color", effect);
     animation->setDuration(scaledMs(100));

@@ -39,7 +39,7 @@ constexpr int referenceUnlockCode = 328;
 // Keypad modes of the front fields.
 constexpr int frequencyKeypad = 0;
 constexpr int powerKeypad = 2;
-constexpr int referenceKeypad = 11;  // whole MHz, no Step area
+constexpr int referenceKeypad = 11; // whole MHz, no Step area
 
 // An opener's own rectangle (origin 0,0); with an anchor the keypad takes
 // the anchor's geometry instead.
@@ -49,8 +49,7 @@ QRect ownRect(const QWidget *button)
 }
 
 // Clamps to [minimum, maximum], the maximum tested first.
-template <typename T>
-T clamped(T value, T minimum, T maximum)
+template <typename T> T clamped(T value, T minimum, T maximum)
 {
     if (value > maximum)
         value = maximum;
@@ -76,7 +75,7 @@ int cappedDacValue(const QString &text)
     return onlyDigits ? dacMaximum : 0;
 }
 
-}  // namespace
+} // namespace
 
 void MainWindow::on_FREQ_textEdited(const QString &text)
 {
@@ -110,7 +109,7 @@ void MainWindow::on_FREQ_editingFinished()
 void MainWindow::on_POW_editingFinished()
 {
     if (normalizeLineValue(limitsMin.power, limitsMax.power, KindPower, ui->POW))
-        return;  // emptied: the previous text is back, nothing to send
+        return; // emptied: the previous text is back, nothing to send
     if (!connected)
         return;
     const double value = ui->POW->text().toDouble();
@@ -140,7 +139,7 @@ void MainWindow::on_key_ext_freq_clicked()
     if (keypadRequestDropped(reopenCount))
         return;
     roscUnlockShown = ui->unlock_ROSC->isVisible();
-    hideUnlockRosc();  // the frequency is back on the caption
+    hideUnlockRosc(); // the frequency is back on the caption
     ui->ROSC_FREQ->setText(ui->key_ext_freq->text());
     auto *keypad = new manual_input(ui->ROSC_FREQ, pos().x(), pos().y(), referenceKeypad, Freq_Step,
                                     ownRect(ui->key_ext_freq), ui->key_ext_freq);
@@ -223,8 +222,8 @@ void MainWindow::RoscFreq_editingFinished()
                                   limitsMin.refFrequency, limitsMax.refFrequency);
 
     if (connected) {
-        const QString echo = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz),
-                                          "ROSC:EXT:FREQ?\n", KindReference);
+        const QString echo =
+            sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz), "ROSC:EXT:FREQ?\n", KindReference);
         // A failed read has ended the connection and answers with
         // lastEditText, which may be another field's text: the frequency in
         // force stays.
@@ -251,7 +250,7 @@ void MainWindow::checkUnlockError(QString &reply, bool *freqUnlock, bool *refUnl
         ui->key_ext_freq->setText(QString());
         if (ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked())
             roscUnlockBlinker->start(200);
-        ui->unlock_ROSC->show();  // also with the internal source
+        ui->unlock_ROSC->show(); // also with the internal source
         *refUnlock = true;
         reply.clear();
     }

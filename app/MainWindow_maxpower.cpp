@@ -20,7 +20,7 @@ void configureFade(AnimationProperty &fade, QWidget *target, int from, int to)
     fade.setEasingCurve(QEasingCurve::Linear);
     fade.setDuration(fadeDurationMs);
 }
-}  // namespace
+} // namespace
 
 void MainWindow::createModePowDialog()
 {

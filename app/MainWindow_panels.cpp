@@ -34,8 +34,7 @@ void MainWindow::choosePanelSide()
 
     const bool twoPanelsSideBySide =
         ui->open_list->isChecked() && (ui->open_mod->isChecked() || ui->open_gener->isChecked());
-    if (windowInUpperHalf == previousUpperHalf
-        && (windowInRightHalf == previousRightHalf || twoPanelsSideBySide))
+    if (windowInUpperHalf == previousUpperHalf && (windowInRightHalf == previousRightHalf || twoPanelsSideBySide))
         return;
 
     QList<QWidget *> openPanels;
@@ -189,7 +188,7 @@ void MainWindow::on_open_list_clicked()
     QPropertyAnimation *animation = animatePanelGeometry(listPanel, opening, size.width(), size.height(), false);
     connect(animation, &QPropertyAnimation::valueChanged, this, &MainWindow::ScrollUpdate);
 
-    QWidget *neighbour = modulationPanel->isVisible() ? static_cast<QWidget *>(modulationPanel)
+    QWidget *neighbour = modulationPanel->isVisible()  ? static_cast<QWidget *>(modulationPanel)
                          : generatorPanel->isVisible() ? static_cast<QWidget *>(generatorPanel)
                                                        : nullptr;
     const bool neighbourMakesRoom = neighbour && windowInRightHalf == 0;
@@ -199,8 +198,8 @@ void MainWindow::on_open_list_clicked()
         connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
         if (neighbourMakesRoom) {
             // The neighbour makes room first, then the List grows at the window's x.
-            QPropertyAnimation *slide = slideHorizontal(neighbour, neighbour->width(), neighbour->height(),
-                                                        QStringLiteral("right"));
+            QPropertyAnimation *slide =
+                slideHorizontal(neighbour, neighbour->width(), neighbour->height(), QStringLiteral("right"));
             connect(slide, &QPropertyAnimation::finished, animation, [animation] { animation->start(); });
             connect(slide, &QPropertyAnimation::finished, listPanel, &QWidget::show);
             connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
@@ -223,8 +222,8 @@ void MainWindow::on_open_list_clicked()
     connect(animation, &QPropertyAnimation::finished, listPanel, &QWidget::hide);
     if (neighbourMakesRoom) {
         // The neighbour moves back to the window's x once the List has closed.
-        QPropertyAnimation *slide = slideHorizontal(neighbour, neighbour->width(), neighbour->height(),
-                                                    QStringLiteral("left"));
+        QPropertyAnimation *slide =
+            slideHorizontal(neighbour, neighbour->width(), neighbour->height(), QStringLiteral("left"));
         connect(animation, &QPropertyAnimation::finished, slide, [slide] { slide->start(); });
         connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
         connect(slide, &QPropertyAnimation::finished, this, &MainWindow::update_List);
@@ -355,13 +354,13 @@ void MainWindow::update_List()
         if ((modulationAtWindow || generatorAtWindow) && windowInRightHalf == 0)
             toSlide = ui->open_mod->isChecked() ? static_cast<QWidget *>(modulationPanel)
                                                 : static_cast<QWidget *>(generatorPanel);
-        else if (windowInRightHalf == 1 && !ui->open_mod->isChecked() && !ui->open_gener->isChecked()
-                 && listPanel->x() == x())
+        else if (windowInRightHalf == 1 && !ui->open_mod->isChecked() && !ui->open_gener->isChecked() &&
+                 listPanel->x() == x())
             toSlide = listPanel;
         if (toSlide) {
             dragBlocked = true;
-            QPropertyAnimation *slide = slideHorizontal(toSlide, toSlide->width(), toSlide->height(),
-                                                        QStringLiteral("right"));
+            QPropertyAnimation *slide =
+                slideHorizontal(toSlide, toSlide->width(), toSlide->height(), QStringLiteral("right"));
             connect(slide, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
             slide->start(QAbstractAnimation::DeleteWhenStopped);
         }

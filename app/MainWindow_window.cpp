@@ -21,8 +21,10 @@
 // Modulation, LF generator, service.
 QList<QPair<QWidget *, QPushButton *>> MainWindow::panelsWithButtons() const
 {
-    return {{listPanel, ui->open_list}, {modulationPanel, ui->open_mod},
-            {generatorPanel, ui->open_gener}, {servicePanel, ui->service}};
+    return {{listPanel, ui->open_list},
+            {modulationPanel, ui->open_mod},
+            {generatorPanel, ui->open_gener},
+            {servicePanel, ui->service}};
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -100,7 +102,8 @@ void MainWindow::on_pushButton_3_clicked()
     windows.prepend(this);
     for (QWidget *window : windows)
         window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    ui->pushButton_3->setIcon(QIcon(onTop ? QStringLiteral(":/images/pinout.png") : QStringLiteral(":/images/pin.png")));
+    ui->pushButton_3->setIcon(
+        QIcon(onTop ? QStringLiteral(":/images/pinout.png") : QStringLiteral(":/images/pin.png")));
 
     // Changing the flags hides a window.
     show();

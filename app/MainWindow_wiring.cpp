@@ -40,7 +40,7 @@ void configureUnlockBlinker(animText *blinker)
     blinker->setBaseColor(QColor(170, 0, 0));
     blinker->setFlashColor(Qt::red);
 }
-}  // namespace
+} // namespace
 
 void MainWindow::createUnlockBlinkers()
 {
@@ -71,7 +71,7 @@ void MainWindow::createGeneratorPanel()
 
 void MainWindow::createServicePanel()
 {
-    servicePanel = new service(nullptr);  // its form names it "service"
+    servicePanel = new service(nullptr); // its form names it "service"
     collapse(servicePanel);
     connectServicePanel();
 }

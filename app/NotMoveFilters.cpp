@@ -16,7 +16,7 @@ void installOnChildren(QWidget *widget, const QObject *keepA, const QObject *kee
         installOwnedEventFilter(child, new NOTmoveWidget());
     }
 }
-}  // namespace
+} // namespace
 
 void installNotMoveFilters(QWidget *widget)
 {

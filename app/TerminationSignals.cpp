@@ -31,7 +31,7 @@ void setHandler(void (*handler)(int))
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;  // reads and waits in progress carry on
+    action.sa_flags = SA_RESTART; // reads and waits in progress carry on
     for (int signalNumber : caughtSignals)
         sigaction(signalNumber, &action, nullptr);
 }
@@ -42,7 +42,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;  // the signals keep their default handling
+        return; // the signals keep their default handling
     notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     notifier->setEnabled(false);
     connect(notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);

@@ -132,8 +132,7 @@ public:
     QByteArray firstSeenFigures(qint64 startNs) const
     {
         const Moment seen = firstSeen();
-        return QByteArray::number((seen.clockNs - startNs) / 1000) + ' '
-               + QByteArray::number(seen.processorNs / 1000);
+        return QByteArray::number((seen.clockNs - startNs) / 1000) + ' ' + QByteArray::number(seen.processorNs / 1000);
     }
 
 private:
@@ -215,8 +214,7 @@ int oneRun(int argc, char *argv[])
         std::fprintf(stderr, "not connected within %d ms\n", connectTimeoutMs);
         return 1;
     }
-    std::printf("%s %lld %lld\n", watch.firstSeenFigures(startNs).constData(), (connectedNs - startNs) / 1000,
-                rssKiB);
+    std::printf("%s %lld %lld\n", watch.firstSeenFigures(startNs).constData(), (connectedNs - startNs) / 1000, rssKiB);
     return 0;
 }
 
@@ -239,8 +237,7 @@ bool prepareRun(const QString &root, QProcessEnvironment *environment)
         if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder)))
             return false;
     }
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Bench bench(root + QStringLiteral("/bench"));
     if (!bench.create())
         return false;
@@ -267,16 +264,16 @@ QList<QByteArray> runChild(const char *argument)
         std::fprintf(stderr, "cannot prepare a bench\n");
         return {};
     }
-    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY"))
-        && !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY")) &&
+        !environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess run;
     environment.insert(QLatin1String(startVariable), QString::number(monotonicNs()));
     run.setProcessEnvironment(environment);
     run.start(QCoreApplication::applicationFilePath(), {QLatin1String(argument)});
-    if (!run.waitForFinished(connectTimeoutMs + 30000) || run.exitStatus() != QProcess::NormalExit
-        || run.exitCode() != 0) {
+    if (!run.waitForFinished(connectTimeoutMs + 30000) || run.exitStatus() != QProcess::NormalExit ||
+        run.exitCode() != 0) {
         // The platform's remarks of a run are shown only when it failed.
         std::fprintf(stderr, "the run failed:\n%s\n", run.readAllStandardError().constData());
         return {};
@@ -301,8 +298,7 @@ bool measureRun(RunFigures *figures)
     return true;
 }
 
-template <typename T>
-T median(QList<T> values)
+template <typename T> T median(QList<T> values)
 {
     std::sort(values.begin(), values.end());
     const int middle = values.size() / 2;
@@ -322,9 +318,8 @@ void printConnectionTable(const QList<RunFigures> &runs)
         shown << run.shownMs;
         connected << run.connectedMs;
         resident << run.rssKiB;
-        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", int(shown.size()),
-                    run.shownMs, run.connectedMs, run.connectedMs - run.shownMs, run.connectedMs / pausesMs,
-                    run.rssKiB / 1024.0);
+        std::printf("  %3d  %10.1f ms  %13.1f ms  %13.1f ms  %14.2f x  %6.1f MiB\n", int(shown.size()), run.shownMs,
+                    run.connectedMs, run.connectedMs - run.shownMs, run.connectedMs / pausesMs, run.rssKiB / 1024.0);
     }
     const double shownMedian = median(shown);
     const double connectedMedian = median(connected);
@@ -349,13 +344,14 @@ void printFirstPaintTable(const QList<RunFigures> &runs)
         bareProcessor << run.bareShownProcessorMs;
         ratio << run.shownMs / run.bareShownMs;
         processorRatio << run.shownProcessorMs / run.bareShownProcessorMs;
-        std::printf("  %3d  %7.1f ms  %7.1f ms  %7.1f ms  %7.1f ms  %6.2f x  %6.2f x\n", int(ratio.size()),
-                    run.shownMs, run.shownProcessorMs, run.bareShownMs, run.bareShownProcessorMs, ratio.last(),
+        std::printf("  %3d  %7.1f ms  %7.1f ms  %7.1f ms  %7.1f ms  %6.2f x  %6.2f x\n", int(ratio.size()), run.shownMs,
+                    run.shownProcessorMs, run.bareShownMs, run.bareShownProcessorMs, ratio.last(),
                     processorRatio.last());
     }
-    std::printf("\n  median  %5.1f ms  %7.1f ms  %7.1f ms  %7.1f ms  %6.2f x  %6.2f x   (ratios: median of the runs')\n",
-                median(shown), median(shownProcessor), median(bare), median(bareProcessor), median(ratio),
-                median(processorRatio));
+    std::printf(
+        "\n  median  %5.1f ms  %7.1f ms  %7.1f ms  %7.1f ms  %6.2f x  %6.2f x   (ratios: median of the runs')\n",
+        median(shown), median(shownProcessor), median(bare), median(bareProcessor), median(ratio),
+        median(processorRatio));
 }
 
 int allRuns(int argc, char *argv[])

@@ -145,12 +145,10 @@ int main(int argc, char *argv[])
         QByteArray answer;
         return directModel.execute(QByteArray(message, length), &answer);
     });
-    const Figure librarySameValue = measure(seconds, [&](long) {
-        return queryf(vi, format, readFormat, 25e6, reply) == VI_SUCCESS;
-    });
-    const Figure libraryNewValue = measure(seconds, [&](long i) {
-        return queryf(vi, format, readFormat, 25e6 + double(i % 1000), reply) == VI_SUCCESS;
-    });
+    const Figure librarySameValue =
+        measure(seconds, [&](long) { return queryf(vi, format, readFormat, 25e6, reply) == VI_SUCCESS; });
+    const Figure libraryNewValue = measure(
+        seconds, [&](long i) { return queryf(vi, format, readFormat, 25e6 + double(i % 1000), reply) == VI_SUCCESS; });
     close(vi);
     const Figure openSetClose = measure(seconds / 4, [&](long i) {
         ViSession session = VI_NULL;

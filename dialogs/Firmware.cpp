@@ -6,9 +6,9 @@
 #include "widgets/Looks.h"
 #include "widgets/SilentTeardown.h"
 
-
 Firmware::Firmware(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Firmware)
+    : QDialog(parent),
+      ui(new Ui::Firmware)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -14,7 +14,8 @@
 #include <QKeyEvent>
 
 Form::Form(QWidget *parent)
-    : QWidget(parent), ui(new Ui::Form)
+    : QWidget(parent),
+      ui(new Ui::Form)
 {
     ui->setupUi(this);
     // The Qt revision line names the Qt library the program runs on; the
@@ -102,8 +103,8 @@ void Form::applyLabelFonts()
 {
     fitLabelFont(ui->title);
     // One point below the title, but never below the smallest size.
-    for (QLabel *label : {ui->l1, ui->l2, ui->l3, ui->l4, ui->l5, ui->l6, ui->l7, ui->l8, ui->l9,
-                          ui->lbl_Calibrate, ui->lbl_CalibrateData}) {
+    for (QLabel *label : {ui->l1, ui->l2, ui->l3, ui->l4, ui->l5, ui->l6, ui->l7, ui->l8, ui->l9, ui->lbl_Calibrate,
+                          ui->lbl_CalibrateData}) {
         label->setFont(ui->title->font());
         setFontPointSize(label, ui->title->font().pointSize(), 1);
     }

@@ -11,7 +11,8 @@
 #include <QPropertyAnimation>
 
 WgtModePow::WgtModePow(QWidget *parent)
-    : QDialog(parent), ui(new Ui::WgtModePow)
+    : QDialog(parent),
+      ui(new Ui::WgtModePow)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -101,8 +102,8 @@ bool WgtModePow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this) {
         const bool lostActivation = event->type() == QEvent::WindowDeactivate && height() == maximumHeight();
-        const bool escapePressed = event->type() == QEvent::KeyPress
-                                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        const bool escapePressed =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
         if (lostActivation || escapePressed)
             close();
     }

@@ -25,8 +25,8 @@ QSize desktopSize()
 GuiListZUV::GuiListZUV()
     : QScrollArea(nullptr)
 {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setStyleSheet(panelStyleSheet());
     setWindowIcon(QIcon(QStringLiteral(":/images/logotip.png")));
@@ -94,7 +94,7 @@ void GuiListZUV::createButton(QString objectName, QString name)
 
     ++count;
     if (count == 2)
-        show();  // a single instrument never shows the list
+        show(); // a single instrument never shows the list
     QCoreApplication::processEvents();
 }
 

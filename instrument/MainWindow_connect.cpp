@@ -77,16 +77,13 @@ const LimitQueries limitQueries[] = {
     {"PULM:INT:PWID? MAX\n", "PULM:INT:PWID? MIN\n", &DeviceLimits::pulseWidth, parseTimeReply},
     {"AM? MAX\n", "AM? MIN\n", &DeviceLimits::amDepth, parsePlainReply},
     {"AM:INT:FUNC:FREQ? MAX\n", "AM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::amRate, parsePlainReply},
-    {"AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::amDuty,
-     parsePlainReply},
+    {"AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::amDuty, parsePlainReply},
     {"FM? MAX\n", "FM? MIN\n", &DeviceLimits::fmDeviation, parsePlainReply},
     {"FM:INT:FUNC:FREQ? MAX\n", "FM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::fmRate, parsePlainReply},
-    {"FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::fmDuty,
-     parsePlainReply},
+    {"FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::fmDuty, parsePlainReply},
     {"PM? MAX\n", "PM? MIN\n", &DeviceLimits::pmDeviation, parsePlainReply},
     {"PM:INT:FUNC:FREQ? MAX\n", "PM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::pmRate, parsePlainReply},
-    {"PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::pmDuty,
-     parsePlainReply},
+    {"PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::pmDuty, parsePlainReply},
     {"LFO:FUNC:SHAP:SQU:DUTY? MAX\n", "LFO:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::lfDuty, parsePlainReply},
     {"LFO:AMPL? MAX\n", "LFO:AMPL? MIN\n", &DeviceLimits::lfAmplitude, parsePlainReply},
     {"LFO:FUNC:FREQ? MAX\n", "LFO:FUNC:FREQ? MIN\n", &DeviceLimits::lfFrequency, parsePlainReply},
@@ -166,10 +163,10 @@ void MainWindow::slot_connect(QString address)
         return;
 
     if (ui->wgtMaxPow->isVisible())
-        setModeMaxPow(true);  // the maximum-power mode was left on
+        setModeMaxPow(true); // the maximum-power mode was left on
     if (connected) {
         showIdentity();
-        commandAllSettings();  // the limits first, then the front panel's settings
+        commandAllSettings(); // the limits first, then the front panel's settings
         if (connected)
             takeInstanceColours();
     }
@@ -195,7 +192,7 @@ std::optional<QString> MainWindow::chooseAndLock(const QString &address)
     title.replace(QLatin1Char('\n'), QStringLiteral(" ("));
     title += QLatin1Char(')');
     if (!takeWindowTitle(title, this)) {
-        reportError(QString(), false);  // another copy holds it
+        reportError(QString(), false); // another copy holds it
         return std::nullopt;
     }
     return buttonText.section(QLatin1Char('\n'), 1);
@@ -273,8 +270,7 @@ bool MainWindow::readCalibrationDueDate()
 {
     char dueDate[ReplyBuffers::dueDate] = {};
     const QByteArray dueDateFormat = "%" + QByteArray::number(ReplyBuffers::dueDate) + "T";
-    lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n",
-                               dueDateFormat.constData(), dueDate);
+    lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n", dueDateFormat.constData(), dueDate);
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("connection error"), false);
         return false;
@@ -321,7 +317,7 @@ void MainWindow::commandAllSettings()
     temperatureDue = false;
     temperatureTimerId = startTimer(15000);
 
-    readDeviceLimits();  // a failed read ends the connection
+    readDeviceLimits(); // a failed read ends the connection
     if (connected)
         sendFrontPanelSettings();
     setCursor(Qt::ArrowCursor);
@@ -427,7 +423,7 @@ void MainWindow::disconnectDevice()
     instrumentSession = VI_NULL;
     ui->connect->setChecked(false);
 
-    clearIdentity();  // frees the device lock too
+    clearIdentity(); // frees the device lock too
 
     if (firmwareDialog.isVisible())
         firmwareDialog.close();
@@ -460,7 +456,7 @@ void MainWindow::clearIdentity()
 {
     ui->title->resize(131, ui->title->height());
     ui->title->setText(disconnectedText);
-    setWindowTitle(plainWindowTitle);  // frees the device lock
+    setWindowTitle(plainWindowTitle); // frees the device lock
 
     servicePanel->serialLabel()->setText(ui->title->text());
     servicePanel->firmwareLabel()->setText(QStringLiteral("Firmware:"));

@@ -41,8 +41,8 @@ QByteArray boundedReadFormat(int size)
 // 64-bit integer holds.
 bool fitsInt(double value)
 {
-    return value > double(std::numeric_limits<int>::min()) - 1.0
-           && value < double(std::numeric_limits<int>::max()) + 1.0;
+    return value > double(std::numeric_limits<int>::min()) - 1.0 &&
+           value < double(std::numeric_limits<int>::max()) + 1.0;
 }
 
 bool fitsInt64(double value)
@@ -126,8 +126,7 @@ void MainWindow::sendCommandOpc(const QByteArray &composed)
     rawWrite(composed);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
-    lastStatus = visa.viQueryf(instrumentSession, "*OPC?", boundedReadFormat(opcReplySize).constData(),
-                               reply);
+    lastStatus = visa.viQueryf(instrumentSession, "*OPC?", boundedReadFormat(opcReplySize).constData(), reply);
 }
 
 // The three queries store a reply only when it is a number that their
@@ -181,8 +180,7 @@ QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query
 QString MainWindow::queryValue(const char *format, double value, ValueKind kind)
 {
     char reply[echoReplySize] = {};
-    lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value,
-                               reply);
+    lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value, reply);
     return formatReply(reply, kind);
 }
 
@@ -198,8 +196,8 @@ bool MainWindow::readErrorQueue()
     QString reply;
     for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
         char buffer[echoReplySize] = {};
-        lastStatus = visa.viQueryf(instrumentSession, "SYSTem:ERRor?\n",
-                                   boundedReadFormat(echoReplySize).constData(), buffer);
+        lastStatus =
+            visa.viQueryf(instrumentSession, "SYSTem:ERRor?\n", boundedReadFormat(echoReplySize).constData(), buffer);
         reply = replyText(buffer);
         checkUnlockError(reply, &freqUnlock, &refUnlock);
         if (lastStatus != VI_SUCCESS)
@@ -209,7 +207,7 @@ bool MainWindow::readErrorQueue()
             break;
         }
         appendLine(message, reply);
-        reply.clear();  // already gathered; a drain cut off by the bound adds nothing twice
+        reply.clear(); // already gathered; a drain cut off by the bound adds nothing twice
     }
 
     if (failed) {
@@ -238,8 +236,8 @@ void MainWindow::reportError(const QString &message, bool showWindow)
 
 void MainWindow::showErrorWindow(const QString &message)
 {
-    auto *window = new QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                                            | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                                            Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     window->setWindowModality(Qt::ApplicationModal);
     window->setWindowTitle(QStringLiteral("Error"));
     window->setMinimumWidth(150);

@@ -30,8 +30,7 @@ const QString familyVendorId = QStringLiteral("F5A1");
 
 // Only the first instrument matters while idle: one is enough to decide to
 // connect.
-QStringList matching(const QStringList &ids, const QString &vid, const QString &pid,
-                     bool firstOnly)
+QStringList matching(const QStringList &ids, const QString &vid, const QString &pid, bool firstOnly)
 {
     QStringList found;
     for (const QString &id : ids) {
@@ -114,8 +113,7 @@ QStringList MainWindow::findUsbtmcDevices(const QString &vid, const QString &pid
     return matching(UsbDeviceEnumerator::create()->usbtmcDevices(), vid, pid, !connected);
 }
 
-QStringList MainWindow::attachedSerials(const QString &vid, const QString &pidComposite,
-                                        const QString &pidPlain) const
+QStringList MainWindow::attachedSerials(const QString &vid, const QString &pidComposite, const QString &pidPlain) const
 {
     const QStringList ids = findUsbtmcInterfaces(vid, pidComposite) + findUsbtmcDevices(vid, pidPlain);
     QStringList serials;
@@ -142,9 +140,9 @@ void MainWindow::onDevicesChanged()
 {
     if (shuttingDown || userDisconnected || selectionPending)
         return;
-    const QStringList serials = attachedSerials(familyVendorId, QStringLiteral("0040"), QStringLiteral("0041"))
-        + attachedSerials(familyVendorId, QStringLiteral("0042"), QStringLiteral("0043"))
-        + attachedSerials(familyVendorId, QStringLiteral("0044"), QStringLiteral("0045"));
+    const QStringList serials = attachedSerials(familyVendorId, QStringLiteral("0040"), QStringLiteral("0041")) +
+                                attachedSerials(familyVendorId, QStringLiteral("0042"), QStringLiteral("0043")) +
+                                attachedSerials(familyVendorId, QStringLiteral("0044"), QStringLiteral("0045"));
     if (connected) {
         // The instrument is gone: nothing may be sent to it any more.
         if (!serials.contains(connectedSerial))

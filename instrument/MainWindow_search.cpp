@@ -33,7 +33,7 @@ void MainWindow::finishVisaSearch()
     setCursor(Qt::ArrowCursor);
     const QList<QPushButton *> buttons = deviceList.buttons();
     if (buttons.size() == 1) {
-        buttons.first()->click();  // one instrument: taken at once
+        buttons.first()->click(); // one instrument: taken at once
     } else if (buttons.isEmpty()) {
         selectionPending = false;
         deviceList.hide();

@@ -103,7 +103,7 @@ QString parseTimeReply(const char *reply)
     ValueAndUnit reply_ = splitReply(reply);
     QString &value = reply_.value;
     if (!reply_.hasUnit)
-        return scaled(value, 1e6);  // seconds without a unit
+        return scaled(value, 1e6); // seconds without a unit
     const QString &unit = reply_.unit;
     if (unit.contains(QLatin1String("us"), Qt::CaseInsensitive))
         return value;
@@ -190,7 +190,7 @@ QString formatReplyText(const char *reply, ValueKind kind)
         return QString::number(parseFreqReplyMhz(reply).toDouble(), 'f', 0);
     case KindDuty:
         return QString::number(replyText(reply).toDouble(), 'f', 0);
-    default:  // pulse times, points, dwell, integers and any other kind
+    default: // pulse times, points, dwell, integers and any other kind
         return withoutLineFeeds(replyText(reply));
     }
 }

@@ -6,7 +6,8 @@
 #include <cstring>
 
 SearchZUV::SearchZUV(VisaLibrary *visa, ViSession *resourceManager)
-    : visa(visa), resourceManager(resourceManager)
+    : visa(visa),
+      resourceManager(resourceManager)
 {
     // The object belongs to its own thread; run() has no event loop, so
     // nothing is ever delivered to it, and its signals cross to the GUI
@@ -40,8 +41,7 @@ void SearchZUV::run()
         emit error();
         return;
     }
-    if (visa->viFindRsrc(*resourceManager, "USB?*", &findList, &count, descriptor)
-        != VI_SUCCESS) {
+    if (visa->viFindRsrc(*resourceManager, "USB?*", &findList, &count, descriptor) != VI_SUCCESS) {
         visa->viClose(findList);
         emit error();
         return;
@@ -70,14 +70,13 @@ bool SearchZUV::isFamilyInstrument(ViFindList findList, QString *model, QString 
     char modelName[256] = {};
     char serialNumber[256] = {};
 
-    if (visa->viGetAttribute(findList, VI_ATTR_MANF_NAME, manufacturerName) == VI_SUCCESS
-        && !replyText(manufacturerName).contains(QLatin1String("dorvel"), Qt::CaseInsensitive))
+    if (visa->viGetAttribute(findList, VI_ATTR_MANF_NAME, manufacturerName) == VI_SUCCESS &&
+        !replyText(manufacturerName).contains(QLatin1String("dorvel"), Qt::CaseInsensitive))
         return false;
-    if (visa->viGetAttribute(findList, VI_ATTR_MODEL_NAME, modelName) == VI_SUCCESS
-        && !replyText(modelName).contains(QLatin1String("ZUV"), Qt::CaseInsensitive))
+    if (visa->viGetAttribute(findList, VI_ATTR_MODEL_NAME, modelName) == VI_SUCCESS &&
+        !replyText(modelName).contains(QLatin1String("ZUV"), Qt::CaseInsensitive))
         return false;
-    if (visa->viGetAttribute(findList, VI_ATTR_USB_SERIAL_NUM, serialNumber) == VI_SUCCESS
-        && serialNumber[0] == '\0')
+    if (visa->viGetAttribute(findList, VI_ATTR_USB_SERIAL_NUM, serialNumber) == VI_SUCCESS && serialNumber[0] == '\0')
         return false;
 
     *model = replyText(modelName);

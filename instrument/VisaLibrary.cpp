@@ -7,23 +7,19 @@ namespace {
 
 // One default per signature: a function of exactly the entry point's type
 // that ignores its arguments (and writes nothing through them).
-template <typename F>
-struct Default;
+template <typename F> struct Default;
 
-template <typename... A>
-struct Default<ViStatus (*)(A...)>
+template <typename... A> struct Default<ViStatus (*)(A...)>
 {
     static ViStatus call(A...) { return VI_ERROR_LIBRARY_NFOUND; }
 };
 
-template <typename... A>
-struct Default<ViStatus (*)(A..., ...)>
+template <typename... A> struct Default<ViStatus (*)(A..., ...)>
 {
     static ViStatus call(A..., ...) { return VI_ERROR_LIBRARY_NFOUND; }
 };
 
-template <typename... A>
-struct Default<void (*)(A...)>
+template <typename... A> struct Default<void (*)(A...)>
 {
     static void call(A...) {}
 };
@@ -55,10 +51,10 @@ int VisaLibrary::load(const char *name)
         return -100;
 
     unresolved = 0;
-#define ZUV_VISA_RESOLVE(entry)                                                  \
-    if (QFunctionPointer address = library->resolve(#entry))                     \
-        (entry) = reinterpret_cast<decltype(entry)>(address);                    \
-    else                                                                         \
+#define ZUV_VISA_RESOLVE(entry)                                                                                        \
+    if (QFunctionPointer address = library->resolve(#entry))                                                           \
+        (entry) = reinterpret_cast<decltype(entry)>(address);                                                          \
+    else                                                                                                               \
         ++unresolved;
     ZUV_VISA_ENTRY_POINTS(ZUV_VISA_RESOLVE)
 #undef ZUV_VISA_RESOLVE

@@ -15,15 +15,24 @@ namespace {
 const char defaultSerial[] = "000123";
 const char vendorId[] = "F5A1";
 
-QString deviceGroup() { return QStringLiteral("device"); }
-QString faultsGroup() { return QStringLiteral("faults"); }
-QString stateGroup() { return QStringLiteral("state"); }
+QString deviceGroup()
+{
+    return QStringLiteral("device");
+}
+QString faultsGroup()
+{
+    return QStringLiteral("faults");
+}
+QString stateGroup()
+{
+    return QStringLiteral("state");
+}
 
 bool validSerial(const QString &serial)
 {
     // The serial names files: keep it to one harmless path component.
-    return !serial.isEmpty() && serial.size() < 128 && !serial.contains(QLatin1Char('/'))
-           && serial != QLatin1String(".") && serial != QLatin1String("..");
+    return !serial.isEmpty() && serial.size() < 128 && !serial.contains(QLatin1Char('/')) &&
+           serial != QLatin1String(".") && serial != QLatin1String("..");
 }
 
 void appendEscaped(QByteArray &out, const QByteArray &bytes)
@@ -32,10 +41,18 @@ void appendEscaped(QByteArray &out, const QByteArray &bytes)
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20 || u >= 0x7f) {
                 out += "\\x";
@@ -71,10 +88,18 @@ bool unescape(const QByteArray &text, QByteArray *out)
         if (++i >= text.size())
             return false;
         switch (text[i]) {
-        case '\\': out->append('\\'); break;
-        case 'n': out->append('\n'); break;
-        case 'r': out->append('\r'); break;
-        case 't': out->append('\t'); break;
+        case '\\':
+            out->append('\\');
+            break;
+        case 'n':
+            out->append('\n');
+            break;
+        case 'r':
+            out->append('\r');
+            break;
+        case 't':
+            out->append('\t');
+            break;
         case 'x': {
             const int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
             const int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
@@ -84,7 +109,8 @@ bool unescape(const QByteArray &text, QByteArray *out)
             i += 2;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;
@@ -118,7 +144,9 @@ QByteArray utcTimestamp(const QDateTime &time)
 
 } // namespace
 
-Bench::Bench(const QString &directory) : root(QDir::cleanPath(directory)) {}
+Bench::Bench(const QString &directory)
+    : root(QDir::cleanPath(directory))
+{}
 
 QString Bench::directoryFromEnvironment()
 {
@@ -135,13 +163,22 @@ QString Bench::instrumentFile(const QString &serial) const
     return root + QStringLiteral("/instruments/") + serial + QStringLiteral(".ini");
 }
 
-QString Bench::usbDirectory() const { return root + QStringLiteral("/usb"); }
-QString Bench::usbFile(const QString &serial) const { return usbDirectory() + QLatin1Char('/') + serial; }
+QString Bench::usbDirectory() const
+{
+    return root + QStringLiteral("/usb");
+}
+QString Bench::usbFile(const QString &serial) const
+{
+    return usbDirectory() + QLatin1Char('/') + serial;
+}
 QString Bench::lockFile(const QString &serial) const
 {
     return root + QStringLiteral("/locks/") + serial + QStringLiteral(".lock");
 }
-QString Bench::transcriptFile() const { return root + QStringLiteral("/transcript.log"); }
+QString Bench::transcriptFile() const
+{
+    return root + QStringLiteral("/transcript.log");
+}
 
 bool Bench::create()
 {
@@ -198,8 +235,8 @@ bool Bench::writeDevice(const BenchInstrument &device) const
 QList<BenchInstrument> Bench::instruments() const
 {
     QList<BenchInstrument> list;
-    const QStringList files = QDir(root + QStringLiteral("/instruments"))
-                                  .entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(root + QStringLiteral("/instruments")).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
         list.append(instrument(file.chopped(4)));
     return list;
@@ -230,22 +267,21 @@ BenchInstrument Bench::instrument(const QString &serial) const
 
 bool Bench::writeUsbFile(const BenchInstrument &device) const
 {
-    const QByteArray text = "vendor=" + QByteArray(vendorId) + "\nproduct=" + device.productId.toLatin1()
-                            + "\nmanufacturer=" + device.manufacturer.toUtf8() + "\nmodel="
-                            + device.model.toUtf8() + "\nserial=" + device.serial.toUtf8() + "\n";
+    const QByteArray text = "vendor=" + QByteArray(vendorId) + "\nproduct=" + device.productId.toLatin1() +
+                            "\nmanufacturer=" + device.manufacturer.toUtf8() + "\nmodel=" + device.model.toUtf8() +
+                            "\nserial=" + device.serial.toUtf8() + "\n";
     // Written beside usb/ and renamed in, so that a watcher never sees a
     // half-written file and sees exactly one change.
-    const QString temporary = root + QStringLiteral("/.usb-") + device.serial + QLatin1Char('-')
-                              + QString::number(::getpid());
+    const QString temporary =
+        root + QStringLiteral("/.usb-") + device.serial + QLatin1Char('-') + QString::number(::getpid());
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
         file.remove();
         return false;
     }
     file.close();
-    if (::rename(QFile::encodeName(temporary).constData(),
-                 QFile::encodeName(usbFile(device.serial)).constData())
-        != 0) {
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(usbFile(device.serial)).constData()) !=
+        0) {
         file.remove();
         return false;
     }
@@ -269,8 +305,7 @@ bool Bench::plug(const QString &serial)
     changes.insert(QStringLiteral("bootloader"), false);
     if (!writeModelState(serial, changes))
         return false;
-    device.productId = productIdFor(device.productId,
-                                    state(serial, QStringLiteral("massStorage")).toBool());
+    device.productId = productIdFor(device.productId, state(serial, QStringLiteral("massStorage")).toBool());
     device.attached = true;
     return writeDevice(device) && writeUsbFile(device);
 }
@@ -464,8 +499,8 @@ bool Bench::parseTranscriptLine(const QByteArray &line, TranscriptEntry *entry)
     QByteArray message = fields[5];
     if (message.endsWith('\n'))
         message.chop(1);
-    if (!parsed.time.isValid() || !pidOk || !sessionOk || !unescape(fields[3], &serial)
-        || (fields[4] != ">" && fields[4] != "<") || !unescape(message, &parsed.message))
+    if (!parsed.time.isValid() || !pidOk || !sessionOk || !unescape(fields[3], &serial) ||
+        (fields[4] != ">" && fields[4] != "<") || !unescape(message, &parsed.message))
         return false;
     parsed.serial = QString::fromUtf8(serial);
     parsed.toInstrument = fields[4] == ">";

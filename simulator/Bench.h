@@ -58,13 +58,13 @@ public:
     QString directory() const { return root; }
     bool exists() const; // the folder holds a bench
 
-    bool create(); // the folders and the default instrument, serial "000123"
+    bool create();                                     // the folders and the default instrument, serial "000123"
     bool addInstrument(const BenchInstrument &device); // replaces one of the same serial
     QList<BenchInstrument> instruments() const;
     bool hasInstrument(const QString &serial) const;
     BenchInstrument instrument(const QString &serial) const;
 
-    bool plug(const QString &serial);   // also ends a bootloader run
+    bool plug(const QString &serial); // also ends a bootloader run
     bool unplug(const QString &serial);
     // Detaches the instrument and attaches it again under another product id
     // (the mass-storage switch); an unattached instrument only changes its id.
@@ -74,7 +74,7 @@ public:
     // re-enumerates an attached instrument with the matching product id.
     bool setState(const QString &serial, const QString &key, const QVariant &value);
     QVariant state(const QString &serial, const QString &key) const;
-    QVariantMap modelState(const QString &serial) const; // every stored key
+    QVariantMap modelState(const QString &serial) const;                    // every stored key
     bool writeModelState(const QString &serial, const QVariantMap &values); // merges these keys
 
     // Transport faults (see the bench contract): readTimeoutAt, failReadAt,

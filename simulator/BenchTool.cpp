@@ -12,14 +12,13 @@
 namespace {
 
 const QStringList faultKeys = {
-    QStringLiteral("readTimeoutAt"), QStringLiteral("failReadAt"),   QStringLiteral("timeoutAll"),
-    QStringLiteral("lateReply"),     QStringLiteral("latencyMs"),    QStringLiteral("unplugAfter"),
+    QStringLiteral("readTimeoutAt"), QStringLiteral("failReadAt"),       QStringLiteral("timeoutAll"),
+    QStringLiteral("lateReply"),     QStringLiteral("latencyMs"),        QStringLiteral("unplugAfter"),
     QStringLiteral("findDelayMs"),   QStringLiteral("manufacturerAttr"), QStringLiteral("modelAttr"),
     QStringLiteral("serialAttr"),    QStringLiteral("attrFails")};
 
-const QStringList deviceKeys = {QStringLiteral("manufacturer"), QStringLiteral("model"),
-                                QStringLiteral("firmware"), QStringLiteral("productId"),
-                                QStringLiteral("attached")};
+const QStringList deviceKeys = {QStringLiteral("manufacturer"), QStringLiteral("model"), QStringLiteral("firmware"),
+                                QStringLiteral("productId"), QStringLiteral("attached")};
 
 // The bench the run script starts the program on when ZUV_SIMULATOR is unset.
 QString defaultDirectory()
@@ -32,47 +31,49 @@ QString defaultDirectory()
 bool isTrue(const QString &text)
 {
     const QString t = text.trimmed().toLower();
-    return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("on")
-           || t == QLatin1String("yes");
+    return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("on") ||
+           t == QLatin1String("yes");
 }
 
 } // namespace
 
-BenchTool::BenchTool(QTextStream &out, QTextStream &err) : out(out), err(err) {}
+BenchTool::BenchTool(QTextStream &out, QTextStream &err)
+    : out(out),
+      err(err)
+{}
 
 QString BenchTool::usage()
 {
-    return QStringLiteral(
-        "Usage: zuv-sim [--dir DIR] COMMAND [ARGUMENTS]\n"
-        "Drives the simulated bench of ZUV instruments in DIR (default: $ZUV_SIMULATOR,\n"
-        "else ~/.local/share/zuv-bench, the bench scripts/run.sh starts the program on).\n"
-        "\n"
-        "Commands:\n"
-        "  create [DIR]                 create a bench with one instrument: Dorvel ZUV-12,\n"
-        "                               serial 000123, firmware 2.5.0 (an existing bench is kept)\n"
-        "  add SERIAL [KEY=VALUE...]    add an instrument; keys: manufacturer, model, firmware,\n"
-        "                               productId (0041 plain, 0040 mass storage; 0043, 0045...),\n"
-        "                               attached (true/false)\n"
-        "  plug SERIAL                  attach an instrument (a device-change for every program)\n"
-        "  unplug SERIAL                detach it; an open session loses it\n"
-        "  set SERIAL KEY=VALUE...      instrument state (idnOverride, errorQueue, freqUnlocked,\n"
-        "                               massStorage, temperature...: see 'zuv-sim keys');\n"
-        "                               replyOverrides=QUERY=REPLY gives a query a canned reply,\n"
-        "                               e.g. 'replyOverrides=FREQ?=1.5 GHZ'\n"
-        "  state SERIAL [KEY]           print the stored instrument state\n"
-        "  fault SERIAL KEY=VALUE...    transport fault (KEY alone clears it). Keys:\n"
-        "                               readTimeoutAt=K, failReadAt=K (the K-th read of a session\n"
-        "                               times out / fails, at once), timeoutAll=true,\n"
-        "                               lateReply=true (a timed-out read's reply still comes,\n"
-        "                               late; the abort after the timeout drops it),\n"
-        "                               latencyMs=N, unplugAfter=N (messages into a session),\n"
-        "                               findDelayMs=N, manufacturerAttr=TEXT, modelAttr=TEXT,\n"
-        "                               serialAttr=TEXT, attrFails=manufacturer,model,serial\n"
-        "  transcript [--follow|--clear] print every message in and out (time, pid, session,\n"
-        "                               serial, > to / < from the instrument, message)\n"
-        "  list                         the instruments, their ids and faults\n"
-        "  keys                         the instrument state keys\n"
-        "  --help                       this text\n");
+    return QStringLiteral("Usage: zuv-sim [--dir DIR] COMMAND [ARGUMENTS]\n"
+                          "Drives the simulated bench of ZUV instruments in DIR (default: $ZUV_SIMULATOR,\n"
+                          "else ~/.local/share/zuv-bench, the bench scripts/run.sh starts the program on).\n"
+                          "\n"
+                          "Commands:\n"
+                          "  create [DIR]                 create a bench with one instrument: Dorvel ZUV-12,\n"
+                          "                               serial 000123, firmware 2.5.0 (an existing bench is kept)\n"
+                          "  add SERIAL [KEY=VALUE...]    add an instrument; keys: manufacturer, model, firmware,\n"
+                          "                               productId (0041 plain, 0040 mass storage; 0043, 0045...),\n"
+                          "                               attached (true/false)\n"
+                          "  plug SERIAL                  attach an instrument (a device-change for every program)\n"
+                          "  unplug SERIAL                detach it; an open session loses it\n"
+                          "  set SERIAL KEY=VALUE...      instrument state (idnOverride, errorQueue, freqUnlocked,\n"
+                          "                               massStorage, temperature...: see 'zuv-sim keys');\n"
+                          "                               replyOverrides=QUERY=REPLY gives a query a canned reply,\n"
+                          "                               e.g. 'replyOverrides=FREQ?=1.5 GHZ'\n"
+                          "  state SERIAL [KEY]           print the stored instrument state\n"
+                          "  fault SERIAL KEY=VALUE...    transport fault (KEY alone clears it). Keys:\n"
+                          "                               readTimeoutAt=K, failReadAt=K (the K-th read of a session\n"
+                          "                               times out / fails, at once), timeoutAll=true,\n"
+                          "                               lateReply=true (a timed-out read's reply still comes,\n"
+                          "                               late; the abort after the timeout drops it),\n"
+                          "                               latencyMs=N, unplugAfter=N (messages into a session),\n"
+                          "                               findDelayMs=N, manufacturerAttr=TEXT, modelAttr=TEXT,\n"
+                          "                               serialAttr=TEXT, attrFails=manufacturer,model,serial\n"
+                          "  transcript [--follow|--clear] print every message in and out (time, pid, session,\n"
+                          "                               serial, > to / < from the instrument, message)\n"
+                          "  list                         the instruments, their ids and faults\n"
+                          "  keys                         the instrument state keys\n"
+                          "  --help                       this text\n");
 }
 
 int BenchTool::fail(const QString &message, int code)
@@ -292,8 +293,8 @@ int BenchTool::list(Bench &bench)
     const QList<BenchInstrument> devices = bench.instruments();
     for (const BenchInstrument &device : devices) {
         out << device.serial << "\t" << device.manufacturer << "\t" << device.model << "\t"
-            << "firmware " << device.firmware << "\t" << "product " << device.productId << "\t"
-            << (device.attached ? "attached" : "unplugged");
+            << "firmware " << device.firmware << "\t"
+            << "product " << device.productId << "\t" << (device.attached ? "attached" : "unplugged");
         const QVariantMap faults = bench.faults(device.serial);
         for (auto it = faults.cbegin(); it != faults.cend(); ++it)
             out << "\t" << it.key() << "=" << it.value().toString();

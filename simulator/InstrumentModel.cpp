@@ -19,18 +19,30 @@ const char *const noError = "0,\"No error\"";
 QString errorText(int code)
 {
     switch (code) {
-    case -104: return QStringLiteral("Data type error");
-    case -108: return QStringLiteral("Parameter not allowed");
-    case -109: return QStringLiteral("Missing parameter");
-    case -113: return QStringLiteral("Undefined header");
-    case -131: return QStringLiteral("Invalid suffix");
-    case -211: return QStringLiteral("Trigger ignored");
-    case -222: return QStringLiteral("Data out of range");
-    case -223: return QStringLiteral("Too much data");
-    case -224: return QStringLiteral("Illegal parameter value");
-    case -350: return QStringLiteral("Queue overflow");
-    case 328: return QStringLiteral("External reference not locked");
-    case 329: return QStringLiteral("Frequency not locked");
+    case -104:
+        return QStringLiteral("Data type error");
+    case -108:
+        return QStringLiteral("Parameter not allowed");
+    case -109:
+        return QStringLiteral("Missing parameter");
+    case -113:
+        return QStringLiteral("Undefined header");
+    case -131:
+        return QStringLiteral("Invalid suffix");
+    case -211:
+        return QStringLiteral("Trigger ignored");
+    case -222:
+        return QStringLiteral("Data out of range");
+    case -223:
+        return QStringLiteral("Too much data");
+    case -224:
+        return QStringLiteral("Illegal parameter value");
+    case -350:
+        return QStringLiteral("Queue overflow");
+    case 328:
+        return QStringLiteral("External reference not locked");
+    case 329:
+        return QStringLiteral("Frequency not locked");
     }
     return QStringLiteral("Error");
 }
@@ -39,8 +51,7 @@ QString errorText(int code)
 
 InstrumentModel::InstrumentModel()
     : state(factoryState())
-{
-}
+{}
 
 // ---------------------------------------------------------------------------
 // State
@@ -219,10 +230,10 @@ bool InstrumentModel::overriddenReply(const Node *node, const ScpiCommand &comma
         if (equals <= 0)
             continue;
         const QVector<ScpiCommand> asked = ScpiCommand::parseMessage(entry.left(equals).toLatin1());
-        if (asked.size() != 1 || !asked.first().query || findNode(asked.first()) != node
-            || asked.first().parameters.join(QLatin1Char(',')).compare(command.parameters.join(QLatin1Char(',')),
-                                                                      Qt::CaseInsensitive)
-                   != 0)
+        if (asked.size() != 1 || !asked.first().query || findNode(asked.first()) != node ||
+            asked.first()
+                    .parameters.join(QLatin1Char(','))
+                    .compare(command.parameters.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
             continue;
         *reply = entry.mid(equals + 1).toLatin1();
         return true;
@@ -232,8 +243,8 @@ bool InstrumentModel::overriddenReply(const Node *node, const ScpiCommand &comma
 
 void InstrumentModel::reset()
 {
-    for (const char *key : {"output", "boost", "amState", "fmState", "pmState", "pulseState", "lfoState",
-                            "initContinuous", "initiated"})
+    for (const char *key :
+         {"output", "boost", "amState", "fmState", "pmState", "pulseState", "lfoState", "initContinuous", "initiated"})
         put(key, false);
     for (const char *key : {"roscSource", "amSource", "fmSource", "pmSource", "pulseSource"})
         put(key, QStringLiteral("INT"));
@@ -258,10 +269,10 @@ const QVector<InstrumentModel::Node> &InstrumentModel::commandTable()
 {
     static const QVector<Node> nodes = [] {
         CommandTable table;
-        for (auto add : {addCommonCommands, addSystemCommands, addFrequencyCommands, addPowerCommands,
-                         addOutputCommands, addReferenceOscillatorCommands, addAmCommands, addFmCommands,
-                         addPmCommands, addPulseCommands, addLfGeneratorCommands, addSweepCommands,
-                         addListCommands, addMemoryCommands, addServiceCommands})
+        for (auto add :
+             {addCommonCommands, addSystemCommands, addFrequencyCommands, addPowerCommands, addOutputCommands,
+              addReferenceOscillatorCommands, addAmCommands, addFmCommands, addPmCommands, addPulseCommands,
+              addLfGeneratorCommands, addSweepCommands, addListCommands, addMemoryCommands, addServiceCommands})
             add(table);
         return table.nodes;
     }();

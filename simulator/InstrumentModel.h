@@ -191,8 +191,8 @@ private:
         QString limits;
         bool integer = false;
     };
-    struct Node;          // one header and how it is run
-    class CommandTable;   // the nodes, as the subsystems register them
+    struct Node;        // one header and how it is run
+    class CommandTable; // the nodes, as the subsystems register them
 
     static const QVector<Node> &commandTable();
     // The command set, one registration per subsystem.

@@ -117,14 +117,11 @@ const FactoryValue limits[] = {
 };
 
 const FactoryValue errorsAndFaults[] = {
-    {"errorQueue", QStringList()},
-    {"freqUnlocked", false},
-    {"refUnlocked", false},
-    {"errorDrainOpen", false},
-    {"replyOverrides", QStringList()},
+    {"errorQueue", QStringList()}, {"freqUnlocked", false},           {"refUnlocked", false},
+    {"errorDrainOpen", false},     {"replyOverrides", QStringList()},
 };
 
-template<std::size_t count>
+template <std::size_t count>
 void insertAll(QVariantMap *state, const FactoryValue (&values)[count], const QString &prefix = QString())
 {
     for (const FactoryValue &value : values)

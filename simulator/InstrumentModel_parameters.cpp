@@ -9,15 +9,14 @@
 
 bool InstrumentModel::isLimitWord(const QString &word)
 {
-    return ScpiHeaderPattern::mnemonicMatches(QStringLiteral("MAXimum"), word)
-           || ScpiHeaderPattern::mnemonicMatches(QStringLiteral("MINimum"), word);
+    return ScpiHeaderPattern::mnemonicMatches(QStringLiteral("MAXimum"), word) ||
+           ScpiHeaderPattern::mnemonicMatches(QStringLiteral("MINimum"), word);
 }
 
 QString InstrumentModel::limitKey(const QString &limits, const QString &word)
 {
-    return limits
-           + (ScpiHeaderPattern::mnemonicMatches(QStringLiteral("MAXimum"), word) ? QStringLiteral("Max")
-                                                                                   : QStringLiteral("Min"));
+    return limits + (ScpiHeaderPattern::mnemonicMatches(QStringLiteral("MAXimum"), word) ? QStringLiteral("Max")
+                                                                                         : QStringLiteral("Min"));
 }
 
 bool InstrumentModel::readNumber(const QString &parameter, const NumericSetting &setting, double *value)

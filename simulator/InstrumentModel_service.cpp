@@ -48,8 +48,8 @@ bool InstrumentModel::addCalibrationPoint(const ScpiCommand &command)
     }
     double frequency = 0;
     double value = 0;
-    if (!readNumber(words.at(0), {QString(), ScpiUnit::Hertz, QString(), true}, &frequency)
-        || !readNumber(words.at(1), {QString(), ScpiUnit::Plain, QString()}, &value))
+    if (!readNumber(words.at(0), {QString(), ScpiUnit::Hertz, QString(), true}, &frequency) ||
+        !readNumber(words.at(1), {QString(), ScpiUnit::Plain, QString()}, &value))
         return false;
     frequency = double(qRound64(frequency));
     const QVariantList oldFreq = list("calFreq");
@@ -84,8 +84,8 @@ int InstrumentModel::calibrationPointsThatFit() const
     const int rows = qMin(freqs.size(), values.size());
     int length = 0;
     for (int row = 0; row < rows; ++row) {
-        length += (row ? 1 : 0) + formatScpiNumber(freqs.at(row).toDouble()).size() + 1
-                  + formatScpiNumber(values.at(row).toDouble()).size();
+        length += (row ? 1 : 0) + formatScpiNumber(freqs.at(row).toDouble()).size() + 1 +
+                  formatScpiNumber(values.at(row).toDouble()).size();
         if (length > ReplyBuffers::longestText(ReplyBuffers::calibrationTable))
             return row;
     }

@@ -41,9 +41,9 @@ void InstrumentModel::addSystemCommands(CommandTable &table)
 QByteArray InstrumentModel::identity() const
 {
     const QString override = text("idnOverride");
-    const QString idn = !override.isEmpty() ? override
-                                            : QStringList{text("manufacturer"), text("model"), text("serial"),
-                                                          text("firmware")}
-                                                  .join(QLatin1Char(','));
+    const QString idn =
+        !override.isEmpty()
+            ? override
+            : QStringList{text("manufacturer"), text("model"), text("serial"), text("firmware")}.join(QLatin1Char(','));
     return fitReplyBuffer(idn.toLatin1(), ReplyBuffers::query);
 }

@@ -23,8 +23,8 @@ bool ScpiHeaderPattern::matchFrom(int element, const QStringList &mnemonics, int
     if (element == elements.size())
         return word == mnemonics.size();
     const Element &e = elements.at(element);
-    if (word < mnemonics.size() && (mnemonics.at(word) == e.shortForm || mnemonics.at(word) == e.longForm)
-        && matchFrom(element + 1, mnemonics, word + 1))
+    if (word < mnemonics.size() && (mnemonics.at(word) == e.shortForm || mnemonics.at(word) == e.longForm) &&
+        matchFrom(element + 1, mnemonics, word + 1))
         return true;
     return e.optional && matchFrom(element + 1, mnemonics, word);
 }

@@ -39,8 +39,8 @@ QVector<Suffix> suffixesOf(ScpiUnit unit)
 
 ScpiNumberStatus parseScpiNumber(const QString &text, ScpiUnit unit, double *value)
 {
-    static const QRegularExpression number(QStringLiteral(
-        "^([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)\\s*([A-Za-z]*)$"));
+    static const QRegularExpression number(
+        QStringLiteral("^([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)\\s*([A-Za-z]*)$"));
     const QRegularExpressionMatch match = number.match(text.trimmed());
     if (!match.hasMatch())
         return ScpiNumberStatus::NotANumber;

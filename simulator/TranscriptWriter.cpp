@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 TranscriptWriter::TranscriptWriter(const Bench &bench, const QString &serial)
-    : serial(serial), pid(::getpid())
+    : serial(serial),
+      pid(::getpid())
 {
-    fd = ::open(QFile::encodeName(bench.transcriptFile()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                0666);
+    fd = ::open(QFile::encodeName(bench.transcriptFile()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
 }
 
 TranscriptWriter::~TranscriptWriter()

@@ -42,19 +42,17 @@ ViStatus lockInstrument(const QString &path, ViAccessMode mode, int *fd)
 
 } // namespace
 
-BenchConnection::BenchConnection(const QString &directory, const QString &serial, quint16 productId,
-                                 ViSession session)
+BenchConnection::BenchConnection(const QString &directory, const QString &serial, quint16 productId, ViSession session)
     : bench(directory),
       serial(serial),
       productId(productText(productId)),
       composite(Bench::isCompositeProductId(productText(productId))),
       session(session),
       pid(::getpid())
-{
-}
+{}
 
-ViStatus BenchConnection::open(const QString &directory, const QString &serial, quint16 productId,
-                               ViAccessMode mode, ViSession session, std::unique_ptr<Connection> *connection)
+ViStatus BenchConnection::open(const QString &directory, const QString &serial, quint16 productId, ViAccessMode mode,
+                               ViSession session, std::unique_ptr<Connection> *connection)
 {
     const Bench bench(directory);
     int lockFd = -1;
@@ -63,15 +61,14 @@ ViStatus BenchConnection::open(const QString &directory, const QString &serial, 
         return locked;
     // Checked under the lock: the instrument is still there under this id.
     const BenchInstrument device = bench.instrument(serial);
-    if (!bench.hasInstrument(serial) || !device.attached
-        || device.productId.toUInt(nullptr, 16) != productId) {
+    if (!bench.hasInstrument(serial) || !device.attached || device.productId.toUInt(nullptr, 16) != productId) {
         ::close(lockFd);
         return VI_ERROR_RSRC_NFOUND;
     }
     std::unique_ptr<BenchConnection> open(new BenchConnection(directory, serial, productId, session));
     open->lockFd = lockFd;
-    open->transcriptFd = ::open(QFile::encodeName(bench.transcriptFile()).constData(),
-                                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    open->transcriptFd =
+        ::open(QFile::encodeName(bench.transcriptFile()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     open->knownSignature = open->instrumentFileSignature();
     open->storedState = bench.modelState(serial);
     open->model.loadState(open->storedState);

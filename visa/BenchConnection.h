@@ -28,8 +28,8 @@
 class BenchConnection : public Connection
 {
 public:
-    static ViStatus open(const QString &directory, const QString &serial, quint16 productId,
-                         ViAccessMode mode, ViSession session, std::unique_ptr<Connection> *connection);
+    static ViStatus open(const QString &directory, const QString &serial, quint16 productId, ViAccessMode mode,
+                         ViSession session, std::unique_ptr<Connection> *connection);
     ~BenchConnection() override;
 
     ViStatus write(const QByteArray &message) override;
@@ -89,7 +89,7 @@ private:
     ViUInt32 timeout = 2000;
     int messages = 0;
     int reads = 0;
-    QList<QByteArray> replies;  // the instrument's output queue, oldest first
+    QList<QByteArray> replies; // the instrument's output queue, oldest first
     int deliveredOfFirst = 0;
     bool firstReplyLate = false; // the first reply belongs to a read that timed out
 };

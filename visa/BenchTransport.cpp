@@ -39,7 +39,9 @@ int attributeBit(const QString &name)
 
 } // namespace
 
-BenchTransport::BenchTransport(const QString &directory) : directory(directory) {}
+BenchTransport::BenchTransport(const QString &directory)
+    : directory(directory)
+{}
 
 QList<ResourceInfo> BenchTransport::enumerate()
 {
@@ -67,7 +69,9 @@ QList<ResourceInfo> BenchTransport::enumerate()
             info.model = faults.value(QStringLiteral("modelAttr")).toString().toUtf8();
         if (faults.contains(QStringLiteral("serialAttr")))
             info.serial = faults.value(QStringLiteral("serialAttr")).toString().toUtf8();
-        const QStringList failing = faults.value(QStringLiteral("attrFails")).toStringList().join(QLatin1Char(','))
+        const QStringList failing = faults.value(QStringLiteral("attrFails"))
+                                        .toStringList()
+                                        .join(QLatin1Char(','))
                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &name : failing)
             info.failingAttributes |= attributeBit(name);
@@ -80,6 +84,5 @@ QList<ResourceInfo> BenchTransport::enumerate()
 ViStatus BenchTransport::open(const ResourceInfo &resource, ViAccessMode mode, ViSession session,
                               std::unique_ptr<Connection> *connection)
 {
-    return BenchConnection::open(directory, resource.location, quint16(resource.productId), mode, session,
-                                 connection);
+    return BenchConnection::open(directory, resource.location, quint16(resource.productId), mode, session, connection);
 }

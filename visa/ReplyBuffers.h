@@ -8,9 +8,9 @@
 // program and the simulator alike may include this.
 namespace ReplyBuffers {
 
-constexpr int query = 100;            // "*IDN?", "MEM:MSC?" and one-value queries
-constexpr int dueDate = 70;           // "SERV:SOUR:CDUE?"
-constexpr int echo = 150;             // "SYSTem:ERRor?" entries and typed commands' replies
+constexpr int query = 100;             // "*IDN?", "MEM:MSC?" and one-value queries
+constexpr int dueDate = 70;            // "SERV:SOUR:CDUE?"
+constexpr int echo = 150;              // "SYSTem:ERRor?" entries and typed commands' replies
 constexpr int calibrationTable = 5000; // "MEM:TABLE:POINt:ALL?"
 
 // The longest reply text a buffer takes, line feed and zero left out.

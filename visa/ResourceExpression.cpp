@@ -44,7 +44,10 @@ ResourceExpression::ResourceExpression(const QByteArray &expression)
     for (int i = 0; i < expression.size();) {
         const char c = expression[i];
         switch (c) {
-        case '?': pattern += QLatin1Char('.'); ++i; break;
+        case '?':
+            pattern += QLatin1Char('.');
+            ++i;
+            break;
         case '*':
         case '+':
             if (i == 0)
@@ -52,8 +55,15 @@ ResourceExpression::ResourceExpression(const QByteArray &expression)
             pattern += QLatin1Char(c);
             ++i;
             break;
-        case '|': pattern += QLatin1Char('|'); ++i; break;
-        case '(': pattern += QLatin1String("(?:"); ++depth; ++i; break;
+        case '|':
+            pattern += QLatin1Char('|');
+            ++i;
+            break;
+        case '(':
+            pattern += QLatin1String("(?:");
+            ++depth;
+            ++i;
+            break;
         case ')':
             if (--depth < 0)
                 return;
@@ -73,7 +83,10 @@ ResourceExpression::ResourceExpression(const QByteArray &expression)
             break;
         case '{':
             return; // attribute expressions
-        default: pattern += escaped(c); ++i; break;
+        default:
+            pattern += escaped(c);
+            ++i;
+            break;
         }
     }
     if (depth != 0)

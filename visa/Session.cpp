@@ -5,9 +5,11 @@ const int readPieceSize = 4096;
 }
 
 Session::Session(Kind kind, ViSession id, ViSession parent, std::shared_ptr<Transport> transport)
-    : kind(kind), id(id), parent(parent), transport(std::move(transport))
-{
-}
+    : kind(kind),
+      id(id),
+      parent(parent),
+      transport(std::move(transport))
+{}
 
 void Session::close()
 {

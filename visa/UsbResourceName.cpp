@@ -8,8 +8,7 @@ bool parseNumber(const QByteArray &text, quint32 limit, quint32 *value)
 {
     bool ok = false;
     const QByteArray t = text.trimmed();
-    const quint64 v = t.startsWith("0x") || t.startsWith("0X") ? t.mid(2).toULongLong(&ok, 16)
-                                                                : t.toULongLong(&ok, 10);
+    const quint64 v = t.startsWith("0x") || t.startsWith("0X") ? t.mid(2).toULongLong(&ok, 16) : t.toULongLong(&ok, 10);
     if (!ok || v > limit)
         return false;
     *value = quint32(v);
@@ -55,9 +54,8 @@ bool UsbResourceName::parse(const QByteArray &text, UsbResourceName *name)
     UsbResourceName parsed;
     quint32 board = 0, vendor = 0, product = 0, interface = 0;
     const QByteArray boardText = fields[0].mid(3);
-    if ((!boardText.isEmpty() && !parseNumber(boardText, 0xFFFF, &board))
-        || !parseNumber(fields[1], 0xFFFF, &vendor) || !parseNumber(fields[2], 0xFFFF, &product)
-        || fields[3].isEmpty())
+    if ((!boardText.isEmpty() && !parseNumber(boardText, 0xFFFF, &board)) || !parseNumber(fields[1], 0xFFFF, &vendor) ||
+        !parseNumber(fields[2], 0xFFFF, &product) || fields[3].isEmpty())
         return false;
     if (fields.size() == 5) {
         if (!parseNumber(fields[4], 255, &interface))
@@ -72,8 +70,7 @@ bool UsbResourceName::parse(const QByteArray &text, UsbResourceName *name)
     return true;
 }
 
-QByteArray UsbResourceName::format(quint16 vendorId, quint16 productId, const QByteArray &serial,
-                                   int interfaceNumber)
+QByteArray UsbResourceName::format(quint16 vendorId, quint16 productId, const QByteArray &serial, int interfaceNumber)
 {
     UsbResourceName name;
     name.vendorId = vendorId;
@@ -85,8 +82,8 @@ QByteArray UsbResourceName::format(quint16 vendorId, quint16 productId, const QB
 
 QByteArray UsbResourceName::expanded() const
 {
-    QByteArray text = "USB" + QByteArray::number(board) + "::0x" + hexId(vendorId) + "::0x" + hexId(productId)
-                      + "::" + serial;
+    QByteArray text =
+        "USB" + QByteArray::number(board) + "::0x" + hexId(vendorId) + "::0x" + hexId(productId) + "::" + serial;
     if (interfaceNumber > 0)
         text += "::" + QByteArray::number(interfaceNumber);
     return text + "::INSTR";
@@ -96,6 +93,6 @@ bool UsbResourceName::sameInstrument(const UsbResourceName &other) const
 {
     const int interface = interfaceNumber < 0 ? 0 : interfaceNumber;
     const int otherInterface = other.interfaceNumber < 0 ? 0 : other.interfaceNumber;
-    return board == other.board && vendorId == other.vendorId && productId == other.productId
-           && serial.compare(other.serial, Qt::CaseInsensitive) == 0 && interface == otherInterface;
+    return board == other.board && vendorId == other.vendorId && productId == other.productId &&
+           serial.compare(other.serial, Qt::CaseInsensitive) == 0 && interface == otherInterface;
 }

@@ -11,8 +11,7 @@ public:
     static bool parse(const QByteArray &text, UsbResourceName *name);
     // The serial goes in as ASCII without blanks or ':' (others become '_'),
     // cut to 200 bytes, so that the name parses back and fits VI_FIND_BUFLEN.
-    static QByteArray format(quint16 vendorId, quint16 productId, const QByteArray &serial,
-                             int interfaceNumber = 0);
+    static QByteArray format(quint16 vendorId, quint16 productId, const QByteArray &serial, int interfaceNumber = 0);
 
     bool sameInstrument(const UsbResourceName &other) const;
     // The name in its full form: "USB<board>::0x<VID>::0x<PID>::<serial>

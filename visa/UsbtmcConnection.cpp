@@ -12,7 +12,7 @@
 namespace {
 // The driver refuses shorter timeouts.
 const ViUInt32 shortestDriverTimeout = 100;
-}
+} // namespace
 
 ViStatus UsbtmcConnection::open(const QString &node, ViAccessMode mode, std::unique_ptr<Connection> *connection)
 {
@@ -40,11 +40,14 @@ UsbtmcConnection::~UsbtmcConnection()
 ViStatus UsbtmcConnection::statusForError(int error)
 {
     switch (error) {
-    case ETIMEDOUT: return VI_ERROR_TMO;
+    case ETIMEDOUT:
+        return VI_ERROR_TMO;
     case ENODEV:
     case ESHUTDOWN:
-    case EPIPE: return VI_ERROR_CONN_LOST;
-    default: return VI_ERROR_IO;
+    case EPIPE:
+        return VI_ERROR_CONN_LOST;
+    default:
+        return VI_ERROR_IO;
     }
 }
 

@@ -23,7 +23,9 @@ public:
     ViStatus readStatusByte(ViUInt16 *status) override;
 
 private:
-    explicit UsbtmcConnection(int fd) : fd(fd) {}
+    explicit UsbtmcConnection(int fd)
+        : fd(fd)
+    {}
     static ViStatus statusForError(int error);
 
     int fd;

@@ -30,9 +30,9 @@ QStringList usbtmcNodes(const QString &interfaceDirectory)
 } // namespace
 
 UsbtmcTransport::UsbtmcTransport(const QString &sysfsRoot, const QString &deviceRoot)
-    : sysfsRoot(sysfsRoot), deviceRoot(deviceRoot)
-{
-}
+    : sysfsRoot(sysfsRoot),
+      deviceRoot(deviceRoot)
+{}
 
 QList<ResourceInfo> UsbtmcTransport::enumerate()
 {

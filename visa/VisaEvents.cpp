@@ -66,8 +66,7 @@ ViStatus viDiscardEvents(ViSession vi, ViEventType eventType, ViUInt16 mechanism
     return status != VI_SUCCESS ? status : VI_SUCCESS_QUEUE_EMPTY;
 }
 
-ViStatus viWaitOnEvent(ViSession vi, ViEventType inEventType, ViUInt32, ViPEventType outEventType,
-                       ViPEvent outContext)
+ViStatus viWaitOnEvent(ViSession vi, ViEventType inEventType, ViUInt32, ViPEventType outEventType, ViPEvent outContext)
 {
     if (outEventType)
         *outEventType = 0;

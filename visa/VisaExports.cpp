@@ -46,11 +46,23 @@ ViStatus stringAttribute(const ResourceInfo &resource, ViAttr attribute, void *v
     QByteArray text;
     int bit = 0;
     switch (attribute) {
-    case VI_ATTR_RSRC_NAME: text = resource.name; break;
-    case VI_ATTR_MANF_NAME: text = resource.manufacturer; bit = ResourceInfo::ManufacturerBit; break;
-    case VI_ATTR_MODEL_NAME: text = resource.model; bit = ResourceInfo::ModelBit; break;
-    case VI_ATTR_USB_SERIAL_NUM: text = resource.serial; bit = ResourceInfo::SerialBit; break;
-    default: return VI_ERROR_NSUP_ATTR;
+    case VI_ATTR_RSRC_NAME:
+        text = resource.name;
+        break;
+    case VI_ATTR_MANF_NAME:
+        text = resource.manufacturer;
+        bit = ResourceInfo::ManufacturerBit;
+        break;
+    case VI_ATTR_MODEL_NAME:
+        text = resource.model;
+        bit = ResourceInfo::ModelBit;
+        break;
+    case VI_ATTR_USB_SERIAL_NUM:
+        text = resource.serial;
+        bit = ResourceInfo::SerialBit;
+        break;
+    default:
+        return VI_ERROR_NSUP_ATTR;
     }
     if (resource.failingAttributes & bit)
         return VI_ERROR_NSUP_ATTR;
@@ -61,9 +73,14 @@ ViStatus stringAttribute(const ResourceInfo &resource, ViAttr attribute, void *v
 ViStatus resourceAttribute(const ResourceInfo &resource, ViAttr attribute, void *value)
 {
     switch (attribute) {
-    case VI_ATTR_MANF_ID: *static_cast<ViUInt16 *>(value) = resource.vendorId; return VI_SUCCESS;
-    case VI_ATTR_MODEL_CODE: *static_cast<ViUInt16 *>(value) = resource.productId; return VI_SUCCESS;
-    default: return stringAttribute(resource, attribute, value);
+    case VI_ATTR_MANF_ID:
+        *static_cast<ViUInt16 *>(value) = resource.vendorId;
+        return VI_SUCCESS;
+    case VI_ATTR_MODEL_CODE:
+        *static_cast<ViUInt16 *>(value) = resource.productId;
+        return VI_SUCCESS;
+    default:
+        return stringAttribute(resource, attribute, value);
     }
 }
 
@@ -75,8 +92,10 @@ bool isResourceAttribute(ViAttr attribute)
     case VI_ATTR_MODEL_NAME:
     case VI_ATTR_USB_SERIAL_NUM:
     case VI_ATTR_MANF_ID:
-    case VI_ATTR_MODEL_CODE: return true;
-    default: return false;
+    case VI_ATTR_MODEL_CODE:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -102,19 +121,25 @@ ViStatus setInstrumentAttribute(Session &session, ViAttr attribute, ViAttrState 
             return VI_ERROR_NSUP_ATTR_STATE;
         session.termCharEnabled = value == VI_TRUE;
         return VI_SUCCESS;
-    default: return VI_ERROR_NSUP_ATTR;
+    default:
+        return VI_ERROR_NSUP_ATTR;
     }
 }
 
 ViStatus instrumentAttribute(const Session &session, ViAttr attribute, void *value)
 {
     switch (attribute) {
-    case VI_ATTR_TMO_VALUE: *static_cast<ViUInt32 *>(value) = session.timeout; return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR: *static_cast<ViUInt8 *>(value) = session.termChar; return VI_SUCCESS;
+    case VI_ATTR_TMO_VALUE:
+        *static_cast<ViUInt32 *>(value) = session.timeout;
+        return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR:
+        *static_cast<ViUInt8 *>(value) = session.termChar;
+        return VI_SUCCESS;
     case VI_ATTR_TERMCHAR_EN:
         *static_cast<ViBoolean *>(value) = session.termCharEnabled ? VI_TRUE : VI_FALSE;
         return VI_SUCCESS;
-    default: return VI_ERROR_NSUP_ATTR;
+    default:
+        return VI_ERROR_NSUP_ATTR;
     }
 }
 
@@ -122,7 +147,8 @@ ViStatus instrumentAttribute(const Session &session, ViAttr attribute, void *val
 class InstrumentCall
 {
 public:
-    explicit InstrumentCall(ViSession vi) : session(findSession(vi, Session::Kind::Instrument))
+    explicit InstrumentCall(ViSession vi)
+        : session(findSession(vi, Session::Kind::Instrument))
     {
         if (session) {
             session->mutex.lock();
@@ -200,8 +226,8 @@ ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt3
         return VI_ERROR_RSRC_NFOUND;
 
     SessionRegistry &registry = SessionRegistry::instance();
-    const auto list = std::make_shared<Session>(Session::Kind::FindList, registry.newId(), manager->id,
-                                                manager->transport);
+    const auto list =
+        std::make_shared<Session>(Session::Kind::FindList, registry.newId(), manager->id, manager->transport);
     list->found = found;
     registry.add(list);
     copyName(found.first().name, desc);
@@ -275,8 +301,8 @@ ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 ti
         return VI_ERROR_INV_OBJECT;
     if (!vi)
         return VI_ERROR_USER_BUF;
-    if ((mode & ~ViAccessMode(VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | VI_LOAD_CONFIG)) != 0
-        || (mode & VI_EXCLUSIVE_LOCK && mode & VI_SHARED_LOCK))
+    if ((mode & ~ViAccessMode(VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | VI_LOAD_CONFIG)) != 0 ||
+        (mode & VI_EXCLUSIVE_LOCK && mode & VI_SHARED_LOCK))
         return VI_ERROR_INV_ACC_MODE;
     UsbResourceName wanted;
     if (!name || !UsbResourceName::parse(QByteArray(name), &wanted))
@@ -288,8 +314,8 @@ ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 ti
         if (!UsbResourceName::parse(resource.name, &candidate) || !candidate.sameInstrument(wanted))
             continue;
         SessionRegistry &registry = SessionRegistry::instance();
-        const auto session = std::make_shared<Session>(Session::Kind::Instrument, registry.newId(), manager->id,
-                                                       manager->transport);
+        const auto session =
+            std::make_shared<Session>(Session::Kind::Instrument, registry.newId(), manager->id, manager->transport);
         session->instrument = resource;
         const ViStatus status = manager->transport->open(resource, mode, session->id, &session->connection);
         if (status != VI_SUCCESS)
@@ -467,9 +493,7 @@ ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
     Session::Input &input = session->input;
     const qint64 wanted = cnt;
     // Bytes up to and including the termination character, when enabled.
-    auto toTermChar = [&] {
-        return session->termCharEnabled ? input.data.indexOf(char(session->termChar)) + 1 : 0;
-    };
+    auto toTermChar = [&] { return session->termCharEnabled ? input.data.indexOf(char(session->termChar)) + 1 : 0; };
     ViStatus failure = VI_SUCCESS;
     while (toTermChar() == 0 && !input.endSeen && input.data.size() < wanted) {
         failure = input.fill();

@@ -32,7 +32,9 @@ locale_t cLocale()
 class CLocaleScope
 {
 public:
-    CLocaleScope() : previous(uselocale(cLocale())) {}
+    CLocaleScope()
+        : previous(uselocale(cLocale()))
+    {}
     ~CLocaleScope() { uselocale(previous); }
     CLocaleScope(const CLocaleScope &) = delete;
     CLocaleScope &operator=(const CLocaleScope &) = delete;
@@ -60,11 +62,20 @@ Length parseLength(const char *&p)
             return Length::LongLong;
         }
         return Length::Long;
-    case 'L': ++p; return Length::LongDouble;
-    case 'z': ++p; return Length::Size;
-    case 'j': ++p; return Length::Max;
-    case 't': ++p; return Length::Diff;
-    default: return Length::None;
+    case 'L':
+        ++p;
+        return Length::LongDouble;
+    case 'z':
+        ++p;
+        return Length::Size;
+    case 'j':
+        ++p;
+        return Length::Max;
+    case 't':
+        ++p;
+        return Length::Diff;
+    default:
+        return Length::None;
     }
 }
 
@@ -76,8 +87,7 @@ constexpr int maxMessageBytes = 1 << 20;
 // One conversion of the C library appended to the message: VI_ERROR_INV_FMT
 // when the C library refuses it, VI_ERROR_ALLOC when the message would grow
 // beyond its bound.
-template <typename T>
-ViStatus appendFormatted(QByteArray *out, const QByteArray &spec, T value)
+template <typename T> ViStatus appendFormatted(QByteArray *out, const QByteArray &spec, T value)
 {
     char small[128];
     const int needed = std::snprintf(small, sizeof small, spec.constData(), value);
@@ -99,13 +109,26 @@ ViStatus appendFormatted(QByteArray *out, const QByteArray &spec, T value)
 const char *appendEscape(const char *p, QByteArray *out)
 {
     switch (p[1]) {
-    case 'n': out->append('\n'); return p + 2;
-    case 'r': out->append('\r'); return p + 2;
-    case 't': out->append('\t'); return p + 2;
-    case '\\': out->append('\\'); return p + 2;
-    case '"': out->append('"'); return p + 2;
-    case '\'': out->append('\''); return p + 2;
-    default: break;
+    case 'n':
+        out->append('\n');
+        return p + 2;
+    case 'r':
+        out->append('\r');
+        return p + 2;
+    case 't':
+        out->append('\t');
+        return p + 2;
+    case '\\':
+        out->append('\\');
+        return p + 2;
+    case '"':
+        out->append('"');
+        return p + 2;
+    case '\'':
+        out->append('\'');
+        return p + 2;
+    default:
+        break;
     }
     if (p[1] >= '0' && p[1] <= '7') {
         int value = 0, digits = 0;
@@ -125,15 +148,39 @@ const char *appendEscape(const char *p, QByteArray *out)
 ViStatus appendSigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
 {
     switch (length) {
-    case Length::Long: spec += 'l'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, long));
-    case Length::LongLong: spec += "ll"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, long long));
-    case Length::Size: spec += 'z'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, ssize_t));
-    case Length::Max: spec += 'j'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, intmax_t));
-    case Length::Diff: spec += 't'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
-    case Length::Char: spec += "hh"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, int));
-    case Length::Short: spec += 'h'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, int));
-    case Length::None: spec += conversion; return appendFormatted(out, spec, va_arg(*args, int));
-    case Length::LongDouble: break;
+    case Length::Long:
+        spec += 'l';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, long));
+    case Length::LongLong:
+        spec += "ll";
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, long long));
+    case Length::Size:
+        spec += 'z';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, ssize_t));
+    case Length::Max:
+        spec += 'j';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, intmax_t));
+    case Length::Diff:
+        spec += 't';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
+    case Length::Char:
+        spec += "hh";
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, int));
+    case Length::Short:
+        spec += 'h';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, int));
+    case Length::None:
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, int));
+    case Length::LongDouble:
+        break;
     }
     return VI_ERROR_INV_FMT;
 }
@@ -141,15 +188,39 @@ ViStatus appendSigned(QByteArray *out, QByteArray spec, Length length, char conv
 ViStatus appendUnsigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
 {
     switch (length) {
-    case Length::Long: spec += 'l'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned long));
-    case Length::LongLong: spec += "ll"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned long long));
-    case Length::Size: spec += 'z'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, size_t));
-    case Length::Max: spec += 'j'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, uintmax_t));
-    case Length::Diff: spec += 't'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
-    case Length::Char: spec += "hh"; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned int));
-    case Length::Short: spec += 'h'; spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned int));
-    case Length::None: spec += conversion; return appendFormatted(out, spec, va_arg(*args, unsigned int));
-    case Length::LongDouble: break;
+    case Length::Long:
+        spec += 'l';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, unsigned long));
+    case Length::LongLong:
+        spec += "ll";
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, unsigned long long));
+    case Length::Size:
+        spec += 'z';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, size_t));
+    case Length::Max:
+        spec += 'j';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, uintmax_t));
+    case Length::Diff:
+        spec += 't';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
+    case Length::Char:
+        spec += "hh";
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, unsigned int));
+    case Length::Short:
+        spec += 'h';
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, unsigned int));
+    case Length::None:
+        spec += conversion;
+        return appendFormatted(out, spec, va_arg(*args, unsigned int));
+    case Length::LongDouble:
+        break;
     }
     return VI_ERROR_INV_FMT;
 }
@@ -217,11 +288,13 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
     ++p;
     switch (conversion) {
     case 'd':
-    case 'i': return appendSigned(out, spec, length, conversion, args);
+    case 'i':
+        return appendSigned(out, spec, length, conversion, args);
     case 'o':
     case 'u':
     case 'x':
-    case 'X': return appendUnsigned(out, spec, length, conversion, args);
+    case 'X':
+        return appendUnsigned(out, spec, length, conversion, args);
     case 'f':
     case 'F':
     case 'e':
@@ -234,14 +307,16 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
             return appendFormatted(out, spec + 'L' + conversion, va_arg(*args, long double));
         // "%lf" is the double of C's printf: the 'l' changes nothing.
         return appendFormatted(out, spec + conversion, va_arg(*args, double));
-    case 'c': return appendFormatted(out, spec + 'c', va_arg(*args, int));
+    case 'c':
+        return appendFormatted(out, spec + 'c', va_arg(*args, int));
     case 's': {
         const char *text = va_arg(*args, const char *);
         if (!text)
             return VI_ERROR_USER_BUF;
         return appendFormatted(out, spec + 's', text);
     }
-    default: return VI_ERROR_NSUP_FMT; // VISA's array, binary and '@' conversions
+    default:
+        return VI_ERROR_NSUP_FMT; // VISA's array, binary and '@' conversions
     }
 }
 
@@ -381,11 +456,21 @@ ViStatus storeInteger(const QByteArray &token, char conversion, Length length, v
     if (token.isEmpty() || end == token.constData())
         return VI_ERROR_INV_FMT;
     switch (length) {
-    case Length::Char: *va_arg(*args, signed char *) = static_cast<signed char>(value); break;
-    case Length::Short: *va_arg(*args, short *) = static_cast<short>(value); break;
-    case Length::Long: *va_arg(*args, long *) = static_cast<long>(value); break;
-    case Length::LongLong: *va_arg(*args, long long *) = value; break;
-    default: *va_arg(*args, int *) = static_cast<int>(value); break;
+    case Length::Char:
+        *va_arg(*args, signed char *) = static_cast<signed char>(value);
+        break;
+    case Length::Short:
+        *va_arg(*args, short *) = static_cast<short>(value);
+        break;
+    case Length::Long:
+        *va_arg(*args, long *) = static_cast<long>(value);
+        break;
+    case Length::LongLong:
+        *va_arg(*args, long long *) = value;
+        break;
+    default:
+        *va_arg(*args, int *) = static_cast<int>(value);
+        break;
     }
     return VI_SUCCESS;
 }
@@ -505,20 +590,26 @@ ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
         return VI_ERROR_INV_FMT;
     switch (spec.conversion) {
     case 'T':
-    case 't': return scanResponse(spec, args, in);
-    case 's': return scanWord(spec, args, in);
-    case 'c': return scanCharacter(spec, args, in);
+    case 't':
+        return scanResponse(spec, args, in);
+    case 's':
+        return scanWord(spec, args, in);
+    case 'c':
+        return scanCharacter(spec, args, in);
     case 'd':
     case 'i':
     case 'u':
     case 'x':
-    case 'o': return scanInteger(spec, args, in);
+    case 'o':
+        return scanInteger(spec, args, in);
     case 'f':
     case 'e':
     case 'g':
     case 'E':
-    case 'G': return scanReal(spec, args, in);
-    default: return VI_ERROR_NSUP_FMT;
+    case 'G':
+        return scanReal(spec, args, in);
+    default:
+        return VI_ERROR_NSUP_FMT;
     }
 }
 

@@ -6,8 +6,11 @@
 // poke functions have no status to say so and do nothing.
 #include "visa/visa_api.h"
 
-#define ZUV_NOT_SUPPORTED(name, ...) \
-    ViStatus name(__VA_ARGS__) { return VI_ERROR_NSUP_OPER; }
+#define ZUV_NOT_SUPPORTED(name, ...)                                                                                   \
+    ViStatus name(__VA_ARGS__)                                                                                         \
+    {                                                                                                                  \
+        return VI_ERROR_NSUP_OPER;                                                                                     \
+    }
 
 ZUV_NOT_SUPPORTED(viTerminate, ViObject, ViUInt16, ViJobId)
 ZUV_NOT_SUPPORTED(viLock, ViSession, ViAccessMode, ViUInt32, ViConstKeyId, ViChar[])
@@ -38,8 +41,8 @@ ZUV_NOT_SUPPORTED(viMoveOut16, ViSession, ViUInt16, ViBusAddress, ViBusSize, ViP
 ZUV_NOT_SUPPORTED(viMoveIn32, ViSession, ViUInt16, ViBusAddress, ViBusSize, ViPUInt32)
 ZUV_NOT_SUPPORTED(viMoveOut32, ViSession, ViUInt16, ViBusAddress, ViBusSize, ViPUInt32)
 ZUV_NOT_SUPPORTED(viMove, ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddress, ViUInt16, ViBusSize)
-ZUV_NOT_SUPPORTED(viMoveAsync, ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddress, ViUInt16,
-                  ViBusSize, ViPJobId)
+ZUV_NOT_SUPPORTED(viMoveAsync, ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddress, ViUInt16, ViBusSize,
+                  ViPJobId)
 ZUV_NOT_SUPPORTED(viMapAddress, ViSession, ViUInt16, ViBusAddress, ViBusSize, ViBoolean, ViAddr, ViPAddr)
 ZUV_NOT_SUPPORTED(viUnmapAddress, ViSession)
 ZUV_NOT_SUPPORTED(viMemAlloc, ViSession, ViBusSize, ViPBusAddress)

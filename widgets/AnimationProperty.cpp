@@ -19,16 +19,26 @@ namespace {
 settingAnimationProperty *strategyOfKind(AnimationKind kind)
 {
     switch (kind) {
-    case AnimationKind::MoveRight: return new settingAnimationMoveHoriz;
-    case AnimationKind::MoveDown: return new settingAnimationMoveVert;
-    case AnimationKind::Height: return new settingAnimationResizeVert;
-    case AnimationKind::Width: return new settingAnimationResizeHoriz;
-    case AnimationKind::Size: return new settingAnimationResize;
-    case AnimationKind::RotatePicture: return new settingAnimationRotatePixmap;
-    case AnimationKind::GradientBlend: return new settingAnimationQLinearGradient(GradientMode::Blend);
-    case AnimationKind::ColourSteps: return new settingAnimationColor;
-    case AnimationKind::GradientSweep: return new settingAnimationQLinearGradient(GradientMode::Sweep);
-    case AnimationKind::Opacity: return new settingAnimationTransparency;
+    case AnimationKind::MoveRight:
+        return new settingAnimationMoveHoriz;
+    case AnimationKind::MoveDown:
+        return new settingAnimationMoveVert;
+    case AnimationKind::Height:
+        return new settingAnimationResizeVert;
+    case AnimationKind::Width:
+        return new settingAnimationResizeHoriz;
+    case AnimationKind::Size:
+        return new settingAnimationResize;
+    case AnimationKind::RotatePicture:
+        return new settingAnimationRotatePixmap;
+    case AnimationKind::GradientBlend:
+        return new settingAnimationQLinearGradient(GradientMode::Blend);
+    case AnimationKind::ColourSteps:
+        return new settingAnimationColor;
+    case AnimationKind::GradientSweep:
+        return new settingAnimationQLinearGradient(GradientMode::Sweep);
+    case AnimationKind::Opacity:
+        return new settingAnimationTransparency;
     }
     return nullptr;
 }
@@ -101,8 +111,8 @@ QParallelAnimationGroup *AnimationProperty::buildGroup()
         if (!target || !strategy)
             continue;
         if (steps == 1) {
-            if (QPropertyAnimation *animation = strategy->create(target, params, endValue, startValue,
-                                                                 easingCurve, scaledMs(duration)))
+            if (QPropertyAnimation *animation =
+                    strategy->create(target, params, endValue, startValue, easingCurve, scaledMs(duration)))
                 group->addAnimation(animation);
         } else {
             addChain(group, target);

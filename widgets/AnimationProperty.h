@@ -22,8 +22,7 @@ class AnimationProperty : public QObject
 public:
     AnimationProperty(AnimationKind kind, int duration, const QEasingCurve &curve);
     AnimationProperty(QWidget *target, AnimationKind kind, int duration, const QEasingCurve &curve);
-    AnimationProperty(const QVector<QWidget *> &targets, AnimationKind kind, int duration,
-                      const QEasingCurve &curve);
+    AnimationProperty(const QVector<QWidget *> &targets, AnimationKind kind, int duration, const QEasingCurve &curve);
 
     // A value outside AnimationKind is ignored.
     void setType(AnimationKind kind);

@@ -9,26 +9,26 @@
 // puts the built-in values back.
 struct DeviceLimits
 {
-    qint64 frequency = 0;      // Hz
-    double power = 0.0;        // dBm
-    qint64 listDwell = 0;      // microseconds; never read from the instrument
-    double lfAmplitude = 0.0;  // V
-    double amDepth = 0.0;      // %
-    double pmDeviation = 0.0;  // rad
-    double amRate = 0.0;       // Hz
-    double fmRate = 0.0;       // Hz
-    double pmRate = 0.0;       // Hz
-    double fmDeviation = 0.0;  // Hz
-    double lfFrequency = 0.0;  // Hz
-    int listPoints = 0;        // points
-    int amDuty = 0;            // %
-    int fmDuty = 0;            // %
-    int pmDuty = 0;            // %
-    int lfDuty = 0;            // %
-    int pulsePeriod = 0;       // microseconds
-    int pulseWidth = 0;        // microseconds
-    int refFrequency = 0;      // MHz
-    int sweepDwell = 0;        // microseconds; no built-in value, kept over disconnection
+    qint64 frequency = 0;     // Hz
+    double power = 0.0;       // dBm
+    qint64 listDwell = 0;     // microseconds; never read from the instrument
+    double lfAmplitude = 0.0; // V
+    double amDepth = 0.0;     // %
+    double pmDeviation = 0.0; // rad
+    double amRate = 0.0;      // Hz
+    double fmRate = 0.0;      // Hz
+    double pmRate = 0.0;      // Hz
+    double fmDeviation = 0.0; // Hz
+    double lfFrequency = 0.0; // Hz
+    int listPoints = 0;       // points
+    int amDuty = 0;           // %
+    int fmDuty = 0;           // %
+    int pmDuty = 0;           // %
+    int lfDuty = 0;           // %
+    int pulsePeriod = 0;      // microseconds
+    int pulseWidth = 0;       // microseconds
+    int refFrequency = 0;     // MHz
+    int sweepDwell = 0;       // microseconds; no built-in value, kept over disconnection
 
     // The built-in records; sweepDwell is 0 in both.
     static DeviceLimits builtInMaximum();

@@ -47,12 +47,11 @@ qint64 saturatedSum(qint64 a, qint64 b)
 } // namespace
 
 EventsLineEdit::EventsLineEdit(QObject *parent, StepIndex stepIndex, bool noCommit, bool forceDecimal)
-    : QObject(parent)
-    , stepIndex(stepIndex)
-    , noCommit(noCommit)
-    , forceDecimal(forceDecimal)
-{
-}
+    : QObject(parent),
+      stepIndex(stepIndex),
+      noCommit(noCommit),
+      forceDecimal(forceDecimal)
+{}
 
 bool EventsLineEdit::eventFilter(QObject *watched, QEvent *event)
 {

@@ -46,8 +46,8 @@ void fitFontToText(QWidget *widget, const QString &text, bool keepSize, int marg
     }
     for (;;) {
         const QFontMetrics metrics(font);
-        const bool fits = metrics.horizontalAdvance(text) < widget->width() - margin
-                          && metrics.height() < widget->height();
+        const bool fits =
+            metrics.horizontalAdvance(text) < widget->width() - margin && metrics.height() < widget->height();
         if (fits || !canShrink(font))
             break;
         shrinkByOnePoint(font);

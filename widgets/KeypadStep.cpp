@@ -13,9 +13,9 @@ namespace {
 // numbers and have 1 as their smallest step.
 struct StepBound
 {
-    int decimals;            // rounding of a double entry
-    double (*upper)();       // largest step: the range of the quantity
-    double smallest;         // smallest step of a double entry
+    int decimals;      // rounding of a double entry
+    double (*upper)(); // largest step: the range of the quantity
+    double smallest;   // smallest step of a double entry
 };
 
 template <typename T> double rangeOf(T DeviceLimits::*field)

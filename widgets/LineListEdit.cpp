@@ -32,10 +32,9 @@ bool passesUnchanged(const QKeyEvent *key)
 } // namespace
 
 LineListEdit::LineListEdit(QObject *parent, ValueKind kind)
-    : QObject(parent)
-    , kind(kind)
-{
-}
+    : QObject(parent),
+      kind(kind)
+{}
 
 bool LineListEdit::eventFilter(QObject *watched, QEvent *event)
 {

@@ -41,8 +41,7 @@ struct ScanResult
 // removed wherever it occurs, and the scan goes on at the same position. The
 // scan stops when the text becomes empty or when the removed character is one
 // of unitLetters.
-template <typename Keep>
-ScanResult scanText(QString &work, Keep keep, const QString &unitLetters = QString())
+template <typename Keep> ScanResult scanText(QString &work, Keep keep, const QString &unitLetters = QString())
 {
     int i = 0;
     while (i < work.length()) {
@@ -93,8 +92,8 @@ double timeMultiplier(QChar letter)
 
 // The shared body of the frequency and time filters.
 template <typename Keep, typename Multiplier>
-void filterUnitText(const QString &before, QLineEdit *field, Keep keep,
-                    const QString &unitLetters, Multiplier multiplierOf)
+void filterUnitText(const QString &before, QLineEdit *field, Keep keep, const QString &unitLetters,
+                    Multiplier multiplierOf)
 {
     QString work = before;
     work.remove(QLatin1Char(' '));
@@ -161,8 +160,7 @@ void toggleSign(QString &text)
 
 void filterFrequencyText(QLineEdit *field)
 {
-    filterUnitText(field->text(), field, isDigitPointOrMinus, QStringLiteral("GgMmKk"),
-                   frequencyMultiplier);
+    filterUnitText(field->text(), field, isDigitPointOrMinus, QStringLiteral("GgMmKk"), frequencyMultiplier);
 }
 
 void filterTimeText(const QString &text, QLineEdit *field)
@@ -178,9 +176,7 @@ void filterSignedText(const QString &text, QLineEdit *field, bool wholeOnly)
     toggleSign(work);
     if (!wholeOnly)
         normalizeDecimalPoint(work);
-    const auto keep = [wholeOnly](QChar c) {
-        return isDigitOrMinus(c) || (!wholeOnly && c == QLatin1Char('.'));
-    };
+    const auto keep = [wholeOnly](QChar c) { return isDigitOrMinus(c) || (!wholeOnly && c == QLatin1Char('.')); };
     if (scanText(work, keep).end == ScanEnd::Emptied) {
         field->setText(QString());
         return;

@@ -98,26 +98,23 @@ QString panelStyleSheet()
 {
     // rgba(), not rgb(): Qt paints an rgb() with four values all the same but
     // warns about its alpha every time the sheet is applied.
-    return QStringLiteral(".QWidget {") + "background : qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-           + "stop:0 rgba(235,241,246,255)," + "stop:1 rgba(213,235,251,255));}";
+    return QStringLiteral(".QWidget {") + "background : qlineargradient(x1:0, y1:0, x2:0, y2:1," +
+           "stop:0 rgba(235,241,246,255)," + "stop:1 rgba(213,235,251,255));}";
 }
 
 QString buttonStyleSheet()
 {
-    return buttonRule("QPushButton {",
-                      QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0,")
-                          + "x2:0, y2:1, stop:0 rgba(237,237,237,255),stop:0.5 rgba(217,217,217,255),"
-                          + "stop:0.52 rgba(191,191,191,255) ,stop:1 rgba(154,154,154,255))}")
-           + buttonRule("QPushButton:hover {",
-                        "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-                        "stop:0 rgba(247,247,247,255),stop:0.45 rgba(227,227,227,255),"
-                        "stop:0.47 rgba(201,201,201,255) ,stop:1 rgba(164,164,164,255));}")
-           + buttonRule("QPushButton:checked {",
-                        "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-                        "stop:0 rgba(234,247,232,255),stop:0.5 rgba(209,238,204,255),"
-                        "stop:0.52 rgba(178,226,169,255) ,stop:1 rgba(133,209,120,255));}")
-           + buttonRule("QPushButton:checked:hover {",
-                        "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-                        "stop:0 rgba(244,255,242,255),stop:0.45 \t  rgba(219,248,214,255),"
-                        "stop:0.47 rgba(188,236,179,255) ,stop:1 rgba(143,219,130,255));}");
+    return buttonRule("QPushButton {", QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0,") +
+                                           "x2:0, y2:1, stop:0 rgba(237,237,237,255),stop:0.5 rgba(217,217,217,255)," +
+                                           "stop:0.52 rgba(191,191,191,255) ,stop:1 rgba(154,154,154,255))}") +
+           buttonRule("QPushButton:hover {", "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+                                             "stop:0 rgba(247,247,247,255),stop:0.45 rgba(227,227,227,255),"
+                                             "stop:0.47 rgba(201,201,201,255) ,stop:1 rgba(164,164,164,255));}") +
+           buttonRule("QPushButton:checked {", "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+                                               "stop:0 rgba(234,247,232,255),stop:0.5 rgba(209,238,204,255),"
+                                               "stop:0.52 rgba(178,226,169,255) ,stop:1 rgba(133,209,120,255));}") +
+           buttonRule("QPushButton:checked:hover {",
+                      "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+                      "stop:0 rgba(244,255,242,255),stop:0.45 \t  rgba(219,248,214,255),"
+                      "stop:0.47 rgba(188,236,179,255) ,stop:1 rgba(143,219,130,255));}");
 }

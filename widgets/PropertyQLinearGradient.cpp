@@ -23,7 +23,9 @@ QColor shifted(const QColor &start, const int *deltas, double t)
 } // namespace
 
 PropertyQLinearGradient::PropertyQLinearGradient(QObject *watched, GradientMode gradientMode)
-    : QObject(nullptr), widget(qobject_cast<QWidget *>(watched)), mode(gradientMode)
+    : QObject(nullptr),
+      widget(qobject_cast<QWidget *>(watched)),
+      mode(gradientMode)
 {
     updateStepCount();
     updateRegion();
@@ -44,8 +46,8 @@ void PropertyQLinearGradient::setMode(GradientMode newMode)
     updateStepCount();
 }
 
-void PropertyQLinearGradient::setColors(const QColor &startFirst, const QColor &startSecond,
-                                        const QColor &endFirst, const QColor &endSecond)
+void PropertyQLinearGradient::setColors(const QColor &startFirst, const QColor &startSecond, const QColor &endFirst,
+                                        const QColor &endSecond)
 {
     startColors[0] = startFirst;
     startColors[1] = startSecond;

@@ -12,8 +12,8 @@ class QWidget;
 
 // How the gradient moves from its start pair of colours to its end pair.
 enum class GradientMode {
-    Blend,  // the start pair turns into the end pair step by step
-    Sweep,  // the end pair sweeps across the label's width
+    Blend, // the start pair turns into the end pair step by step
+    Sweep, // the end pair sweeps across the label's width
 };
 
 // Gives a label an animatable diagonal gradient painted over its picture
@@ -49,7 +49,7 @@ private:
     int colorDeltas[6] = {0, 0, 0, 0, 0, 0};
     int stepCount = 0;
     int startStep = 0;
-    QPointer<QWidget> widget;  // not owned
+    QPointer<QWidget> widget; // not owned
     int value = 0;
     QRegion paintRegion;
     GradientMode mode = GradientMode::Blend;

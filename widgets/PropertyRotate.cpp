@@ -6,7 +6,8 @@
 #include <QtMath>
 
 PropertyRotate::PropertyRotate(QObject *watchedLabel)
-    : QObject(nullptr), label(qobject_cast<QLabel *>(watchedLabel))
+    : QObject(nullptr),
+      label(qobject_cast<QLabel *>(watchedLabel))
 {
     if (watchedLabel)
         watchedLabel->installEventFilter(this);

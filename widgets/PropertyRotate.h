@@ -23,7 +23,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QLabel> label;  // not owned
+    QPointer<QLabel> label; // not owned
     int angle = 0;
 };
 

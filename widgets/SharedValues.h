@@ -13,10 +13,10 @@ class QLineEdit;
 
 // Maximum text lengths of the value fields (applied by their owners with
 // QLineEdit::setMaxLength before a value is written into them).
-extern int freqMaxLength;       // built-in 14
-extern int powMaxLength;        // built-in 4
-extern int timeMaxLength;       // built-in 9
-extern int sweepTimeMaxLength;  // built-in 10
+extern int freqMaxLength;      // built-in 14
+extern int powMaxLength;       // built-in 4
+extern int timeMaxLength;      // built-in 9
+extern int sweepTimeMaxLength; // built-in 10
 
 // The text a field had when its editing began, or its last accepted text.
 extern QString lastEditText;

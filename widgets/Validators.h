@@ -8,13 +8,13 @@
 
 #include <QRegExp>
 
-extern const QRegExp rxTime;       // "[0-9 msMS.,]*"
-extern const QRegExp rxSignedInt;  // "[0-9-]*"
-extern const QRegExp rxFrequency;  // "[0-9 kmgKMG,.]*"
-extern const QRegExp rxDecimal;    // "[0-9,.]*"
-extern const QRegExp rxVoltage;    // "[0-9mM,.]*"
-extern const QRegExp rxDecimal2;   // "[0-9,.]*" (a separate object)
-extern const QRegExp rxCount;      // "[0-9 ]*"
-extern const QRegExp rxDigits;     // "[0-9]*"
+extern const QRegExp rxTime;      // "[0-9 msMS.,]*"
+extern const QRegExp rxSignedInt; // "[0-9-]*"
+extern const QRegExp rxFrequency; // "[0-9 kmgKMG,.]*"
+extern const QRegExp rxDecimal;   // "[0-9,.]*"
+extern const QRegExp rxVoltage;   // "[0-9mM,.]*"
+extern const QRegExp rxDecimal2;  // "[0-9,.]*" (a separate object)
+extern const QRegExp rxCount;     // "[0-9 ]*"
+extern const QRegExp rxDigits;    // "[0-9]*"
 
 #endif

@@ -73,8 +73,8 @@ QString clampedWholeText(const QString &text, double min, double max)
 {
     // Limits beyond the int range are truncated to it rather than wrapped.
     const auto toInt = [](double limit) {
-        const double bounded = qBound(double(std::numeric_limits<int>::min()), limit,
-                                      double(std::numeric_limits<int>::max()));
+        const double bounded =
+            qBound(double(std::numeric_limits<int>::min()), limit, double(std::numeric_limits<int>::max()));
         return int(bounded);
     };
     const int intMax = toInt(max);
@@ -123,8 +123,7 @@ bool normalizeField(double min, double max, ValueKind kind, QLineEdit *field)
 }
 
 // The in-place form of a text operation applied to a copy.
-template <QString (*rewrite)(QString &)>
-QString rewrittenCopy(const QString &text)
+template <QString (*rewrite)(QString &)> QString rewrittenCopy(const QString &text)
 {
     QString copy = text;
     return rewrite(copy);
@@ -148,8 +147,7 @@ int saturatedInt(const QString &text)
     const QRegularExpressionMatch match = longInteger.match(text);
     if (!match.hasMatch())
         return 0;
-    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min()
-                                                   : std::numeric_limits<int>::max();
+    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
 
 qint64 roundToInt64(double value)

@@ -21,7 +21,9 @@ QString textOf(const QWidget *widget)
 
 } // namespace
 
-animLabel::animLabel(QWidget *targetWidget) : QLabel(nullptr), target(targetWidget)
+animLabel::animLabel(QWidget *targetWidget)
+    : QLabel(nullptr),
+      target(targetWidget)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     colorCarrier.setColor(baseColor);

@@ -47,7 +47,7 @@ protected:
     void startPulse(int time);
     void paintEvent(QPaintEvent *event) override;
 
-    QPointer<QWidget> target;  // not owned
+    QPointer<QWidget> target; // not owned
 
 private:
     QPropertyAnimation *createGeometryAnimation(int time);
@@ -60,7 +60,7 @@ private:
     QColor flashColor = Qt::blue;
     QColor baseColor = Qt::black;
     bool running = false;
-    QPointer<QParallelAnimationGroup> group;  // deletes itself
+    QPointer<QParallelAnimationGroup> group; // deletes itself
     int pulseMargin = 0;
 };
 

@@ -12,9 +12,10 @@ namespace {
 // Room kept free beside the text so that the overlay never touches the
 // label's edge.
 constexpr int textPadding = 10;
-}
+} // namespace
 
-animText::animText(QLabel *label) : animLabel(label)
+animText::animText(QLabel *label)
+    : animLabel(label)
 {
     savedTextColor = label->palette().color(QPalette::WindowText);
     connect(this, &animLabel::endAnim, this, &animText::returnText);

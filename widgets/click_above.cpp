@@ -4,8 +4,7 @@
 
 click_above::click_above(QAbstractButton *target)
     : target(target)
-{
-}
+{}
 
 bool click_above::eventFilter(QObject *, QEvent *event)
 {

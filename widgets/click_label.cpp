@@ -6,8 +6,7 @@
 
 click_label::click_label(QWidget *target)
     : target(target)
-{
-}
+{}
 
 bool click_label::eventFilter(QObject *, QEvent *event)
 {

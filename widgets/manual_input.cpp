@@ -33,8 +33,7 @@ constexpr int keyClickMs = 100;
 // Top-left corner of the keypad on the screen: centred on the field, under
 // the anchor (overlapping it by the hover growth) or, when it would leave the
 // desktop at the bottom, above the field.
-QPoint keypadPosition(const QWidget *keypad, const QLineEdit *target, const QWidget *anchor, int dx,
-                      int dy)
+QPoint keypadPosition(const QWidget *keypad, const QLineEdit *target, const QWidget *anchor, int dx, int dy)
 {
     const int x = target->x() + dx + target->width() / 2 - keypad->width() / 2;
     const int need = anchor->y() + anchor->height() + keypad->height() + dy;
@@ -57,8 +56,7 @@ bool keypadRequestDropped(int &reopenCount)
     return true;
 }
 
-void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect,
-                QWidget *anchor)
+void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect, QWidget *anchor)
 {
     static int reopenCount = 1;
     if (keypadRequestDropped(reopenCount))
@@ -68,10 +66,15 @@ void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepI
     keypad->activateWindow();
 }
 
-manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int type, StepIndex step,
-                           QRect opener, QWidget *openerWidget)
-    : QWidget(nullptr), ui(new Ui_manual_input), target(targetField), dx(offsetX), dy(offsetY),
-      unitType(type), stepIndex(step)
+manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int type, StepIndex step, QRect opener,
+                           QWidget *openerWidget)
+    : QWidget(nullptr),
+      ui(new Ui_manual_input),
+      target(targetField),
+      dx(offsetX),
+      dy(offsetY),
+      unitType(type),
+      stepIndex(step)
 {
     ui->setupUi(this);
     setRoundedMask(this, keypadRadius);
@@ -224,7 +227,7 @@ void manual_input::setupKeypadType()
         enterKey("%");
         pointEnabled = false;
         break;
-    default:  // 4 and every other type: time
+    default: // 4 and every other type: time
         for (QPushButton *key : {ui->button_s, ui->button_ms, ui->button_us})
             key->show();
         break;
@@ -245,15 +248,40 @@ void manual_input::setupStepArea()
     QString caption = micro;
     const QRegExp *pattern = &rxTime;
     switch (unitType) {
-    case 0: caption = "Hz"; pattern = &rxFrequency; break;
-    case 2: caption = "dB"; pattern = &rxDigits; break;
-    case 3: caption = "V"; pattern = &rxVoltage; break;
-    case 6: caption = "%"; pattern = &rxDecimal; break;
-    case 7: caption = "rad"; pattern = &rxDecimal; break;
-    case 8: caption = "Hz"; pattern = &rxDecimal2; break;
-    case 9: caption = "N"; pattern = &rxCount; break;
-    case 13: caption = "%"; pattern = &rxDigits; break;
-    default: break;
+    case 0:
+        caption = "Hz";
+        pattern = &rxFrequency;
+        break;
+    case 2:
+        caption = "dB";
+        pattern = &rxDigits;
+        break;
+    case 3:
+        caption = "V";
+        pattern = &rxVoltage;
+        break;
+    case 6:
+        caption = "%";
+        pattern = &rxDecimal;
+        break;
+    case 7:
+        caption = "rad";
+        pattern = &rxDecimal;
+        break;
+    case 8:
+        caption = "Hz";
+        pattern = &rxDecimal2;
+        break;
+    case 9:
+        caption = "N";
+        pattern = &rxCount;
+        break;
+    case 13:
+        caption = "%";
+        pattern = &rxDigits;
+        break;
+    default:
+        break;
     }
     ui->label_value->setText(caption);
     stepField->setValidator(new QRegExpValidator(*pattern, stepField));
@@ -266,15 +294,26 @@ void manual_input::on_lineEdit_textEdited(const QString &text)
 {
     QLineEdit *stepField = ui->lineEdit;
     switch (unitType) {
-    case 0: filterFrequencyText(stepField); break;
+    case 0:
+        filterFrequencyText(stepField);
+        break;
     case 2:
     case 6:
     case 7:
-    case 13: filterDecimalText(text, stepField); break;
-    case 3: filterVoltageText(text, stepField); break;
-    case 4: filterTimeText(text, stepField); break;
-    case 9: filterCountText(text, stepField); break;
-    default: break;
+    case 13:
+        filterDecimalText(text, stepField);
+        break;
+    case 3:
+        filterVoltageText(text, stepField);
+        break;
+    case 4:
+        filterTimeText(text, stepField);
+        break;
+    case 9:
+        filterCountText(text, stepField);
+        break;
+    default:
+        break;
     }
 }
 
@@ -308,32 +347,101 @@ void manual_input::keypadInsertKey(QChar key)
     emit destination->textEdited(text);
 }
 
-void manual_input::on_button_0_clicked() { keypadInsertKey('0'); }
-void manual_input::on_button_1_clicked() { keypadInsertKey('1'); }
-void manual_input::on_button_2_clicked() { keypadInsertKey('2'); }
-void manual_input::on_button_3_clicked() { keypadInsertKey('3'); }
-void manual_input::on_button_4_clicked() { keypadInsertKey('4'); }
-void manual_input::on_button_5_clicked() { keypadInsertKey('5'); }
-void manual_input::on_button_6_clicked() { keypadInsertKey('6'); }
-void manual_input::on_button_7_clicked() { keypadInsertKey('7'); }
-void manual_input::on_button_8_clicked() { keypadInsertKey('8'); }
-void manual_input::on_button_9_clicked() { keypadInsertKey('9'); }
-void manual_input::on_button_del_clicked() { keypadInsertKey('d'); }
+void manual_input::on_button_0_clicked()
+{
+    keypadInsertKey('0');
+}
+void manual_input::on_button_1_clicked()
+{
+    keypadInsertKey('1');
+}
+void manual_input::on_button_2_clicked()
+{
+    keypadInsertKey('2');
+}
+void manual_input::on_button_3_clicked()
+{
+    keypadInsertKey('3');
+}
+void manual_input::on_button_4_clicked()
+{
+    keypadInsertKey('4');
+}
+void manual_input::on_button_5_clicked()
+{
+    keypadInsertKey('5');
+}
+void manual_input::on_button_6_clicked()
+{
+    keypadInsertKey('6');
+}
+void manual_input::on_button_7_clicked()
+{
+    keypadInsertKey('7');
+}
+void manual_input::on_button_8_clicked()
+{
+    keypadInsertKey('8');
+}
+void manual_input::on_button_9_clicked()
+{
+    keypadInsertKey('9');
+}
+void manual_input::on_button_del_clicked()
+{
+    keypadInsertKey('d');
+}
 // The point key types '.' whatever the locale shows on it.
-void manual_input::on_button_point_clicked() { keypadInsertKey('.'); }
-void manual_input::on_button_minus_clicked() { keypadInsertKey('-'); }
+void manual_input::on_button_point_clicked()
+{
+    keypadInsertKey('.');
+}
+void manual_input::on_button_minus_clicked()
+{
+    keypadInsertKey('-');
+}
 
-void manual_input::on_button_ghz_clicked() { subUnitKey(ui->button_ghz, 'g', ui->button_hz); }
-void manual_input::on_button_mhz_clicked() { subUnitKey(ui->button_mhz, 'm', ui->button_hz); }
-void manual_input::on_button_khz_clicked() { subUnitKey(ui->button_khz, 'k', ui->button_hz); }
-void manual_input::button_mV_clicked() { subUnitKey(ui->button_mV, 'm', ui->button_V); }
-void manual_input::on_button_s_clicked() { subUnitKey(ui->button_s, 's', ui->button_us); }
-void manual_input::on_button_ms_clicked() { subUnitKey(ui->button_ms, 'm', ui->button_us); }
+void manual_input::on_button_ghz_clicked()
+{
+    subUnitKey(ui->button_ghz, 'g', ui->button_hz);
+}
+void manual_input::on_button_mhz_clicked()
+{
+    subUnitKey(ui->button_mhz, 'm', ui->button_hz);
+}
+void manual_input::on_button_khz_clicked()
+{
+    subUnitKey(ui->button_khz, 'k', ui->button_hz);
+}
+void manual_input::button_mV_clicked()
+{
+    subUnitKey(ui->button_mV, 'm', ui->button_V);
+}
+void manual_input::on_button_s_clicked()
+{
+    subUnitKey(ui->button_s, 's', ui->button_us);
+}
+void manual_input::on_button_ms_clicked()
+{
+    subUnitKey(ui->button_ms, 'm', ui->button_us);
+}
 
-void manual_input::on_button_hz_clicked() { baseUnitKey(ui->button_hz); }
-void manual_input::on_button_dBm_clicked() { baseUnitKey(ui->button_dBm); }
-void manual_input::button_V_clicked() { baseUnitKey(ui->button_V); }
-void manual_input::on_button_us_clicked() { baseUnitKey(ui->button_us); }
+void manual_input::on_button_hz_clicked()
+{
+    baseUnitKey(ui->button_hz);
+}
+void manual_input::on_button_dBm_clicked()
+{
+    baseUnitKey(ui->button_dBm);
+}
+void manual_input::button_V_clicked()
+{
+    baseUnitKey(ui->button_V);
+}
+void manual_input::on_button_us_clicked()
+{
+    baseUnitKey(ui->button_us);
+}
 
 // A sub-unit key types its letter: the field's live filter converts the value
 // to the base unit and commits it, so the base key only has to close.
@@ -364,20 +472,31 @@ void manual_input::baseUnitKey(QPushButton *key)
 QAbstractButton *manual_input::letterKey(int key) const
 {
     switch (key) {
-    case Qt::Key_G: return unitType == 0 ? ui->button_ghz : nullptr;
-    case Qt::Key_H: return unitType == 0 ? ui->button_hz : nullptr;
-    case Qt::Key_K: return unitType == 0 ? ui->button_khz : nullptr;
-    case Qt::Key_S: return unitType == 4 ? ui->button_s : nullptr;
-    case Qt::Key_U: return unitType == 4 ? ui->button_us : nullptr;
+    case Qt::Key_G:
+        return unitType == 0 ? ui->button_ghz : nullptr;
+    case Qt::Key_H:
+        return unitType == 0 ? ui->button_hz : nullptr;
+    case Qt::Key_K:
+        return unitType == 0 ? ui->button_khz : nullptr;
+    case Qt::Key_S:
+        return unitType == 4 ? ui->button_s : nullptr;
+    case Qt::Key_U:
+        return unitType == 4 ? ui->button_us : nullptr;
     case Qt::Key_M:
         switch (unitType) {
-        case 0: return ui->button_mhz;
-        case 3: return ui->button_mV;
-        case 4: return ui->button_ms;
-        case 11: return ui->button_dBm;
-        default: return nullptr;
+        case 0:
+            return ui->button_mhz;
+        case 3:
+            return ui->button_mV;
+        case 4:
+            return ui->button_ms;
+        case 11:
+            return ui->button_dBm;
+        default:
+            return nullptr;
         }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -453,8 +572,8 @@ bool manual_input::eventFilter(QObject *watched, QEvent *event)
 bool manual_input::cursorOnOpener() const
 {
     const QPoint cursor = QCursor::pos();
-    return cursor.x() >= dx + openerRect.left() && cursor.x() <= dx + openerRect.right() + 1
-           && cursor.y() >= dy + openerRect.top() && cursor.y() <= dy + openerRect.bottom() + 1;
+    return cursor.x() >= dx + openerRect.left() && cursor.x() <= dx + openerRect.right() + 1 &&
+           cursor.y() >= dy + openerRect.top() && cursor.y() <= dy + openerRect.bottom() + 1;
 }
 
 // Every way of closing passes here or through closeEvent(), whichever comes
@@ -524,8 +643,8 @@ void manual_input::commitOrRestore()
     lastEditText = openingText;
     QPointer<manual_input> self(this);
     if (target) {
-        const bool unitChosen = ui->button_V->isChecked() || ui->button_dBm->isChecked()
-                                || ui->button_hz->isChecked() || ui->button_us->isChecked();
+        const bool unitChosen = ui->button_V->isChecked() || ui->button_dBm->isChecked() ||
+                                ui->button_hz->isChecked() || ui->button_us->isChecked();
         if (unitChosen && !target->text().isEmpty()) {
             if (!unitCommitted)
                 emit target->editingFinished();

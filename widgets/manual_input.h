@@ -88,8 +88,8 @@ private:
     void commitOrRestore();
 
     Ui_manual_input *ui;
-    QPointer<QLineEdit> target;  // not owned
-    QPointer<QWidget> anchor;    // owned only when ownAnchor
+    QPointer<QLineEdit> target; // not owned
+    QPointer<QWidget> anchor;   // owned only when ownAnchor
     int dx;
     int dy;
     QRect openerRect;

@@ -12,10 +12,12 @@
 namespace {
 constexpr int popDurationMs = 150;
 constexpr int popDistance = 15;
-}
+} // namespace
 
 popTitle::popTitle(QLabel *sourceLabel, QPoint offset, QColor background)
-    : QLabel(nullptr), savedText(sourceLabel->text()), source(sourceLabel)
+    : QLabel(nullptr),
+      savedText(sourceLabel->text()),
+      source(sourceLabel)
 {
     sourceLabel->setFont(shrinkFontToFit(sourceLabel->font(), savedText, sourceLabel->size()));
     setFont(sourceLabel->font());

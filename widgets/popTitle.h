@@ -30,7 +30,7 @@ private:
     void startPop();
 
     QString savedText;
-    QPointer<QLabel> source;  // not owned
+    QPointer<QLabel> source; // not owned
 };
 
 #endif

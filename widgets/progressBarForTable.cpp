@@ -6,7 +6,7 @@ namespace {
 constexpr int smallestTableWidth = 80;
 constexpr int smallestTableHeight = 45;
 constexpr int barHeight = 40;
-}
+} // namespace
 
 progressBarForTable::progressBarForTable(QWidget *table, int margin, int maximum)
     : QProgressBar(table)

@@ -6,15 +6,14 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-refMoveWidget::refMoveWidget(QObject *parent, QWidget *mainWindow, QWidget *companionA,
-                             QWidget *companionB, QWidget *panel)
-    : QObject(parent)
-    , mainWindow(mainWindow)
-    , companionA(companionA)
-    , companionB(companionB)
-    , panel(panel)
-{
-}
+refMoveWidget::refMoveWidget(QObject *parent, QWidget *mainWindow, QWidget *companionA, QWidget *companionB,
+                             QWidget *panel)
+    : QObject(parent),
+      mainWindow(mainWindow),
+      companionA(companionA),
+      companionB(companionB),
+      panel(panel)
+{}
 
 bool refMoveWidget::eventFilter(QObject *, QEvent *event)
 {
@@ -55,13 +54,12 @@ void refMoveWidget::released()
 {
     // The main window's own filter on its groupBox places the side panels
     // for the window's new position when the groupBox sees a release.
-    QWidget *groupBox = mainWindow ? mainWindow->findChild<QWidget *>(QStringLiteral("groupBox"))
-                                   : nullptr;
+    QWidget *groupBox = mainWindow ? mainWindow->findChild<QWidget *>(QStringLiteral("groupBox")) : nullptr;
     if (!groupBox)
         return;
     const QPoint local(5, 5);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, groupBox->mapToGlobal(local),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, groupBox->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(groupBox, &release);
 }
 

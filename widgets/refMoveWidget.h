@@ -12,8 +12,7 @@ class QWidget;
 class refMoveWidget : public QObject
 {
 public:
-    refMoveWidget(QObject *parent, QWidget *mainWindow, QWidget *companionA,
-                  QWidget *companionB, QWidget *panel);
+    refMoveWidget(QObject *parent, QWidget *mainWindow, QWidget *companionA, QWidget *companionB, QWidget *panel);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 resizeButton::resizeButton(bool alongWidth, QObject *parent)
-    : QObject(parent)
-    , alongWidth(alongWidth)
+    : QObject(parent),
+      alongWidth(alongWidth)
 {
     resizeDelta = 3;
 }

@@ -3,10 +3,9 @@
 #include "widgets/LabelForButton.h"
 
 resizeButtonFromLabel::resizeButtonFromLabel(QObject *parent, QAbstractButton *target)
-    : QObject(parent)
-    , target(target)
-{
-}
+    : QObject(parent),
+      target(target)
+{}
 
 bool resizeButtonFromLabel::eventFilter(QObject *, QEvent *event)
 {

@@ -7,8 +7,7 @@
 
 selectLine::selectLine(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 bool selectLine::eventFilter(QObject *watched, QEvent *event)
 {

@@ -3,10 +3,9 @@
 #include <QEvent>
 
 setFocusLineStep::setFocusLineStep(QObject *parent, bool *stepFocus)
-    : QObject(parent)
-    , stepFocus(stepFocus)
-{
-}
+    : QObject(parent),
+      stepFocus(stepFocus)
+{}
 
 bool setFocusLineStep::eventFilter(QObject *, QEvent *event)
 {

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 QPropertyAnimation *settingAnimationColor::create(QWidget *target, const QVector<int> &params, int end, int start,
-                                   const QEasingCurve &curve, int duration)
+                                                  const QEasingCurve &curve, int duration)
 {
     animation = nullptr;
     Q_UNUSED(end)

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 QPropertyAnimation *settingAnimationMoveHoriz::create(QWidget *target, const QVector<int> &params, int end, int start,
-                                   const QEasingCurve &curve, int duration)
+                                                      const QEasingCurve &curve, int duration)
 {
     animation = nullptr;
     const QPoint from = start == -1 ? target->pos() : QPoint(start, target->y());

@@ -33,7 +33,7 @@ public slots:
     void slotSendValue(const QVariant &value);
 
 protected:
-    QPointer<QPropertyAnimation> animation;  // the last one built; not owned
+    QPointer<QPropertyAnimation> animation; // the last one built; not owned
 };
 
 #endif

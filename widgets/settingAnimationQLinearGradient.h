@@ -11,7 +11,9 @@ class settingAnimationQLinearGradient : public settingAnimationProperty
 {
     Q_OBJECT
 public:
-    explicit settingAnimationQLinearGradient(GradientMode gradientMode) : mode(gradientMode) {}
+    explicit settingAnimationQLinearGradient(GradientMode gradientMode)
+        : mode(gradientMode)
+    {}
 
     QPropertyAnimation *create(QWidget *target, const QVector<int> &params, int end, int start,
                                const QEasingCurve &curve, int duration) override;

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 QPropertyAnimation *settingAnimationResize::create(QWidget *target, const QVector<int> &params, int end, int start,
-                                   const QEasingCurve &curve, int duration)
+                                                   const QEasingCurve &curve, int duration)
 {
     animation = nullptr;
     Q_UNUSED(start)

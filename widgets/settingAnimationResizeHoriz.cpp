@@ -3,7 +3,7 @@
 #include <QWidget>
 
 QPropertyAnimation *settingAnimationResizeHoriz::create(QWidget *target, const QVector<int> &params, int end, int start,
-                                   const QEasingCurve &curve, int duration)
+                                                        const QEasingCurve &curve, int duration)
 {
     animation = nullptr;
     const QSize from = start == -1 ? target->size() : QSize(start, target->height());

@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
-QPropertyAnimation *settingAnimationRotatePixmap::create(QWidget *target, const QVector<int> &params, int end, int start,
-                                   const QEasingCurve &curve, int duration)
+QPropertyAnimation *settingAnimationRotatePixmap::create(QWidget *target, const QVector<int> &params, int end,
+                                                         int start, const QEasingCurve &curve, int duration)
 {
     animation = nullptr;
     auto *label = qobject_cast<QLabel *>(target);

@@ -3,8 +3,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QWidget>
 
-QPropertyAnimation *settingAnimationTransparency::create(QWidget *target, const QVector<int> &params, int end, int start,
-                                   const QEasingCurve &curve, int duration)
+QPropertyAnimation *settingAnimationTransparency::create(QWidget *target, const QVector<int> &params, int end,
+                                                         int start, const QEasingCurve &curve, int duration)
 {
     animation = nullptr;
     Q_UNUSED(params)

@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QPixmap>
 
-stateColor::stateColor(int count) : QObject(nullptr), colors(qMax(0, count))
-{
-}
+stateColor::stateColor(int count)
+    : QObject(nullptr),
+      colors(qMax(0, count))
+{}
 
 void stateColor::setStates(const QVector<QColor> &newColors)
 {

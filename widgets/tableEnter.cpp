@@ -5,8 +5,7 @@
 
 tableEnter::tableEnter(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 bool tableEnter::eventFilter(QObject *watched, QEvent *event)
 {

@@ -26,8 +26,7 @@ QHash<QString, QString> readKeyValues(const QString &path)
 
 BenchUsbEnumerator::BenchUsbEnumerator(const QString &usbDirectory)
     : usbDirectory(usbDirectory)
-{
-}
+{}
 
 QStringList BenchUsbEnumerator::usbtmcInterfaceParents() const
 {
@@ -50,8 +49,7 @@ QStringList BenchUsbEnumerator::attachedIds() const
         const QHash<QString, QString> values = readKeyValues(dir.filePath(name));
         if (values.isEmpty())
             continue;
-        ids << deviceId(values.value(QStringLiteral("vendor")),
-                        values.value(QStringLiteral("product")),
+        ids << deviceId(values.value(QStringLiteral("vendor")), values.value(QStringLiteral("product")),
                         values.value(QStringLiteral("serial"), name));
     }
     return ids;

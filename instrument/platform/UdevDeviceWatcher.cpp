@@ -5,7 +5,8 @@
 #include <libudev.h>
 
 UdevDeviceWatcher::UdevDeviceWatcher(QObject *parent)
-    : DeviceChangeWatcher(parent), settle(new QTimer(this))
+    : DeviceChangeWatcher(parent),
+      settle(new QTimer(this))
 {
     settle->setSingleShot(true);
     settle->setInterval(settleMs);

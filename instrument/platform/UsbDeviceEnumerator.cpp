@@ -11,8 +11,7 @@ std::unique_ptr<UsbDeviceEnumerator> UsbDeviceEnumerator::create()
     return std::make_unique<SysfsUsbEnumerator>();
 }
 
-QString UsbDeviceEnumerator::deviceId(const QString &vendorId, const QString &productId,
-                                      const QString &serial)
+QString UsbDeviceEnumerator::deviceId(const QString &vendorId, const QString &productId, const QString &serial)
 {
     // Hexadecimal ids in capitals, as the callers compare them with "F5A1".
     return QStringLiteral("USB\\VID_%1&PID_%2\\%3")

@@ -24,8 +24,7 @@ public:
     // otherwise the kernel's view of the bus.
     static std::unique_ptr<UsbDeviceEnumerator> create();
 
-    static QString deviceId(const QString &vendorId, const QString &productId,
-                            const QString &serial);
+    static QString deviceId(const QString &vendorId, const QString &productId, const QString &serial);
 };
 
 #endif

@@ -46,8 +46,7 @@ bool UsbtmcDriver::loaded()
 {
     // access() rather than Qt's file information: it is what the sysfs
     // mock of the tests redirects.
-    return access("/sys/bus/usb/drivers/usbtmc", F_OK) == 0
-        || access("/sys/module/usbtmc", F_OK) == 0;
+    return access("/sys/bus/usb/drivers/usbtmc", F_OK) == 0 || access("/sys/module/usbtmc", F_OK) == 0;
 }
 
 bool UsbtmcDriver::availableAsModule()

@@ -52,8 +52,7 @@ Q_COREAPP_STARTUP_FUNCTION(installWindowTitleRegistry)
 
 QString WindowTitleRegistry::directory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-        + QStringLiteral("/zuv-window-titles");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/zuv-window-titles");
 }
 
 QString WindowTitleRegistry::entryPath(qint64 pid)
@@ -69,8 +68,8 @@ bool WindowTitleRegistry::publishes()
 
 bool WindowTitleRegistry::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->isWindow() && publishes())
+    if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow() && publishes())
         publish();
     return false;
 }

@@ -22,9 +22,9 @@ QString netWmName(Display *display, Window window)
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
     QString name;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, utf8, &type, &format,
-                           &count, &remaining, &data) == Success
-        && data && type == utf8 && format == 8)
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, utf8, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data && type == utf8 && format == 8)
         name = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
     if (data)
         XFree(data);
@@ -66,8 +66,8 @@ bool titleBelow(Display *display, Window parent, const QString &title, int depth
         return false;
     bool found = false;
     for (unsigned int i = 0; i < count && !found; ++i)
-        found = hasTitle(display, children[i], title)
-             || (depth < 2 && titleBelow(display, children[i], title, depth + 1));
+        found =
+            hasTitle(display, children[i], title) || (depth < 2 && titleBelow(display, children[i], title, depth + 1));
     if (children)
         XFree(children);
     return found;

@@ -31,8 +31,8 @@ const char *const dutyEcho = "LFO:FUNC:SHAP:SQU:DUTY %lf;DUTY?\n";
 struct ShapeCommands
 {
     const char *shape;
-    const char *rampDirection;  // nullptr unless a ramp
-    bool pauseBeforeOnClick;     // a 1 ms pause precedes the shape after a click
+    const char *rampDirection; // nullptr unless a ramp
+    bool pauseBeforeOnClick;   // a 1 ms pause precedes the shape after a click
 };
 
 using Waveform = generator::Waveform;
@@ -75,7 +75,7 @@ double valueWithoutBlanks(const QLineEdit *field)
     return text.toDouble();
 }
 
-}  // namespace
+} // namespace
 
 void MainWindow::connectGeneratorPanel()
 {
@@ -93,9 +93,7 @@ void MainWindow::connectGeneratorPanel()
     connect(generatorPanel, &generator::hide_, this, &MainWindow::closeFromGenerator);
 }
 
-void MainWindow::closeFromGenerator()
-{
-}
+void MainWindow::closeFromGenerator() {}
 
 void MainWindow::Gen_Sine()
 {

@@ -32,10 +32,11 @@ void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
     field->setValidator(new QRegExpValidator(allowed, field));
     field->installEventFilter(new selectLine(field));
 }
-}  // namespace
+} // namespace
 
 generator::generator(QWidget *parent)
-    : QWidget(parent), ui(new Ui::generator)
+    : QWidget(parent),
+      ui(new Ui::generator)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
@@ -82,13 +83,20 @@ QList<QPushButton *> generator::waveformButtons() const
 QPushButton *generator::waveformButton(Waveform waveform) const
 {
     switch (waveform) {
-    case Waveform::Sine: return ui->sine_select;
-    case Waveform::SawNeg: return ui->sawNeg_select;
-    case Waveform::SawPos: return ui->sawPos_select;
-    case Waveform::Triangle: return ui->triangle_select;
-    case Waveform::Random: return ui->random_select;
-    case Waveform::Rectangle: return ui->rectangle_select;
-    case Waveform::Dc: return ui->dc_select;
+    case Waveform::Sine:
+        return ui->sine_select;
+    case Waveform::SawNeg:
+        return ui->sawNeg_select;
+    case Waveform::SawPos:
+        return ui->sawPos_select;
+    case Waveform::Triangle:
+        return ui->triangle_select;
+    case Waveform::Random:
+        return ui->random_select;
+    case Waveform::Rectangle:
+        return ui->rectangle_select;
+    case Waveform::Dc:
+        return ui->dc_select;
     }
     return ui->sine_select;
 }

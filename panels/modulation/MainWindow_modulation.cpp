@@ -55,7 +55,7 @@ struct WaveformSlots
     std::array<void (MainWindow::*)(), modulationWaveforms.size()> clicked;
 };
 
-}  // namespace
+} // namespace
 
 void MainWindow::connectModulationPanel()
 {
@@ -97,9 +97,9 @@ void MainWindow::connectWaveformButtons()
           &MainWindow::on_Triangle_FREQ_clicked, &MainWindow::on_Random_FREQ_clicked,
           &MainWindow::on_Rect_FREQ_clicked}},
         {ModulationKind::PM,
-         {&MainWindow::on_Sin_Phase_clicked, &MainWindow::on_SawPos_Phase_clicked,
-          &MainWindow::on_SawNeg_Phase_clicked, &MainWindow::on_Triangle_Phase_clicked,
-          &MainWindow::on_Random_Phase_clicked, &MainWindow::on_Rect_Phase_clicked}},
+         {&MainWindow::on_Sin_Phase_clicked, &MainWindow::on_SawPos_Phase_clicked, &MainWindow::on_SawNeg_Phase_clicked,
+          &MainWindow::on_Triangle_Phase_clicked, &MainWindow::on_Random_Phase_clicked,
+          &MainWindow::on_Rect_Phase_clicked}},
     };
     for (const WaveformSlots &kind : kinds) {
         for (ModulationWaveform waveform : modulationWaveforms)
@@ -108,9 +108,7 @@ void MainWindow::connectWaveformButtons()
     }
 }
 
-void MainWindow::closeFromModulation()
-{
-}
+void MainWindow::closeFromModulation() {}
 
 void MainWindow::excludeOtherFeatures()
 {

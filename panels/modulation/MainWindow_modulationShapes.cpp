@@ -16,8 +16,8 @@ namespace {
 
 struct WaveformCommands
 {
-    const char *shape;  // the shape command after the kind's prefix
-    const char *ramp;   // the ramp direction command, for the saw tooths
+    const char *shape; // the shape command after the kind's prefix
+    const char *ramp;  // the ramp direction command, for the saw tooths
 };
 
 // In the order of ModulationWaveform.
@@ -35,7 +35,7 @@ const WaveformCommands &commandsOf(ModulationWaveform waveform)
     return waveformCommands[static_cast<int>(waveform)];
 }
 
-}  // namespace
+} // namespace
 
 void MainWindow::commandWaveform(ModulationKind kind, ModulationWaveform waveform)
 {

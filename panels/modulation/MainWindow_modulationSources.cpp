@@ -20,7 +20,7 @@ namespace {
 constexpr int pulseSourceAfterKindPauseMs = 500;
 constexpr int sourcePauseMs = 260;
 
-}  // namespace
+} // namespace
 
 void MainWindow::switchExtInt_PULM()
 {

@@ -21,7 +21,7 @@ constexpr const char *rateQueryTail = ":INT:FUNC:FREQ?\n";
 constexpr const char *dutyTail = ":INT:FUNC:SHAP:SQU:DUTY ";
 constexpr const char *dutyQueryTail = ":INT:FUNC:SHAP:SQU:DUTY?\n";
 
-}  // namespace
+} // namespace
 
 void MainWindow::echoRate(ModulationKind kind)
 {
@@ -56,8 +56,8 @@ void MainWindow::echoValue(QLineEdit *field, const char *format, ValueKind kind)
 void MainWindow::sendRateField(ModulationKind kind)
 {
     const double DeviceLimits::*limit = descriptorOf(kind).rateLimit;
-    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindRate, modulationPanel->kindWidgets(kind).rate)
-        && connected)
+    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindRate, modulationPanel->kindWidgets(kind).rate) &&
+        connected)
         echoRate(kind);
 }
 
@@ -66,16 +66,16 @@ void MainWindow::sendDepthField(ModulationKind kind)
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
     const double DeviceLimits::*limit = descriptor.depthLimit;
     if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, descriptor.depthKind,
-                            modulationPanel->kindWidgets(kind).depth)
-        && connected)
+                            modulationPanel->kindWidgets(kind).depth) &&
+        connected)
         echoDepth(kind);
 }
 
 void MainWindow::sendDutyField(ModulationKind kind)
 {
     const int DeviceLimits::*limit = descriptorOf(kind).dutyLimit;
-    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindDuty, modulationPanel->kindWidgets(kind).duty)
-        && connected)
+    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindDuty, modulationPanel->kindWidgets(kind).duty) &&
+        connected)
         echoDuty(kind);
 }
 
@@ -133,8 +133,8 @@ void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const ch
     const QString textBefore = lastEditText;
     if (normalizeLineValue(min, max, KindPulseTime, field))
         return;
-    if (!restoringProfile()
-        && fieldNumber(modulationPanel->widthField()) >= fieldNumber(modulationPanel->periodField())) {
+    if (!restoringProfile() &&
+        fieldNumber(modulationPanel->widthField()) >= fieldNumber(modulationPanel->periodField())) {
         field->setText(textBefore);
         lastEditText = textBefore;
         return;

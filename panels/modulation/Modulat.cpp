@@ -35,10 +35,11 @@ enum KeypadKeys { FrequencyKeys = 0, TimeKeys = 4, DepthKey = 6, RadianKey = 7, 
 // Corner radius of the header and the groups, as their style sheets draw them.
 constexpr qreal cornerRadius = 10;
 
-}  // namespace
+} // namespace
 
 Modulat::Modulat(QWidget *parent)
-    : QWidget(parent), ui(new Ui::Modulat)
+    : QWidget(parent),
+      ui(new Ui::Modulat)
 {
     ui->setupUi(this);
     setStyledWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
@@ -81,7 +82,7 @@ void Modulat::stopSlides()
     const auto slides = findChildren<QAbstractAnimation *>(QString(), Qt::FindDirectChildrenOnly);
     if (slides.isEmpty())
         return;
-    qDeleteAll(slides);  // deleted, not stopped: a stopped swap half would wait for ever
+    qDeleteAll(slides); // deleted, not stopped: a stopped swap half would wait for ever
     // The slides that would have lifted the drag block are gone.
     allow_move();
 }
@@ -101,27 +102,29 @@ void Modulat::installFieldFilters()
                              ui->line_Phase_2, ui->percentLine_Ampl, ui->percentLine_FREQ, ui->percentLine_Phase})
         field->installEventFilter(new selectLine(field));
 
-    const struct {
+    const struct
+    {
         QLineEdit *field;
         StepIndex stepIndex;
     } steps[] = {
-        {ui->line_Ampl_1, AM_F_Step},         {ui->line_Ampl_2, AM_Depth_Step},
-        {ui->line_FREQ_2, FM_Dev_Step},       {ui->line_FREQ_1, FM_F_Step},
-        {ui->line_Phase_1, PM_F_Step},        {ui->line_Phase_2, PM_Dev_Step},
-        {ui->line_period, Time_Period_Step},  {ui->line_width, Time_Width_Step},
-        {ui->percentLine_Ampl, AM_Duty_Step}, {ui->percentLine_FREQ, FM_Duty_Step},
+        {ui->line_Ampl_1, AM_F_Step},          {ui->line_Ampl_2, AM_Depth_Step},
+        {ui->line_FREQ_2, FM_Dev_Step},        {ui->line_FREQ_1, FM_F_Step},
+        {ui->line_Phase_1, PM_F_Step},         {ui->line_Phase_2, PM_Dev_Step},
+        {ui->line_period, Time_Period_Step},   {ui->line_width, Time_Width_Step},
+        {ui->percentLine_Ampl, AM_Duty_Step},  {ui->percentLine_FREQ, FM_Duty_Step},
         {ui->percentLine_Phase, PM_Duty_Step},
     };
     for (const auto &entry : steps)
         entry.field->installEventFilter(new EventsLineEdit(entry.field, entry.stepIndex, false, false));
 
-    const struct {
+    const struct
+    {
         QLineEdit *field;
         const QRegExp &expression;
     } validators[] = {
-        {ui->line_Ampl_1, rxFrequency},     {ui->line_Ampl_2, rxDecimal},       {ui->line_FREQ_2, rxDecimal2},
-        {ui->line_FREQ_1, rxFrequency},     {ui->line_Phase_1, rxFrequency},    {ui->line_Phase_2, rxDecimal},
-        {ui->percentLine_Ampl, rxDigits},   {ui->percentLine_FREQ, rxDigits},   {ui->percentLine_Phase, rxDigits},
+        {ui->line_Ampl_1, rxFrequency},   {ui->line_Ampl_2, rxDecimal},     {ui->line_FREQ_2, rxDecimal2},
+        {ui->line_FREQ_1, rxFrequency},   {ui->line_Phase_1, rxFrequency},  {ui->line_Phase_2, rxDecimal},
+        {ui->percentLine_Ampl, rxDigits}, {ui->percentLine_FREQ, rxDigits}, {ui->percentLine_Phase, rxDigits},
     };
     for (const auto &entry : validators)
         entry.field->setValidator(new QRegExpValidator(entry.expression, entry.field));
@@ -178,8 +181,7 @@ void Modulat::resizeEvent(QResizeEvent *event)
 
     QPainterPath path;
     const QGroupBox *header = ui->Box_modulation;
-    path.addRoundedRect(QRectF(0, 0, header->width(), header->height()), cornerRadius, cornerRadius,
-                        Qt::AbsoluteSize);
+    path.addRoundedRect(QRectF(0, 0, header->width(), header->height()), cornerRadius, cornerRadius, Qt::AbsoluteSize);
     const int pulseTop = header->y() + header->height();
     const QGroupBox *pulse = ui->PULM_;
     path.addRoundedRect(QRectF(pulse->x(), pulseTop, pulse->width(), pulse->height()), cornerRadius, cornerRadius,
@@ -217,14 +219,11 @@ Modulat::KindWidgets Modulat::kindWidgets(ModulationKind kind) const
 {
     switch (kind) {
     case ModulationKind::AM:
-        return {ui->AM, ui->IntExt_AM, ui->AM_, ui->line_Ampl_1, ui->line_Ampl_2, ui->percentLine_Ampl,
-                ui->titleAM};
+        return {ui->AM, ui->IntExt_AM, ui->AM_, ui->line_Ampl_1, ui->line_Ampl_2, ui->percentLine_Ampl, ui->titleAM};
     case ModulationKind::FM:
-        return {ui->FM, ui->IntExt_FM, ui->FM_, ui->line_FREQ_1, ui->line_FREQ_2, ui->percentLine_FREQ,
-                ui->titleFM};
+        return {ui->FM, ui->IntExt_FM, ui->FM_, ui->line_FREQ_1, ui->line_FREQ_2, ui->percentLine_FREQ, ui->titleFM};
     case ModulationKind::PM:
-        return {ui->PM, ui->IntExt_PM, ui->PM_, ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Phase,
-                ui->titlePM};
+        return {ui->PM, ui->IntExt_PM, ui->PM_, ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Phase, ui->titlePM};
     }
     return {};
 }
@@ -261,7 +260,7 @@ QPushButton *Modulat::waveformButton(ModulationKind kind, ModulationWaveform wav
         buttons = {ui->Sin_FREQ, ui->SawPos_FREQ, ui->SawNeg_FREQ, ui->Triangle_FREQ, ui->Random_FREQ, ui->Rect_FREQ};
         break;
     case ModulationKind::PM:
-        buttons = {ui->Sin_Phase,    ui->SawPos_Phase, ui->SawNeg_Phase,
+        buttons = {ui->Sin_Phase,      ui->SawPos_Phase, ui->SawNeg_Phase,
                    ui->Triangle_Phase, ui->Random_Phase, ui->Rect_Phase};
         break;
     }
@@ -338,12 +337,28 @@ QList<QLabel *> Modulat::titles() const
 
 QList<QWidget *> Modulat::actionWidgets() const
 {
-    return {ui->us_per,         ui->us_wid,       ui->pulse_period, ui->pulse_width,
-            ui->Ampl_F,         ui->Ampl_depth,   ui->pushButton,   ui->percentButton_Ampl,
-            ui->pushButton_2,   ui->pushButton_7, ui->FREQ_Dev,     ui->FREQ_T,
-            ui->percentButton_FREQ, ui->pushButton_3, ui->pushButton_4, ui->pushButton_8,
-            ui->Phase_Dev,      ui->Phase_T,      ui->percentButton_Phase, ui->pushButton_5,
-            ui->pushButton_6,   ui->pushButton_9};
+    return {ui->us_per,
+            ui->us_wid,
+            ui->pulse_period,
+            ui->pulse_width,
+            ui->Ampl_F,
+            ui->Ampl_depth,
+            ui->pushButton,
+            ui->percentButton_Ampl,
+            ui->pushButton_2,
+            ui->pushButton_7,
+            ui->FREQ_Dev,
+            ui->FREQ_T,
+            ui->percentButton_FREQ,
+            ui->pushButton_3,
+            ui->pushButton_4,
+            ui->pushButton_8,
+            ui->Phase_Dev,
+            ui->Phase_T,
+            ui->percentButton_Phase,
+            ui->pushButton_5,
+            ui->pushButton_6,
+            ui->pushButton_9};
 }
 
 QList<QPair<QLabel *, QPoint>> Modulat::shownTitles() const
@@ -459,8 +474,8 @@ QParallelAnimationGroup *Modulat::panelAnimation(QWidget *group, bool collapse, 
     // Deletes itself when it ends, or dies with the panel mid-slide.
     auto *slide = new QParallelAnimationGroup(this);
     if (withModulationGroups) {
-        for (QWidget *modulationGroup : {static_cast<QWidget *>(ui->PM_), static_cast<QWidget *>(ui->FM_),
-                                         static_cast<QWidget *>(ui->AM_)})
+        for (QWidget *modulationGroup :
+             {static_cast<QWidget *>(ui->PM_), static_cast<QWidget *>(ui->FM_), static_cast<QWidget *>(ui->AM_)})
             addSlideAnimation(modulationGroup, slide, collapse, curve);
     }
     auto *groupSize = new QPropertyAnimation(group, "size");
@@ -690,14 +705,14 @@ void Modulat::fitModulationFonts()
     const int titleSize = ui->titlePulse->font().pointSize();
     for (QWidget *caption : std::initializer_list<QWidget *>{
              ui->label_3, ui->label_4, ui->Ampl_depth, ui->Ampl_F, ui->pulse_period, ui->pulse_width, ui->us_per,
-             ui->us_wid, ui->label_7, ui->label_8, ui->FREQ_T, ui->FREQ_Dev, ui->label_9, ui->label_10,
-             ui->Phase_Dev, ui->Phase_T, ui->pushButton_7, ui->pushButton_8, ui->pushButton_9})
+             ui->us_wid, ui->label_7, ui->label_8, ui->FREQ_T, ui->FREQ_Dev, ui->label_9, ui->label_10, ui->Phase_Dev,
+             ui->Phase_T, ui->pushButton_7, ui->pushButton_8, ui->pushButton_9})
         setFontPointSize(caption, titleSize, 1);
 
     QString sample = QString::number(limitsMax.frequency);
     groupThousands(sample);
-    for (QLineEdit *field : {ui->line_Ampl_1, ui->line_Ampl_2, ui->line_FREQ_1, ui->line_FREQ_2, ui->line_period,
-                             ui->line_width, ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Ampl,
-                             ui->percentLine_FREQ, ui->percentLine_Phase})
+    for (QLineEdit *field :
+         {ui->line_Ampl_1, ui->line_Ampl_2, ui->line_FREQ_1, ui->line_FREQ_2, ui->line_period, ui->line_width,
+          ui->line_Phase_1, ui->line_Phase_2, ui->percentLine_Ampl, ui->percentLine_FREQ, ui->percentLine_Phase})
         fitSampleText(sample, field);
 }

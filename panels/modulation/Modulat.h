@@ -69,12 +69,12 @@ public:
     struct KindWidgets
     {
         QPushButton *stateSwitch;
-        QPushButton *sourceSwitch;  // checked: external source
+        QPushButton *sourceSwitch; // checked: external source
         QGroupBox *group;
         QLineEdit *rate;
-        QLineEdit *depth;  // depth (AM) or deviation (FM, PM)
+        QLineEdit *depth; // depth (AM) or deviation (FM, PM)
         QLineEdit *duty;
-        QLabel *title;  // the group's title, which the panel is dragged by
+        QLabel *title; // the group's title, which the panel is dragged by
     };
     KindWidgets kindWidgets(ModulationKind kind) const;
     bool isKindOn(ModulationKind kind) const;
@@ -87,7 +87,7 @@ public:
     std::optional<ModulationWaveform> selectedWaveform(ModulationKind kind) const;
 
     QPushButton *pulseSwitch() const;
-    QPushButton *pulseSourceSwitch() const;  // checked: external source
+    QPushButton *pulseSourceSwitch() const; // checked: external source
     QLineEdit *periodField() const;
     QLineEdit *widthField() const;
     bool isPulseOn() const;
@@ -180,8 +180,7 @@ private:
     // the three modulation groups along. Built, not started.
     QParallelAnimationGroup *panelAnimation(QWidget *group, bool collapse, int width, int height,
                                             const QEasingCurve &curve, bool withModulationGroups);
-    void addSlideAnimation(QWidget *group, QParallelAnimationGroup *slide, bool collapse,
-                           const QEasingCurve &curve);
+    void addSlideAnimation(QWidget *group, QParallelAnimationGroup *slide, bool collapse, const QEasingCurve &curve);
     // Closes toClose, then opens toOpen.
     void swapPanels(QWidget *toClose, QWidget *toOpen);
     // A header switch of AM, FM or PM: its group opens (swapping out the first
@@ -191,9 +190,9 @@ private:
     // Opens the on-screen keypad for field below it; unitButton is the opener.
     void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex);
 
-    int duration = 250;  // of every slide, in milliseconds (before the time scale)
-    QSize pulseSize;     // open size of the pulse group
-    QSize modSize;       // open size of one AM, FM or PM group
+    int duration = 250; // of every slide, in milliseconds (before the time scale)
+    QSize pulseSize;    // open size of the pulse group
+    QSize modSize;      // open size of one AM, FM or PM group
 };
 
 #endif

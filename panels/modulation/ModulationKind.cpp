@@ -4,15 +4,15 @@ namespace {
 
 // In the enum's order.
 const ModulationKindDescriptor descriptors[] = {
-    {ModulationKind::AM, "AM", "Ampl", "AM %lf;AM?\n", KindDepth, false, &DeviceLimits::amRate,
-     &DeviceLimits::amDepth, &DeviceLimits::amDuty},
+    {ModulationKind::AM, "AM", "Ampl", "AM %lf;AM?\n", KindDepth, false, &DeviceLimits::amRate, &DeviceLimits::amDepth,
+     &DeviceLimits::amDuty},
     {ModulationKind::FM, "FM", "FREQ", "FM %lf Hz;FM?\n", KindFreqDeviation, true, &DeviceLimits::fmRate,
      &DeviceLimits::fmDeviation, &DeviceLimits::fmDuty},
     {ModulationKind::PM, "PM", "Phase", "PM %lf;PM?\n", KindPhaseDeviation, false, &DeviceLimits::pmRate,
      &DeviceLimits::pmDeviation, &DeviceLimits::pmDuty},
 };
 
-}  // namespace
+} // namespace
 
 QByteArray ModulationKindDescriptor::command(const char *tail) const
 {

@@ -47,7 +47,6 @@ const ModulationKindDescriptor *descriptorOfFormSuffix(const QString &suffix);
 
 // The kinds in the order of the descriptors; the two others of a kind are
 // met in this order when it switches them off.
-constexpr std::array<ModulationKind, 3> modulationKinds = {ModulationKind::AM, ModulationKind::FM,
-                                                           ModulationKind::PM};
+constexpr std::array<ModulationKind, 3> modulationKinds = {ModulationKind::AM, ModulationKind::FM, ModulationKind::PM};
 
 #endif

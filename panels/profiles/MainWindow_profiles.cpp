@@ -41,12 +41,12 @@ SharedVariable sharedStep(int index, SharedVariable::Type type)
         return isUsableStep(index, slot);
     });
 }
-}  // namespace
+} // namespace
 
 void MainWindow::initProfiles()
 {
-    profilePanel = new openSaveProfile(ui->open_button, nullptr,
-                                       QPixmap(QStringLiteral(":/images/minimize.png")), true);
+    profilePanel =
+        new openSaveProfile(ui->open_button, nullptr, QPixmap(QStringLiteral(":/images/minimize.png")), true);
 
     QVector<QWidget *> panels{this};
     for (QWidget *panel : {static_cast<QWidget *>(listPanel), static_cast<QWidget *>(modulationPanel),
@@ -58,9 +58,9 @@ void MainWindow::initProfiles()
     // The connection, the RF output, window and keypad keys and the
     // list's actions are never part of a profile: restoring one must not
     // connect, switch the output on or run anything.
-    QVector<QWidget *> excluded{ui->connect,    ui->Output,  ui->open_button,      ui->service,
-                                ui->pushButton, ui->pushButton_2, ui->help,        ui->key_FREQ,
-                                ui->key_pow,    ui->left_select_List, ui->right_select_List};
+    QVector<QWidget *> excluded{ui->connect,          ui->Output, ui->open_button, ui->service, ui->pushButton,
+                                ui->pushButton_2,     ui->help,   ui->key_FREQ,    ui->key_pow, ui->left_select_List,
+                                ui->right_select_List};
     if (listPanel)
         excluded += listPanel->actionWidgets().toVector();
     if (generatorPanel)
@@ -90,9 +90,8 @@ void MainWindow::initProfiles()
 
     profileStore = new openSave_XML_FILE(panels, excluded, variables, QStringLiteral("ZUV"));
     profileStore->setPauseButtons({QStringLiteral("Pulse"), QStringLiteral("AM"), QStringLiteral("PM"),
-                                   QStringLiteral("FM"), ui->open_gener->objectName(),
-                                   ui->open_list->objectName(), ui->open_mod->objectName(),
-                                   QStringLiteral("List_is_Checked")},
+                                   QStringLiteral("FM"), ui->open_gener->objectName(), ui->open_list->objectName(),
+                                   ui->open_mod->objectName(), QStringLiteral("List_is_Checked")},
                                   panelPauseMs);
     // The waveform buttons of a modulation group with the external source
     // take no clicks; the profile's waveform is still the group's.
@@ -107,8 +106,7 @@ void MainWindow::initProfiles()
     connect(profilePanel, &openSaveProfile::deleteProfile_, profileStore, &openSave_XML_FILE::deleteProfile);
     connect(profilePanel, QOverload<QString>::of(&openSaveProfile::openProfile), profileStore,
             QOverload<QString>::of(&openSave_XML_FILE::openProfile));
-    connect(profilePanel, &openSaveProfile::saveQuickProfile, profileStore,
-            &openSave_XML_FILE::saveQuickProfile);
+    connect(profilePanel, &openSaveProfile::saveQuickProfile, profileStore, &openSave_XML_FILE::saveQuickProfile);
     // addProfile is the drop-down's own (private) slot: connected by name.
     connect(profileStore, SIGNAL(sendQuickProfile(QString)), profilePanel, SLOT(addProfile(QString)));
     connect(profileStore, &openSave_XML_FILE::error, profilePanel, &openSaveProfile::message);
@@ -141,8 +139,8 @@ void MainWindow::on_open_button_clicked()
     // The proposed name: the frequency in MHz and the power, as shown.
     const qint64 hertz = ui->FREQ->text().remove(QLatin1Char(' ')).toLongLong();
     const double dBm = ui->POW->text().toDouble();
-    const QString proposed = QString::number(hertz * 1e-6, 'g', 6) + QStringLiteral(" MHz  ")
-                             + QString::number(dBm, 'g', 6) + QStringLiteral(" dBm");
+    const QString proposed = QString::number(hertz * 1e-6, 'g', 6) + QStringLiteral(" MHz  ") +
+                             QString::number(dBm, 'g', 6) + QStringLiteral(" dBm");
 
     profilePanel->showProfiles(names, proposed);
     setCursor(Qt::ArrowCursor);

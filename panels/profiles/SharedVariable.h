@@ -20,9 +20,11 @@ struct SharedVariable
 
     SharedVariable() = default;
     SharedVariable(QString name, void *pointer, int type, Check accepts = {})
-        : name(std::move(name)), pointer(pointer), type(type), accepts(std::move(accepts))
-    {
-    }
+        : name(std::move(name)),
+          pointer(pointer),
+          type(type),
+          accepts(std::move(accepts))
+    {}
 
     QString name;            // element name in the file, unique within a store
     void *pointer = nullptr; // the variable itself

@@ -28,13 +28,12 @@ constexpr int afterGrowMs = 300;
 constexpr int removeButtonWidth = 28;
 constexpr int removeButtonHeight = 25;
 
-const char rowStyleSheet[] =
-    "QPushButton{text-align: left; padding-left: 10px;"
-    "background : qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-    "stop: 0 rgba(235,241,246,255),"
-    "stop: 1 rgba(213,235,251,255));"
-    "border: 0px;}"
-    "QPushButton:hover{ border: 2px solid white; }";
+const char rowStyleSheet[] = "QPushButton{text-align: left; padding-left: 10px;"
+                             "background : qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                             "stop: 0 rgba(235,241,246,255),"
+                             "stop: 1 rgba(213,235,251,255));"
+                             "border: 0px;}"
+                             "QPushButton:hover{ border: 2px solid white; }";
 
 // Characters that file names cannot hold on every platform the profiles
 // travel to; the backslash is refused too, though the hint does not list it.
@@ -44,12 +43,12 @@ const QRegularExpression &forbiddenNameCharacters()
     return pattern;
 }
 
-const char forbiddenNameHint[] =
-    "A file name can't contain any of the following characters:\n  / : * ? \" < > | ";
-}  // namespace
+const char forbiddenNameHint[] = "A file name can't contain any of the following characters:\n  / : * ? \" < > | ";
+} // namespace
 
 openSaveProfile::openSaveProfile(QPushButton *opener, QWidget *parent, QPixmap removeIcon, bool animate)
-    : QWidget(parent), ui(new Ui::openSaveProfile)
+    : QWidget(parent),
+      ui(new Ui::openSaveProfile)
 {
     ui->setupUi(this);
     rowHeight = 33;
@@ -137,7 +136,7 @@ void openSaveProfile::showProfiles(const QVector<QString> &profiles, QString tex
         openedUpward = false;
     }
     if (opener)
-        position.rx() -= opener->x();  // left edge on the opener's parent's
+        position.rx() -= opener->x(); // left edge on the opener's parent's
 
     resize(width(), 0);
     move(position);
@@ -187,7 +186,7 @@ QPushButton *openSaveProfile::createProfileButton(QString name)
     connect(row, &QPushButton::clicked, this, &openSaveProfile::openQuickProfile);
     row->show();
     if (name == QLatin1String("default"))
-        return row;  // the default profile cannot be removed
+        return row; // the default profile cannot be removed
 
     auto *remove = new QPushButton(row);
     remove->setGeometry(ui->addButton->x(), (rowHeight - removeButtonHeight) / 2, removeButtonWidth,
@@ -365,12 +364,12 @@ bool openSaveProfile::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::WindowDeactivate: {
             if (!isVisible() || closing)
-                break;  // already on its way shut
+                break; // already on its way shut
             if (opener) {
                 const QPoint at = globalPos(opener);
                 const QPoint cursor = QCursor::pos();
-                if (cursor.x() > at.x() && cursor.x() < at.x() + opener->width() && cursor.y() > at.y()
-                    && cursor.y() < at.y() + opener->height())
+                if (cursor.x() > at.x() && cursor.x() < at.x() + opener->width() && cursor.y() > at.y() &&
+                    cursor.y() < at.y() + opener->height())
                     reopenGuard = true;
             }
             // The closing and its pause run once this event has been

@@ -71,8 +71,8 @@ QString withoutForbiddenXmlCharacters(const QString &text)
             continue;
         }
         const ushort code = c.unicode();
-        if (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
-            || (code >= 0xE000 && code <= 0xFFFD))
+        if (code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+            (code >= 0xE000 && code <= 0xFFFD))
             result += c;
     }
     return result;
@@ -126,7 +126,7 @@ bool readValueText(QXmlStreamReader &reader, QString &text)
             break;
         case QXmlStreamReader::EndElement:
             return plain;
-        default:  // comments and processing instructions
+        default: // comments and processing instructions
             break;
         }
     }
@@ -167,21 +167,19 @@ bool isFieldText(const QLineEdit *field, const QString &text)
 }
 
 // Stores candidate into the variable when the record's check takes it.
-template <typename T>
-void storeChecked(const SharedVariable &variable, const T &candidate)
+template <typename T> void storeChecked(const SharedVariable &variable, const T &candidate)
 {
     if (variable.accepts && !variable.accepts(&candidate))
         return;
     std::memcpy(variable.pointer, &candidate, sizeof candidate);
 }
 
-template <>
-void storeChecked<QString>(const SharedVariable &variable, const QString &candidate)
+template <> void storeChecked<QString>(const SharedVariable &variable, const QString &candidate)
 {
     if (!variable.accepts || variable.accepts(&candidate))
         *static_cast<QString *>(variable.pointer) = candidate;
 }
-}  // namespace
+} // namespace
 
 openSave_XML_FILE::openSave_XML_FILE(const QVector<QWidget *> &panels, const QVector<QWidget *> &excluded,
                                      QVector<SharedVariable> sharedVariables, QString documentName)
@@ -221,8 +219,7 @@ void openSave_XML_FILE::setDisabledButtonHandler(DisabledButtonHandler handler)
 
 QString openSave_XML_FILE::profileFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/Dorvel ZUV/");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV/");
 }
 
 QWidget *openSave_XML_FILE::dialogParent() const
@@ -249,16 +246,14 @@ QObject *openSave_XML_FILE::savedPanelNamed(const QString &name) const
 void openSave_XML_FILE::scanQuickProfiles()
 {
     const QString folderPath = profileFolder();
-    QDir().mkpath(folderPath);  // a failure just leaves the list empty
+    QDir().mkpath(folderPath); // a failure just leaves the list empty
     quickProfiles.clear();
 
     const QDir folder(folderPath);
-    QFileInfoList entries = folder.entryInfoList({QStringLiteral("*") + fileSuffix}, QDir::Files,
-                                                 QDir::Name);
+    QFileInfoList entries = folder.entryInfoList({QStringLiteral("*") + fileSuffix}, QDir::Files, QDir::Name);
     // Newest first; equal times keep the name order.
-    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
     for (const QFileInfo &entry : entries) {
         const QString path = folder.absolutePath() + QLatin1Char('/') + entry.fileName();
         const QString name = readQuickProfileName(path);
@@ -299,9 +294,9 @@ void openSave_XML_FILE::openProfile()
 void openSave_XML_FILE::saveProfile()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString proposed = profileFolder() + documentName + QLatin1Char('_')
-                             + now.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char('_')
-                             + now.toString(QStringLiteral("hh.mm.ss")) + QLatin1String(fileSuffix);
+    const QString proposed = profileFolder() + documentName + QLatin1Char('_') +
+                             now.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char('_') +
+                             now.toString(QStringLiteral("hh.mm.ss")) + QLatin1String(fileSuffix);
     QString path = fileDialogs->saveFileName(dialogParent(), proposed);
     if (path.isEmpty())
         return;
@@ -386,8 +381,7 @@ bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &qui
     return true;
 }
 
-QDomElement openSave_XML_FILE::createTextElement(QDomDocument &doc, const QString &tag,
-                                                 const QString &text)
+QDomElement openSave_XML_FILE::createTextElement(QDomDocument &doc, const QString &tag, const QString &text)
 {
     QDomElement element = doc.createElement(tag);
     element.appendChild(doc.createTextNode(withoutForbiddenXmlCharacters(text)));
@@ -401,9 +395,8 @@ QDomElement openSave_XML_FILE::buildPanelElement(QDomDocument &doc, QObject *pan
         for (const SharedVariable &variable : qAsConst(sharedVariables)) {
             if (!isElementName(variable.name))
                 continue;
-            shared.appendChild(createTextElement(doc, variable.name,
-                                                 sharedVariableText(variable) + QLatin1Char(' ')
-                                                     + QString::number(variable.type)));
+            shared.appendChild(createTextElement(
+                doc, variable.name, sharedVariableText(variable) + QLatin1Char(' ') + QString::number(variable.type)));
         }
         return shared;
     }
@@ -471,7 +464,7 @@ void openSave_XML_FILE::loadProfileFile(const QString &path)
         return;
     QXmlStreamReader reader(&file);
     if (seekQuickProfileElement(reader, documentName)) {
-        reader.skipCurrentElement();  // the name, not a setting
+        reader.skipCurrentElement(); // the name, not a setting
         QScopedValueRollback<bool> loading(applying, true);
         AppliedElements applied;
         while (reader.readNextStartElement())
@@ -491,7 +484,7 @@ void openSave_XML_FILE::applySection(QXmlStreamReader &reader, AppliedElements &
     const bool shared = sectionName == QLatin1String(sharedElement);
     QPointer<QObject> panel = shared ? nullptr : savedPanelNamed(sectionName);
     if (!shared && !panel) {
-        reader.skipCurrentElement();  // no window of ours
+        reader.skipCurrentElement(); // no window of ours
         return;
     }
     QString value;
@@ -581,7 +574,7 @@ void openSave_XML_FILE::applyButtonState(QObject *panel, const QString &name, bo
     if (!button || button->isChecked() == checked)
         return;
     if (button->isEnabled())
-        button->click();  // as a user's click
+        button->click(); // as a user's click
     else if (disabledButtonHandler)
         disabledButtonHandler(button, checked);
     if (pauseButtons.contains(name))

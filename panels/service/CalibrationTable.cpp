@@ -26,7 +26,8 @@ int calibrationPointCount(const QString &reply)
 
 QString calibrationFrequencyHz(const QString &token)
 {
-    static const struct {
+    static const struct
+    {
         const char *unit;
         double factor;
     } units[] = {{"MHZ", 1e6}, {"KHZ", 1e3}, {"GHZ", 1e9}};
@@ -67,7 +68,7 @@ QString calibrationValueText(double value)
     // The sign stays outside the grouping: grouping "-100" would split off
     // the sign as if it were a digit ("- 100").
     if (!std::isfinite(value))
-        value = 0;  // no number the instrument could take
+        value = 0; // no number the instrument could take
     const QString magnitude = QString::number(std::fabs(value), 'f', 2);
     const bool negative = value < 0 && magnitude != QLatin1String("0.00");
     return negative ? QLatin1Char('-') + groupNumber(magnitude) : groupNumber(magnitude);
@@ -77,7 +78,7 @@ QString quarterStepText(const QString &text)
 {
     double value = textToDouble(withoutBlanks(text));
     if (!std::isfinite(value))
-        value = 0;  // digits beyond any double are no number either
+        value = 0; // digits beyond any double are no number either
     // Negative values are rounded as their magnitude, so the steps lie
     // symmetric about zero (-12.3 gives -12.25 as 12.3 gives 12.25). The
     // whole part stays a double: a typed value of any size has one.

@@ -11,8 +11,8 @@
 
 struct CalibrationPoint
 {
-    QString frequency;  // whole Hz, as text
-    QString value;      // as the instrument wrote it
+    QString frequency; // whole Hz, as text
+    QString value;     // as the instrument wrote it
 };
 
 // The reply to the point-count query: a decimal integer with white space

@@ -84,7 +84,7 @@ void MainWindow::readCalibrateTable()
     const std::unique_ptr<QLabel> loading = showLoadingCaption(table);
     QCoreApplication::processEvents();
     if (!connected)
-        return;  // the connection ended while the caption was drawn
+        return; // the connection ended while the caption was drawn
 
     rawWrite("MEM:TABLE:POIN?\n");
     char countReply[pointCountReplySize];

@@ -8,11 +8,9 @@
 
 editorFreqEncancer::editorFreqEncancer(QObject *parent)
     : QItemDelegate(parent)
-{
-}
+{}
 
-QWidget *editorFreqEncancer::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                          const QModelIndex &) const
+QWidget *editorFreqEncancer::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     if (editable == 0)
         return nullptr;

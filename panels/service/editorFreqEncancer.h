@@ -11,8 +11,7 @@ class editorFreqEncancer : public QItemDelegate
 public:
     explicit editorFreqEncancer(QObject *parent);
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // 1 for the editable value column, 0 for the read-only frequency column.
     int editable = 0;

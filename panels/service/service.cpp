@@ -19,7 +19,8 @@
 #include <memory>
 
 service::service(QWidget *parent)
-    : QDialog(parent), ui(new Ui::service)
+    : QDialog(parent),
+      ui(new Ui::service)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -136,9 +137,7 @@ void service::paintEvent(QPaintEvent *)
     setRoundedMask(this, 10);
 }
 
-void service::call_manual_input_for_RefOsc()
-{
-}
+void service::call_manual_input_for_RefOsc() {}
 
 // Writing the rounded text back raises cellChanged once more; that run finds
 // the text already in quarter steps, and an unchanged text raises nothing, so
@@ -165,9 +164,9 @@ void service::fitServiceFonts()
 {
     fitLabelFont(ui->title);
     const int size = ui->title->font().pointSize();
-    for (QWidget *widget : std::initializer_list<QWidget *>{ui->serias, ui->label_4, ui->label_6, ui->label_2,
-                                                            ui->label_3, ui->label, ui->text_temp, ui->C0,
-                                                            ui->table, ui->labelAttenuation})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{ui->serias, ui->label_4, ui->label_6, ui->label_2, ui->label_3, ui->label,
+                                          ui->text_temp, ui->C0, ui->table, ui->labelAttenuation})
         setFontPointSize(widget, size, 2);
     fitSampleText(QStringLiteral("100"), ui->REF_OSC);
 }

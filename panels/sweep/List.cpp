@@ -131,8 +131,8 @@ void List::setButtonMasks()
     ui->button_List->setMask(runMask);
     const int gripWidth = ui->line_resize->width();
     const int gripHeight = ui->line_resize->height();
-    ui->line_resize->setMask(QRegion(QPolygon({QPoint(0, gripHeight - 1), QPoint(gripWidth - 1, 0),
-                                               QPoint(gripWidth - 1, gripHeight - 1)})));
+    ui->line_resize->setMask(QRegion(
+        QPolygon({QPoint(0, gripHeight - 1), QPoint(gripWidth - 1, 0), QPoint(gripWidth - 1, gripHeight - 1)})));
 }
 
 List::~List()
@@ -174,8 +174,8 @@ void List::paintEvent(QPaintEvent *)
     path.addRoundedRect(0, 0, header.width(), header.height(), 10, 10, Qt::AbsoluteSize);
     // The shown group always hangs directly under the header.
     const QWidget *group = ui->List__->height() == 0 ? ui->Sweep__ : ui->List__;
-    path.addRoundedRect(group->x(), header.y() + header.height(), group->width(), group->height(),
-                        10, 10, Qt::AbsoluteSize);
+    path.addRoundedRect(group->x(), header.y() + header.height(), group->width(), group->height(), 10, 10,
+                        Qt::AbsoluteSize);
     painter.fillPath(path, Qt::color1);
     painter.end();
     setMask(bitmap);
@@ -212,8 +212,8 @@ QParallelAnimationGroup *List::panelAnimation(QWidget *group, bool collapse, int
     animations->addAnimation(sizeAnimation(group, group->size(), groupEnd));
 
     const QSize windowStart(this->width(), headerHeight + group->height());
-    const QSize windowEnd = collapse ? QSize(ui->List_Sweep->width(), headerHeight)
-                                     : QSize(this->width(), headerHeight + height);
+    const QSize windowEnd =
+        collapse ? QSize(ui->List_Sweep->width(), headerHeight) : QSize(this->width(), headerHeight + height);
     animations->addAnimation(sizeAnimation(this, windowStart, windowEnd));
 
     connect(animations, &QParallelAnimationGroup::finished, this, &List::allow_move);
@@ -224,8 +224,7 @@ void List::swapPanels(QWidget *from, QWidget *to, int width, int height)
 {
     QParallelAnimationGroup *first = panelAnimation(from, true, 0, 0);
     QParallelAnimationGroup *second = panelAnimation(to, false, width, height);
-    connect(first, &QParallelAnimationGroup::finished, second,
-            [second] { second->start(); });
+    connect(first, &QParallelAnimationGroup::finished, second, [second] { second->start(); });
     connect(second, &QParallelAnimationGroup::finished, second, &QObject::deleteLater);
     first->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -233,8 +232,8 @@ void List::swapPanels(QWidget *from, QWidget *to, int width, int height)
 void List::growTable(int delta)
 {
     ui->line_resize->move(ui->line_resize->x(), ui->line_resize->y() + delta);
-    for (QWidget *widget : {static_cast<QWidget *>(ui->table), static_cast<QWidget *>(ui->List__),
-                            static_cast<QWidget *>(this)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->table), static_cast<QWidget *>(ui->List__), static_cast<QWidget *>(this)})
         widget->resize(widget->width(), widget->height() + delta);
 
     const QRegularExpression listWidgets("\\w*_List");
@@ -269,8 +268,7 @@ bool List::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         const QRect table = ui->table->geometry();
-        if (table.height() < minTableHeight
-            || ui->widget_List->y() < table.y() + table.height() - 3)
+        if (table.height() < minTableHeight || ui->widget_List->y() < table.y() + table.height() - 3)
             growTable(minTableHeight - table.height());
         emit resizeTable();
         return true;
@@ -291,8 +289,7 @@ void List::paintGrip()
         return;
     QPainter painter(grip);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QBrush(Qt::blue, Qt::SolidPattern), 1.0, Qt::DotLine, Qt::SquareCap,
-                        Qt::BevelJoin));
+    painter.setPen(QPen(QBrush(Qt::blue, Qt::SolidPattern), 1.0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
     for (int s = 0; s < 5 * step; s += step)
         painter.drawLine(s, grip->height(), grip->width(), s);
 }
@@ -343,8 +340,8 @@ void List::fitListFonts()
 
     const int titleSize = ui->title_Sweep->font().pointSize();
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui->label_Start, ui->label_Stop, ui->label_Step, ui->label_Freq_Pow, ui->label_Time,
-             ui->key_Start, ui->key_Stop, ui->key_Step, ui->key_Time, ui->key_Freq_Pow, ui->table})
+             ui->label_Start, ui->label_Stop, ui->label_Step, ui->label_Freq_Pow, ui->label_Time, ui->key_Start,
+             ui->key_Stop, ui->key_Step, ui->key_Time, ui->key_Freq_Pow, ui->table})
         setFontPointSize(widget, titleSize, 2);
 
     const QString sample = groupThousands(QString::number(limitsMax.frequency));
@@ -512,10 +509,9 @@ QPushButton *List::sweepKindSwitch() const
 
 QList<QWidget *> List::actionWidgets() const
 {
-    return {ui->label_Stop,  ui->key_Freq_Pow,   ui->key_Start,   ui->key_Step,    ui->key_Stop,
-            ui->key_Time,    ui->label_Freq_Pow, ui->label_Start, ui->label_Step,  ui->label_Time,
-            ui->save_List,   ui->clear_List,     ui->open_List,   ui->right_select, ui->left_select,
-            ui->button_List, ui->button_Sweep};
+    return {ui->label_Stop,     ui->key_Freq_Pow, ui->key_Start,   ui->key_Step,    ui->key_Stop,    ui->key_Time,
+            ui->label_Freq_Pow, ui->label_Start,  ui->label_Step,  ui->label_Time,  ui->save_List,   ui->clear_List,
+            ui->open_List,      ui->right_select, ui->left_select, ui->button_List, ui->button_Sweep};
 }
 
 QList<QPair<QLabel *, QPoint>> List::shownTitles() const

@@ -6,8 +6,7 @@
 
 QString ListDialogs::defaultFolder()
 {
-    QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
     // The profile store makes it at start-up too, but a user may have
     // removed it since; a dialog opened on a missing folder lands elsewhere.
     QDir().mkpath(folder);

@@ -21,8 +21,7 @@ public:
     // True when the user agreed to empty the point table.
     virtual bool confirmClear(QWidget *parent) = 0;
 
-    virtual void reportSaveFailure(QWidget *parent, const QString &fileName,
-                                   const QString &reason) = 0;
+    virtual void reportSaveFailure(QWidget *parent, const QString &fileName, const QString &reason) = 0;
 
     // The folder that point lists are kept in by default: the documents
     // folder + "/Dorvel ZUV/", created (with its parents) when missing.

@@ -23,9 +23,8 @@ QStringList List::parseCsvLine(QString line)
 void List::on_save_List_clicked()
 {
     setCursor(Qt::WaitCursor);
-    const QString startPath = ListDialogs::defaultFolder() + "List_"
-                              + QDate::currentDate().toString("dd.MM.yy") + "_"
-                              + QTime::currentTime().toString("hh.mm.ss");
+    const QString startPath = ListDialogs::defaultFolder() + "List_" + QDate::currentDate().toString("dd.MM.yy") + "_" +
+                              QTime::currentTime().toString("hh.mm.ss");
     const QString name = ListDialogs::withCsvSuffix(dialogs->saveFileName(this, startPath));
     if (!name.isEmpty()) {
         // Written whole or not at all: a failed save leaves the previous file

@@ -130,8 +130,8 @@ void List::lockTable(bool running)
     QTableWidget *table = ui->table;
     auto edit = static_cast<void (QAbstractItemView::*)(const QModelIndex &)>(&QAbstractItemView::edit);
     if (!running) {
-        table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                               | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         connect(table, &QTableWidget::clicked, table, edit, Qt::UniqueConnection);
         connectCellChanged();
         setRowSelection(false);

@@ -64,20 +64,19 @@ void List::updateModeFront()
 
 void List::updateTriggerButtons()
 {
-    const bool triggerChosen = ui->time_select->isChecked() || ui->int_select->isChecked()
-                               || ui->ext_select->isChecked();
+    const bool triggerChosen =
+        ui->time_select->isChecked() || ui->int_select->isChecked() || ui->ext_select->isChecked();
     if (ui->button_List->isChecked() || ui->button_Sweep->isChecked()) {
         if (triggerChosen) {
             ui->left_select->setEnabled(false);
             ui->right_select->setEnabled(false);
         }
-        for (QPushButton *button : {ui->time_select, ui->int_select, ui->ext_select, ui->trigMode,
-                                    ui->modeFront})
+        for (QPushButton *button : {ui->time_select, ui->int_select, ui->ext_select, ui->trigMode, ui->modeFront})
             button->setEnabled(false);
         return;
     }
-    for (QPushButton *button : {ui->left_select, ui->right_select, ui->time_select, ui->int_select,
-                                ui->ext_select, ui->trigMode})
+    for (QPushButton *button :
+         {ui->left_select, ui->right_select, ui->time_select, ui->int_select, ui->ext_select, ui->trigMode})
         button->setEnabled(true);
     updateModeFront();
 }
@@ -102,8 +101,7 @@ void List::selectTrigger(const QString &name)
 {
     const QRegularExpression selectButtons("\\w*_select");
     for (QPushButton *button : ui->List_Sweep->findChildren<QPushButton *>()) {
-        if (button->objectName().contains(selectButtons) && button->isChecked()
-            && button->objectName() != name) {
+        if (button->objectName().contains(selectButtons) && button->isChecked() && button->objectName() != name) {
             button->setChecked(false);
             break;
         }

@@ -189,8 +189,7 @@ void List::on_key_Step_clicked()
 void List::on_key_Freq_Pow_clicked()
 {
     const bool powerSweep = ui->power_toFrom_freq->isChecked();
-    openSweepKeypad(ui->Freq_Pow, ui->key_Freq_Pow, powerSweep ? 0 : 2,
-                    powerSweep ? Freq_Step : Pow_Step);
+    openSweepKeypad(ui->Freq_Pow, ui->key_Freq_Pow, powerSweep ? 0 : 2, powerSweep ? Freq_Step : Pow_Step);
 }
 
 void List::on_key_Start_clicked()
@@ -221,8 +220,7 @@ void List::vvod()
     if (keypadRequestDropped(keypadReopenCount))
         return;
     const QPoint offset = ui->Sweep__->pos() + pos();
-    auto *keypad = new manual_input(target, offset.x(), offset.y(), 2, Pow_Step,
-                                    opener->geometry(), nullptr);
+    auto *keypad = new manual_input(target, offset.x(), offset.y(), 2, Pow_Step, opener->geometry(), nullptr);
     keypad->setFocus(Qt::OtherFocusReason);
     keypad->activateWindow();
 }

@@ -103,12 +103,11 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
         return;
     QTableWidget *table = listPanel->pointTable();
     const int column = command.contains("FREQ") ? 0 : command.contains("POW") ? 1 : 2;
-    const QString fillText = column == 0 ? ui->FREQ->text() : column == 1 ? ui->POW->text()
-                                                                           : QStringLiteral("1 000");
+    const QString fillText = column == 0 ? ui->FREQ->text() : column == 1 ? ui->POW->text() : QStringLiteral("1 000");
     QString text = command;
     for (int row = firstRow; row < endRow && row < table->rowCount(); ++row) {
-        const bool holdsPoint = !cellText(table, row, 0).isEmpty() || !cellText(table, row, 1).isEmpty()
-                                || !cellText(table, row, 2).isEmpty();
+        const bool holdsPoint = !cellText(table, row, 0).isEmpty() || !cellText(table, row, 1).isEmpty() ||
+                                !cellText(table, row, 2).isEmpty();
         if (!holdsPoint)
             continue;
         QString value = cellText(table, row, column).remove(' ');

@@ -312,8 +312,7 @@ void MainWindow::List_select_click()
             fitFontToText(ui->label_list, button->text(), false, 0);
         } else {
             ui->label_list->setText(QString());
-            ui->label_list->setPixmap(
-                button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off));
+            ui->label_list->setPixmap(button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off));
         }
         ui->label_list->show();
         return;

@@ -24,7 +24,8 @@ QPropertyAnimation *heightAnimation(QWidget *widget, bool open)
 }
 
 ModeList::ModeList(QWidget *parent)
-    : QWidget(parent), ui(new Ui_ModeList)
+    : QWidget(parent),
+      ui(new Ui_ModeList)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     installEventFilter(this);

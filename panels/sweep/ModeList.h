@@ -54,7 +54,7 @@ private:
     void fitModeLabelFonts();
 
     Ui_ModeList *ui;
-    bool closing = false;  // the closing animation runs
+    bool closing = false; // the closing animation runs
 };
 
 // A new, unstarted animation of widget's height: to its maximum height when

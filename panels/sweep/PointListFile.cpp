@@ -46,8 +46,7 @@ QStringList fieldsOf(const QByteArray &line)
 
 PointListFile::PointListFile(const QString &fileName)
     : fileName(fileName)
-{
-}
+{}
 
 QTextCodec *PointListFile::codec()
 {
@@ -95,7 +94,7 @@ std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
         const bool blank = isBlankRow(fields);
         if (points >= maxPoints) {
             if (blank)
-                rows.append(fields);  // the blank row after the last point
+                rows.append(fields); // the blank row after the last point
             break;
         }
         if (!blank)
@@ -113,8 +112,7 @@ bool PointListFile::write(const Rows &rows)
 {
     QSaveFile file(fileName);
     const QByteArray bytes = contents(rows);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                         && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (written) {
         lastError.clear();
         return true;

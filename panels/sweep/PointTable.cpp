@@ -4,8 +4,7 @@
 
 PointTable::PointTable(QTableWidget *table)
     : table(table)
-{
-}
+{}
 
 QString PointTable::cellText(int row, int col) const
 {

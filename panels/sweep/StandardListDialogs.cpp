@@ -22,23 +22,19 @@ QString StandardListDialogs::openFileName(QWidget *parent, const QString &startF
 
 bool StandardListDialogs::confirmClear(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QObject::tr("Clear List"),
-                    QObject::tr("Do you want to clear List?"),
-                    QMessageBox::Yes | QMessageBox::Cancel, parent,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    QMessageBox box(QMessageBox::Question, QObject::tr("Clear List"), QObject::tr("Do you want to clear List?"),
+                    QMessageBox::Yes | QMessageBox::Cancel, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setStyleSheet(QString("QPushButton{ border-radius: 5px; min-width: 60px; min-height: 24px; "
-                              "border: 1px solid #666666;")
-                      + "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-                        "stop:0 rgba(237,237,237,255),"
-                      + "stop:0.5 rgba(217,217,217,255),stop:0.52 rgba(191,191,191,255), "
-                        "stop:1 rgba(154,154,154,255));}");
+                              "border: 1px solid #666666;") +
+                      "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+                      "stop:0 rgba(237,237,237,255)," +
+                      "stop:0.5 rgba(217,217,217,255),stop:0.52 rgba(191,191,191,255), "
+                      "stop:1 rgba(154,154,154,255));}");
     return box.exec() == QMessageBox::Yes;
 }
 
-void StandardListDialogs::reportSaveFailure(QWidget *parent, const QString &fileName,
-                                            const QString &reason)
+void StandardListDialogs::reportSaveFailure(QWidget *parent, const QString &fileName, const QString &reason)
 {
     QMessageBox::warning(parent, QObject::tr("Save List"),
-                         QObject::tr("The list could not be saved to\n%1\n\n%2")
-                             .arg(fileName, reason));
+                         QObject::tr("The list could not be saved to\n%1\n\n%2").arg(fileName, reason));
 }

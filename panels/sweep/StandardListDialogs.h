@@ -10,8 +10,7 @@ public:
     QString saveFileName(QWidget *parent, const QString &startPath) override;
     QString openFileName(QWidget *parent, const QString &startFolder) override;
     bool confirmClear(QWidget *parent) override;
-    void reportSaveFailure(QWidget *parent, const QString &fileName,
-                           const QString &reason) override;
+    void reportSaveFailure(QWidget *parent, const QString &fileName, const QString &reason) override;
 };
 
 #endif

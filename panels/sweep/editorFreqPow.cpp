@@ -34,12 +34,11 @@ ColumnEditing editingOf(int column)
 } // namespace
 
 editorFreqPow::editorFreqPow(int column, QObject *parent)
-    : QItemDelegate(parent), column(column)
-{
-}
+    : QItemDelegate(parent),
+      column(column)
+{}
 
-QWidget *editorFreqPow::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                     const QModelIndex &) const
+QWidget *editorFreqPow::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     const ColumnEditing editing = editingOf(column);
     auto *editor = new QLineEdit(parent);

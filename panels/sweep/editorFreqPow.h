@@ -12,8 +12,7 @@ class editorFreqPow : public QItemDelegate
 public:
     editorFreqPow(int column, QObject *parent);
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     const int column;

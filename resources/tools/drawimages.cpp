@@ -39,57 +39,67 @@ const QColor checkedBorder(57, 133, 44);
 const QColor alarmRed(0xc6, 0x28, 0x28);
 const QColor disabledInk(0x9a, 0x9a, 0x9a);
 
-QLinearGradient vertical(const QRectF& r, const QGradientStops& stops)
+QLinearGradient vertical(const QRectF &r, const QGradientStops &stops)
 {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setStops(stops);
     return g;
 }
 
-QLinearGradient greyGradient(const QRectF& r)
+QLinearGradient greyGradient(const QRectF &r)
 {
-    return vertical(r, {{0, QColor(237, 237, 237)}, {0.5, QColor(217, 217, 217)},
-                        {0.52, QColor(191, 191, 191)}, {1, QColor(154, 154, 154)}});
+    return vertical(r, {{0, QColor(237, 237, 237)},
+                        {0.5, QColor(217, 217, 217)},
+                        {0.52, QColor(191, 191, 191)},
+                        {1, QColor(154, 154, 154)}});
 }
 
 // The pressed look: the grey gloss turned upside down.
-QLinearGradient pressedGradient(const QRectF& r)
+QLinearGradient pressedGradient(const QRectF &r)
 {
-    return vertical(r, {{0, QColor(154, 154, 154)}, {0.48, QColor(191, 191, 191)},
-                        {0.5, QColor(217, 217, 217)}, {1, QColor(237, 237, 237)}});
+    return vertical(r, {{0, QColor(154, 154, 154)},
+                        {0.48, QColor(191, 191, 191)},
+                        {0.5, QColor(217, 217, 217)},
+                        {1, QColor(237, 237, 237)}});
 }
 
-QLinearGradient greenGradient(const QRectF& r)
+QLinearGradient greenGradient(const QRectF &r)
 {
-    return vertical(r, {{0, QColor(234, 247, 232)}, {0.5, QColor(209, 238, 204)},
-                        {0.52, QColor(178, 226, 169)}, {1, QColor(133, 209, 120)}});
+    return vertical(r, {{0, QColor(234, 247, 232)},
+                        {0.5, QColor(209, 238, 204)},
+                        {0.52, QColor(178, 226, 169)},
+                        {1, QColor(133, 209, 120)}});
 }
 
-QLinearGradient greenPressedGradient(const QRectF& r)
+QLinearGradient greenPressedGradient(const QRectF &r)
 {
-    return vertical(r, {{0, QColor(133, 209, 120)}, {0.48, QColor(178, 226, 169)},
-                        {0.5, QColor(209, 238, 204)}, {1, QColor(234, 247, 232)}});
+    return vertical(r, {{0, QColor(133, 209, 120)},
+                        {0.48, QColor(178, 226, 169)},
+                        {0.5, QColor(209, 238, 204)},
+                        {1, QColor(234, 247, 232)}});
 }
 
-QLinearGradient blueGradient(const QRectF& r)
+QLinearGradient blueGradient(const QRectF &r)
 {
-    return vertical(r, {{0, QColor(30, 87, 153)}, {0.5, QColor(41, 137, 216)},
-                        {0.51, QColor(32, 124, 202)}, {1, QColor(125, 185, 232)}});
+    return vertical(r, {{0, QColor(30, 87, 153)},
+                        {0.5, QColor(41, 137, 216)},
+                        {0.51, QColor(32, 124, 202)},
+                        {1, QColor(125, 185, 232)}});
 }
 
-QLinearGradient flatGradient(const QRectF& r, const QColor& c)
+QLinearGradient flatGradient(const QRectF &r, const QColor &c)
 {
     return vertical(r, {{0, c.lighter(125)}, {1, c}});
 }
 
 // --- drawing helpers ----------------------------------------------------------
 
-QPen roundPen(const QColor& c, qreal width)
+QPen roundPen(const QColor &c, qreal width)
 {
     return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void strokePath(QPainter& p, const QPainterPath& path, const QColor& c, qreal width)
+void strokePath(QPainter &p, const QPainterPath &path, const QColor &c, qreal width)
 {
     p.save();
     p.setBrush(Qt::NoBrush);
@@ -108,21 +118,19 @@ QFont boldFont(qreal pixelSize)
 }
 
 // The largest bold font, up to maxPixels, whose rendering of text fits box.
-QFont fittedFont(const QString& text, const QSizeF& box, qreal maxPixels)
+QFont fittedFont(const QString &text, const QSizeF &box, qreal maxPixels)
 {
     // Counted in half pixels: a fractional counter would gather rounding.
     for (int halfSteps = 0; maxPixels - halfSteps * 0.5 > 4; ++halfSteps) {
         QFont f = boldFont(maxPixels - halfSteps * 0.5);
-        const QRectF need = QFontMetricsF(f).boundingRect(QRectF(QPointF(0, 0), box),
-                                                          Qt::AlignCenter, text);
+        const QRectF need = QFontMetricsF(f).boundingRect(QRectF(QPointF(0, 0), box), Qt::AlignCenter, text);
         if (need.width() <= box.width() && need.height() <= box.height())
             return f;
     }
     return boldFont(4);
 }
 
-void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QColor& c,
-               qreal maxPixels)
+void drawLabel(QPainter &p, const QRectF &box, const QString &text, const QColor &c, qreal maxPixels)
 {
     p.save();
     p.setFont(fittedFont(text, box.size(), maxPixels));
@@ -133,7 +141,7 @@ void drawLabel(QPainter& p, const QRectF& box, const QString& text, const QColor
 
 // A trace through points given in unit coordinates (0..1, y upwards), placed in
 // the image with a margin that keeps the whole stroke inside.
-QPainterPath unitTrace(const std::vector<QPointF>& unitPoints, const QRectF& area)
+QPainterPath unitTrace(const std::vector<QPointF> &unitPoints, const QRectF &area)
 {
     QPainterPath path;
     for (size_t i = 0; i < unitPoints.size(); ++i) {
@@ -147,7 +155,7 @@ QPainterPath unitTrace(const std::vector<QPointF>& unitPoints, const QRectF& are
     return path;
 }
 
-std::vector<QPointF> sampled(const std::function<qreal(qreal)>& f, int samples)
+std::vector<QPointF> sampled(const std::function<qreal(qreal)> &f, int samples)
 {
     std::vector<QPointF> pts;
     for (int i = 0; i <= samples; ++i) {
@@ -159,14 +167,14 @@ std::vector<QPointF> sampled(const std::function<qreal(qreal)>& f, int samples)
 
 // Waveform pictures are shown shrunk into 27 x 32 icons: the stroke scales with
 // the picture so it stays about two pixels wide on the button.
-void drawWaveform(QPainter& p, const QSizeF& s, const std::vector<QPointF>& unitPoints)
+void drawWaveform(QPainter &p, const QSizeF &s, const std::vector<QPointF> &unitPoints)
 {
     const qreal width = s.width() * 0.07;
     const QRectF area = QRectF(QPointF(0, 0), s).adjusted(width, width, -width, -width);
     strokePath(p, unitTrace(unitPoints, area), accent, width);
 }
 
-QPainterPath gearPath(const QPointF& c, qreal outer, qreal inner, qreal hole, int teeth)
+QPainterPath gearPath(const QPointF &c, qreal outer, qreal inner, qreal hole, int teeth)
 {
     QPainterPath gear;
     const qreal step = 2 * M_PI / teeth;
@@ -182,8 +190,7 @@ QPainterPath gearPath(const QPointF& c, qreal outer, qreal inner, qreal hole, in
                 gear.lineTo(pt);
         }
         const qreal next = a + step - step * 0.22;
-        gear.arcTo(QRectF(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner),
-                   -qRadiansToDegrees(a + step * 0.22),
+        gear.arcTo(QRectF(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner), -qRadiansToDegrees(a + step * 0.22),
                    -qRadiansToDegrees(next - (a + step * 0.22)));
     }
     gear.closeSubpath();
@@ -192,7 +199,7 @@ QPainterPath gearPath(const QPointF& c, qreal outer, qreal inner, qreal hole, in
     return gear;
 }
 
-void drawGear(QPainter& p, const QSizeF& s, const QColor& body)
+void drawGear(QPainter &p, const QSizeF &s, const QColor &body)
 {
     const QPointF c(s.width() / 2, s.height() / 2);
     const qreal outer = qMin(s.width(), s.height()) / 2 - 0.5;
@@ -208,7 +215,7 @@ enum class Knob { Left, Middle, Right };
 // A pill-shaped toggle: unchecked (knob left, grey body, label on the right),
 // checked (knob right, green body, label on the left) and pressed (knob in the
 // middle, no label). The pill fills the image so it is the button's mask.
-void drawSwitch(QPainter& p, const QSizeF& s, Knob knob, const QString& label, bool enabled)
+void drawSwitch(QPainter &p, const QSizeF &s, Knob knob, const QString &label, bool enabled)
 {
     const QRectF body = QRectF(QPointF(0, 0), s).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = body.height() / 2;
@@ -247,7 +254,7 @@ void drawSwitch(QPainter& p, const QSizeF& s, Knob knob, const QString& label, b
 
 // --- run buttons, skip keys, arrows -------------------------------------------
 
-QPainterPath playTriangle(const QPointF& c, qreal size)
+QPainterPath playTriangle(const QPointF &c, qreal size)
 {
     QPainterPath t;
     t.moveTo(c.x() - size * 0.4, c.y() - size / 2);
@@ -259,7 +266,7 @@ QPainterPath playTriangle(const QPointF& c, qreal size)
 
 // The sweep and list run keys: a round body (their mask) with a play triangle
 // or a stop square; the pressed pictures sink the body and the symbol by 1 px.
-void drawRunButton(QPainter& p, const QSizeF& s, bool running, bool pressed)
+void drawRunButton(QPainter &p, const QSizeF &s, bool running, bool pressed)
 {
     const qreal d = qMin(s.width(), s.height()) - 1;
     const QRectF disc(s.width() / 2 - d / 2, s.height() / 2 - d / 2, d, d);
@@ -285,7 +292,7 @@ void drawRunButton(QPainter& p, const QSizeF& s, bool running, bool pressed)
 }
 
 // The list-stepping keys: a grey disc (their mask) carrying |< or >|.
-void drawSkipKey(QPainter& p, const QSizeF& s, bool forward)
+void drawSkipKey(QPainter &p, const QSizeF &s, bool forward)
 {
     const qreal d = qMin(s.width(), s.height()) - 1;
     const QRectF disc(s.width() / 2 - d / 2, s.height() / 2 - d / 2, d, d);
@@ -307,7 +314,7 @@ void drawSkipKey(QPainter& p, const QSizeF& s, bool forward)
 }
 
 // Mode arrows: a solid arrow, opaque only where the arrow is.
-void drawArrow(QPainter& p, const QSizeF& s, bool pointsLeft, const QColor& c)
+void drawArrow(QPainter &p, const QSizeF &s, bool pointsLeft, const QColor &c)
 {
     const qreal w = s.width() - 4, h = s.height() - 6;
     QPainterPath a;
@@ -335,7 +342,7 @@ void drawArrow(QPainter& p, const QSizeF& s, bool pointsLeft, const QColor& c)
 
 // The blue caption tab behind group titles: rounded top-left like the group
 // frames, its right end curving down to the bottom edge.
-void drawHeader(QPainter& p, const QSizeF& s)
+void drawHeader(QPainter &p, const QSizeF &s)
 {
     const qreal w = s.width(), h = s.height(), r = 9;
     QPainterPath tab;
@@ -352,7 +359,7 @@ void drawHeader(QPainter& p, const QSizeF& s)
 
 // --- small icons ---------------------------------------------------------------
 
-void drawPlug(QPainter& p, const QSizeF& s, bool joined)
+void drawPlug(QPainter &p, const QSizeF &s, bool joined)
 {
     const qreal w = s.width(), cy = s.height() / 2;
     const qreal gap = joined ? 0 : w * 0.16;
@@ -382,7 +389,7 @@ void drawPlug(QPainter& p, const QSizeF& s, bool joined)
     }
 }
 
-void drawPowerSymbol(QPainter& p, const QSizeF& s)
+void drawPowerSymbol(QPainter &p, const QSizeF &s)
 {
     const QPointF c(s.width() / 2, s.height() / 2);
     const qreal r = qMin(s.width(), s.height()) * 0.36;
@@ -394,7 +401,7 @@ void drawPowerSymbol(QPainter& p, const QSizeF& s)
     drawLabel(p, QRectF(c.x() - r * 0.75, c.y() + r * 0.05, r * 1.5, r * 0.75), "RF", ink, 12);
 }
 
-void drawSheet(QPainter& p, const QRectF& r, int lines)
+void drawSheet(QPainter &p, const QRectF &r, int lines)
 {
     p.setPen(QPen(accent, 1.2));
     p.setBrush(Qt::white);
@@ -406,14 +413,14 @@ void drawSheet(QPainter& p, const QRectF& r, int lines)
     }
 }
 
-void drawCross(QPainter& p, const QRectF& r, const QColor& c, qreal width)
+void drawCross(QPainter &p, const QRectF &r, const QColor &c, qreal width)
 {
     p.setPen(roundPen(c, width));
     p.drawLine(r.topLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomLeft());
 }
 
-void drawBackspace(QPainter& p, const QSizeF& s)
+void drawBackspace(QPainter &p, const QSizeF &s)
 {
     const qreal w = s.width() - 2, h = s.height() - 4;
     QPainterPath key;
@@ -430,7 +437,7 @@ void drawBackspace(QPainter& p, const QSizeF& s)
     drawCross(p, QRectF(cx - a, cy - a, 2 * a, 2 * a), ink, 2);
 }
 
-void drawLoop(QPainter& p, const QSizeF& s)
+void drawLoop(QPainter &p, const QSizeF &s)
 {
     const QRectF r = QRectF(QPointF(0, 0), s).adjusted(3, 5, -3, -5);
     const qreal pen = 2.2;
@@ -458,7 +465,7 @@ void drawLoop(QPainter& p, const QSizeF& s)
 }
 
 // Trigger-edge keys: the edge in ink with an arrow on it.
-void drawEdge(QPainter& p, const QSizeF& s, bool rising)
+void drawEdge(QPainter &p, const QSizeF &s, bool rising)
 {
     const qreal w = s.width(), h = s.height(), lo = h - 4, hi = 4, x = w / 2;
     QPainterPath trace;
@@ -478,7 +485,7 @@ void drawEdge(QPainter& p, const QSizeF& s, bool rising)
     p.drawPath(head);
 }
 
-void drawFolder(QPainter& p, const QSizeF& s)
+void drawFolder(QPainter &p, const QSizeF &s)
 {
     const qreal w = s.width(), h = s.height();
     const QColor amber(0xe8, 0xb6, 0x4c);
@@ -503,7 +510,7 @@ void drawFolder(QPainter& p, const QSizeF& s)
     p.drawPath(front);
 }
 
-void drawFloppy(QPainter& p, const QSizeF& s)
+void drawFloppy(QPainter &p, const QSizeF &s)
 {
     const QRectF r = QRectF(QPointF(0, 0), s).adjusted(2, 2, -2, -2);
     QPainterPath body;
@@ -522,11 +529,11 @@ void drawFloppy(QPainter& p, const QSizeF& s)
     p.setBrush(accent.darker(130));
     p.drawRect(QRectF(r.left() + r.width() * 0.55, r.top() + r.height() * 0.04, r.width() * 0.1, r.height() * 0.22));
     p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.5,
-                             r.width() * 0.7, r.height() * 0.44), 1.5, 1.5);
+    p.drawRoundedRect(
+        QRectF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.5, r.width() * 0.7, r.height() * 0.44), 1.5, 1.5);
 }
 
-void drawPin(QPainter& p, const QSizeF& s, bool pinned)
+void drawPin(QPainter &p, const QSizeF &s, bool pinned)
 {
     p.save();
     p.translate(s.width() / 2, s.height() / 2);
@@ -544,7 +551,7 @@ void drawPin(QPainter& p, const QSizeF& s, bool pinned)
     p.restore();
 }
 
-void drawThermometer(QPainter& p, const QSizeF& s)
+void drawThermometer(QPainter &p, const QSizeF &s)
 {
     const qreal w = s.width(), h = s.height();
     const qreal bulb = w * 0.42;
@@ -563,7 +570,7 @@ void drawThermometer(QPainter& p, const QSizeF& s)
     p.drawRect(QRectF(w / 2 - tube + 1.5, h * 0.35, 2 * tube - 3, bc.y() - h * 0.35));
 }
 
-void drawDevice(QPainter& p, const QSizeF& s)
+void drawDevice(QPainter &p, const QSizeF &s)
 {
     const QRectF box = QRectF(QPointF(0, 0), s).adjusted(1, 1, -1, -1);
     p.setPen(QPen(buttonBorder, 1));
@@ -585,7 +592,7 @@ void drawDevice(QPainter& p, const QSizeF& s)
     p.drawEllipse(rf, box.height() * 0.1, box.height() * 0.1);
 }
 
-void drawLogo(QPainter& p, const QSizeF& s)
+void drawLogo(QPainter &p, const QSizeF &s)
 {
     const QRectF r = QRectF(QPointF(0, 0), s).adjusted(1, 1, -1, -1);
     const qreal radius = r.width() * 0.2;
@@ -593,15 +600,15 @@ void drawLogo(QPainter& p, const QSizeF& s)
     p.setBrush(blueGradient(r));
     p.drawRoundedRect(r, radius, radius);
     std::vector<QPointF> sine = sampled([](qreal x) { return 0.5 + 0.45 * qSin(2 * M_PI * x); }, 48);
-    strokePath(p, unitTrace(sine, QRectF(r.left() + r.width() * 0.12, r.top() + r.height() * 0.12,
-                                         r.width() * 0.76, r.height() * 0.34)),
+    strokePath(p,
+               unitTrace(sine, QRectF(r.left() + r.width() * 0.12, r.top() + r.height() * 0.12, r.width() * 0.76,
+                                      r.height() * 0.34)),
                Qt::white, r.width() * 0.07);
-    drawLabel(p, QRectF(r.left() + r.width() * 0.08, r.top() + r.height() * 0.54, r.width() * 0.84,
-                        r.height() * 0.38),
+    drawLabel(p, QRectF(r.left() + r.width() * 0.08, r.top() + r.height() * 0.54, r.width() * 0.84, r.height() * 0.38),
               "ZUV", Qt::white, r.height() * 0.4);
 }
 
-void drawProfile(QPainter& p, const QSizeF& s)
+void drawProfile(QPainter &p, const QSizeF &s)
 {
     const qreal w = s.width(), h = s.height();
     // two cards: the one behind hints at several profiles
@@ -624,8 +631,7 @@ void drawProfile(QPainter& p, const QSizeF& s)
     }
 }
 
-void drawModulationIcon(QPainter& p, const QSizeF& s, const QString& label,
-                        const std::function<qreal(qreal)>& wave)
+void drawModulationIcon(QPainter &p, const QSizeF &s, const QString &label, const std::function<qreal(qreal)> &wave)
 {
     const qreal w = s.width(), h = s.height();
     drawLabel(p, QRectF(0, 0, w, h * 0.42), label, ink, h * 0.4);
@@ -647,7 +653,7 @@ std::vector<QPointF> noiseTrace(int points)
 
 // --- the catalogue --------------------------------------------------------------
 
-using Painter = std::function<void(QPainter&, const QSizeF&)>;
+using Painter = std::function<void(QPainter &, const QSizeF &)>;
 
 struct Picture
 {
@@ -656,28 +662,28 @@ struct Picture
     Painter draw;
 };
 
-Painter switchPicture(Knob knob, const QString& label, bool enabled = true)
+Painter switchPicture(Knob knob, const QString &label, bool enabled = true)
 {
-    return [=](QPainter& p, const QSizeF& s) { drawSwitch(p, s, knob, label, enabled); };
+    return [=](QPainter &p, const QSizeF &s) { drawSwitch(p, s, knob, label, enabled); };
 }
 
 Painter wavePicture(const std::vector<QPointF> &unitPoints)
 {
-    return [=](QPainter& p, const QSizeF& s) { drawWaveform(p, s, unitPoints); };
+    return [=](QPainter &p, const QSizeF &s) { drawWaveform(p, s, unitPoints); };
 }
 
-Painter arrowPicture(bool left, const QColor& c)
+Painter arrowPicture(bool left, const QColor &c)
 {
-    return [=](QPainter& p, const QSizeF& s) { drawArrow(p, s, left, c); };
+    return [=](QPainter &p, const QSizeF &s) { drawArrow(p, s, left, c); };
 }
 
 std::vector<Picture> catalogue()
 {
-    const QSize switchSize(87, 34);      // ROSC and the Int/Ext source switches
-    const QSize listSwitchSize(86, 34);  // List_is_Checked and power_toFrom_freq
-    const QSize runSize(65, 63);         // button_Sweep and button_List
-    const QSize arrowSize(31, 28);       // leftButton and rightButton of the trigger-point pop-up
-    const QSize edgeSize(25, 24);        // icon size of the trigger keys
+    const QSize switchSize(87, 34);     // ROSC and the Int/Ext source switches
+    const QSize listSwitchSize(86, 34); // List_is_Checked and power_toFrom_freq
+    const QSize runSize(65, 63);        // button_Sweep and button_List
+    const QSize arrowSize(31, 28);      // leftButton and rightButton of the trigger-point pop-up
+    const QSize edgeSize(25, 24);       // icon size of the trigger keys
     const QColor arrowIdle(0x8c, 0x9a, 0xa6), arrowHover(0x5a, 0xa8, 0xe4);
 
     return {
@@ -692,8 +698,9 @@ std::vector<Picture> catalogue()
         {"Int.png", switchSize, switchPicture(Knob::Left, "INT")},
         {"Int_Ref.png", switchSize, switchPicture(Knob::Left, "INT\nREF")},
         {"List.png", listSwitchSize, switchPicture(Knob::Right, "LIST")},
-        {"List_send.png", {90, 48},
-         [](QPainter& p, const QSizeF& s) {
+        {"List_send.png",
+         {90, 48},
+         [](QPainter &p, const QSizeF &s) {
              drawSheet(p, QRectF(3, 4, s.width() * 0.3, s.height() - 8), 4);
              QPainterPath arrow;
              const qreal y = s.height() / 2, x0 = s.width() * 0.38, x1 = s.width() * 0.6;
@@ -716,12 +723,13 @@ std::vector<Picture> catalogue()
         {"List_sweep.png", listSwitchSize, switchPicture(Knob::Middle, {})},
         {"Off.png", listSwitchSize, switchPicture(Knob::Left, "OFF")},
         {"Open1.png", {32, 32}, drawFolder},
-        {"Play.png", runSize, [](QPainter& p, const QSizeF& s) { drawRunButton(p, s, false, false); }},
-        {"Play_clicked.png", runSize, [](QPainter& p, const QSizeF& s) { drawRunButton(p, s, false, true); }},
+        {"Play.png", runSize, [](QPainter &p, const QSizeF &s) { drawRunButton(p, s, false, false); }},
+        {"Play_clicked.png", runSize, [](QPainter &p, const QSizeF &s) { drawRunButton(p, s, false, true); }},
         {"Power_sweep.png", listSwitchSize, switchPicture(Knob::Right, "POW")},
         {"Power_sweep_disabled.png", listSwitchSize, switchPicture(Knob::Right, "POW", false)},
-        {"RF_mask.png", {54, 54},
-         [](QPainter& p, const QSizeF& s) {
+        {"RF_mask.png",
+         {54, 54},
+         [](QPainter &p, const QSizeF &s) {
              // the whole round RF key reacts: an opaque disc of the key's size
              p.setPen(Qt::NoPen);
              p.setBrush(greyGradient(QRectF(QPointF(0, 0), s)));
@@ -730,13 +738,13 @@ std::vector<Picture> catalogue()
         {"RF_off.png", {42, 42}, drawPowerSymbol},
         {"Saw_neg.png", {102, 78}, wavePicture({{0, 0}, {0, 1}, {1, 0}})},
         {"Saw_pos.png", {102, 78}, wavePicture({{0, 0}, {1, 1}, {1, 0}})},
-        {"Sin.png", {264, 128},
-         wavePicture(sampled([](qreal x) { return 0.5 + 0.5 * qSin(2 * M_PI * x); }, 96))},
-        {"Stop.png", runSize, [](QPainter& p, const QSizeF& s) { drawRunButton(p, s, true, false); }},
-        {"Stop_clicked.png", runSize, [](QPainter& p, const QSizeF& s) { drawRunButton(p, s, true, true); }},
+        {"Sin.png", {264, 128}, wavePicture(sampled([](qreal x) { return 0.5 + 0.5 * qSin(2 * M_PI * x); }, 96))},
+        {"Stop.png", runSize, [](QPainter &p, const QSizeF &s) { drawRunButton(p, s, true, false); }},
+        {"Stop_clicked.png", runSize, [](QPainter &p, const QSizeF &s) { drawRunButton(p, s, true, true); }},
         {"Sweep.png", listSwitchSize, switchPicture(Knob::Left, "SWEEP")},
-        {"add.png", {20, 20},
-         [](QPainter& p, const QSizeF& s) {
+        {"add.png",
+         {20, 20},
+         [](QPainter &p, const QSizeF &s) {
              const QRectF r = QRectF(QPointF(0, 0), s).adjusted(1, 1, -1, -1);
              p.setPen(QPen(checkedBorder, 1));
              p.setBrush(vertical(r, {{0, QColor(110, 200, 95)}, {1, QColor(57, 150, 44)}}));
@@ -745,8 +753,9 @@ std::vector<Picture> catalogue()
              p.drawLine(QPointF(r.center().x(), r.top() + 4.5), QPointF(r.center().x(), r.bottom() - 4.5));
              p.drawLine(QPointF(r.left() + 4.5, r.center().y()), QPointF(r.right() - 4.5, r.center().y()));
          }},
-        {"am.png", {32, 32},
-         [](QPainter& p, const QSizeF& s) {
+        {"am.png",
+         {32, 32},
+         [](QPainter &p, const QSizeF &s) {
              drawModulationIcon(p, s, "AM", [](qreal x) {
                  return 0.5 + 0.5 * (0.55 + 0.45 * qSin(2 * M_PI * x)) * qSin(2 * M_PI * 6 * x);
              });
@@ -757,35 +766,39 @@ std::vector<Picture> catalogue()
         {"arrowRight.png", arrowSize, arrowPicture(false, arrowIdle)},
         {"arrowRightChecked.png", arrowSize, arrowPicture(false, accent)},
         {"arrowRightHover.png", arrowSize, arrowPicture(false, arrowHover)},
-        {"close.png", {17, 17},
-         [](QPainter& p, const QSizeF& s) {
+        {"close.png",
+         {17, 17},
+         [](QPainter &p, const QSizeF &s) {
              drawCross(p, QRectF(QPointF(0, 0), s).adjusted(3.5, 3.5, -3.5, -3.5), accent, 2.6);
          }},
-        {"clr_list.png", {31, 33},
-         [](QPainter& p, const QSizeF& s) {
+        {"clr_list.png",
+         {31, 33},
+         [](QPainter &p, const QSizeF &s) {
              drawSheet(p, QRectF(2, 2, s.width() * 0.68, s.height() - 4), 5);
              const QRectF x(s.width() * 0.55, s.height() * 0.55, s.width() * 0.36, s.width() * 0.36);
              drawCross(p, x, alarmRed, 3);
          }},
-        {"connect.png", {32, 32}, [](QPainter& p, const QSizeF& s) { drawPlug(p, s, true); }},
+        {"connect.png", {32, 32}, [](QPainter &p, const QSizeF &s) { drawPlug(p, s, true); }},
         {"cont2.png", edgeSize, drawLoop},
-        {"dc.png", {82, 53},
-         [](QPainter& p, const QSizeF& s) {
+        {"dc.png",
+         {82, 53},
+         [](QPainter &p, const QSizeF &s) {
              drawLabel(p, QRectF(QPointF(0, 0), s).adjusted(2, 2, -2, -2), "DC", accent, s.height());
          }},
         {"device.png", {64, 40}, drawDevice},
-        {"disconnect.png", {32, 32}, [](QPainter& p, const QSizeF& s) { drawPlug(p, s, false); }},
-        {"fm.png", {32, 32},
-         [](QPainter& p, const QSizeF& s) {
-             drawModulationIcon(p, s, "FM", [](qreal x) {
-                 return 0.5 + 0.5 * qSin(2 * M_PI * 4 * x + 3.0 * qSin(2 * M_PI * x));
-             });
+        {"disconnect.png", {32, 32}, [](QPainter &p, const QSizeF &s) { drawPlug(p, s, false); }},
+        {"fm.png",
+         {32, 32},
+         [](QPainter &p, const QSizeF &s) {
+             drawModulationIcon(p, s, "FM",
+                                [](qreal x) { return 0.5 + 0.5 * qSin(2 * M_PI * 4 * x + 3.0 * qSin(2 * M_PI * x)); });
          }},
         {"grad.png", {12, 32}, drawThermometer},
         {"header.png", {250, 30}, drawHeader},
         {"headerSmall.png", {160, 30}, drawHeader},
-        {"help.png", {25, 18},
-         [](QPainter& p, const QSizeF& s) {
+        {"help.png",
+         {25, 18},
+         [](QPainter &p, const QSizeF &s) {
              const qreal d = s.height() - 2;
              const QRectF disc(s.width() / 2 - d / 2, 1, d, d);
              p.setPen(QPen(accent.darker(130), 1));
@@ -794,34 +807,35 @@ std::vector<Picture> catalogue()
              drawLabel(p, disc.adjusted(2, 2, -2, -2), "?", Qt::white, d);
          }},
         {"logotip.png", {64, 64}, drawLogo},
-        {"media_skip_back.PNG", {30, 29}, [](QPainter& p, const QSizeF& s) { drawSkipKey(p, s, false); }},
-        {"media_skip_forward.png", {30, 29}, [](QPainter& p, const QSizeF& s) { drawSkipKey(p, s, true); }},
-        {"minimize.png", {17, 8},
-         [](QPainter& p, const QSizeF& s) {
+        {"media_skip_back.PNG", {30, 29}, [](QPainter &p, const QSizeF &s) { drawSkipKey(p, s, false); }},
+        {"media_skip_forward.png", {30, 29}, [](QPainter &p, const QSizeF &s) { drawSkipKey(p, s, true); }},
+        {"minimize.png",
+         {17, 8},
+         [](QPainter &p, const QSizeF &s) {
              p.setPen(roundPen(accent, 2.6));
              p.drawLine(QPointF(3.5, s.height() - 2.5), QPointF(s.width() - 3.5, s.height() - 2.5));
          }},
-        {"negative.png", edgeSize, [](QPainter& p, const QSizeF& s) { drawEdge(p, s, false); }},
-        {"pignon.png", {32, 32}, [](QPainter& p, const QSizeF& s) { drawGear(p, s, accent); }},
-        {"pin.png", {16, 17}, [](QPainter& p, const QSizeF& s) { drawPin(p, s, false); }},
-        {"pinout.png", {16, 17}, [](QPainter& p, const QSizeF& s) { drawPin(p, s, true); }},
-        {"pm.png", {32, 32},
-         [](QPainter& p, const QSizeF& s) {
-             drawModulationIcon(p, s, "PM", [](qreal x) {
-                 return 0.5 + 0.5 * qSin(2 * M_PI * 4 * x + (x > 0.5 ? M_PI : 0));
-             });
+        {"negative.png", edgeSize, [](QPainter &p, const QSizeF &s) { drawEdge(p, s, false); }},
+        {"pignon.png", {32, 32}, [](QPainter &p, const QSizeF &s) { drawGear(p, s, accent); }},
+        {"pin.png", {16, 17}, [](QPainter &p, const QSizeF &s) { drawPin(p, s, false); }},
+        {"pinout.png", {16, 17}, [](QPainter &p, const QSizeF &s) { drawPin(p, s, true); }},
+        {"pm.png",
+         {32, 32},
+         [](QPainter &p, const QSizeF &s) {
+             drawModulationIcon(p, s, "PM",
+                                [](qreal x) { return 0.5 + 0.5 * qSin(2 * M_PI * 4 * x + (x > 0.5 ? M_PI : 0)); });
          }},
-        {"positive.png", edgeSize, [](QPainter& p, const QSizeF& s) { drawEdge(p, s, true); }},
+        {"positive.png", edgeSize, [](QPainter &p, const QSizeF &s) { drawEdge(p, s, true); }},
         {"profile.png", {41, 41}, drawProfile},
         {"pulse.png", {101, 78}, wavePicture({{0, 0}, {0.25, 0}, {0.25, 1}, {0.75, 1}, {0.75, 0}, {1, 0}})},
         {"random.png", {92, 92}, wavePicture(noiseTrace(14))},
         {"save_icons_2.png", {32, 32}, drawFloppy},
-        {"setting.png", {25, 25}, [](QPainter& p, const QSizeF& s) { drawGear(p, s, QColor(0xf2, 0xf6, 0xfa)); }},
+        {"setting.png", {25, 25}, [](QPainter &p, const QSizeF &s) { drawGear(p, s, QColor(0xf2, 0xf6, 0xfa)); }},
         {"triangle.png", {102, 78}, wavePicture({{0, 0}, {0.5, 1}, {1, 0}})},
     };
 }
 
-QImage render(const Picture& picture)
+QImage render(const Picture &picture)
 {
     QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -833,7 +847,7 @@ QImage render(const Picture& picture)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-bool writeResourceFile(const QString& path, const std::vector<Picture>& pictures)
+bool writeResourceFile(const QString &path, const std::vector<Picture> &pictures)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
@@ -841,7 +855,7 @@ bool writeResourceFile(const QString& path, const std::vector<Picture>& pictures
     QTextStream out(&file);
     out << "<!DOCTYPE RCC>\n<!-- Written by tools/drawimages.cpp; redraw instead of editing. -->\n"
         << "<RCC version=\"1.0\">\n    <qresource prefix=\"/\">\n";
-    for (const Picture& picture : pictures)
+    for (const Picture &picture : pictures)
         out << "        <file>images/" << picture.name << "</file>\n";
     out << "    </qresource>\n</RCC>\n";
     return out.status() == QTextStream::Ok;
@@ -849,7 +863,7 @@ bool writeResourceFile(const QString& path, const std::vector<Picture>& pictures
 
 } // namespace
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     // Drawing needs fonts but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -867,7 +881,7 @@ int main(int argc, char* argv[])
     }
 
     const std::vector<Picture> pictures = catalogue();
-    for (const Picture& picture : pictures) {
+    for (const Picture &picture : pictures) {
         const QString path = resources.filePath("images/" + picture.name);
         if (!render(picture).save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

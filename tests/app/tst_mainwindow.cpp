@@ -159,13 +159,13 @@ void tst_MainWindow::formWidgets_data()
     row("title", "QLabel", {9, 0, 131, 28}, "Disconnected", true);
     row("open_list", "QPushButton", {10, 90, 210, 41}, "Sweep/List", true);
     row("open_mod", "QPushButton", {230, 90, 210, 41}, "Modulation", true);
-    row("label_AmPmFm", "QLabel", {338, 90, 51, 41},
-        "<html><head/><body><p align=\"center\"><br/></p></body></html>", true);
+    row("label_AmPmFm", "QLabel", {338, 90, 51, 41}, "<html><head/><body><p align=\"center\"><br/></p></body></html>",
+        true);
     row("key_pow", "QPushButton", {474, 50, 71, 31}, "dBm", true);
     row("key_FREQ", "QPushButton", {256, 50, 161, 31}, "Hz", true);
     row("open_button", "QPushButton", {60, 40, 41, 41}, "", true);
-    row("label_PULM", "QLabel", {389, 98, 39, 25},
-        "<html><head/><body><p align=\"center\"><br/></p></body></html>", true);
+    row("label_PULM", "QLabel", {389, 98, 39, 25}, "<html><head/><body><p align=\"center\"><br/></p></body></html>",
+        true);
     row("open_gener", "QPushButton", {452, 90, 210, 41}, "LF Generator", true);
     row("unlock_FREQ", "QLabel", {267, 60, 68, 18}, "unlock", false);
     row("OFF_MOD", "QLabel", {389, 100, 38, 21}, "OFF", true);
@@ -222,8 +222,9 @@ void tst_MainWindow::formLooksAndLengths()
 
     auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
     auto *power = child<QLineEdit>(window.get(), QStringLiteral("POW"));
-    QCOMPARE(frequency->styleSheet(),
-             QStringLiteral(".QLineEdit {\nborder: 3px solid #307cb7;\n   font-size: 32 px;\nborder-radius: 10px;\n}\n\n"));
+    QCOMPARE(
+        frequency->styleSheet(),
+        QStringLiteral(".QLineEdit {\nborder: 3px solid #307cb7;\n   font-size: 32 px;\nborder-radius: 10px;\n}\n\n"));
     // A restored 12 GHz ("12 000 000 000") fits the frequency field whole.
     QCOMPARE(frequency->maxLength(), 14);
     QCOMPARE(power->maxLength(), 4);
@@ -232,15 +233,16 @@ void tst_MainWindow::formLooksAndLengths()
     QVERIFY(!child<QPushButton>(window.get(), QStringLiteral("service"))->isEnabled());
 
     // open_list's caption padding is rewritten by pattern later on.
-    QVERIFY(child<QPushButton>(window.get(), QStringLiteral("open_list"))->styleSheet().contains(
-        QLatin1String("padding-left:-87")));
+    QVERIFY(child<QPushButton>(window.get(), QStringLiteral("open_list"))
+                ->styleSheet()
+                .contains(QLatin1String("padding-left:-87")));
 
     // Stacking: the frequency field lies over its unit key, "MAX" over the
     // power field, the state labels over their panel buttons.
     const QObjectList order = frame->children();
     auto above = [&](const char *upper, const char *lower) {
-        return order.indexOf(child(window.get(), QLatin1String(upper)))
-               > order.indexOf(child(window.get(), QLatin1String(lower)));
+        return order.indexOf(child(window.get(), QLatin1String(upper))) >
+               order.indexOf(child(window.get(), QLatin1String(lower)));
     };
     QVERIFY(above("FREQ", "key_FREQ"));
     QVERIFY(above("wgtMaxPow", "POW"));
@@ -261,8 +263,8 @@ void tst_MainWindow::panelsStartClosedAndNamed()
     }
     // The names the connection sequence and the colouring reach panels by.
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    for (const char *name : {"AM", "FM", "PM", "Pulse", "Box_modulation", "PULM_", "AM_", "FM_", "PM_",
-                             "line_period", "line_width", "line_FREQ_2", "Rect_Phase"})
+    for (const char *name : {"AM", "FM", "PM", "Pulse", "Box_modulation", "PULM_", "AM_", "FM_", "PM_", "line_period",
+                             "line_width", "line_FREQ_2", "Rect_Phase"})
         QVERIFY2(child(modulation, QLatin1String(name)), name);
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
     for (const char *name : {"FREQ", "VOLTAGE", "percent", "sine_select", "dc_select", "name_generator"})
@@ -276,12 +278,18 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("button");
-    QTest::newRow("OFF_MOD") << "OFF_MOD" << "open_mod";
-    QTest::newRow("label_AmPmFm") << "label_AmPmFm" << "open_mod";
-    QTest::newRow("OFF_GENER") << "OFF_GENER" << "open_gener";
-    QTest::newRow("gener_image") << "gener_image" << "open_gener";
-    QTest::newRow("OFF_List") << "OFF_List" << "open_list";
-    QTest::newRow("label_list") << "label_list" << "open_list";
+    QTest::newRow("OFF_MOD") << "OFF_MOD"
+                             << "open_mod";
+    QTest::newRow("label_AmPmFm") << "label_AmPmFm"
+                                  << "open_mod";
+    QTest::newRow("OFF_GENER") << "OFF_GENER"
+                               << "open_gener";
+    QTest::newRow("gener_image") << "gener_image"
+                                 << "open_gener";
+    QTest::newRow("OFF_List") << "OFF_List"
+                              << "open_list";
+    QTest::newRow("label_list") << "label_list"
+                                << "open_list";
 }
 
 void tst_MainWindow::labelsOnButtonsClickTheButtons()
@@ -303,8 +311,8 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 {
     resetBench(*bench, {});
     window = startWindowAfterSearch();
-    window->move(0, 0);  // the upper half: panels hang below
-    QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton);  // places them
+    window->move(0, 0); // the upper half: panels hang below
+    QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton); // places them
     auto *openList = child<QPushButton>(window.get(), QStringLiteral("open_list"));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
 
@@ -353,7 +361,7 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
     QTRY_VERIFY(modulation->isVisible() && !generatorPanel->isVisible());
     QVERIFY(openModulation->isChecked());
     QVERIFY(!openGenerator->isChecked());
-    QTRY_COMPARE(modulation->height(), 101);  // the header alone while every modulation is off
+    QTRY_COMPARE(modulation->height(), 101); // the header alone while every modulation is off
     QCOMPARE(modulation->x(), generatorPanel->x());
 }
 
@@ -384,13 +392,13 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    child<QPushButton>(window.get(), QStringLiteral("connect"))->click();  // switched off by the user
+    child<QPushButton>(window.get(), QStringLiteral("connect"))->click(); // switched off by the user
     QVERIFY(!window->instrumentConnected());
     bench->clearTranscript();
     window.reset();
     QVERIFY(received().isEmpty());
-    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                          + QStringLiteral("/Dorvel ZUV/last.xml")));
+    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                          QStringLiteral("/Dorvel ZUV/last.xml")));
 }
 
 void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
@@ -413,7 +421,7 @@ void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
     referenceField->setText(QStringLiteral("20 MHz"));
     emit referenceField->textEdited(referenceField->text());
     emit referenceField->editingFinished();
-    window.reset();  // saves "last"
+    window.reset(); // saves "last"
 
     window = startWindowAfterSearch();
     QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("20 MHz"));
@@ -435,7 +443,7 @@ void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
     send(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(window->pos(), QPoint(70, 50));
-    QCOMPARE(list->pos(), QPoint(70, 191));  // closed panels travel along too
+    QCOMPARE(list->pos(), QPoint(70, 191)); // closed panels travel along too
 
     // While an animation runs the window stays where it is.
     dragBlocked = true;
@@ -452,12 +460,24 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("grouped") << "FREQ" << "25000000" << "25 000 000";
-    QTest::newRow("above maximum") << "FREQ" << "99000000000" << "12 000 000 000";
-    QTest::newRow("below minimum") << "FREQ" << "1000" << "25 000 000";
-    QTest::newRow("frequency emptied") << "FREQ" << "" << "25 000 000";
-    QTest::newRow("power above maximum") << "POW" << "30" << "10";
-    QTest::newRow("power emptied") << "POW" << "" << "2";
+    QTest::newRow("grouped") << "FREQ"
+                             << "25000000"
+                             << "25 000 000";
+    QTest::newRow("above maximum") << "FREQ"
+                                   << "99000000000"
+                                   << "12 000 000 000";
+    QTest::newRow("below minimum") << "FREQ"
+                                   << "1000"
+                                   << "25 000 000";
+    QTest::newRow("frequency emptied") << "FREQ"
+                                       << ""
+                                       << "25 000 000";
+    QTest::newRow("power above maximum") << "POW"
+                                         << "30"
+                                         << "10";
+    QTest::newRow("power emptied") << "POW"
+                                   << ""
+                                   << "2";
 }
 
 void tst_MainWindow::frequencyAndPowerWhileDisconnected()
@@ -468,7 +488,7 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     resetBench(*bench, {});
     window = startWindowAfterSearch();
     auto *edit = child<QLineEdit>(window.get(), field);
-    edit->setFocus();  // the field's text when editing began is kept
+    edit->setFocus(); // the field's text when editing began is kept
     QTRY_VERIFY(edit->hasFocus());
     commit(edit, typed);
     QCOMPARE(edit->text(), shown);
@@ -487,34 +507,45 @@ void tst_MainWindow::cwCommandsWhileConnected_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("frequency clamped to the maximum, then the error queue")
-        << "FREQ=99 000 000 000"
-        << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "12 000 000 000";
+        << "FREQ=99 000 000 000" << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
+        << "12 000 000 000";
     QTest::newRow("frequency") << "FREQ=1 500 000 000"
-        << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "1 500 000 000";
-    QTest::newRow("frequency below the minimum") << "FREQ=1 000"
-        << Messages{"FREQ 25000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "25 000 000";
+                               << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
+                               << "1 500 000 000";
+    QTest::newRow("frequency below the minimum")
+        << "FREQ=1 000" << Messages{"FREQ 25000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
+        << "25 000 000";
     // The unit letter converts the value and commits the field at once.
-    QTest::newRow("frequency typed with a unit letter") << "type FREQ=1.5g"
-        << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "1 500 000 000";
-    QTest::newRow("frequency typed above the maximum") << "type FREQ=20g"
-        << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ" << "12 000 000 000";
-    QTest::newRow("power, no drain") << "POW=-12" << Messages{"POW -12.000000;POW?\n"} << "POW" << "-12";
+    QTest::newRow("frequency typed with a unit letter")
+        << "type FREQ=1.5g" << Messages{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
+        << "1 500 000 000";
+    QTest::newRow("frequency typed above the maximum")
+        << "type FREQ=20g" << Messages{"FREQ 12000000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
+        << "12 000 000 000";
+    QTest::newRow("power, no drain") << "POW=-12" << Messages{"POW -12.000000;POW?\n"} << "POW"
+                                     << "-12";
     QTest::newRow("power clamped to the minimum") << "POW=-99" << Messages{"POW -40.000000;POW?\n"} << "POW"
                                                   << "-40";
-    QTest::newRow("output on") << "click Output" << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n"} << "Output" << "";
-    QTest::newRow("output on and off")
-        << "click Output Output"
-        << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n", "OUTPut OFF\n", "SYSTem:ERRor?\n"} << "Output" << "";
-    QTest::newRow("external reference")
-        << "click ROSC"
-        << Messages{"ROSCillator:SOURce EXTernal\n", "SYSTem:ERRor?\n", "ROSC:EXT:FREQ 10 MHZ\n",
-                    "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}
-        << "key_ext_freq" << "10 MHz";
-    QTest::newRow("external, then internal reference")
-        << "click ROSC ROSC"
-        << Messages{"ROSCillator:SOURce EXTernal\n", "SYSTem:ERRor?\n", "ROSC:EXT:FREQ 10 MHZ\n",
-                    "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n", "ROSCillator:SOURce INTernal\n", "SYSTem:ERRor?\n"}
-        << "key_ext_freq" << "10 MHz";
+    QTest::newRow("output on") << "click Output" << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n"} << "Output"
+                               << "";
+    QTest::newRow("output on and off") << "click Output Output"
+                                       << Messages{"OUTPut ON\n", "SYSTem:ERRor?\n", "OUTPut OFF\n", "SYSTem:ERRor?\n"}
+                                       << "Output"
+                                       << "";
+    QTest::newRow("external reference") << "click ROSC"
+                                        << Messages{"ROSCillator:SOURce EXTernal\n", "SYSTem:ERRor?\n",
+                                                    "ROSC:EXT:FREQ 10 MHZ\n", "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}
+                                        << "key_ext_freq"
+                                        << "10 MHz";
+    QTest::newRow("external, then internal reference") << "click ROSC ROSC" << Messages{"ROSCillator:SOURce EXTernal\n",
+                                                                                        "SYSTem:ERRor?\n",
+                                                                                        "ROSC:EXT:FREQ 10 MHZ\n",
+                                                                                        "ROSC:EXT:FREQ?\n",
+                                                                                        "SYSTem:ERRor?\n",
+                                                                                        "ROSCillator:SOURce INTernal\n",
+                                                                                        "SYSTem:ERRor?\n"}
+                                                       << "key_ext_freq"
+                                                       << "10 MHz";
 }
 
 void tst_MainWindow::cwCommandsWhileConnected()
@@ -612,7 +643,7 @@ void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
     commit(frequency, QStringLiteral("30 000 000"));
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(frequencyBlinker->isRunning());
-    QVERIFY(unlockReference->isVisible());  // with the internal source too
+    QVERIFY(unlockReference->isVisible()); // with the internal source too
     QVERIFY(!referenceBlinker->isRunning());
     QTRY_VERIFY(!frequencyBlinker->isRunning());
 
@@ -638,21 +669,23 @@ void tst_MainWindow::keypadsOfTheFrontFields_data()
     QTest::addColumn<QString>("shown");
 
     const Messages frequencyEcho{"FREQ 1500000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"};
-    QTest::newRow("frequency in GHz") << "key_FREQ" << QStringList{"1", "point", "5", "ghz"} << frequencyEcho
-                                      << "FREQ" << "1 500 000 000";
+    QTest::newRow("frequency in GHz") << "key_FREQ" << QStringList{"1", "point", "5", "ghz"} << frequencyEcho << "FREQ"
+                                      << "1 500 000 000";
     QTest::newRow("frequency in Hz") << "key_FREQ" << QStringList{"3", "0", "0", "0", "0", "0", "0", "0", "hz"}
                                      << Messages{"FREQ 30000000.000000 Hz;FREQ?\n", "SYSTem:ERRor?\n"} << "FREQ"
                                      << "30 000 000";
     QTest::newRow("frequency left with Esc") << "key_FREQ" << QStringList{"7", "Esc"} << Messages{} << "FREQ"
                                              << "25 000 000";
-    QTest::newRow("power") << "key_pow" << QStringList{"1", "2", "minus", "dBm"}
-                           << Messages{"POW -12.000000;POW?\n"} << "POW" << "-12";
+    QTest::newRow("power") << "key_pow" << QStringList{"1", "2", "minus", "dBm"} << Messages{"POW -12.000000;POW?\n"}
+                           << "POW"
+                           << "-12";
     QTest::newRow("reference clamped to its maximum")
         << "key_ext_freq" << QStringList{"2", "5", "0", "dBm"}
         << Messages{"ROSC:EXT:FREQ 100 MHZ\n", "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"} << "key_ext_freq"
         << "100 MHz";
-    QTest::newRow("reference left with Esc") << "key_ext_freq" << QStringList{"3", "Esc"} << Messages{}
-                                             << "key_ext_freq" << "10 MHz";
+    QTest::newRow("reference left with Esc")
+        << "key_ext_freq" << QStringList{"3", "Esc"} << Messages{} << "key_ext_freq"
+        << "10 MHz";
 }
 
 void tst_MainWindow::keypadsOfTheFrontFields()
@@ -666,7 +699,7 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     if (opener == QLatin1String("key_ext_freq"))
-        child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();  // the external source
+        child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click(); // the external source
     bench->clearTranscript();
 
     child<QPushButton>(window.get(), opener)->click();
@@ -756,7 +789,7 @@ void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
     // The switch drains the error queue (the next read), then reads the
     // reference frequency's echo (the one after).
     QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), repliesSent() + 2));
-    lastEditText = QStringLiteral("25 000 000");  // the frequency field was edited last
+    lastEditText = QStringLiteral("25 000 000"); // the frequency field was edited last
     child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(child(window.get(), QStringLiteral("key_ext_freq"))->property("text").toString(),
@@ -786,7 +819,7 @@ void tst_MainWindow::referenceBeyondTheIntIsHeldAtTheMaximum()
     QCOMPARE(received(), (Messages{"ROSC:EXT:FREQ 100 MHZ\n", "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}));
     QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("100 MHz"));
 
-    window.reset();  // saves "last"
+    window.reset(); // saves "last"
     bench->clearTranscript();
     window = startWindowAfterSearch();
     QTRY_VERIFY(window->instrumentConnected());
@@ -826,18 +859,18 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
     auto length = [](const QWidget *panel, const char *name) {
         return panel->findChild<QLineEdit *>(QLatin1String(name))->maxLength();
     };
-    QCOMPARE(length(window.get(), "FREQ"), 13);  // "6 000 000 000"
-    QCOMPARE(length(window.get(), "POW"), 5);    // "-120" and one more
+    QCOMPARE(length(window.get(), "FREQ"), 13); // "6 000 000 000"
+    QCOMPARE(length(window.get(), "POW"), 5);   // "-120" and one more
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    QCOMPARE(length(generatorPanel, "FREQ"), 11);    // "1 000 000.0"
-    QCOMPARE(length(generatorPanel, "VOLTAGE"), 5);  // "3.000"
+    QCOMPARE(length(generatorPanel, "FREQ"), 11);   // "1 000 000.0"
+    QCOMPARE(length(generatorPanel, "VOLTAGE"), 5); // "3.000"
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     const int listTime = length(topLevelNamed(QStringLiteral("List")), "Time");
     QCOMPARE(listTime, 10);
     QCOMPARE(length(modulation, "line_period"), listTime);
     QCOMPARE(length(modulation, "line_width"), listTime);
-    QCOMPARE(length(modulation, "line_FREQ_2"), 11);  // "300.0000000"
-    QCOMPARE(length(modulation, "line_Phase_2"), 6);  // "12.000"
+    QCOMPARE(length(modulation, "line_FREQ_2"), 11); // "300.0000000"
+    QCOMPARE(length(modulation, "line_Phase_2"), 6); // "12.000"
 }
 
 // The service panel's DAC field takes whole numbers up to 100; emptied, it
@@ -863,13 +896,20 @@ void tst_MainWindow::frequencyBandSnap_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("below the gap") << "1 214 999 999" << "1 214 999 999";
-    QTest::newRow("lower half") << "1 300 000 000" << "1 214 999 999";
-    QTest::newRow("middle") << "1 442 500 000" << "1 214 999 999";
-    QTest::newRow("upper half") << "1 442 500 001" << "1 670 000 001";
-    QTest::newRow("top of the gap") << "1 670 000 000" << "1 670 000 001";
-    QTest::newRow("above the gap") << "1 670 000 001" << "1 670 000 001";
-    QTest::newRow("beyond 32 bits") << "3 000 000 000" << "3 000 000 000";
+    QTest::newRow("below the gap") << "1 214 999 999"
+                                   << "1 214 999 999";
+    QTest::newRow("lower half") << "1 300 000 000"
+                                << "1 214 999 999";
+    QTest::newRow("middle") << "1 442 500 000"
+                            << "1 214 999 999";
+    QTest::newRow("upper half") << "1 442 500 001"
+                                << "1 670 000 001";
+    QTest::newRow("top of the gap") << "1 670 000 000"
+                                    << "1 670 000 001";
+    QTest::newRow("above the gap") << "1 670 000 001"
+                                   << "1 670 000 001";
+    QTest::newRow("beyond 32 bits") << "3 000 000 000"
+                                    << "3 000 000 000";
 }
 
 void tst_MainWindow::frequencyBandSnap()
@@ -894,7 +934,7 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
     auto *powerKey = child<QPushButton>(window.get(), QStringLiteral("key_pow"));
     setMode->click();
     QWidget *question = topLevelNamed(QStringLiteral("WgtModePow"));
-    if (!question)  // a child window of the power field
+    if (!question) // a child window of the power field
         question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
     QTRY_VERIFY(question->isVisible());
@@ -983,10 +1023,10 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
     QTRY_VERIFY(!question->isVisible());
 
     QVERIFY(QMetaObject::invokeMethod(question, "open"));
-    QCOMPARE(question->windowModality(), Qt::NonModal);  // not QDialog's open()
+    QCOMPARE(question->windowModality(), Qt::NonModal); // not QDialog's open()
     QTRY_COMPARE(question->height(), question->maximumHeight());
     QVERIFY(QMetaObject::invokeMethod(question, "close"));
-    QVERIFY(question->isVisible());  // rolling up, not closed at once
+    QVERIFY(question->isVisible()); // rolling up, not closed at once
     QTRY_VERIFY(!question->isVisible());
 
     QVERIFY(received().isEmpty());

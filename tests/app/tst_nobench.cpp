@@ -40,8 +40,8 @@ void tst_NoBench::startsDisconnectedAndExits()
             QVERIFY2(!(widget->isVisible() && widget->windowTitle() == QLatin1String("Error")), "error window");
     }
     // The exit still saves the state for the next start.
-    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                          + QStringLiteral("/Dorvel ZUV/last.xml")));
+    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                          QStringLiteral("/Dorvel ZUV/last.xml")));
 }
 
 QTEST_MAIN(tst_NoBench)

@@ -33,8 +33,8 @@ const Messages exitSequence = {"*RST\n", "MEM:MSC ON\n"};
 
 bool lastProfileSaved()
 {
-    return QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                         + QStringLiteral("/Dorvel ZUV/last.xml"));
+    return QFile::exists(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                         QStringLiteral("/Dorvel ZUV/last.xml"));
 }
 
 // The program's windows still on screen or merely alive (the side panels
@@ -90,18 +90,30 @@ void tst_Teardown::cleanup()
 
 void tst_Teardown::destroyedWithFocusInAField_data()
 {
-    QTest::addColumn<QString>("windowName");  // the top-level window that holds the field
-    QTest::addColumn<QString>("opener");      // the main window's button that opens it, if any
+    QTest::addColumn<QString>("windowName"); // the top-level window that holds the field
+    QTest::addColumn<QString>("opener");     // the main window's button that opens it, if any
     QTest::addColumn<QString>("fieldName");
 
-    QTest::newRow("main window") << "MainWindow" << "" << "FREQ";
-    QTest::newRow("modulation") << "Modulation_" << "open_mod" << "line_Ampl_1";
-    QTest::newRow("LF generator") << "Generator" << "open_gener" << "VOLTAGE";
+    QTest::newRow("main window") << "MainWindow"
+                                 << ""
+                                 << "FREQ";
+    QTest::newRow("modulation") << "Modulation_"
+                                << "open_mod"
+                                << "line_Ampl_1";
+    QTest::newRow("LF generator") << "Generator"
+                                  << "open_gener"
+                                  << "VOLTAGE";
     // Nothing in the program shows the service panel; it is shown directly,
     // as its opening slide would.
-    QTest::newRow("service") << "service" << "" << "REF_OSC";
-    QTest::newRow("sweep/list") << "List" << "open_list" << "Start";
-    QTest::newRow("profile drop-down") << "openSaveProfile" << "open_button" << "state";
+    QTest::newRow("service") << "service"
+                             << ""
+                             << "REF_OSC";
+    QTest::newRow("sweep/list") << "List"
+                                << "open_list"
+                                << "Start";
+    QTest::newRow("profile drop-down") << "openSaveProfile"
+                                       << "open_button"
+                                       << "state";
 }
 
 void tst_Teardown::destroyedWithFocusInAField()

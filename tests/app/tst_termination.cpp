@@ -26,8 +26,7 @@ const QString instanceSlot = QStringLiteral("/Settings/one");
 
 QString lastProfilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/Dorvel ZUV/last.xml");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV/last.xml");
 }
 
 // The instance slot as the program has last written it.
@@ -65,7 +64,7 @@ private:
 
 void tst_Termination::initTestCase()
 {
-    createTestBench(bench);  // the program finds the bench through the environment it inherits
+    createTestBench(bench); // the program finds the bench through the environment it inherits
 }
 
 void tst_Termination::init()

@@ -62,8 +62,8 @@ void dragOn(QWidget *target, QPoint from, QPoint to)
 // all of those reports.
 bool displayCaughtUp()
 {
-    QWidget probe(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                               | Qt::WindowDoesNotAcceptFocus);
+    QWidget probe(nullptr,
+                  Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
     probe.setAttribute(Qt::WA_ShowWithoutActivating);
     probe.setGeometry(0, 0, 1, 1);
     probe.show();
@@ -77,11 +77,17 @@ QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::Wi
 
 // The titles that carry the program copy's colour: the main window's, then
 // the panels' (panel object name / label name).
-const QStringList titleLabels = {
-    "MainWindow/title",       "service/title",
-    "Modulation_/titleModulation", "Modulation_/titlePulse", "Modulation_/titleAM", "Modulation_/titlePM",
-    "Modulation_/titleFM",    "Generator/name_generator",
-    "List/title_Sweep_List",  "List/title_Sweep",       "List/titleList"};
+const QStringList titleLabels = {"MainWindow/title",
+                                 "service/title",
+                                 "Modulation_/titleModulation",
+                                 "Modulation_/titlePulse",
+                                 "Modulation_/titleAM",
+                                 "Modulation_/titlePM",
+                                 "Modulation_/titleFM",
+                                 "Generator/name_generator",
+                                 "List/title_Sweep_List",
+                                 "List/title_Sweep",
+                                 "List/titleList"};
 
 QLabel *titleLabel(const QString &path)
 {
@@ -222,15 +228,23 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge_data()
     QTest::addColumn<bool>("below");
     QTest::addColumn<bool>("rightAligned");
 
-    QTest::newRow("List, upper left") << QPoint(100, 100) << "List" << "open_list" << true << false;
-    QTest::newRow("List, upper right") << QPoint(800, 100) << "List" << "open_list" << true << true;
-    QTest::newRow("List, lower left") << QPoint(100, 900) << "List" << "open_list" << false << false;
-    QTest::newRow("List, lower right") << QPoint(800, 900) << "List" << "open_list" << false << true;
-    QTest::newRow("LF generator, lower right") << QPoint(800, 900) << "Generator" << "open_gener" << false << true;
-    QTest::newRow("modulation, upper right") << QPoint(800, 100) << "Modulation_" << "open_mod" << true << true;
+    QTest::newRow("List, upper left") << QPoint(100, 100) << "List"
+                                      << "open_list" << true << false;
+    QTest::newRow("List, upper right") << QPoint(800, 100) << "List"
+                                       << "open_list" << true << true;
+    QTest::newRow("List, lower left") << QPoint(100, 900) << "List"
+                                      << "open_list" << false << false;
+    QTest::newRow("List, lower right") << QPoint(800, 900) << "List"
+                                       << "open_list" << false << true;
+    QTest::newRow("LF generator, lower right") << QPoint(800, 900) << "Generator"
+                                               << "open_gener" << false << true;
+    QTest::newRow("modulation, upper right") << QPoint(800, 100) << "Modulation_"
+                                             << "open_mod" << true << true;
     // The window is 141 high: its centre lies half a pixel off the middle.
-    QTest::newRow("centre just above the middle") << QPoint(100, 529) << "List" << "open_list" << true << false;
-    QTest::newRow("centre just below the middle") << QPoint(100, 530) << "List" << "open_list" << false << false;
+    QTest::newRow("centre just above the middle") << QPoint(100, 529) << "List"
+                                                  << "open_list" << true << false;
+    QTest::newRow("centre just below the middle") << QPoint(100, 530) << "List"
+                                                  << "open_list" << false << false;
 }
 
 void tst_WindowHandling::panelOpensAtTheWindowsEdge()
@@ -291,7 +305,8 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
         return below ? panel->y() == frame().bottom() + 1 : panel->geometry().bottom() + 1 == frame().y();
     };
 
-    const QStringList order = listFirst ? QStringList{"open_list", "open_gener"} : QStringList{"open_gener", "open_list"};
+    const QStringList order =
+        listFirst ? QStringList{"open_list", "open_gener"} : QStringList{"open_gener", "open_list"};
     for (const QString &name : order) {
         button(name)->click();
         QTRY_VERIFY(!dragBlocked);
@@ -366,7 +381,7 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     const int serviceHeight = qobject_cast<service *>(servicePanel)->baseSize().height();
     QVERIFY(serviceHeight > 0);
     QPushButton *serviceButton = button(QStringLiteral("service"));
-    serviceButton->setEnabled(true);  // the form keeps it hidden and disabled
+    serviceButton->setEnabled(true); // the form keeps it hidden and disabled
 
     button(QStringLiteral("open_list"))->click();
     QTRY_VERIFY(!dragBlocked);
@@ -403,7 +418,7 @@ void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
 
     const int sweepHeight = list->height();
-    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();  // the point list instead of the sweep
+    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click(); // the point list instead of the sweep
     QTRY_VERIFY(!dragBlocked && list->height() != sweepHeight);
     QTRY_COMPARE(list->geometry().bottom() + 1, 900);
 
@@ -419,7 +434,7 @@ void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
 void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop_data()
 {
     QTest::addColumn<QPoint>("position");
-    QTest::addColumn<QRect>("expected");  // x and width are not checked
+    QTest::addColumn<QRect>("expected"); // x and width are not checked
     QTest::newRow("below the window") << QPoint(100, 400) << QRect(0, 541, 0, 1200 - 541);
     QTest::newRow("above the window") << QPoint(100, 900) << QRect(0, 0, 0, 900);
 }
@@ -559,7 +574,7 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
     QCOMPARE(window->pos(), QPoint(100, 100) + by);
     QCOMPARE(modulation->pos(), modulationAt + by);
     QCOMPARE(list->pos(), listAt + by);
-    QCOMPARE(generatorPanel->pos(), generatorAt);  // closed: stays
+    QCOMPARE(generatorPanel->pos(), generatorAt); // closed: stays
     sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->pos(), listAt + by);
@@ -571,10 +586,9 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel_data()
 {
     QTest::addColumn<QString>("panelName");
     QTest::addColumn<QString>("handleName");
-    const QStringList handles = {"List/List_Sweep",   "List/title_Sweep_List", "List/List__",
-                                 "List/titleList",    "List/Sweep__",          "List/title_Sweep",
-                                 "Generator/AM",      "Generator/name_generator",
-                                 "service/AM",        "service/title"};
+    const QStringList handles = {"List/List_Sweep", "List/title_Sweep_List", "List/List__",  "List/titleList",
+                                 "List/Sweep__",    "List/title_Sweep",      "Generator/AM", "Generator/name_generator",
+                                 "service/AM",      "service/title"};
     for (const QString &path : handles)
         QTest::newRow(qPrintable(path)) << path.section(QLatin1Char('/'), 0, 0) << path.section(QLatin1Char('/'), 1);
 }
@@ -653,10 +667,12 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     const QRect listPlace = list->geometry();
     const QList<QWidget *> windows = {window.get(), list, topLevelNamed(QStringLiteral("Modulation_")),
-                                      topLevelNamed(QStringLiteral("Generator")), topLevelNamed(QStringLiteral("service"))};
+                                      topLevelNamed(QStringLiteral("Generator")),
+                                      topLevelNamed(QStringLiteral("service"))};
     QPushButton *pin = button(QStringLiteral("pushButton_3"));
     auto showsIcon = [pin](const char *resource) {
-        return pin->icon().pixmap(QSize(16, 16)).toImage() == QIcon(QLatin1String(resource)).pixmap(QSize(16, 16)).toImage();
+        return pin->icon().pixmap(QSize(16, 16)).toImage() ==
+               QIcon(QLatin1String(resource)).pixmap(QSize(16, 16)).toImage();
     };
 
     for (const bool onTop : {true, false}) {
@@ -768,12 +784,12 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
         QTRY_VERIFY2(!titleLabel(path)->text().isEmpty(), qPrintable(path));
 
     pops.popped.clear();
-    button(QStringLiteral("connect"))->click();  // the user switches off
+    button(QStringLiteral("connect"))->click(); // the user switches off
     QVERIFY(!window->instrumentConnected());
     for (const QString &path : titleLabels)
         QCOMPARE(textColour(titleLabel(path)), QColor(Qt::white));
-    QCOMPARE(pops.popped, (std::set<QString>{"MainWindow/title", "Modulation_/titleModulation",
-                                              "Modulation_/titlePulse"}));
+    QCOMPARE(pops.popped,
+             (std::set<QString>{"MainWindow/title", "Modulation_/titleModulation", "Modulation_/titlePulse"}));
     qApp->removeEventFilter(&pops);
 }
 
@@ -801,16 +817,18 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
     QTRY_VERIFY(offGenerator->isHidden() && !offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), off);
-    const QImage generatorIcon = child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
+    const QImage generatorIcon =
+        child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
     QVERIFY(!generatorIcon.isNull());
 
     button(QStringLiteral("connect"))->click();
     QVERIFY(!window->instrumentConnected());
-    QVERIFY(offGenerator->isHidden());  // still switched on
+    QVERIFY(offGenerator->isHidden()); // still switched on
     for (const char *name : {"open_list", "open_mod", "open_gener"})
         QCOMPARE(textColour(button(QLatin1String(name)), QPalette::ButtonText), off);
     // The icon's pixels turned from dark blue to black.
-    const QImage blackIcon = child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
+    const QImage blackIcon =
+        child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
     bool sawBlue = false;
     bool sawBlack = false;
     for (int y = 0; y < generatorIcon.height(); ++y) {

@@ -24,18 +24,17 @@ private slots:
 
 namespace {
 
-void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons held)
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
-}  // namespace
+} // namespace
 
 void DialogsTest::draggedByTheBackground_data()
 {
-    QTest::addColumn<bool>("about");  // else the firmware dialog
+    QTest::addColumn<bool>("about"); // else the firmware dialog
     QTest::addColumn<QString>("background");
     QTest::newRow("About") << true << "frame";
     QTest::newRow("firmware update") << false << "FirmwareCentralWgt";

@@ -132,7 +132,7 @@ void tst_FirmwareBench::answered()
     QCOMPARE(received(), expected);
     QCOMPARE(update.count(), expected.size());
     if (!expected.isEmpty()) {
-        window.reset();  // the bench stores the instrument's state at the session's end
+        window.reset(); // the bench stores the instrument's state at the session's end
         QVERIFY(bench->state(serial, QStringLiteral("bootloader")).toBool());
     }
 }

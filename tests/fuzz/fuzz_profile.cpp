@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application = new QApplication(*argc, *argv);
-    setTimeScale(0);  // the pauses after clicks last a millisecond
+    setTimeScale(0); // the pauses after clicks last a millisecond
     windows = new Windows;
     folder = new QTemporaryDir;
     return 0;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The first byte chooses the point count the table reply is read with.
     const int count = size > 0 ? int(data[0]) - 8 : 0;
     const std::string bytes(reinterpret_cast<const char *>(data), size);
-    const char *reply = bytes.c_str();  // ends at the first zero, as a read buffer does
+    const char *reply = bytes.c_str(); // ends at the first zero, as a read buffer does
 
     parseFreqReply(reply);
     parseFreqReplyMhz(reply);

@@ -34,8 +34,7 @@ ViStatus formatWith(QByteArray *out, const char *format, ...)
 
 // What C's printf writes for the same format and arguments; the library
 // must write the same wherever it accepts a format that C defines.
-template <typename... Args>
-void checkAgainstC(const std::string &format, const QByteArray &written, Args... args)
+template <typename... Args> void checkAgainstC(const std::string &format, const QByteArray &written, Args... args)
 {
     const int length = std::snprintf(nullptr, 0, format.c_str(), args...);
     if (length < 0)
@@ -44,8 +43,8 @@ void checkAgainstC(const std::string &format, const QByteArray &written, Args...
     std::snprintf(expected.data(), expected.size(), format.c_str(), args...);
     expected.resize(size_t(length));
     if (QByteArray::fromStdString(expected) != written) {
-        std::fprintf(stderr, "format \"%s\" wrote \"%s\", C writes \"%s\"\n", format.c_str(),
-                     written.constData(), expected.c_str());
+        std::fprintf(stderr, "format \"%s\" wrote \"%s\", C writes \"%s\"\n", format.c_str(), written.constData(),
+                     expected.c_str());
         std::abort();
     }
 }
@@ -61,8 +60,7 @@ ViStatus formatChecked(QByteArray *out, const std::string &format, bool definedB
 
 // One conversion's '*' values come first, then its own argument.
 template <typename T>
-ViStatus formatOne(QByteArray *out, const std::string &format, bool definedByC, const std::vector<int> &stars,
-                   T value)
+ViStatus formatOne(QByteArray *out, const std::string &format, bool definedByC, const std::vector<int> &stars, T value)
 {
     switch (stars.size()) {
     case 0:

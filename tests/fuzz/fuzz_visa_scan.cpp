@@ -23,9 +23,9 @@ class FuzzedResponse : public ResponseBuffer
 {
 public:
     FuzzedResponse(std::string bytes, std::vector<size_t> pieces)
-        : bytes(std::move(bytes)), pieces(std::move(pieces))
-    {
-    }
+        : bytes(std::move(bytes)),
+          pieces(std::move(pieces))
+    {}
 
     ViStatus fill() override
     {
@@ -62,8 +62,7 @@ ViStatus scanWith(ResponseBuffer &input, const char *format, ...)
 
 // One value of the conversion's own type, on the heap so that a byte
 // written beyond it is reported.
-template <typename T>
-void scanInto(ResponseBuffer &response, const std::string &format)
+template <typename T> void scanInto(ResponseBuffer &response, const std::string &format)
 {
     const auto value = std::make_unique<T>();
     scanWith(response, format.c_str(), value.get());
@@ -74,24 +73,24 @@ enum class Target { None, Bytes, Char, Int, Long, LongLong, Short, SignedChar, F
 
 struct Conversion
 {
-    const char *format;  // "%*" with a width where the format has "%*"
+    const char *format; // "%*" with a width where the format has "%*"
     Target target;
-    bool sized;          // the format takes the destination's size as its width
+    bool sized; // the format takes the destination's size as its width
 };
 
 const Conversion conversionTable[] = {
-    {"%T", Target::Bytes, false},     {"%t", Target::Bytes, false},      {"%T", Target::Bytes, true},
-    {"%t", Target::Bytes, true},      {"%*T", Target::None, false},      {"%*T", Target::None, true},
-    {"%s", Target::Bytes, false},     {"%s", Target::Bytes, true},       {"%*s", Target::None, false},
-    {"%c", Target::Char, false},      {"%*c", Target::None, false},      {"%d", Target::Int, false},
-    {"%i", Target::Int, false},       {"%u", Target::Int, false},        {"%x", Target::Int, false},
-    {"%o", Target::Int, false},       {"%ld", Target::Long, false},      {"%lld", Target::LongLong, false},
-    {"%hd", Target::Short, false},    {"%hhd", Target::SignedChar, false}, {"%*d", Target::None, false},
-    {"%f", Target::Float, false},     {"%lf", Target::Double, false},    {"%Lf", Target::LongDouble, false},
-    {"%e", Target::Float, false},     {"%g", Target::Float, false},      {"%le", Target::Double, false},
-    {"%*lf", Target::None, false},    {"%d", Target::Int, true},         {"%lf", Target::Double, true},
-    {",", Target::None, false},       {";", Target::None, false},        {" ", Target::None, false},
-    {"%%", Target::None, false},      {"\n", Target::None, false},
+    {"%T", Target::Bytes, false},  {"%t", Target::Bytes, false},        {"%T", Target::Bytes, true},
+    {"%t", Target::Bytes, true},   {"%*T", Target::None, false},        {"%*T", Target::None, true},
+    {"%s", Target::Bytes, false},  {"%s", Target::Bytes, true},         {"%*s", Target::None, false},
+    {"%c", Target::Char, false},   {"%*c", Target::None, false},        {"%d", Target::Int, false},
+    {"%i", Target::Int, false},    {"%u", Target::Int, false},          {"%x", Target::Int, false},
+    {"%o", Target::Int, false},    {"%ld", Target::Long, false},        {"%lld", Target::LongLong, false},
+    {"%hd", Target::Short, false}, {"%hhd", Target::SignedChar, false}, {"%*d", Target::None, false},
+    {"%f", Target::Float, false},  {"%lf", Target::Double, false},      {"%Lf", Target::LongDouble, false},
+    {"%e", Target::Float, false},  {"%g", Target::Float, false},        {"%le", Target::Double, false},
+    {"%*lf", Target::None, false}, {"%d", Target::Int, true},           {"%lf", Target::Double, true},
+    {",", Target::None, false},    {";", Target::None, false},          {" ", Target::None, false},
+    {"%%", Target::None, false},   {"\n", Target::None, false},
 };
 
 // The format with the width spliced in after '%' (and '*').

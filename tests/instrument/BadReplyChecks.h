@@ -32,8 +32,8 @@ inline void checkFieldsShowNumbers(const QWidget *mainWindow)
         {"MainWindow", {"FREQ", "POW"}},
         {"List", {"Start", "Stop", "Freq_Pow", "Step", "Time"}},
         {"Modulation_",
-         {"line_period", "line_width", "line_Ampl_1", "line_Ampl_2", "percentLine_Ampl", "line_FREQ_1",
-          "line_FREQ_2", "percentLine_FREQ", "line_Phase_1", "line_Phase_2", "percentLine_Phase"}},
+         {"line_period", "line_width", "line_Ampl_1", "line_Ampl_2", "percentLine_Ampl", "line_FREQ_1", "line_FREQ_2",
+          "percentLine_FREQ", "line_Phase_1", "line_Phase_2", "percentLine_Phase"}},
         {"Generator", {"FREQ", "VOLTAGE", "percent"}},
     };
     for (const auto &windowFields : valueFields) {
@@ -43,8 +43,7 @@ inline void checkFieldsShowNumbers(const QWidget *mainWindow)
         for (const QString &name : windowFields.second) {
             auto *field = child<QLineEdit>(owner, name);
             QVERIFY2(field, qPrintable(name));
-            QVERIFY2(isNumberText(field->text()),
-                     qPrintable(windowFields.first + "." + name + ": " + field->text()));
+            QVERIFY2(isNumberText(field->text()), qPrintable(windowFields.first + "." + name + ": " + field->text()));
         }
     }
 }

@@ -73,12 +73,12 @@ QWidget *tst_BadEchoes::windowNamed(const QString &name) const
 
 void tst_BadEchoes::echoReplies_data()
 {
-    QTest::addColumn<QString>("query");     // whose echo is answered badly
-    QTest::addColumn<QString>("action");    // "window.field=text" committed, or "window:button" clicked
-    QTest::addColumn<QByteArray>("sent");   // how the exchange that the echo answers begins
-    QTest::addColumn<QString>("shown");     // "window.field" showing the echo
+    QTest::addColumn<QString>("query");   // whose echo is answered badly
+    QTest::addColumn<QString>("action");  // "window.field=text" committed, or "window:button" clicked
+    QTest::addColumn<QByteArray>("sent"); // how the exchange that the echo answers begins
+    QTest::addColumn<QString>("shown");   // "window.field" showing the echo
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("answered");     // else a failed reply
+    QTest::addColumn<bool>("answered"); // else a failed reply
 
     struct Echo
     {
@@ -98,15 +98,14 @@ void tst_BadEchoes::echoReplies_data()
          "Modulation_.percentLine_Ampl"},
         {"FM?", "Modulation_.line_FREQ_2=100", "FM 100.000000 Hz;FM?\n", "Modulation_.line_FREQ_2"},
         {"PM?", "Modulation_.line_Phase_2=5", "PM 5.000000;PM?\n", "Modulation_.line_Phase_2"},
-        {"PULM:INT:PER?", "Modulation_.line_period=20", "PULM:INT:PER 20.000000 U;PER?\n",
-         "Modulation_.line_period"},
+        {"PULM:INT:PER?", "Modulation_.line_period=20", "PULM:INT:PER 20.000000 U;PER?\n", "Modulation_.line_period"},
         {"LFO:FUNC:FREQ?", "Generator:sine_select", "LFO:FUNC:FREQ ", "Generator.FREQ"},
         {"LFO:AMPL?", "Generator:sine_select", "LFO:AMPLitude ", "Generator.VOLTAGE"},
         {"LFO:FUNC:SHAP:SQU:DUTY?", "Generator:rectangle_select", "LFO:FUNC:SHAP:SQU:DUTY ", "Generator.percent"},
     };
     for (const Echo &echo : echoes) {
-        for (const QByteArray &bad : {QByteArray("nan"), QByteArray("inf"), QByteArray("abc"), QByteArray(),
-                                      QByteArray(200, '7')}) {
+        for (const QByteArray &bad :
+             {QByteArray("nan"), QByteArray("inf"), QByteArray("abc"), QByteArray(), QByteArray(200, '7')}) {
             QTest::addRow("%s answered %s", echo.query, qPrintable(rowName(bad)))
                 << echo.query << echo.action << echo.sent << echo.shown << bad << false;
         }
@@ -139,8 +138,8 @@ void tst_BadEchoes::echoReplies()
         QVERIFY(shownField);
     }
     if (action.contains('=')) {
-        auto *field = child<QLineEdit>(windowNamed(action.section('.', 0, 0)),
-                                       action.section('.', 1).section('=', 0, 0));
+        auto *field =
+            child<QLineEdit>(windowNamed(action.section('.', 0, 0)), action.section('.', 1).section('=', 0, 0));
         QVERIFY(field);
         field->setText(action.section('=', 1));
         emit field->editingFinished();
@@ -152,7 +151,8 @@ void tst_BadEchoes::echoReplies()
 
     // The exchange went out with the value the field was clamped to.
     const Messages got = bench->received(serial);
-    const bool exchanged = std::any_of(got.cbegin(), got.cend(), [&](const QByteArray &m) { return m.startsWith(sent); });
+    const bool exchanged =
+        std::any_of(got.cbegin(), got.cend(), [&](const QByteArray &m) { return m.startsWith(sent); });
     QVERIFY2(exchanged, qPrintable(QString::fromLatin1(got.join(" | "))));
 
     // A failed reply ends the connection and leaves the field with the text

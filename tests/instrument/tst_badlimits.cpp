@@ -74,10 +74,24 @@ constexpr int sweepDwellIndex = 18;
 // The 19 limits a record holds, in the order of the table above.
 QVector<double> limitValues(const DeviceLimits &record)
 {
-    return {double(record.frequency), record.power, double(record.pulsePeriod), double(record.pulseWidth),
-            record.amDepth, record.amRate, double(record.amDuty), record.fmDeviation, record.fmRate,
-            double(record.fmDuty), record.pmDeviation, record.pmRate, double(record.pmDuty), double(record.lfDuty),
-            record.lfAmplitude, record.lfFrequency, double(record.refFrequency), double(record.listPoints),
+    return {double(record.frequency),
+            record.power,
+            double(record.pulsePeriod),
+            double(record.pulseWidth),
+            record.amDepth,
+            record.amRate,
+            double(record.amDuty),
+            record.fmDeviation,
+            record.fmRate,
+            double(record.fmDuty),
+            record.pmDeviation,
+            record.pmRate,
+            double(record.pmDuty),
+            double(record.lfDuty),
+            record.lfAmplitude,
+            record.lfFrequency,
+            double(record.refFrequency),
+            double(record.listPoints),
             double(record.sweepDwell)};
 }
 
@@ -133,8 +147,8 @@ double sentNumber(const QByteArray &message)
     return message.split(' ').value(1).split(';').value(0).toDouble();
 }
 
-const QList<QByteArray> badReplies = {"nan", "inf", "-inf", "1e308", "abc", "", QByteArray(90, '9'),
-                                      QByteArray(200, '7')};
+const QList<QByteArray> badReplies = {
+    "nan", "inf", "-inf", "1e308", "abc", "", QByteArray(90, '9'), QByteArray(200, '7')};
 
 } // namespace
 
@@ -191,7 +205,7 @@ void tst_BadLimits::setBenchLimits()
 void tst_BadLimits::limitReplies_data()
 {
     QTest::addColumn<QStringList>("overrides");
-    QTest::addColumn<QVector<QByteArray>>("maxReplies");  // what each limit's queries answer
+    QTest::addColumn<QVector<QByteArray>>("maxReplies"); // what each limit's queries answer
     QTest::addColumn<QVector<QByteArray>>("minReplies");
 
     QVector<QByteArray> ownMax, ownMin;
@@ -249,10 +263,12 @@ void tst_BadLimits::limitReplies()
             expectedMax = fallbackMax;
             expectedMin = fallbackMin;
         }
-        QVERIFY2(inForceMax.at(i) == expectedMax,
-                 qPrintable(QString("%1 MAX: %2, not %3").arg(limits[i].header).arg(inForceMax.at(i)).arg(expectedMax)));
-        QVERIFY2(inForceMin.at(i) == expectedMin,
-                 qPrintable(QString("%1 MIN: %2, not %3").arg(limits[i].header).arg(inForceMin.at(i)).arg(expectedMin)));
+        QVERIFY2(
+            inForceMax.at(i) == expectedMax,
+            qPrintable(QString("%1 MAX: %2, not %3").arg(limits[i].header).arg(inForceMax.at(i)).arg(expectedMax)));
+        QVERIFY2(
+            inForceMin.at(i) == expectedMin,
+            qPrintable(QString("%1 MIN: %2, not %3").arg(limits[i].header).arg(inForceMin.at(i)).arg(expectedMin)));
     }
 
     // What the connection sent lies within the built-in limits.

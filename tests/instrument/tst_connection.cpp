@@ -25,9 +25,9 @@
 
 namespace {
 
-using ConnectionSequence::Messages;
 using ConnectionSequence::identification;
 using ConnectionSequence::limitQueries;
+using ConnectionSequence::Messages;
 
 const QString refusal = QStringLiteral(
     "Software version is not compatible with this version of ZUV firmware. \n Please use ZUV 2.3 software or lower.");
@@ -172,8 +172,7 @@ void tst_Connection::normalRoad()
     window.reset();
     QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"*RST\n", "MEM:MSC ON\n"}}));
     // The instrument kept the frequency the field shows.
-    QCOMPARE(bench->state(QStringLiteral("000123"), QStringLiteral("frequency")).toLongLong(),
-             frequency.toLongLong());
+    QCOMPARE(bench->state(QStringLiteral("000123"), QStringLiteral("frequency")).toLongLong(), frequency.toLongLong());
     settingsStore.sync();
     QCOMPARE(settingsStore.value(QStringLiteral("/Settings/one")).toString(), QString());
 }
@@ -249,8 +248,7 @@ void tst_Connection::firmwareCheck()
     if (!accepted) {
         QVERIFY(error->findChild<QLabel *>());
         QCOMPARE(error->findChild<QLabel *>()->text(), refusal);
-        QCOMPARE(sessions(QStringLiteral("000123")),
-                 QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
+        QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
         return;
     }
@@ -394,9 +392,9 @@ void tst_Connection::lateReplyIsDropped()
     for (const TranscriptEntry &entry : bench->transcript())
         exchanged.append({entry.toInstrument, entry.message});
     QCOMPARE(exchanged, (QList<QPair<bool, QByteArray>>{{true, "FREQ 2000000000.000000 Hz;FREQ?\n"},
-                                                         {false, "2000000000\n"},
-                                                         {true, "SYSTem:ERRor?\n"},
-                                                         {false, "0,\"No error\"\n"}}));
+                                                        {false, "2000000000\n"},
+                                                        {true, "SYSTem:ERRor?\n"},
+                                                        {false, "0,\"No error\"\n"}}));
 }
 
 void tst_Connection::deviceList_data()
@@ -406,12 +404,12 @@ void tst_Connection::deviceList_data()
     QTest::addColumn<QStringList>("captions");
 
     const QStringList three = {"000201", "000202", "000203"};
-    QTest::newRow("three instruments in one row") << three << QString() << QStringList(
-        {"ZUV-12\n000201", "ZUV-12\n000202", "ZUV-12\n000203"});
-    QTest::newRow("one held by another copy") << three << "ZUV-12 (000202)" << QStringList(
-        {"ZUV-12\n000201", "ZUV-12\n000203"});
-    QTest::newRow("the only free one is taken at once") << QStringList({"000201", "000202"}) << "ZUV-12 (000201)"
-                                                        << QStringList({"ZUV-12\n000202"});
+    QTest::newRow("three instruments in one row")
+        << three << QString() << QStringList({"ZUV-12\n000201", "ZUV-12\n000202", "ZUV-12\n000203"});
+    QTest::newRow("one held by another copy")
+        << three << "ZUV-12 (000202)" << QStringList({"ZUV-12\n000201", "ZUV-12\n000203"});
+    QTest::newRow("the only free one is taken at once")
+        << QStringList({"000201", "000202"}) << "ZUV-12 (000201)" << QStringList({"ZUV-12\n000202"});
 }
 
 void tst_Connection::deviceList()
@@ -424,7 +422,7 @@ void tst_Connection::deviceList()
     for (const QString &serial : serials)
         devices.append(instrument(serial));
     resetBench(*bench, devices);
-    QWidget holder;  // a window that carries an instrument's title, as a copy holding it does
+    QWidget holder; // a window that carries an instrument's title, as a copy holding it does
     if (!heldElsewhere.isEmpty()) {
         holder.setWindowTitle(heldElsewhere);
         holder.show();
@@ -443,7 +441,8 @@ void tst_Connection::deviceList()
         // A single instrument is connected without showing the list.
         QVERIFY(!list);
         QVERIFY(window->instrumentConnected());
-        QCOMPARE(window->windowTitle(), QString(captions.first()).replace(QLatin1Char('\n'), QStringLiteral(" (")) + ')');
+        QCOMPARE(window->windowTitle(),
+                 QString(captions.first()).replace(QLatin1Char('\n'), QStringLiteral(" (")) + ')');
         return;
     }
     QVERIFY(list);
@@ -466,7 +465,7 @@ void tst_Connection::deviceListGrid()
     QSignalSpy addresses(&list, &GuiListZUV::sendAddress);
     list.clearList();
     list.createButton(QStringLiteral("USB0::1::INSTR"), QStringLiteral("ZUV-12\n000001"));
-    QVERIFY(!list.isVisible());  // one instrument never shows the list
+    QVERIFY(!list.isVisible()); // one instrument never shows the list
     for (int i = 2; i <= 4; ++i)
         list.createButton(QStringLiteral("USB0::%1::INSTR").arg(i), QStringLiteral("ZUV-12\n00000%1").arg(i));
     QVERIFY(list.isVisible());
@@ -500,15 +499,27 @@ void tst_Connection::searchFilter_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("windowTitle");  // empty: the instrument is not listed
+    QTest::addColumn<QString>("windowTitle"); // empty: the instrument is not listed
 
-    QTest::newRow("model in lower case") << "modelAttr" << "zuv12" << "zuv12 (000123)";
-    QTest::newRow("other model") << "modelAttr" << "XG-3" << "";
-    QTest::newRow("other manufacturer") << "manufacturerAttr" << "Acme" << "";
-    QTest::newRow("empty serial number") << "serialAttr" << "" << "";
+    QTest::newRow("model in lower case") << "modelAttr"
+                                         << "zuv12"
+                                         << "zuv12 (000123)";
+    QTest::newRow("other model") << "modelAttr"
+                                 << "XG-3"
+                                 << "";
+    QTest::newRow("other manufacturer") << "manufacturerAttr"
+                                        << "Acme"
+                                        << "";
+    QTest::newRow("empty serial number") << "serialAttr"
+                                         << ""
+                                         << "";
     // A failed attribute read excludes nothing; its text stays empty.
-    QTest::newRow("manufacturer read fails") << "attrFails" << "manufacturer" << "ZUV-12 (000123)";
-    QTest::newRow("serial read fails") << "attrFails" << "serial" << "ZUV-12 ()";
+    QTest::newRow("manufacturer read fails") << "attrFails"
+                                             << "manufacturer"
+                                             << "ZUV-12 (000123)";
+    QTest::newRow("serial read fails") << "attrFails"
+                                       << "serial"
+                                       << "ZUV-12 ()";
 }
 
 void tst_Connection::searchFilter()
@@ -532,8 +543,8 @@ void tst_Connection::composedCommandIsCutAtNonLatin1()
     bench->clearTranscript();
     // Composed commands go out as Latin-1; a character without a Latin-1
     // form ends the text.
-    const QString echo = window->sendAndQuery(QStringLiteral("ROSC:EXT:FREQ 20 MHZ\n\u20ac;ROSC:EXT:FREQ 30 MHZ\n"), "ROSC:EXT:FREQ?\n",
-                                              KindReference);
+    const QString echo = window->sendAndQuery(QStringLiteral("ROSC:EXT:FREQ 20 MHZ\n\u20ac;ROSC:EXT:FREQ 30 MHZ\n"),
+                                              "ROSC:EXT:FREQ?\n", KindReference);
     QCOMPARE(sessions(QStringLiteral("000123")).value(0).mid(0, 2),
              Messages({"ROSC:EXT:FREQ 20 MHZ\n", "ROSC:EXT:FREQ?\n"}));
     QCOMPARE(echo, QStringLiteral("20"));
@@ -590,7 +601,7 @@ void tst_Connection::staleSlotIsTakenOver()
 
 void tst_Connection::slotColours_data()
 {
-    QTest::addColumn<int>("held");  // slots held by other copies' windows
+    QTest::addColumn<int>("held"); // slots held by other copies' windows
     QTest::addColumn<QColor>("colour");
 
     QTest::newRow("first") << 0 << QColor(Qt::white);
@@ -620,8 +631,9 @@ void tst_Connection::slotColours()
     QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     for (int i = 0; i < 4; ++i) {
-        const QString expected = i < held ? QStringLiteral("ZUV-12 (00090%1)").arg(i)
-                                 : i == held ? QStringLiteral("ZUV-12 (000123)") : QString();
+        const QString expected = i < held    ? QStringLiteral("ZUV-12 (00090%1)").arg(i)
+                                 : i == held ? QStringLiteral("ZUV-12 (000123)")
+                                             : QString();
         QCOMPARE(store.value(QLatin1String(keys[i])).toString(), expected);
     }
 }

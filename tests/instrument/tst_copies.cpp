@@ -42,8 +42,8 @@ QString windowTitle(Display *display, Window window)
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
     QString title;
-    const bool read = XGetWindowProperty(display, window, netWmName, 0, 4096, False, utf8, &type,
-                                         &format, &count, &remaining, &data) == Success;
+    const bool read = XGetWindowProperty(display, window, netWmName, 0, 4096, False, utf8, &type, &format, &count,
+                                         &remaining, &data) == Success;
     if (read && type == utf8 && format == 8 && data)
         title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
     if (data)

@@ -103,8 +103,7 @@ void BenchTest::plugAndUnplugChangeOnlyTheUsbFolder()
     QVERIFY(bench.instrument(serial).attached);
     QCOMPARE(bench.state(serial, QStringLiteral("bootloader")).toBool(), false); // firmware runs again
     // No temporary file is left beside usb/.
-    QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("transcript.log")});
+    QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("transcript.log")});
     QVERIFY(!bench.plug(QStringLiteral("nosuch")));
 }
 
@@ -131,7 +130,8 @@ void BenchTest::massStorageStateChoosesTheProductId()
     device.serial = QStringLiteral("000500");
     device.productId = productId;
     QVERIFY(bench.addInstrument(device));
-    QCOMPARE(bench.state(device.serial, QStringLiteral("massStorage")).toBool(), (productId.toInt(nullptr, 16) & 1) == 0);
+    QCOMPARE(bench.state(device.serial, QStringLiteral("massStorage")).toBool(),
+             (productId.toInt(nullptr, 16) & 1) == 0);
     QVERIFY(bench.setState(device.serial, QStringLiteral("massStorage"), massStorage));
     QCOMPARE(bench.instrument(device.serial).productId, shown);
     QVERIFY(fileContent(bench.usbFile(device.serial)).contains("product=" + shown.toLatin1() + "\n"));

@@ -21,8 +21,7 @@ QVariantList numbers(std::initializer_list<double> values)
     return list;
 }
 
-template<typename List, typename Value>
-List repeated(int count, const Value &value)
+template <typename List, typename Value> List repeated(int count, const Value &value)
 {
     List list;
     for (int i = 0; i < count; ++i)
@@ -33,8 +32,8 @@ List repeated(int count, const Value &value)
 QVariantMap allSwitchedOn()
 {
     QVariantMap s;
-    for (const char *key : {"output", "boost", "amState", "fmState", "pmState", "pulseState", "lfoState",
-                            "initContinuous", "initiated"})
+    for (const char *key :
+         {"output", "boost", "amState", "fmState", "pmState", "pulseState", "lfoState", "initContinuous", "initiated"})
         s[key] = true;
     s["roscSource"] = "EXT";
     s["pulseSource"] = "EXT";
@@ -85,8 +84,7 @@ void InstrumentModelTest::execute_data()
 
     // Set and echo: one compound message, one reply line.
     QTest::newRow("frequency echo in Hz")
-        << QVariantMap()
-        << Exchange{{"FREQ 25000000.000000 Hz;FREQ?\n", "25000000\n"}, {drain, noError}}
+        << QVariantMap() << Exchange{{"FREQ 25000000.000000 Hz;FREQ?\n", "25000000\n"}, {drain, noError}}
         << QVariantMap{{"frequency", 25000000}};
     QTest::newRow("frequency with a unit, rounded to 1 Hz")
         << QVariantMap() << Exchange{{"FREQ 2.5000000004 GHZ;FREQ?\n", "2500000000\n"}}
@@ -100,15 +98,14 @@ void InstrumentModelTest::execute_data()
     QTest::newRow("power") << QVariantMap() << Exchange{{"POW -10.000000;POW?\n", "-10\n"}}
                            << QVariantMap{{"power", -10.0}};
     QTest::newRow("relative headers after ';'")
-        << QVariantMap()
-        << Exchange{{"PULM:INT:PER 20.000000 U;PER?\n", "20 us\n"},
-                    {"PULM:INT:PWID 2.500000 U;PWID?\n", "2.5 us\n"},
-                    {"LFO:AMPLitude 1.500000;AMPLitude?\n", "1.5\n"},
-                    {"LFO:FUNC:SHAP:SQU:DUTY 30.000000;DUTY?\n", "30\n"},
-                    {"LFO:FUNC:FREQ 1000.500000 Hz;FREQ?\n", "1000.5\n"},
-                    {drain, noError}}
-        << QVariantMap{{"pulsePeriod", 20.0}, {"pulseWidth", 2.5}, {"lfoAmplitude", 1.5}, {"lfoDuty", 30.0},
-                       {"lfoFrequency", 1000.5}, {"frequency", 1000000000}};
+        << QVariantMap() << Exchange{{"PULM:INT:PER 20.000000 U;PER?\n", "20 us\n"},
+                                     {"PULM:INT:PWID 2.500000 U;PWID?\n", "2.5 us\n"},
+                                     {"LFO:AMPLitude 1.500000;AMPLitude?\n", "1.5\n"},
+                                     {"LFO:FUNC:SHAP:SQU:DUTY 30.000000;DUTY?\n", "30\n"},
+                                     {"LFO:FUNC:FREQ 1000.500000 Hz;FREQ?\n", "1000.5\n"},
+                                     {drain, noError}}
+        << QVariantMap{{"pulsePeriod", 20.0}, {"pulseWidth", 2.5},      {"lfoAmplitude", 1.5},
+                       {"lfoDuty", 30.0},     {"lfoFrequency", 1000.5}, {"frequency", 1000000000}};
     QTest::newRow("a leading ':' starts at the root, common commands keep the path")
         << QVariantMap()
         << Exchange{{"PULM:INT:PER 5 U;:FREQ?\n", "1000000000\n"}, {"PULM:INT:PER 7 U;*OPC;PWID 3 U\n", none}}
@@ -154,24 +151,18 @@ void InstrumentModelTest::execute_data()
                     {"FREQ:MODE LIST\n", none},
                     {"POW:MODE SWE\n", none},
                     {drain, noError}}
-        << QVariantMap{{"roscSource", "EXT"}, {"output", true}, {"boost", true}, {"amState", true},
-                       {"fmState", true}, {"pulseState", true}, {"pulseSource", "EXT"}, {"pmShape", "RAMP"},
-                       {"pmRamp", "NEG"}, {"lfoState", true}, {"lfoShape", "DC"}, {"sweepDwell", 1e-05},
-                       {"trigSource", "EXT"}, {"trigSlope", "NEG"}, {"listMode", "MAN"},
-                       {"initContinuous", true}, {"freqMode", "LIST"}, {"powMode", "SWE"}};
+        << QVariantMap{{"roscSource", "EXT"}, {"output", true},     {"boost", true},        {"amState", true},
+                       {"fmState", true},     {"pulseState", true}, {"pulseSource", "EXT"}, {"pmShape", "RAMP"},
+                       {"pmRamp", "NEG"},     {"lfoState", true},   {"lfoShape", "DC"},     {"sweepDwell", 1e-05},
+                       {"trigSource", "EXT"}, {"trigSlope", "NEG"}, {"listMode", "MAN"},    {"initContinuous", true},
+                       {"freqMode", "LIST"},  {"powMode", "SWE"}};
     QTest::newRow("sweep parameters as the program composes them")
         << QVariantMap()
-        << Exchange{{"SWEep:POINts 1001\n", none},
-                    {drain, "-222,\"Data out of range\"\n"},
-                    {drain, noError},
-                    {"FREQ:START 25000000\n", none},
-                    {"FREQ:STOP 3000000000\n", none},
-                    {"POW:START -10\n", none},
-                    {"POW:STOP 5\n", none},
-                    {"SWEep:DWELl 0.0001\n", none},
-                    {drain, noError}}
+        << Exchange{{"SWEep:POINts 1001\n", none},   {drain, "-222,\"Data out of range\"\n"}, {drain, noError},
+                    {"FREQ:START 25000000\n", none}, {"FREQ:STOP 3000000000\n", none},        {"POW:START -10\n", none},
+                    {"POW:STOP 5\n", none},          {"SWEep:DWELl 0.0001\n", none},          {drain, noError}}
         << QVariantMap{{"sweepPoints", 601}, {"freqStart", 25000000}, {"freqStop", 3000000000LL},
-                       {"powStart", -10.0}, {"powStop", 5.0}, {"sweepDwell", 0.0001}};
+                       {"powStart", -10.0},  {"powStop", 5.0},        {"sweepDwell", 0.0001}};
 
     // Errors
     QTest::newRow("unknown header: -113, the rest of the message is not run")
@@ -213,7 +204,8 @@ void InstrumentModelTest::execute_data()
     QTest::newRow("the queue overflows into -350")
         << QVariantMap{{"errorQueue", repeated<QStringList>(19, "-100,\"Command error\"")}}
         << Exchange{{"X1\n", none}, {"X2\n", none}, {"SYST:ERR:COUN?\n", "20\n"}}
-        << QVariantMap{{"errorQueue", repeated<QStringList>(19, "-100,\"Command error\"") << "-350,\"Queue overflow\""}};
+        << QVariantMap{
+               {"errorQueue", repeated<QStringList>(19, "-100,\"Command error\"") << "-350,\"Queue overflow\""}};
     QTest::newRow("329 once per drain, after the other errors")
         << QVariantMap{{"freqUnlocked", true}, {"errorQueue", QStringList{"-222,\"Data out of range\""}}}
         << Exchange{{drain, "-222,\"Data out of range\"\n"},
@@ -239,9 +231,9 @@ void InstrumentModelTest::execute_data()
 
     // Canned replies, for the reply forms a real instrument may use
     QTest::newRow("canned replies answer their query in any form, the setting still works")
-        << QVariantMap{{"replyOverrides", QStringList{"FREQ?=1.5 GHZ", "PULM:INT:PER?=5 MS", "FREQ? MAX=12 GHZ",
-                                                      "MEM:TABLE:POINt:ALL?=1000000 -0.5 2.5MHZ",
-                                                      "LFO:AMPL?=500 mV", "not a query=x"}}}
+        << QVariantMap{{"replyOverrides",
+                        QStringList{"FREQ?=1.5 GHZ", "PULM:INT:PER?=5 MS", "FREQ? MAX=12 GHZ",
+                                    "MEM:TABLE:POINt:ALL?=1000000 -0.5 2.5MHZ", "LFO:AMPL?=500 mV", "not a query=x"}}}
         << Exchange{{"FREQ 25000000.000000 Hz;FREQ?\n", "1.5 GHZ\n"},
                     {"FREQuency:CW?;:POW?\n", "1.5 GHZ;0\n"},
                     {"FREQ? max\n", "12 GHZ\n"},
@@ -256,35 +248,34 @@ void InstrumentModelTest::execute_data()
     // Reset and persistent modes
     QTest::newRow("*RST switches everything off")
         << allSwitchedOn() << Exchange{{"*RST\n", none}}
-        << QVariantMap{{"output", false}, {"boost", false}, {"amState", false}, {"fmState", false},
-                       {"pmState", false}, {"pulseState", false}, {"lfoState", false},
-                       {"initContinuous", false}, {"initiated", false}, {"roscSource", "INT"},
-                       {"pulseSource", "INT"}, {"freqMode", "FIX"}, {"powMode", "FIX"}, {"trigSource", "IMM"}};
+        << QVariantMap{{"output", false},    {"boost", false},      {"amState", false},     {"fmState", false},
+                       {"pmState", false},   {"pulseState", false}, {"lfoState", false},    {"initContinuous", false},
+                       {"initiated", false}, {"roscSource", "INT"}, {"pulseSource", "INT"}, {"freqMode", "FIX"},
+                       {"powMode", "FIX"},   {"trigSource", "IMM"}};
     QTest::newRow("*RST keeps the mass-storage flag, which MEM:MSC switches")
         << QVariantMap{{"massStorage", true}}
-        << Exchange{{"*RST\n", none}, {"MEM:MSC?\n", "ON\n"}, {"MEM:MSC OFF\n", none}, {"MEM:MSC?\n", "OFF\n"},
-                    {"*RST\n", none}, {"MEM:MSC ON\n", none}}
+        << Exchange{{"*RST\n", none},        {"MEM:MSC?\n", "ON\n"}, {"MEM:MSC OFF\n", none},
+                    {"MEM:MSC?\n", "OFF\n"}, {"*RST\n", none},       {"MEM:MSC ON\n", none}}
         << QVariantMap{{"massStorage", true}};
     QTest::newRow("the bootloader answers nothing")
-        << QVariantMap()
-        << Exchange{{"MEM:REPROGRAM\n", none}, {"*IDN?\n", none}, {"*OPC?", none}}
+        << QVariantMap() << Exchange{{"MEM:REPROGRAM\n", none}, {"*IDN?\n", none}, {"*OPC?", none}}
         << QVariantMap{{"bootloader", true}};
 
     // Point lists
-    QTest::newRow("first block replaces, :ADD appends")
-        << QVariantMap{{"listFreq", numbers({1e9, 2e9, 3e9})}}
-        << Exchange{{"LIST:FREQ 25000000Hz,1000000000Hz\n", none},
-                    {"*OPC?", "1\n"},
-                    {"LIST:FREQ:ADD 2000000000Hz\n", none},
-                    {"*OPC?", "1\n"},
-                    {"LIST:POW -10,-5\n", none},
-                    {"LIST:POW:ADD 3\n", none},
-                    {"LIST:DWEL 0.001,0.0001\n", none},
-                    {"LIST:DWEL:ADD 2.5\n", none},
-                    {drain, noError},
-                    {"LIST:DWEL:POIN?\n", "3\n"}}
-        << QVariantMap{{"listFreq", numbers({25e6, 1e9, 2e9})}, {"listPow", numbers({-10, -5, 3})},
-                       {"listDwel", numbers({0.001, 0.0001, 2.5})}};
+    QTest::newRow("first block replaces, :ADD appends") << QVariantMap{{"listFreq", numbers({1e9, 2e9, 3e9})}}
+                                                        << Exchange{{"LIST:FREQ 25000000Hz,1000000000Hz\n", none},
+                                                                    {"*OPC?", "1\n"},
+                                                                    {"LIST:FREQ:ADD 2000000000Hz\n", none},
+                                                                    {"*OPC?", "1\n"},
+                                                                    {"LIST:POW -10,-5\n", none},
+                                                                    {"LIST:POW:ADD 3\n", none},
+                                                                    {"LIST:DWEL 0.001,0.0001\n", none},
+                                                                    {"LIST:DWEL:ADD 2.5\n", none},
+                                                                    {drain, noError},
+                                                                    {"LIST:DWEL:POIN?\n", "3\n"}}
+                                                        << QVariantMap{{"listFreq", numbers({25e6, 1e9, 2e9})},
+                                                                       {"listPow", numbers({-10, -5, 3})},
+                                                                       {"listDwel", numbers({0.001, 0.0001, 2.5})}};
     QTest::newRow("list values clamped, a list never grows past its limit")
         << QVariantMap{{"listPointsMax", 3}}
         << Exchange{{"LIST:POW -50,20\n", none},
@@ -296,16 +287,11 @@ void InstrumentModelTest::execute_data()
         << QVariantMap{{"listPow", numbers({-40, 10})}};
     QTest::newRow("list stepping and triggering")
         << QVariantMap{{"listFreq", numbers({1e9, 2e9, 3e9})}}
-        << Exchange{{"LIST:MAN 1\n", none},
-                    {"FREQ:MODE LIST\n", none},
-                    {"INIT:IMM\n", none},
-                    {"*TRG\n", none},
-                    {"LIST:MAN UP\n", none},
-                    {"LIST:MAN UP\n", none},
-                    {"LIST:MAN UP\n", none},
-                    {"LIST:MAN DOWN\n", none},
-                    {"LIST:MAN?\n", "2\n"},
-                    {"LIST:MAN 3\n", none},
+        << Exchange{{"LIST:MAN 1\n", none},  {"FREQ:MODE LIST\n", none},
+                    {"INIT:IMM\n", none},    {"*TRG\n", none},
+                    {"LIST:MAN UP\n", none}, {"LIST:MAN UP\n", none},
+                    {"LIST:MAN UP\n", none}, {"LIST:MAN DOWN\n", none},
+                    {"LIST:MAN?\n", "2\n"},  {"LIST:MAN 3\n", none},
                     {drain, noError}}
         << QVariantMap{{"currentPoint", 3}, {"triggerCount", 1}, {"initiated", true}};
     QTest::newRow("*TRG before INIT is ignored")
@@ -322,19 +308,18 @@ void InstrumentModelTest::execute_data()
                     {"MEM:TABLE:POINt:ALL?\n", "1000000 12.5 2000000 -0.25\n"},
                     {"MEM:TABLE:SAVE\n", none},
                     {drain, noError}}
-        << QVariantMap{{"calFreq", numbers({1e6, 2e6})}, {"calValue", numbers({12.5, -0.25})},
-                       {"calSavedFreq", numbers({1e6, 2e6})}, {"calSavedValue", numbers({12.5, -0.25})}};
+        << QVariantMap{{"calFreq", numbers({1e6, 2e6})},
+                       {"calValue", numbers({12.5, -0.25})},
+                       {"calSavedFreq", numbers({1e6, 2e6})},
+                       {"calSavedValue", numbers({12.5, -0.25})}};
     QTest::newRow("the table reply fits its buffer")
-        << QVariantMap{{"calFreq", repeated<QVariantList>(600, 12000000000.0)}, {"calValue", repeated<QVariantList>(600, -12.25)}}
+        << QVariantMap{{"calFreq", repeated<QVariantList>(600, 12000000000.0)},
+                       {"calValue", repeated<QVariantList>(600, -12.25)}}
         << Exchange{{"MEM:TABLE:POIN?\n", "263\n"}} << QVariantMap();
     QTest::newRow("DAC, temperature, due date")
         << QVariantMap{{"temperature", 123456.789}, {"calibrationDue", "01.02.2003"}}
-        << Exchange{{"MEM:DAC 57\n", none},
-                    {"MEM:DAC?\n", "57\n"},
-                    {"MEM:DAC 150\n", none},
-                    {"MEM:DAC?\n", "100\n"},
-                    {"TEMP?\n", "999.99\n"},
-                    {"SERV:SOUR:CDUE?\n", "01.02.2003\n"}}
+        << Exchange{{"MEM:DAC 57\n", none},  {"MEM:DAC?\n", "57\n"},  {"MEM:DAC 150\n", none},
+                    {"MEM:DAC?\n", "100\n"}, {"TEMP?\n", "999.99\n"}, {"SERV:SOUR:CDUE?\n", "01.02.2003\n"}}
         << QVariantMap{{"dac", 100}};
 
     QTest::newRow("due date given as text, cut to the buffer")
@@ -421,9 +406,8 @@ void InstrumentModelTest::execute()
 void InstrumentModelTest::stateSurvivesSaveAndLoad()
 {
     InstrumentModel model;
-    for (const char *message :
-         {"FREQ 3000000000 Hz\n", "POW -7.5\n", "ROSC:SOUR EXT\n", "LIST:FREQ 1e9,2e9\n", "LIST:DWEL 2.5\n",
-          "MEM:TABLE:ADD 1000000 -0.5\n", "MEM:MSC ON\n", "BOGUS\n"})
+    for (const char *message : {"FREQ 3000000000 Hz\n", "POW -7.5\n", "ROSC:SOUR EXT\n", "LIST:FREQ 1e9,2e9\n",
+                                "LIST:DWEL 2.5\n", "MEM:TABLE:ADD 1000000 -0.5\n", "MEM:MSC ON\n", "BOGUS\n"})
         model.execute(message, nullptr);
     model.setValue("freqUnlocked", true);
     const QVariantMap saved = model.saveState();

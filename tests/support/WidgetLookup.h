@@ -7,8 +7,7 @@
 #include <QWidget>
 
 // The child of window with this object name, or null.
-template <typename T = QWidget>
-T *child(const QWidget *window, const QString &name)
+template <typename T = QWidget> T *child(const QWidget *window, const QString &name)
 {
     return window->findChild<T *>(name);
 }

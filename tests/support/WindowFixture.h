@@ -41,8 +41,8 @@ inline std::unique_ptr<MainWindow> startWindowAfterSearch()
 inline std::unique_ptr<MainWindow> startIdleWindow()
 {
     auto started = std::make_unique<MainWindow>();
-    if (!QTest::qWaitFor(
-            [&] { return !started->searchRunning() && started->cursor().shape() != Qt::WaitCursor; }, 10000))
+    if (!QTest::qWaitFor([&] { return !started->searchRunning() && started->cursor().shape() != Qt::WaitCursor; },
+                         10000))
         qWarning("the window's start-up did not end");
     return started;
 }

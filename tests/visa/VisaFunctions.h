@@ -13,19 +13,18 @@ struct VisaFunctions
         library.setFileName(QStringLiteral("DvVISA32"));
         if (!library.load())
             return false;
-        return resolve(openDefaultRM, "viOpenDefaultRM") && resolve(findRsrc, "viFindRsrc")
-               && resolve(findNext, "viFindNext") && resolve(open, "viOpen") && resolve(close, "viClose")
-               && resolve(setAttribute, "viSetAttribute") && resolve(getAttribute, "viGetAttribute")
-               && resolve(statusDesc, "viStatusDesc") && resolve(printf, "viPrintf") && resolve(scanf, "viScanf")
-               && resolve(queryf, "viQueryf") && resolve(read, "viRead") && resolve(write, "viWrite")
-               && resolve(parseRsrc, "viParseRsrc") && resolve(parseRsrcEx, "viParseRsrcEx")
-               && resolve(enableEvent, "viEnableEvent") && resolve(disableEvent, "viDisableEvent")
-               && resolve(discardEvents, "viDiscardEvents") && resolve(waitOnEvent, "viWaitOnEvent")
-               && resolve(clear, "viClear") && resolve(readSTB, "viReadSTB") && resolve(lock, "viLock");
+        return resolve(openDefaultRM, "viOpenDefaultRM") && resolve(findRsrc, "viFindRsrc") &&
+               resolve(findNext, "viFindNext") && resolve(open, "viOpen") && resolve(close, "viClose") &&
+               resolve(setAttribute, "viSetAttribute") && resolve(getAttribute, "viGetAttribute") &&
+               resolve(statusDesc, "viStatusDesc") && resolve(printf, "viPrintf") && resolve(scanf, "viScanf") &&
+               resolve(queryf, "viQueryf") && resolve(read, "viRead") && resolve(write, "viWrite") &&
+               resolve(parseRsrc, "viParseRsrc") && resolve(parseRsrcEx, "viParseRsrcEx") &&
+               resolve(enableEvent, "viEnableEvent") && resolve(disableEvent, "viDisableEvent") &&
+               resolve(discardEvents, "viDiscardEvents") && resolve(waitOnEvent, "viWaitOnEvent") &&
+               resolve(clear, "viClear") && resolve(readSTB, "viReadSTB") && resolve(lock, "viLock");
     }
 
-    template <typename F>
-    bool resolve(F &function, const char *name)
+    template <typename F> bool resolve(F &function, const char *name)
     {
         function = reinterpret_cast<F>(library.resolve(name));
         return function != nullptr;

@@ -179,8 +179,7 @@ void VisaLibraryTest::findMatchesResourceExpressions_data()
     QTest::newRow("one product id") << QByteArray("USB0::0xF5A1::0x0041::?*") << QList<QByteArray>{a};
     QTest::newRow("a list of characters") << QByteArray("USB?*0x004[03]?*") << QList<QByteArray>{b, d};
     QTest::newRow("alternatives") << QByteArray("USB?*::(000123|000400)::INSTR") << QList<QByteArray>{a, d};
-    QTest::newRow("'?' is one character") << QByteArray("USB0::0xF5A1::0x0041::00012?::INSTR")
-                                           << QList<QByteArray>{a};
+    QTest::newRow("'?' is one character") << QByteArray("USB0::0xF5A1::0x0041::00012?::INSTR") << QList<QByteArray>{a};
     QTest::newRow("no serial beginning so") << QByteArray("USB?*::9?*") << QList<QByteArray>{};
     QTest::newRow("another interface type") << QByteArray("ASRL?*") << QList<QByteArray>{};
 }
@@ -219,16 +218,18 @@ void VisaLibraryTest::findListAnswersAttributesOfItsCurrentResource_data()
     QTest::addColumn<QByteArray>("serial");
     QTest::newRow("as described") << QString() << QString() << QByteArray("Dorvel") << QByteArray("ZUV-12")
                                   << QByteArray("000123");
-    QTest::newRow("manufacturer variant") << "manufacturerAttr" << "DORVEL Ltd" << QByteArray("DORVEL Ltd")
-                                          << QByteArray("ZUV-12") << QByteArray("000123");
-    QTest::newRow("model variant") << "modelAttr" << "zuv12" << QByteArray("Dorvel") << QByteArray("zuv12")
-                                   << QByteArray("000123");
-    QTest::newRow("empty serial") << "serialAttr" << "" << QByteArray("Dorvel") << QByteArray("ZUV-12")
-                                  << QByteArray("");
-    QTest::newRow("model read fails") << "attrFails" << "model" << QByteArray("Dorvel") << QByteArray("!")
-                                      << QByteArray("000123");
-    QTest::newRow("all reads fail") << "attrFails" << "manufacturer,model,serial" << QByteArray("!")
-                                    << QByteArray("!") << QByteArray("!");
+    QTest::newRow("manufacturer variant")
+        << "manufacturerAttr"
+        << "DORVEL Ltd" << QByteArray("DORVEL Ltd") << QByteArray("ZUV-12") << QByteArray("000123");
+    QTest::newRow("model variant") << "modelAttr"
+                                   << "zuv12" << QByteArray("Dorvel") << QByteArray("zuv12") << QByteArray("000123");
+    QTest::newRow("empty serial") << "serialAttr"
+                                  << "" << QByteArray("Dorvel") << QByteArray("ZUV-12") << QByteArray("");
+    QTest::newRow("model read fails") << "attrFails"
+                                      << "model" << QByteArray("Dorvel") << QByteArray("!") << QByteArray("000123");
+    QTest::newRow("all reads fail") << "attrFails"
+                                    << "manufacturer,model,serial" << QByteArray("!") << QByteArray("!")
+                                    << QByteArray("!");
 }
 
 void VisaLibraryTest::findListAnswersAttributesOfItsCurrentResource()
@@ -320,8 +321,7 @@ void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
     const ViSession first = openInstrument();
     QVERIFY(first != VI_NULL);
     ViSession second = 42;
-    QCOMPARE(visa.open(rm, plainResource, VI_EXCLUSIVE_LOCK, 2000, &second),
-             VI_ERROR_RSRC_LOCKED);
+    QCOMPARE(visa.open(rm, plainResource, VI_EXCLUSIVE_LOCK, 2000, &second), VI_ERROR_RSRC_LOCKED);
     QCOMPARE(second, ViSession(VI_NULL));
     // The program's connect: open, close, open again at once.
     QCOMPARE(visa.close(first), VI_SUCCESS);
@@ -330,15 +330,12 @@ void VisaLibraryTest::exclusiveOpenHoldsWithinTheProcess()
     QVERIFY(again != first); // ids are never reused
     // The resource string may be spelt differently; unknown ones are refused.
     ViSession vi = 7;
-    QCOMPARE(visa.open(rm, "usb0::62881::65::000123", VI_EXCLUSIVE_LOCK, 2000, &vi),
-             VI_ERROR_RSRC_LOCKED);
-    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::999999::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi),
-             VI_ERROR_RSRC_NFOUND);
+    QCOMPARE(visa.open(rm, "usb0::62881::65::000123", VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_RSRC_LOCKED);
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::999999::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_RSRC_NFOUND);
     QCOMPARE(vi, ViSession(VI_NULL));
     QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0041::000300::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi),
              VI_ERROR_RSRC_NFOUND); // unplugged
-    QCOMPARE(visa.open(rm, "not a resource", VI_EXCLUSIVE_LOCK, 2000, &vi),
-             VI_ERROR_INV_RSRC_NAME);
+    QCOMPARE(visa.open(rm, "not a resource", VI_EXCLUSIVE_LOCK, 2000, &vi), VI_ERROR_INV_RSRC_NAME);
     QCOMPARE(visa.close(again), VI_SUCCESS);
 }
 
@@ -354,15 +351,14 @@ void VisaLibraryTest::closedUnknownAndNullSessionsFailWithoutReachingTheInstrume
     ViUInt32 timeout = 0;
     for (const ViSession dead : {vi, ViSession(VI_NULL), ViSession(0xDEADBEEF), rm + 1000}) {
         QVERIFY(visa.printf(dead, "OUTPut ON\n") < VI_SUCCESS);
-        QVERIFY(visa.queryf(dead, "FREQ %lf Hz;FREQ?\n", "%T", 1e9, reply)
-                < VI_SUCCESS);
+        QVERIFY(visa.queryf(dead, "FREQ %lf Hz;FREQ?\n", "%T", 1e9, reply) < VI_SUCCESS);
         QVERIFY(visa.scanf(dead, "%T", reply) < VI_SUCCESS);
         QVERIFY(visa.write(dead, reinterpret_cast<ViConstBuf>("*RST\n"), 5, &count) < VI_SUCCESS);
         QVERIFY(visa.read(dead, reinterpret_cast<ViPBuf>(reply), sizeof reply, &count) < VI_SUCCESS);
         QVERIFY(visa.setAttribute(dead, VI_ATTR_TMO_VALUE, 2000) < VI_SUCCESS);
         QVERIFY(visa.getAttribute(dead, VI_ATTR_TMO_VALUE, &timeout) < VI_SUCCESS);
     }
-    QVERIFY(visa.close(vi) < VI_SUCCESS);       // closed twice
+    QVERIFY(visa.close(vi) < VI_SUCCESS);               // closed twice
     QCOMPARE(visa.close(VI_NULL), VI_WARN_NULL_OBJECT); // harmless
     QCOMPARE(bench->received(), QList<QByteArray>{"*RST\n"});
 
@@ -410,12 +406,12 @@ void VisaLibraryTest::timeoutsAndFailedReadsReturnAtOnce_data()
     QTest::addColumn<QList<ViStatus>>("statuses"); // of three "*OPC?" queries
     const QList<ViStatus> ok{VI_SUCCESS, VI_SUCCESS, VI_SUCCESS};
     QTest::newRow("none") << QString() << QString() << ok;
-    QTest::newRow("second read times out") << "readTimeoutAt" << "2"
-                                           << QList<ViStatus>{VI_SUCCESS, VI_ERROR_TMO, VI_SUCCESS};
-    QTest::newRow("first read fails") << "failReadAt" << "1"
-                                      << QList<ViStatus>{VI_ERROR_IO, VI_SUCCESS, VI_SUCCESS};
-    QTest::newRow("every read times out") << "timeoutAll" << "true"
-                                          << QList<ViStatus>{VI_ERROR_TMO, VI_ERROR_TMO, VI_ERROR_TMO};
+    QTest::newRow("second read times out") << "readTimeoutAt"
+                                           << "2" << QList<ViStatus>{VI_SUCCESS, VI_ERROR_TMO, VI_SUCCESS};
+    QTest::newRow("first read fails") << "failReadAt"
+                                      << "1" << QList<ViStatus>{VI_ERROR_IO, VI_SUCCESS, VI_SUCCESS};
+    QTest::newRow("every read times out") << "timeoutAll"
+                                          << "true" << QList<ViStatus>{VI_ERROR_TMO, VI_ERROR_TMO, VI_ERROR_TMO};
 }
 
 void VisaLibraryTest::timeoutsAndFailedReadsReturnAtOnce()
@@ -469,9 +465,8 @@ void VisaLibraryTest::writesAreOneMessageWithNumbersInTheCLocale()
 
     const ViSession vi = openInstrument();
     char reply[150] = {};
-    const ViStatus status = format.contains('?')
-                                ? visa.queryf(vi, format.data(), "%150T", number, reply)
-                                : visa.printf(vi, format.data(), number);
+    const ViStatus status = format.contains('?') ? visa.queryf(vi, format.data(), "%150T", number, reply)
+                                                 : visa.printf(vi, format.data(), number);
     std::setlocale(LC_NUMERIC, previous.constData());
     QVERIFY(status == VI_SUCCESS);
     QCOMPARE(bench->received(), QList<QByteArray>{message});
@@ -489,32 +484,32 @@ void VisaLibraryTest::writeFieldSizesFollowCAndStayBounded()
     const ViSession vi = openInstrument();
     const auto format = [](const char *text) { return const_cast<char *>(text); };
     char digits[400];
-    std::snprintf(digits, sizeof digits, "%f", 1e308);  // 309 digits and the decimals
+    std::snprintf(digits, sizeof digits, "%f", 1e308); // 309 digits and the decimals
     const QByteArray largest(digits);
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<ViStatus()> write;
         ViStatus status;
-        QByteArray message;  // sent, or empty for none
+        QByteArray message; // sent, or empty for none
     } cases[] = {
-        {"negative '*' width left-justifies", [&] { return visa.printf(vi, format("A %*d|\n"), -4, 7); },
-         VI_SUCCESS, "A 7   |\n"},
+        {"negative '*' width left-justifies", [&] { return visa.printf(vi, format("A %*d|\n"), -4, 7); }, VI_SUCCESS,
+         "A 7   |\n"},
         {"negative '*' precision counts as none", [&] { return visa.printf(vi, format("B %.*f\n"), -3, 2.5); },
          VI_SUCCESS, "B 2.500000\n"},
         {"huge width in digits", [&] { return visa.printf(vi, format("C %2000000000d\n"), 5); }, VI_ERROR_ALLOC,
          QByteArray()},
-        {"width beyond any integer",
-         [&] { return visa.printf(vi, format("D %99999999999999999999999d\n"), 5); }, VI_ERROR_ALLOC, QByteArray()},
+        {"width beyond any integer", [&] { return visa.printf(vi, format("D %99999999999999999999999d\n"), 5); },
+         VI_ERROR_ALLOC, QByteArray()},
         {"huge '*' width", [&] { return visa.printf(vi, format("E %*d\n"), INT_MAX, 5); }, VI_ERROR_ALLOC,
          QByteArray()},
-        {"most negative '*' width", [&] { return visa.printf(vi, format("F %*d\n"), INT_MIN, 5); },
-         VI_ERROR_ALLOC, QByteArray()},
+        {"most negative '*' width", [&] { return visa.printf(vi, format("F %*d\n"), INT_MIN, 5); }, VI_ERROR_ALLOC,
+         QByteArray()},
         {"huge precision", [&] { return visa.printf(vi, format("G %.5000000f\n"), 1e308); }, VI_ERROR_ALLOC,
          QByteArray()},
         {"%n is not passed on", [&] { return visa.printf(vi, format("H %n\n"), nullptr); }, VI_ERROR_NSUP_FMT,
          QByteArray()},
-        {"backslash at the end is text", [&] { return visa.printf(vi, format("J \\")); }, VI_SUCCESS,
-         "J \\"},
+        {"backslash at the end is text", [&] { return visa.printf(vi, format("J \\")); }, VI_SUCCESS, "J \\"},
         {"largest double in full", [&] { return visa.printf(vi, format("I %lf\n"), 1e308); }, VI_SUCCESS,
          "I " + largest + "\n"},
     };
@@ -578,9 +573,9 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
                 ++searchFailures;
             do {
                 char text[VI_FIND_BUFLEN];
-                if (visa.getAttribute(list, VI_ATTR_MANF_NAME, text) != VI_SUCCESS
-                    || visa.getAttribute(list, VI_ATTR_MODEL_NAME, text) != VI_SUCCESS
-                    || visa.getAttribute(list, VI_ATTR_USB_SERIAL_NUM, text) != VI_SUCCESS)
+                if (visa.getAttribute(list, VI_ATTR_MANF_NAME, text) != VI_SUCCESS ||
+                    visa.getAttribute(list, VI_ATTR_MODEL_NAME, text) != VI_SUCCESS ||
+                    visa.getAttribute(list, VI_ATTR_USB_SERIAL_NUM, text) != VI_SUCCESS)
                     ++searchFailures;
             } while (visa.findNext(list, desc) == VI_SUCCESS);
             visa.close(list);
@@ -596,10 +591,8 @@ void VisaLibraryTest::searchAndIoRunInTwoThreadsAtOnce()
             vi = openInstrument();
         }
         char reply[150] = {};
-        if (visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T",
-                        25e6 + i, reply)
-                != VI_SUCCESS
-            || QByteArray(reply) != QByteArray::number(25000000 + i) + "\n")
+        if (visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T", 25e6 + i, reply) != VI_SUCCESS ||
+            QByteArray(reply) != QByteArray::number(25000000 + i) + "\n")
             ++ioFailures;
     }
     stop = true;
@@ -633,8 +626,7 @@ void VisaLibraryTest::massStorageSwitchReenumeratesTheInstrument()
     QCOMPARE(visa.close(vi), VI_SUCCESS);
     QCOMPARE(bench->state(serial, QStringLiteral("massStorage")).toBool(), false);
     ViSession vi2 = VI_NULL;
-    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0040::000400::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi2),
-             VI_ERROR_RSRC_NFOUND);
+    QCOMPARE(visa.open(rm, "USB0::0xF5A1::0x0040::000400::INSTR", VI_EXCLUSIVE_LOCK, 2000, &vi2), VI_ERROR_RSRC_NFOUND);
     vi2 = openInstrument("USB0::0xF5A1::0x0041::000400::INSTR");
     QVERIFY(vi2 != VI_NULL);
     // At exit the program puts it back into mass-storage mode.
@@ -669,16 +661,14 @@ void VisaLibraryTest::bootloaderAndUnplugDetachTheInstrument()
     QVERIFY(!QFileInfo::exists(bench->usbFile(serial)));
     QCOMPARE(visa.printf(vi, "*RST\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
-    QCOMPARE(bench->received(serial),
-             (QList<QByteArray>{"MEM:REPROGRAM\n", "OUTPut ON\n", "OUTPut OFF\n"}));
+    QCOMPARE(bench->received(serial), (QList<QByteArray>{"MEM:REPROGRAM\n", "OUTPut ON\n", "OUTPut OFF\n"}));
 }
 
 void VisaLibraryTest::transcriptRecordsEveryMessageInAndOut()
 {
     const ViSession vi = openInstrument();
     char reply[150] = {};
-    QCOMPARE(visa.queryf(vi, "POW %lf;POW?\n", "%150T", -5.0, reply),
-             VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "POW %lf;POW?\n", "%150T", -5.0, reply), VI_SUCCESS);
     QCOMPARE(visa.printf(vi, "OUTPut ON\n"), VI_SUCCESS);
     visa.close(vi);
     const QList<TranscriptEntry> entries = bench->transcript();
@@ -701,12 +691,10 @@ void VisaLibraryTest::stateIsKeptBetweenSessionsAndTakenFromOutside()
     const QString serial = QStringLiteral("000123");
     ViSession vi = openInstrument();
     char reply[150] = {};
-    QCOMPARE(visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T", 3e9, reply),
-             VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "FREQ %lf Hz;FREQ?\n", "%150T", 3e9, reply), VI_SUCCESS);
     // Set from outside while the session is open: an error to drain.
     QVERIFY(bench->setState(serial, QStringLiteral("errorQueue"), QStringLiteral("-222,\"Data out of range\"")));
-    QCOMPARE(visa.queryf(vi, "SYSTem:ERRor?\n", "%150T", reply),
-             VI_SUCCESS);
+    QCOMPARE(visa.queryf(vi, "SYSTem:ERRor?\n", "%150T", reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), QByteArray("-222,\"Data out of range\"\n"));
     QCOMPARE(visa.close(vi), VI_SUCCESS);
     QCOMPARE(bench->state(serial, QStringLiteral("frequency")).toLongLong(), 3000000000LL);
@@ -859,8 +847,8 @@ void VisaLibraryTest::attributeValuesTravelAtThePlatformsWidth_data()
     static_assert(sizeof(ViAttrState) == sizeof(void *), "an attribute value is as wide as a pointer");
     static_assert(sizeof(ViBusAddress) == sizeof(void *) && sizeof(ViBusSize) == sizeof(void *),
                   "bus addresses and sizes are as wide as a pointer");
-    static_assert(sizeof(ViSession) == 4 && sizeof(ViStatus) == 4 && sizeof(ViAttr) == 4
-                      && sizeof(ViUInt32) == 4 && sizeof(ViEventType) == 4 && sizeof(ViAccessMode) == 4,
+    static_assert(sizeof(ViSession) == 4 && sizeof(ViStatus) == 4 && sizeof(ViAttr) == 4 && sizeof(ViUInt32) == 4 &&
+                      sizeof(ViEventType) == 4 && sizeof(ViAccessMode) == 4,
                   "sessions, statuses and ids are 32 bits on every platform");
     static_assert(sizeof(ViKeyId) == sizeof(void *), "a key id is a string");
     QTest::addColumn<ViAttr>("attribute");
@@ -874,17 +862,16 @@ void VisaLibraryTest::attributeValuesTravelAtThePlatformsWidth_data()
                                       << quint32(VI_TMO_INFINITE);
     if (highBit) {
         // A library taking 32 bits would see only the low half and take it.
-        QTest::newRow("timeout beyond 32 bits") << VI_ATTR_TMO_VALUE << (highBit | 2000) << VI_ERROR_NSUP_ATTR_STATE
-                                                << 1000u;
-        QTest::newRow("character beyond 32 bits") << VI_ATTR_TERMCHAR << (highBit | ',') << VI_ERROR_NSUP_ATTR_STATE
-                                                  << quint32('\n');
+        QTest::newRow("timeout beyond 32 bits")
+            << VI_ATTR_TMO_VALUE << (highBit | 2000) << VI_ERROR_NSUP_ATTR_STATE << 1000u;
+        QTest::newRow("character beyond 32 bits")
+            << VI_ATTR_TERMCHAR << (highBit | ',') << VI_ERROR_NSUP_ATTR_STATE << quint32('\n');
     }
     QTest::newRow("termination character") << VI_ATTR_TERMCHAR << ViAttrState(',') << VI_SUCCESS << quint32(',');
-    QTest::newRow("character beyond a byte") << VI_ATTR_TERMCHAR << ViAttrState(0x10A) << VI_ERROR_NSUP_ATTR_STATE
-                                             << quint32('\n');
+    QTest::newRow("character beyond a byte")
+        << VI_ATTR_TERMCHAR << ViAttrState(0x10A) << VI_ERROR_NSUP_ATTR_STATE << quint32('\n');
     QTest::newRow("termination enabled") << VI_ATTR_TERMCHAR_EN << ViAttrState(VI_TRUE) << VI_SUCCESS << 1u;
-    QTest::newRow("neither true nor false") << VI_ATTR_TERMCHAR_EN << ViAttrState(2) << VI_ERROR_NSUP_ATTR_STATE
-                                            << 0u;
+    QTest::newRow("neither true nor false") << VI_ATTR_TERMCHAR_EN << ViAttrState(2) << VI_ERROR_NSUP_ATTR_STATE << 0u;
     QTest::newRow("read-only") << VI_ATTR_MANF_ID << ViAttrState(1) << VI_ERROR_ATTR_READONLY << 0xF5A1u;
     QTest::newRow("unknown") << ViAttr(0x3FFF0FFF) << ViAttrState(1) << VI_ERROR_NSUP_ATTR << 0u;
 }
@@ -945,8 +932,8 @@ void VisaLibraryTest::openWithoutLockSharesOnlyWithOthersWithoutLock_data()
     QTest::addColumn<ViAccessMode>("first");
     QTest::addColumn<ViAccessMode>("second");
     QTest::addColumn<ViStatus>("status");
-    QTest::newRow("exclusive, exclusive") << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK)
-                                          << VI_ERROR_RSRC_LOCKED;
+    QTest::newRow("exclusive, exclusive")
+        << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK) << VI_ERROR_RSRC_LOCKED;
     QTest::newRow("exclusive, no lock") << ViAccessMode(VI_EXCLUSIVE_LOCK) << ViAccessMode(VI_NO_LOCK)
                                         << VI_ERROR_RSRC_LOCKED;
     QTest::newRow("no lock, exclusive") << ViAccessMode(VI_NO_LOCK) << ViAccessMode(VI_EXCLUSIVE_LOCK)
@@ -990,16 +977,16 @@ void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp_data()
     const QByteArray plain = plainResource;
     QTest::newRow("as found") << plain << VI_SUCCESS << 0 << plain;
     QTest::newRow("decimal ids, no class") << QByteArray("usb0::62881::65::000123") << VI_SUCCESS << 0 << plain;
-    QTest::newRow("first interface spelt out") << QByteArray("USB0::0xF5A1::0x0041::000123::0::INSTR") << VI_SUCCESS
-                                               << 0 << plain;
-    QTest::newRow("second interface, board 2") << QByteArray("USB2::0xf5a1::0x40::000888::1::INSTR") << VI_SUCCESS
-                                               << 2 << QByteArray("USB2::0xF5A1::0x0040::000888::1::INSTR");
+    QTest::newRow("first interface spelt out")
+        << QByteArray("USB0::0xF5A1::0x0041::000123::0::INSTR") << VI_SUCCESS << 0 << plain;
+    QTest::newRow("second interface, board 2") << QByteArray("USB2::0xf5a1::0x40::000888::1::INSTR") << VI_SUCCESS << 2
+                                               << QByteArray("USB2::0xF5A1::0x0040::000888::1::INSTR");
     QTest::newRow("not attached") << QByteArray("USB0::0xF5A1::0x0041::999999::INSTR") << VI_SUCCESS << 0
                                   << QByteArray("USB0::0xF5A1::0x0041::999999::INSTR");
-    QTest::newRow("another interface type") << QByteArray("GPIB0::5::INSTR") << VI_ERROR_INV_RSRC_NAME << 0
-                                            << QByteArray();
-    QTest::newRow("another class") << QByteArray("USB0::0xF5A1::0x0041::000123::RAW") << VI_ERROR_INV_RSRC_NAME
-                                   << 0 << QByteArray();
+    QTest::newRow("another interface type")
+        << QByteArray("GPIB0::5::INSTR") << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    QTest::newRow("another class") << QByteArray("USB0::0xF5A1::0x0041::000123::RAW") << VI_ERROR_INV_RSRC_NAME << 0
+                                   << QByteArray();
     QTest::newRow("garbage") << QByteArray("USB0:0xF5A1") << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
 }
 
@@ -1102,8 +1089,8 @@ void VisaLibraryTest::deviceClearAndStatusByte()
 void VisaLibraryTest::everyBoundNameIsExported()
 {
     QStringList missing;
-#define ZUV_CHECK_EXPORTED(name)                                   \
-    if (!visa.library.resolve(#name))                              \
+#define ZUV_CHECK_EXPORTED(name)                                                                                       \
+    if (!visa.library.resolve(#name))                                                                                  \
         missing.append(QStringLiteral(#name));
     ZUV_VISA_ENTRY_POINTS(ZUV_CHECK_EXPORTED)
 #undef ZUV_CHECK_EXPORTED

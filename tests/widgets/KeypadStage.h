@@ -30,7 +30,8 @@ struct KeypadStage
     QString lastEditAtCommit;
     QString textAtCommit;
 
-    explicit KeypadStage(int type, const QString &openingText, int maxLength = 14) : unitType(type)
+    explicit KeypadStage(int type, const QString &openingText, int maxLength = 14)
+        : unitType(type)
     {
         window.setGeometry(200, 150, 400, 300);
         field->setGeometry(20, 40, 180, 30);
@@ -52,15 +53,28 @@ struct KeypadStage
     void filter(const QString &text)
     {
         switch (unitType) {
-        case 0: filterFrequencyText(field); break;
-        case 2: filterSignedText(text, field, false); break;
-        case 3: filterVoltageText(text, field); break;
-        case 4: filterTimeText(text, field); break;
+        case 0:
+            filterFrequencyText(field);
+            break;
+        case 2:
+            filterSignedText(text, field, false);
+            break;
+        case 3:
+            filterVoltageText(text, field);
+            break;
+        case 4:
+            filterTimeText(text, field);
+            break;
         case 6:
         case 7:
-        case 8: filterDecimalText(text, field); break;
-        case 9: filterCountText(text, field); break;
-        default: break;
+        case 8:
+            filterDecimalText(text, field);
+            break;
+        case 9:
+            filterCountText(text, field);
+            break;
+        default:
+            break;
         }
     }
 
@@ -92,10 +106,7 @@ struct KeypadStage
         return count;
     }
 
-    static QPushButton *key(manual_input *pad, const char *name)
-    {
-        return pad->findChild<QPushButton *>(name);
-    }
+    static QPushButton *key(manual_input *pad, const char *name) { return pad->findChild<QPushButton *>(name); }
 
     // A keyboard key holds its key button down until the button's animated
     // click has happened.
@@ -121,10 +132,10 @@ struct KeypadStage
 };
 
 // Waits until the opening animation has ended and the keys are usable.
-#define WAIT_FOR_KEYS(pad)                                                                         \
-    do {                                                                                           \
-        QVERIFY(pad);                                                                              \
-        QTRY_VERIFY(KeypadStage::key(pad, "button_0")->isVisible());                               \
+#define WAIT_FOR_KEYS(pad)                                                                                             \
+    do {                                                                                                               \
+        QVERIFY(pad);                                                                                                  \
+        QTRY_VERIFY(KeypadStage::key(pad, "button_0")->isVisible());                                                   \
     } while (0)
 
 #endif

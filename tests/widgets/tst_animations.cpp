@@ -310,8 +310,7 @@ void TestAnimations::blinkPulsesWideTextsFurther()
     animText blinker(stage.label);
     blinker.start(100);
     QCOMPARE(blinker.pulse(), wide ? 24 + 10 : 24 / 2);
-    QCOMPARE(blinker.overlayPosition(),
-             stage.window.pos() + QPoint(40 + 7 + blinker.offset(), 50 + 9));
+    QCOMPARE(blinker.overlayPosition(), stage.window.pos() + QPoint(40 + 7 + blinker.offset(), 50 + 9));
     QTRY_VERIFY(!blinker.isRunning());
 }
 
@@ -346,11 +345,11 @@ void TestAnimations::stateColourRecoloursPicture()
     const QImage result = label.pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(result.pixel(0, 0), qRgba(0, 0, 180, 255));
     QCOMPARE(qAlpha(result.pixel(1, 0)), 128);
-    QVERIFY(qAbs(qBlue(result.pixel(1, 0)) - 180) <= 1);  // pixmaps store premultiplied colours
+    QVERIFY(qAbs(qBlue(result.pixel(1, 0)) - 180) <= 1); // pixmaps store premultiplied colours
     QCOMPARE(result.pixel(2, 0), QRgb(0));
 
     QLabel empty;
-    colours.useState(&empty);  // neither text nor picture: nothing to colour
+    colours.useState(&empty); // neither text nor picture: nothing to colour
     QVERIFY(empty.pixmap(Qt::ReturnByValue).isNull());
 }
 

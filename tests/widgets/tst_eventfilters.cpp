@@ -135,7 +135,8 @@ void EventFiltersTest::stepsFocusedField_data()
     QTest::newRow("freq wheel up") << int(Freq_Step) << false << false << "25 000 000" << int(WheelUp) << "26 000 000";
     QTest::newRow("freq may go negative") << int(Freq_Step) << false << false << "0" << int(KeyDown) << "-1 000 000";
     QTest::newRow("freq empty steps from 0") << int(Freq_Step) << false << false << "" << int(KeyUp) << "1 000 000";
-    QTest::newRow("freq saturates") << int(Freq_Step) << false << false << "9223372036854775807" << int(KeyUp) << "9 223 372 036 854 775 807";
+    QTest::newRow("freq saturates") << int(Freq_Step) << false << false << "9223372036854775807" << int(KeyUp)
+                                    << "9 223 372 036 854 775 807";
     QTest::newRow("power below zero") << int(Pow_Step) << false << false << "0" << int(KeyDown) << "-1";
     QTest::newRow("power whole way") << int(Pow_Step) << false << false << "-10" << int(KeyDown) << "-11";
     QTest::newRow("power decimal way") << int(Pow_Step) << false << false << "-10.5" << int(WheelUp) << "-9.5";
@@ -236,18 +237,42 @@ void EventFiltersTest::cellEditorFiltersTypedKeys_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("commits");
 
-    QTest::newRow("power drops point") << 2 << "12" << "." << "12" << 0;
-    QTest::newRow("power sign") << 2 << "12" << "-" << "-12" << 0;
-    QTest::newRow("frequency unit commits") << 0 << "3" << "12k" << "312 000" << 1;
-    QTest::newRow("frequency grouped while typing") << 0 << "" << "25000" << "25 000" << 0;
-    QTest::newRow("dwell letters") << 4 << "" << "abc" << "" << 0;
-    QTest::newRow("dwell milli commits") << 4 << "1.5" << "m" << "1 500" << 1;
-    QTest::newRow("calibration comma dropped") << 14 << "" << "1,5" << "15" << 0;
-    QTest::newRow("calibration point") << 14 << "" << "2.5x" << "2.5" << 0;
-    QTest::newRow("calibration leading minus") << 14 << "" << "-12.5" << "-12.5" << 0;
-    QTest::newRow("calibration minus only in front") << 14 << "" << "1-2-" << "12" << 0;
-    QTest::newRow("calibration one minus") << 14 << "" << "--3" << "-3" << 0;
-    QTest::newRow("unknown kind unfiltered") << 7 << "" << "a1" << "a1" << 0;
+    QTest::newRow("power drops point") << 2 << "12"
+                                       << "."
+                                       << "12" << 0;
+    QTest::newRow("power sign") << 2 << "12"
+                                << "-"
+                                << "-12" << 0;
+    QTest::newRow("frequency unit commits") << 0 << "3"
+                                            << "12k"
+                                            << "312 000" << 1;
+    QTest::newRow("frequency grouped while typing") << 0 << ""
+                                                    << "25000"
+                                                    << "25 000" << 0;
+    QTest::newRow("dwell letters") << 4 << ""
+                                   << "abc"
+                                   << "" << 0;
+    QTest::newRow("dwell milli commits") << 4 << "1.5"
+                                         << "m"
+                                         << "1 500" << 1;
+    QTest::newRow("calibration comma dropped") << 14 << ""
+                                               << "1,5"
+                                               << "15" << 0;
+    QTest::newRow("calibration point") << 14 << ""
+                                       << "2.5x"
+                                       << "2.5" << 0;
+    QTest::newRow("calibration leading minus") << 14 << ""
+                                               << "-12.5"
+                                               << "-12.5" << 0;
+    QTest::newRow("calibration minus only in front") << 14 << ""
+                                                     << "1-2-"
+                                                     << "12" << 0;
+    QTest::newRow("calibration one minus") << 14 << ""
+                                           << "--3"
+                                           << "-3" << 0;
+    QTest::newRow("unknown kind unfiltered") << 7 << ""
+                                             << "a1"
+                                             << "a1" << 0;
 }
 
 void EventFiltersTest::cellEditorFiltersTypedKeys()
@@ -365,8 +390,7 @@ void EventFiltersTest::clickLabelForwardsPressAndMove()
     EventCounter moves(&target, QEvent::MouseMove);
     installOwnedEventFilter(&label, new click_label(&target));
     QTest::mousePress(&label, Qt::LeftButton);
-    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), QPointF(4, 4), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), QPointF(4, 4), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&label, &move);
     QCOMPARE(presses.count, 1);
     QCOMPARE(moves.count, 1);
@@ -383,8 +407,7 @@ void EventFiltersTest::notMoveSwallowsMovesOnly()
     EventCounter parentMoves(&parent, QEvent::MouseMove);
     EventCounter parentPresses(&parent, QEvent::MouseButtonPress);
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(child, &move);
     QTest::mousePress(child, Qt::LeftButton);
     QCOMPARE(parentMoves.count, 0);
@@ -430,9 +453,8 @@ void EventFiltersTest::titleDragMovesWindowsTogether()
     EventCounter releases(groupBox, QEvent::MouseButtonRelease);
 
     const auto mouse = [title](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, title->mapToGlobal(at),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, title->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
         QCoreApplication::sendEvent(title, &event);
     };
     mouse(QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);

@@ -54,15 +54,13 @@ void TestKeypad::keysReachField_data()
     QTest::newRow("first digit replaces") << 0 << f << 14 << QStringList{"1", "2", "3"} << "123" << 0 << false;
     QTest::newRow("backspace") << 0 << f << 14 << QStringList{"1", "2", "del"} << "1" << 0 << false;
     QTest::newRow("digits then Hz") << 0 << f << 14 << QStringList{"1", "2", "hz"} << "12" << 1 << true;
-    QTest::newRow("kHz converts and commits once")
-        << 0 << f << 14 << QStringList{"5", "khz"} << "5 000" << 1 << true;
-    QTest::newRow("GHz after a point")
-        << 0 << f << 14 << QStringList{"2", "point", "5", "ghz"} << "2 500 000 000" << 1 << true;
+    QTest::newRow("kHz converts and commits once") << 0 << f << 14 << QStringList{"5", "khz"} << "5 000" << 1 << true;
+    QTest::newRow("GHz after a point") << 0 << f << 14 << QStringList{"2", "point", "5", "ghz"} << "2 500 000 000" << 1
+                                       << true;
     QTest::newRow("emptied field restores") << 0 << f << 14 << QStringList{"del", "hz"} << f << 0 << true;
     QTest::newRow("Esc restores") << 0 << f << 14 << QStringList{"7", "Esc"} << f << 0 << true;
     QTest::newRow("Return commits") << 0 << f << 14 << QStringList{"7", "Return"} << "7" << 1 << true;
-    QTest::newRow("keyboard digits and letter")
-        << 0 << f << 14 << QStringList{"Key3", "KeyK"} << "3 000" << 1 << true;
+    QTest::newRow("keyboard digits and letter") << 0 << f << 14 << QStringList{"Key3", "KeyK"} << "3 000" << 1 << true;
     QTest::newRow("full field takes no digit")
         << 6 << "50" << 4 << QStringList{"1", "2", "3", "4", "5"} << "1234" << 0 << false;
     QTest::newRow("full field takes backspace")
@@ -70,13 +68,15 @@ void TestKeypad::keysReachField_data()
     QTest::newRow("minus toggles the sign") << 2 << "0" << 4 << QStringList{"1", "0", "minus"} << "-10" << 0 << false;
     QTest::newRow("minus twice") << 2 << "0" << 4 << QStringList{"1", "0", "minus", "minus"} << "10" << 0 << false;
     QTest::newRow("dBm commits") << 2 << "0" << 4 << QStringList{"5", "dBm"} << "5" << 1 << true;
-    QTest::newRow("mV converts to volts") << 3 << "1.000" << 14 << QStringList{"5", "0", "0", "mV"} << "0.5" << 1 << true;
+    QTest::newRow("mV converts to volts")
+        << 3 << "1.000" << 14 << QStringList{"5", "0", "0", "mV"} << "0.5" << 1 << true;
     QTest::newRow("V commits") << 3 << "1.000" << 14 << QStringList{"2", "V"} << "2" << 1 << true;
     QTest::newRow("s converts to microseconds")
         << 4 << "100" << 14 << QStringList{"2", "s"} << "2 000 000" << 1 << true;
     QTest::newRow("ms converts to microseconds")
         << 4 << "100" << 14 << QStringList{"1", "point", "5", "ms"} << "1 500" << 1 << true;
-    QTest::newRow("depth enter key") << 6 << "30.00" << 14 << QStringList{"4", "point", "5", "dBm"} << "4.5" << 1 << true;
+    QTest::newRow("depth enter key") << 6 << "30.00" << 14 << QStringList{"4", "point", "5", "dBm"} << "4.5" << 1
+                                     << true;
     QTest::newRow("reference MHz by keyboard") << 11 << "10" << 3 << QStringList{"2", "KeyM"} << "2" << 1 << true;
 }
 
@@ -107,8 +107,7 @@ void TestKeypad::keysReachField()
             // Keyboard keys click their key button after a short animation.
             QTest::keyClick(pad, name.at(3).toLatin1());
             QTRY_VERIFY(!pad || !KeypadStage::keyHeldDown(pad));
-        }
-        else
+        } else
             KeypadStage::key(pad, qPrintable("button_" + name))->click();
         if (pad && !closes)
             QCOMPARE(pad->isVisible(), true);
@@ -237,8 +236,8 @@ void TestKeypad::stepCommit_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("frequency above range") << 0 << Freq_Step << "20 000 000 000" << QVariant(qlonglong(11975000000LL))
-                                           << "11 975 000 000";
+    QTest::newRow("frequency above range")
+        << 0 << Freq_Step << "20 000 000 000" << QVariant(qlonglong(11975000000LL)) << "11 975 000 000";
     QTest::newRow("frequency zero") << 0 << Freq_Step << "0" << QVariant(qlonglong(1)) << "1";
     QTest::newRow("frequency half rounds up") << 0 << Freq_Step << "2.5" << QVariant(qlonglong(3)) << "3";
     QTest::newRow("power rounded before bound") << 2 << Pow_Step << "2.6" << QVariant(3.0) << "3";
@@ -286,7 +285,7 @@ void TestKeypad::stepCommit()
     QCOMPARE(stepSetting(stepIndex).type(), stored.type());
     QCOMPARE(stepField->text(), shown);
     QCOMPARE(stepSettingText(stepIndex), shown);
-    QCOMPARE(stage.commits, 0);  // nothing reaches the field
+    QCOMPARE(stage.commits, 0); // nothing reaches the field
 }
 
 void TestKeypad::stepFieldShowsStoredStep()

@@ -179,8 +179,8 @@ void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
     QVERIFY(stepField);
 
     const QPoint centre = stepField->rect().center();
-    QWheelEvent wheel(centre, stepField->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(centre, stepField->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(stepField, &wheel);
     QCOMPARE(stepField->text(), QString("2 000"));
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(1000)));

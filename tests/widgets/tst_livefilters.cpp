@@ -55,8 +55,8 @@ static void runFilter(int filter, QLineEdit *field)
 void LiveFiltersTest::filters_data()
 {
     QTest::addColumn<int>("filter");
-    QTest::addColumn<QString>("edited");   // the text as the edit left it
-    QTest::addColumn<int>("cursor");       // where the edit left the cursor (-1: at the end)
+    QTest::addColumn<QString>("edited"); // the text as the edit left it
+    QTest::addColumn<int>("cursor");     // where the edit left the cursor (-1: at the end)
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("expectedCursor"); // -1: not checked
     QTest::addColumn<bool>("committed");
@@ -71,8 +71,10 @@ void LiveFiltersTest::filters_data()
     QTest::newRow("freq regroups") << int(Frequency) << "250000000" << -1 << "250 000 000" << 11 << false << 14;
     QTest::newRow("freq digit in front") << int(Frequency) << "1 000" << 1 << "1 000" << 1 << false << 14;
     QTest::newRow("freq junk removed") << int(Frequency) << "1x2" << 2 << "12" << 1 << false << 14;
-    QTest::newRow("freq huge with unit") << int(Frequency) << "99 999 999 999g" << -1 << "999999999999999" << -1 << true << 15;
-    QTest::newRow("freq absurd with unit") << int(Frequency) << QString(400, QLatin1Char('9')) + "g" << -1 << "9 200 000 000 000 000 000" << -1 << true << 500;
+    QTest::newRow("freq huge with unit") << int(Frequency) << "99 999 999 999g" << -1 << "999999999999999" << -1 << true
+                                         << 15;
+    QTest::newRow("freq absurd with unit") << int(Frequency) << QString(400, QLatin1Char('9')) + "g" << -1
+                                           << "9 200 000 000 000 000 000" << -1 << true << 500;
     QTest::newRow("freq unit alone") << int(Frequency) << "k" << -1 << "" << 0 << false << 14;
     QTest::newRow("freq letters only") << int(Frequency) << "abc" << -1 << "" << 0 << false << 14;
     QTest::newRow("freq emptied") << int(Frequency) << "" << -1 << "" << 0 << false << 14;
@@ -143,11 +145,16 @@ void LiveFiltersTest::togglesSign_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "12" << "12";
-    QTest::newRow("moves to front") << "12-" << "-12";
-    QTest::newRow("already in front") << "-12" << "-12";
-    QTest::newRow("second makes positive") << "-12-" << "12";
-    QTest::newRow("three") << "-1-2-" << "12";
+    QTest::newRow("none") << "12"
+                          << "12";
+    QTest::newRow("moves to front") << "12-"
+                                    << "-12";
+    QTest::newRow("already in front") << "-12"
+                                      << "-12";
+    QTest::newRow("second makes positive") << "-12-"
+                                           << "12";
+    QTest::newRow("three") << "-1-2-"
+                           << "12";
 }
 
 void LiveFiltersTest::togglesSign()

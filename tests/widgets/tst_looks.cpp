@@ -93,8 +93,7 @@ void TestLooks::uploadMarkerIndependentOfTableSize()
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->isVisible(), shown);
     if (shown) {
-        QCOMPARE(bar->geometry(),
-                 QRect(35, tableSize.height() / 2 + 5 - 20, tableSize.width() - 10 - 60, 40));
+        QCOMPARE(bar->geometry(), QRect(35, tableSize.height() / 2 + 5 - 20, tableSize.width() - 10 - 60, 40));
         auto *caption = bar->findChild<QLabel *>();
         QVERIFY(caption);
         QCOMPARE(caption->text(), QString("Loading..."));
@@ -142,7 +141,7 @@ void TestLooks::elideText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Qt::TextElideMode>("mode");
-    QTest::addColumn<int>("keepChars");  // characters of text that fit the width
+    QTest::addColumn<int>("keepChars"); // characters of text that fit the width
     QTest::addColumn<QString>("expected");
     QTest::newRow("fits") << "profile" << Qt::ElideMiddle << 7 << "profile";
     QTest::newRow("front") << "abcdefghij" << Qt::ElideLeft << 8 << "cde...ij";
@@ -192,9 +191,8 @@ namespace {
 bool near(QColor actual, QColor expected)
 {
     const int tolerance = 6;
-    return qAbs(actual.red() - expected.red()) <= tolerance
-           && qAbs(actual.green() - expected.green()) <= tolerance
-           && qAbs(actual.blue() - expected.blue()) <= tolerance;
+    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
+           qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 QStringList styleSheetWarnings;
@@ -209,7 +207,7 @@ void collectStyleSheetWarnings(QtMsgType, const QMessageLogContext &, const QStr
 
 void TestLooks::framedWindowSheetsPaint_data()
 {
-    QTest::addColumn<int>("which");  // 0 window, 1 button, 2 checked button
+    QTest::addColumn<int>("which"); // 0 window, 1 button, 2 checked button
     QTest::addColumn<QColor>("top");
     QTest::addColumn<QColor>("bottom");
     QTest::newRow("window light blue") << 0 << QColor(235, 241, 246) << QColor(213, 235, 251);

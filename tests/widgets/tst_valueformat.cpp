@@ -59,52 +59,97 @@ void ValueFormatTest::normalizes_data()
     QTest::addColumn<QString>("expected");
 
     const double fMin = 25e6, fMax = 12e9;
-    QTest::newRow("frequency in range") << int(Whole64) << fMin << fMax << 0 << "123456789" << "123 456 789";
-    QTest::newRow("frequency below min") << int(Whole64) << fMin << fMax << 0 << "1000" << "25 000 000";
-    QTest::newRow("frequency all nines") << int(Whole64) << fMin << fMax << 0 << "99999999999999" << "12 000 000 000";
-    QTest::newRow("frequency grouped input") << int(Whole64) << fMin << fMax << 0 << "2 500 000 000" << "2 500 000 000";
-    QTest::newRow("frequency letters") << int(Whole64) << fMin << fMax << 0 << "12abc" << "25 000 000";
-    QTest::newRow("frequency two points") << int(Whole64) << fMin << fMax << 0 << "1.2.3" << "25 000 000";
-    QTest::newRow("rate") << int(Real) << 0.0 << 1e6 << 1 << "1234.56" << "1 234.6";
-    QTest::newRow("rate comma") << int(Real) << 0.0 << 1e6 << 1 << "12,5" << "12.5";
-    QTest::newRow("power above") << int(Real) << -40.0 << 10.0 << 2 << "15" << "10";
-    QTest::newRow("power below") << int(Real) << -40.0 << 10.0 << 2 << "-50" << "-40";
-    QTest::newRow("power rounds") << int(Real) << -40.0 << 10.0 << 2 << "3.6" << "4";
-    QTest::newRow("power garbage is 0") << int(Real) << -40.0 << 10.0 << 2 << "--" << "0";
-    QTest::newRow("power huge") << int(Real) << -40.0 << 10.0 << 2 << "999999999999999999999999999" << "10";
-    QTest::newRow("amplitude") << int(Real) << 0.001 << 3.0 << 3 << "1.5" << "1.500";
-    QTest::newRow("amplitude exponent") << int(Real) << 0.001 << 3.0 << 3 << "1e-05" << "0.001";
-    QTest::newRow("time") << int(Whole64) << 1.0 << 5e6 << 4 << "1500" << "1 500";
-    QTest::newRow("pulse trims zero") << int(Whole) << 1.0 << 5e6 << 5 << "20.0" << "20";
-    QTest::newRow("pulse keeps fraction") << int(Whole) << 1.0 << 5e6 << 5 << "1234.5" << "1 234.5";
-    QTest::newRow("pulse whole") << int(Whole) << 1.0 << 5e6 << 5 << "1234.0" << "1 234";
-    QTest::newRow("depth") << int(Real) << 0.0 << 99.0 << 6 << "50" << "50.00";
-    QTest::newRow("phase deviation") << int(Real) << 0.0 << 12.0 << 7 << "1.5" << "1.500";
-    QTest::newRow("freq deviation") << int(Real) << 0.0015625 << 300.0 << 8 << "1" << "1.0000000";
-    QTest::newRow("freq deviation min") << int(Real) << 0.0015625 << 300.0 << 8 << "0" << "0.0015625";
-    QTest::newRow("points") << int(Whole) << 2.0 << 601.0 << 9 << "1000" << "601";
-    QTest::newRow("dwell unread limits") << int(Whole) << 0.0 << 0.0 << 10 << "500" << "0";
-    QTest::newRow("dwell grouped") << int(Whole) << 0.0 << 5e6 << 10 << "12345" << "12 345";
-    QTest::newRow("reference") << int(Whole) << 1.0 << 100.0 << 11 << "150" << "100";
-    QTest::newRow("duty fraction is no whole number") << int(Whole) << 2.0 << 98.0 << 12 << "12.5" << "2";
-    QTest::newRow("duty") << int(Whole) << 2.0 << 98.0 << 12 << "50" << "50";
+    QTest::newRow("frequency in range") << int(Whole64) << fMin << fMax << 0 << "123456789"
+                                        << "123 456 789";
+    QTest::newRow("frequency below min") << int(Whole64) << fMin << fMax << 0 << "1000"
+                                         << "25 000 000";
+    QTest::newRow("frequency all nines") << int(Whole64) << fMin << fMax << 0 << "99999999999999"
+                                         << "12 000 000 000";
+    QTest::newRow("frequency grouped input") << int(Whole64) << fMin << fMax << 0 << "2 500 000 000"
+                                             << "2 500 000 000";
+    QTest::newRow("frequency letters") << int(Whole64) << fMin << fMax << 0 << "12abc"
+                                       << "25 000 000";
+    QTest::newRow("frequency two points") << int(Whole64) << fMin << fMax << 0 << "1.2.3"
+                                          << "25 000 000";
+    QTest::newRow("rate") << int(Real) << 0.0 << 1e6 << 1 << "1234.56"
+                          << "1 234.6";
+    QTest::newRow("rate comma") << int(Real) << 0.0 << 1e6 << 1 << "12,5"
+                                << "12.5";
+    QTest::newRow("power above") << int(Real) << -40.0 << 10.0 << 2 << "15"
+                                 << "10";
+    QTest::newRow("power below") << int(Real) << -40.0 << 10.0 << 2 << "-50"
+                                 << "-40";
+    QTest::newRow("power rounds") << int(Real) << -40.0 << 10.0 << 2 << "3.6"
+                                  << "4";
+    QTest::newRow("power garbage is 0") << int(Real) << -40.0 << 10.0 << 2 << "--"
+                                        << "0";
+    QTest::newRow("power huge") << int(Real) << -40.0 << 10.0 << 2 << "999999999999999999999999999"
+                                << "10";
+    QTest::newRow("amplitude") << int(Real) << 0.001 << 3.0 << 3 << "1.5"
+                               << "1.500";
+    QTest::newRow("amplitude exponent") << int(Real) << 0.001 << 3.0 << 3 << "1e-05"
+                                        << "0.001";
+    QTest::newRow("time") << int(Whole64) << 1.0 << 5e6 << 4 << "1500"
+                          << "1 500";
+    QTest::newRow("pulse trims zero") << int(Whole) << 1.0 << 5e6 << 5 << "20.0"
+                                      << "20";
+    QTest::newRow("pulse keeps fraction") << int(Whole) << 1.0 << 5e6 << 5 << "1234.5"
+                                          << "1 234.5";
+    QTest::newRow("pulse whole") << int(Whole) << 1.0 << 5e6 << 5 << "1234.0"
+                                 << "1 234";
+    QTest::newRow("depth") << int(Real) << 0.0 << 99.0 << 6 << "50"
+                           << "50.00";
+    QTest::newRow("phase deviation") << int(Real) << 0.0 << 12.0 << 7 << "1.5"
+                                     << "1.500";
+    QTest::newRow("freq deviation") << int(Real) << 0.0015625 << 300.0 << 8 << "1"
+                                    << "1.0000000";
+    QTest::newRow("freq deviation min") << int(Real) << 0.0015625 << 300.0 << 8 << "0"
+                                        << "0.0015625";
+    QTest::newRow("points") << int(Whole) << 2.0 << 601.0 << 9 << "1000"
+                            << "601";
+    QTest::newRow("dwell unread limits") << int(Whole) << 0.0 << 0.0 << 10 << "500"
+                                         << "0";
+    QTest::newRow("dwell grouped") << int(Whole) << 0.0 << 5e6 << 10 << "12345"
+                                   << "12 345";
+    QTest::newRow("reference") << int(Whole) << 1.0 << 100.0 << 11 << "150"
+                               << "100";
+    QTest::newRow("duty fraction is no whole number") << int(Whole) << 2.0 << 98.0 << 12 << "12.5"
+                                                      << "2";
+    QTest::newRow("duty") << int(Whole) << 2.0 << 98.0 << 12 << "50"
+                          << "50";
     // Beyond the int's range as far above the maximum as any large value.
-    QTest::newRow("duty huge") << int(Whole) << 2.0 << 98.0 << 12 << "99999999999999999" << "98";
-    QTest::newRow("duty just beyond the int") << int(Whole) << 2.0 << 98.0 << 12 << "2147483648" << "98";
-    QTest::newRow("duty far below the int") << int(Whole) << 2.0 << 98.0 << 12 << "-99999999999" << "2";
-    QTest::newRow("reference beyond the int") << int(Whole) << 1.0 << 100.0 << 11 << "99999999999" << "100";
-    QTest::newRow("integer truncated limits") << int(Real) << 0.9 << 10.9 << 13 << "11" << "10";
-    QTest::newRow("integer negative") << int(Real) << 0.0 << 10.0 << 13 << "-5" << "0";
-    QTest::newRow("quarter up") << int(Real) << 0.0 << 0.0 << 14 << "3.9" << "4.00";
-    QTest::newRow("quarter .25") << int(Real) << 0.0 << 0.0 << 14 << "3.2" << "3.25";
-    QTest::newRow("quarter .75") << int(Real) << 0.0 << 0.0 << 14 << "3.7" << "3.75";
-    QTest::newRow("quarter .50 grouped") << int(Real) << 0.0 << 0.0 << 14 << "1234.6" << "1 234.50";
-    QTest::newRow("quarter just below .13") << int(Real) << 0.0 << 0.0 << 14 << "3.13" << "3.00";
-    QTest::newRow("quarter negative") << int(Real) << 0.0 << 0.0 << 14 << "-1.9" << "-1.00";
-    QTest::newRow("quarter garbage") << int(Real) << 0.0 << 0.0 << 14 << "x" << "0.00";
-    QTest::newRow("min above max gives min") << int(Real) << 10.0 << 5.0 << 2 << "7" << "10";
-    QTest::newRow("unknown kind unchanged") << int(Real) << 0.0 << 1.0 << 15 << "1 2x" << "1 2x";
-    QTest::newRow("negative kind unchanged") << int(Whole) << 0.0 << 1.0 << -1 << "77" << "77";
+    QTest::newRow("duty huge") << int(Whole) << 2.0 << 98.0 << 12 << "99999999999999999"
+                               << "98";
+    QTest::newRow("duty just beyond the int") << int(Whole) << 2.0 << 98.0 << 12 << "2147483648"
+                                              << "98";
+    QTest::newRow("duty far below the int") << int(Whole) << 2.0 << 98.0 << 12 << "-99999999999"
+                                            << "2";
+    QTest::newRow("reference beyond the int") << int(Whole) << 1.0 << 100.0 << 11 << "99999999999"
+                                              << "100";
+    QTest::newRow("integer truncated limits") << int(Real) << 0.9 << 10.9 << 13 << "11"
+                                              << "10";
+    QTest::newRow("integer negative") << int(Real) << 0.0 << 10.0 << 13 << "-5"
+                                      << "0";
+    QTest::newRow("quarter up") << int(Real) << 0.0 << 0.0 << 14 << "3.9"
+                                << "4.00";
+    QTest::newRow("quarter .25") << int(Real) << 0.0 << 0.0 << 14 << "3.2"
+                                 << "3.25";
+    QTest::newRow("quarter .75") << int(Real) << 0.0 << 0.0 << 14 << "3.7"
+                                 << "3.75";
+    QTest::newRow("quarter .50 grouped") << int(Real) << 0.0 << 0.0 << 14 << "1234.6"
+                                         << "1 234.50";
+    QTest::newRow("quarter just below .13") << int(Real) << 0.0 << 0.0 << 14 << "3.13"
+                                            << "3.00";
+    QTest::newRow("quarter negative") << int(Real) << 0.0 << 0.0 << 14 << "-1.9"
+                                      << "-1.00";
+    QTest::newRow("quarter garbage") << int(Real) << 0.0 << 0.0 << 14 << "x"
+                                     << "0.00";
+    QTest::newRow("min above max gives min") << int(Real) << 10.0 << 5.0 << 2 << "7"
+                                             << "10";
+    QTest::newRow("unknown kind unchanged") << int(Real) << 0.0 << 1.0 << 15 << "1 2x"
+                                            << "1 2x";
+    QTest::newRow("negative kind unchanged") << int(Whole) << 0.0 << 1.0 << -1 << "77"
+                                             << "77";
 }
 
 static bool normalizeWith(int overload, double min, double max, ValueKind kind, QLineEdit *field)
@@ -162,16 +207,26 @@ void ValueFormatTest::groupsThousands_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("three") << "123" << "123";
-    QTest::newRow("four") << "1234" << "1 234";
-    QTest::newRow("five") << "12345" << "12 345";
-    QTest::newRow("six") << "123456" << "123 456";
-    QTest::newRow("eight") << "25000000" << "25 000 000";
-    QTest::newRow("regrouped") << "1 2 3 4" << "1 234";
-    QTest::newRow("sign counts") << "-1234" << "-1 234";
-    QTest::newRow("sign alone in a group") << "-123" << "- 123";
-    QTest::newRow("long") << "12345678901234" << "12 345 678 901 234";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("three") << "123"
+                           << "123";
+    QTest::newRow("four") << "1234"
+                          << "1 234";
+    QTest::newRow("five") << "12345"
+                          << "12 345";
+    QTest::newRow("six") << "123456"
+                         << "123 456";
+    QTest::newRow("eight") << "25000000"
+                           << "25 000 000";
+    QTest::newRow("regrouped") << "1 2 3 4"
+                               << "1 234";
+    QTest::newRow("sign counts") << "-1234"
+                                 << "-1 234";
+    QTest::newRow("sign alone in a group") << "-123"
+                                           << "- 123";
+    QTest::newRow("long") << "12345678901234"
+                          << "12 345 678 901 234";
 }
 
 void ValueFormatTest::groupsThousands()
@@ -187,12 +242,18 @@ void ValueFormatTest::groupsNumbers_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("whole") << "1234" << "1 234";
-    QTest::newRow("fraction kept") << "1234567.891" << "1 234 567.891";
-    QTest::newRow("second point dropped") << "1.01.000" << "1.01";
-    QTest::newRow("fraction keeps blanks") << "1234.5 6" << "1 234.5 6";
-    QTest::newRow("leading point") << ".5" << ".5";
-    QTest::newRow("trailing point") << "1000." << "1 000.";
+    QTest::newRow("whole") << "1234"
+                           << "1 234";
+    QTest::newRow("fraction kept") << "1234567.891"
+                                   << "1 234 567.891";
+    QTest::newRow("second point dropped") << "1.01.000"
+                                          << "1.01";
+    QTest::newRow("fraction keeps blanks") << "1234.5 6"
+                                           << "1 234.5 6";
+    QTest::newRow("leading point") << ".5"
+                                   << ".5";
+    QTest::newRow("trailing point") << "1000."
+                                    << "1 000.";
 }
 
 void ValueFormatTest::groupsNumbers()
@@ -218,13 +279,20 @@ void ValueFormatTest::trimsTrailingZeros_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("point zero") << "100.0" << "100";
-    QTest::newRow("fraction") << "12.50" << "12.5";
-    QTest::newRow("no separator") << "1000" << "1000";
-    QTest::newRow("comma") << "10,0" << "10";
-    QTest::newRow("all zeros") << "0.000" << "0";
-    QTest::newRow("trailing point") << "100." << "100";
-    QTest::newRow("grouped") << "1 000.000" << "1 000";
+    QTest::newRow("point zero") << "100.0"
+                                << "100";
+    QTest::newRow("fraction") << "12.50"
+                              << "12.5";
+    QTest::newRow("no separator") << "1000"
+                                  << "1000";
+    QTest::newRow("comma") << "10,0"
+                           << "10";
+    QTest::newRow("all zeros") << "0.000"
+                               << "0";
+    QTest::newRow("trailing point") << "100."
+                                    << "100";
+    QTest::newRow("grouped") << "1 000.000"
+                             << "1 000";
 }
 
 void ValueFormatTest::trimsTrailingZeros()
@@ -240,15 +308,24 @@ void ValueFormatTest::normalizesDecimalPoint_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "125" << "125";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("comma becomes point") << "12,5" << "12.5";
-    QTest::newRow("point stays") << "12.5" << "12.5";
-    QTest::newRow("point then comma") << "1.5," << "15";
-    QTest::newRow("two points") << "12.5." << "125";
-    QTest::newRow("three commas") << "1,2,3" << "123";
-    QTest::newRow("points win over commas") << "1.2,3.4" << "12,34";
-    QTest::newRow("leading comma") << ",5" << ".5";
+    QTest::newRow("none") << "125"
+                          << "125";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comma becomes point") << "12,5"
+                                         << "12.5";
+    QTest::newRow("point stays") << "12.5"
+                                 << "12.5";
+    QTest::newRow("point then comma") << "1.5,"
+                                      << "15";
+    QTest::newRow("two points") << "12.5."
+                                << "125";
+    QTest::newRow("three commas") << "1,2,3"
+                                  << "123";
+    QTest::newRow("points win over commas") << "1.2,3.4"
+                                            << "12,34";
+    QTest::newRow("leading comma") << ",5"
+                                   << ".5";
 }
 
 void ValueFormatTest::normalizesDecimalPoint()
@@ -265,10 +342,14 @@ void ValueFormatTest::commitsWithinMaxLength_data()
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("too long") << 14 << "12 000 000 000 000" << "99999999999999";
-    QTest::newRow("fits") << 14 << "2 500 000 000" << "2 500 000 000";
-    QTest::newRow("exactly") << 4 << "1234" << "1234";
-    QTest::newRow("short field") << 4 << "-100.5" << "9999";
+    QTest::newRow("too long") << 14 << "12 000 000 000 000"
+                              << "99999999999999";
+    QTest::newRow("fits") << 14 << "2 500 000 000"
+                          << "2 500 000 000";
+    QTest::newRow("exactly") << 4 << "1234"
+                             << "1234";
+    QTest::newRow("short field") << 4 << "-100.5"
+                                 << "9999";
 }
 
 void ValueFormatTest::commitsWithinMaxLength()
@@ -391,14 +472,30 @@ void ValueFormatTest::validatorsTakeOnlyTheirCharacters_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accepted");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("time") << "rxTime" << "1 500,5 msMS." << "1-";
-    QTest::newRow("signed") << "rxSignedInt" << "-10" << "1.5";
-    QTest::newRow("frequency") << "rxFrequency" << "2,5 kmgKMG." << "1s";
-    QTest::newRow("decimal") << "rxDecimal" << "12,5." << "1 2";
-    QTest::newRow("voltage") << "rxVoltage" << "500mM,." << "5V";
-    QTest::newRow("decimal2") << "rxDecimal2" << "0.02," << "-1";
-    QTest::newRow("count") << "rxCount" << "1 000" << "1.5";
-    QTest::newRow("digits") << "rxDigits" << "098" << "9 8";
+    QTest::newRow("time") << "rxTime"
+                          << "1 500,5 msMS."
+                          << "1-";
+    QTest::newRow("signed") << "rxSignedInt"
+                            << "-10"
+                            << "1.5";
+    QTest::newRow("frequency") << "rxFrequency"
+                               << "2,5 kmgKMG."
+                               << "1s";
+    QTest::newRow("decimal") << "rxDecimal"
+                             << "12,5."
+                             << "1 2";
+    QTest::newRow("voltage") << "rxVoltage"
+                             << "500mM,."
+                             << "5V";
+    QTest::newRow("decimal2") << "rxDecimal2"
+                              << "0.02,"
+                              << "-1";
+    QTest::newRow("count") << "rxCount"
+                           << "1 000"
+                           << "1.5";
+    QTest::newRow("digits") << "rxDigits"
+                            << "098"
+                            << "9 8";
 }
 
 void ValueFormatTest::validatorsTakeOnlyTheirCharacters()
@@ -406,10 +503,10 @@ void ValueFormatTest::validatorsTakeOnlyTheirCharacters()
     QFETCH(QString, name);
     QFETCH(QString, accepted);
     QFETCH(QString, refused);
-    const QMap<QString, const QRegExp *> byName = {
-        {"rxTime", &rxTime},         {"rxSignedInt", &rxSignedInt}, {"rxFrequency", &rxFrequency},
-        {"rxDecimal", &rxDecimal},   {"rxVoltage", &rxVoltage},     {"rxDecimal2", &rxDecimal2},
-        {"rxCount", &rxCount},       {"rxDigits", &rxDigits}};
+    const QMap<QString, const QRegExp *> byName = {{"rxTime", &rxTime},           {"rxSignedInt", &rxSignedInt},
+                                                   {"rxFrequency", &rxFrequency}, {"rxDecimal", &rxDecimal},
+                                                   {"rxVoltage", &rxVoltage},     {"rxDecimal2", &rxDecimal2},
+                                                   {"rxCount", &rxCount},         {"rxDigits", &rxDigits}};
     QRegExpValidator validator(*byName.value(name), nullptr);
     int position = 0;
     QCOMPARE(validator.validate(accepted, position), QValidator::Acceptable);

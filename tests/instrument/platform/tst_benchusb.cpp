@@ -48,7 +48,7 @@ void BenchUsbTest::benchIsChosenByTheEnvironment()
     QVERIFY(qobject_cast<BenchDeviceWatcher *>(watcher.get()));
     QVERIFY(dynamic_cast<BenchUsbEnumerator *>(UsbDeviceEnumerator::create().get()));
 
-    qputenv("ZUV_SIMULATOR", "");  // set and empty: real hardware
+    qputenv("ZUV_SIMULATOR", ""); // set and empty: real hardware
     watcher.reset(DeviceChangeWatcher::create(nullptr));
     QVERIFY(!qobject_cast<BenchDeviceWatcher *>(watcher.get()));
     QVERIFY(!dynamic_cast<BenchUsbEnumerator *>(UsbDeviceEnumerator::create().get()));
@@ -80,10 +80,10 @@ void BenchUsbTest::changes_data()
     QTest::addColumn<QStringList>("attachedAfter");
 
     QTest::newRow("unplug") << "unplug" << QStringList();
-    QTest::newRow("plug a second instrument") << "plug"
-        << QStringList{"USB\\VID_F5A1&PID_0041\\000123", "USB\\VID_F5A1&PID_0041\\000456"};
-    QTest::newRow("re-enumerate in mass-storage mode") << "reenumerate"
-        << QStringList{"USB\\VID_F5A1&PID_0040\\000123"};
+    QTest::newRow("plug a second instrument")
+        << "plug" << QStringList{"USB\\VID_F5A1&PID_0041\\000123", "USB\\VID_F5A1&PID_0041\\000456"};
+    QTest::newRow("re-enumerate in mass-storage mode")
+        << "reenumerate" << QStringList{"USB\\VID_F5A1&PID_0040\\000123"};
 }
 
 void BenchUsbTest::changes()

@@ -92,10 +92,9 @@ void DriverCheckTest::driverCheckAtStartUp_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("connects");
 
-    QTest::newRow("driver missing: installed, no connection")
-        << false << "" << QStringList{update} << false;
-    QTest::newRow("running: connects")
-        << true << hardwareId + "\n    Driver is running." << QStringList{status} << true;
+    QTest::newRow("driver missing: installed, no connection") << false << "" << QStringList{update} << false;
+    QTest::newRow("running: connects") << true << hardwareId + "\n    Driver is running." << QStringList{status}
+                                       << true;
     QTest::newRow("problem: installed, no connection")
         << true << hardwareId + "\n    The device has a problem: no access." << QStringList{status, update} << false;
     QTest::newRow("one running, one with a problem: connects")

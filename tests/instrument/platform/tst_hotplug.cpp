@@ -243,7 +243,7 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
 void HotPlugTest::deviceChangeDuringTheConnectionKeepsTheInstrument_data()
 {
     QTest::addColumn<bool>("massStorage");
-    QTest::addColumn<bool>("plugSecond");  // else the bus is only reported again
+    QTest::addColumn<bool>("plugSecond"); // else the bus is only reported again
 
     QTest::newRow("second instrument plugged") << false << true;
     // On real hardware the instrument coming back as a measurement device

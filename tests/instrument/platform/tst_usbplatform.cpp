@@ -36,18 +36,19 @@ const Interface massStorage{"08", "06"};
 class MockBus
 {
 public:
-    MockBus() : bed(umockdev_testbed_new()) {}
+    MockBus()
+        : bed(umockdev_testbed_new())
+    {}
     ~MockBus() { g_object_unref(bed); }
 
     QString addDevice(const QString &name, const char *vendor, const char *product, const char *serial,
                       const QList<Interface> &interfaces)
     {
         const QByteArray count = " " + QByteArray::number(interfaces.size());
-        gchar *syspath = umockdev_testbed_add_device(
-            bed, "usb", name.toUtf8().constData(), nullptr,
-            "idVendor", vendor, "idProduct", product, "serial", serial,
-            "manufacturer", "Dorvel", "product", "ZUV-12", "bNumInterfaces", count.constData(), nullptr,
-            "DEVTYPE", "usb_device", "PRODUCT", "f5a1/41/100", nullptr);
+        gchar *syspath = umockdev_testbed_add_device(bed, "usb", name.toUtf8().constData(), nullptr, "idVendor", vendor,
+                                                     "idProduct", product, "serial", serial, "manufacturer", "Dorvel",
+                                                     "product", "ZUV-12", "bNumInterfaces", count.constData(), nullptr,
+                                                     "DEVTYPE", "usb_device", "PRODUCT", "f5a1/41/100", nullptr);
         QString device = QString::fromUtf8(syspath);
         g_free(syspath);
         for (int i = 0; i < interfaces.size(); ++i)
@@ -58,11 +59,10 @@ public:
     QString addInterface(const QString &device, const QString &name, const Interface &interface, int number)
     {
         const QByteArray numberText = QByteArray::number(number).rightJustified(2, '0');
-        gchar *syspath = umockdev_testbed_add_device(
-            bed, "usb", name.toUtf8().constData(), device.toUtf8().constData(),
-            "bInterfaceClass", interface.interfaceClass, "bInterfaceSubClass", interface.subClass,
-            "bInterfaceNumber", numberText.constData(), nullptr,
-            "DEVTYPE", "usb_interface", nullptr);
+        gchar *syspath = umockdev_testbed_add_device(bed, "usb", name.toUtf8().constData(), device.toUtf8().constData(),
+                                                     "bInterfaceClass", interface.interfaceClass, "bInterfaceSubClass",
+                                                     interface.subClass, "bInterfaceNumber", numberText.constData(),
+                                                     nullptr, "DEVTYPE", "usb_interface", nullptr);
         QString path = QString::fromUtf8(syspath);
         g_free(syspath);
         return path;
@@ -77,9 +77,9 @@ public:
                                             "../../../bus/usb/drivers/usbtmc");
         if (!withNode)
             return QString();
-        gchar *node = umockdev_testbed_add_device(
-            bed, "usbmisc", ("usbmisc/" + nodeName).toUtf8().constData(), interface.toUtf8().constData(),
-            "dev", "180:176", nullptr, "DEVNAME", ("/dev/" + nodeName).toUtf8().constData(), nullptr);
+        gchar *node = umockdev_testbed_add_device(bed, "usbmisc", ("usbmisc/" + nodeName).toUtf8().constData(),
+                                                  interface.toUtf8().constData(), "dev", "180:176", nullptr, "DEVNAME",
+                                                  ("/dev/" + nodeName).toUtf8().constData(), nullptr);
         QString nodePath = QString::fromUtf8(node);
         g_free(node);
         QFile devNode(root() + QStringLiteral("/dev/") + nodeName);
@@ -87,20 +87,14 @@ public:
         return nodePath;
     }
 
-    void knowDriver()
-    {
-        QDir().mkpath(sysDir() + QStringLiteral("/bus/usb/drivers/usbtmc"));
-    }
+    void knowDriver() { QDir().mkpath(sysDir() + QStringLiteral("/bus/usb/drivers/usbtmc")); }
 
     void uevent(const QString &syspath, const char *action)
     {
         umockdev_testbed_uevent(bed, syspath.toUtf8().constData(), action);
     }
 
-    void remove(const QString &syspath)
-    {
-        umockdev_testbed_remove_device(bed, syspath.toUtf8().constData());
-    }
+    void remove(const QString &syspath) { umockdev_testbed_remove_device(bed, syspath.toUtf8().constData()); }
 
     QString root() const { return take(umockdev_testbed_get_root_dir(bed)); }
     QString sysDir() const { return take(umockdev_testbed_get_sys_dir(bed)); }
@@ -173,9 +167,8 @@ void UsbPlatformTest::enumeration_data()
     QTest::addColumn<QStringList>("interfaceParents");
     QTest::addColumn<QStringList>("devices");
 
-    QTest::newRow("plain instrument")
-        << QByteArray("f5a1") << QByteArray("0041") << QList<Interface>{usbtmc}
-        << QStringList() << QStringList{"USB\\VID_F5A1&PID_0041\\000123"};
+    QTest::newRow("plain instrument") << QByteArray("f5a1") << QByteArray("0041") << QList<Interface>{usbtmc}
+                                      << QStringList() << QStringList{"USB\\VID_F5A1&PID_0041\\000123"};
     QTest::newRow("composite instrument in mass-storage mode")
         << QByteArray("f5a1") << QByteArray("0040") << QList<Interface>{usbtmc, massStorage}
         << QStringList{"USB\\VID_F5A1&PID_0040\\000123"} << QStringList();
@@ -183,11 +176,10 @@ void UsbPlatformTest::enumeration_data()
         << QByteArray("f5a1") << QByteArray("0042") << QList<Interface>{massStorage, usbtmc}
         << QStringList{"USB\\VID_F5A1&PID_0042\\000123"} << QStringList();
     QTest::newRow("USB stick: no USBTMC interface")
-        << QByteArray("0781") << QByteArray("5567") << QList<Interface>{massStorage}
-        << QStringList() << QStringList();
+        << QByteArray("0781") << QByteArray("5567") << QList<Interface>{massStorage} << QStringList() << QStringList();
     QTest::newRow("another maker's USBTMC instrument")
-        << QByteArray("0957") << QByteArray("1796") << QList<Interface>{usbtmc}
-        << QStringList() << QStringList{"USB\\VID_0957&PID_1796\\000123"};
+        << QByteArray("0957") << QByteArray("1796") << QList<Interface>{usbtmc} << QStringList()
+        << QStringList{"USB\\VID_0957&PID_1796\\000123"};
 }
 
 void UsbPlatformTest::enumeration()
@@ -225,7 +217,7 @@ void UsbPlatformTest::deviceEventsAreAnnounced()
     const QString device = bus.addDevice(QStringLiteral("1-1"), "f5a1", "0041", "000123", {usbtmc});
     const QString interface = device + QStringLiteral("/1-1:1.0");
     bus.uevent(device, "add");
-    QVERIFY(reads.wait(10000));  // the first event is read before the others come
+    QVERIFY(reads.wait(10000)); // the first event is read before the others come
     QVERIFY(settling->isActive());
     QCOMPARE(changes.count(), 0);
     bus.uevent(interface, "add");
@@ -257,8 +249,9 @@ void UsbPlatformTest::driverKnownToKernel_data()
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<bool>("known");
 
-    const QByteArray withoutUsbtmc = "kernel/drivers/usb/storage/usb-storage.ko.xz: kernel/drivers/scsi/scsi_mod.ko.xz\n"
-                                     "kernel/drivers/usb/class/usbtmcx.ko.xz:\n";
+    const QByteArray withoutUsbtmc =
+        "kernel/drivers/usb/storage/usb-storage.ko.xz: kernel/drivers/scsi/scsi_mod.ko.xz\n"
+        "kernel/drivers/usb/class/usbtmcx.ko.xz:\n";
     QTest::newRow("no module index, not loaded") << QByteArray() << false << false;
     QTest::newRow("index without usbtmc") << withoutUsbtmc << false << false;
     QTest::newRow("compressed module") << withoutUsbtmc + "kernel/drivers/usb/class/usbtmc.ko.xz:\n" << false << true;

@@ -229,12 +229,11 @@ void tst_LfGenBench::switchedOn_data()
     QTest::addColumn<QString>("waveform");
     QTest::addColumn<Messages>("expected");
     QTest::addColumn<Pauses>("pauses");
-    QTest::addColumn<QStringList>("fields");  // FREQ, VOLTAGE, percent afterwards
+    QTest::addColumn<QStringList>("fields"); // FREQ, VOLTAGE, percent afterwards
 
     for (const Waveform &waveform : waveforms) {
         QTest::newRow(waveform.button) << waveform.button << Messages{stateOn, drain} + afterClick(waveform)
-                                       << rampPauses(waveform, 2)
-                                       << QStringList{"10 000", "1.000", "2"};
+                                       << rampPauses(waveform, 2) << QStringList{"10 000", "1.000", "2"};
     }
 }
 
@@ -327,28 +326,38 @@ void tst_LfGenBench::switchedOff()
 
 void tst_LfGenBench::editsClamped_data()
 {
-    QTest::addColumn<QString>("waveform");  // switched on first, or none
+    QTest::addColumn<QString>("waveform"); // switched on first, or none
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Messages>("expected");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("amplitude above the maximum")
-        << "sine_select" << "VOLTAGE" << "5" << Messages{amplitudeEcho("3")} << "3.000";
+    QTest::newRow("amplitude above the maximum") << "sine_select"
+                                                 << "VOLTAGE"
+                                                 << "5" << Messages{amplitudeEcho("3")} << "3.000";
     // The unit letter commits, and Return finishes the edit once more.
     const QByteArray millivolts = "LFO:AMPLitude 0.250000;AMPLitude?\n";
-    QTest::newRow("amplitude in millivolts")
-        << "dc_select" << "VOLTAGE" << "250m" << Messages{millivolts, millivolts} << "0.250";
-    QTest::newRow("frequency above the maximum")
-        << "triangle_select" << "FREQ" << "2000000" << Messages{frequencyEcho("1000000")} << "1 000 000";
-    QTest::newRow("frequency below the minimum")
-        << "sine_select" << "FREQ" << "0.5" << Messages{frequencyEcho("1")} << "1";
-    QTest::newRow("duty below the minimum")
-        << "rectangle_select" << "percent" << "1" << Messages{dutyEcho("2")} << "2";
-    QTest::newRow("duty above the maximum")
-        << "rectangle_select" << "percent" << "99" << Messages{dutyEcho("98")} << "98";
-    QTest::newRow("duty while off: clamped, not sent") << "" << "percent" << "99" << Messages() << "98";
-    QTest::newRow("amplitude while off: clamped, not sent") << "" << "VOLTAGE" << "7" << Messages() << "3.000";
+    QTest::newRow("amplitude in millivolts") << "dc_select"
+                                             << "VOLTAGE"
+                                             << "250m" << Messages{millivolts, millivolts} << "0.250";
+    QTest::newRow("frequency above the maximum") << "triangle_select"
+                                                 << "FREQ"
+                                                 << "2000000" << Messages{frequencyEcho("1000000")} << "1 000 000";
+    QTest::newRow("frequency below the minimum") << "sine_select"
+                                                 << "FREQ"
+                                                 << "0.5" << Messages{frequencyEcho("1")} << "1";
+    QTest::newRow("duty below the minimum") << "rectangle_select"
+                                            << "percent"
+                                            << "1" << Messages{dutyEcho("2")} << "2";
+    QTest::newRow("duty above the maximum") << "rectangle_select"
+                                            << "percent"
+                                            << "99" << Messages{dutyEcho("98")} << "98";
+    QTest::newRow("duty while off: clamped, not sent") << ""
+                                                       << "percent"
+                                                       << "99" << Messages() << "98";
+    QTest::newRow("amplitude while off: clamped, not sent") << ""
+                                                            << "VOLTAGE"
+                                                            << "7" << Messages() << "3.000";
 }
 
 void tst_LfGenBench::editsClamped()
@@ -405,9 +414,9 @@ void tst_LfGenBench::notConnectedSendsNothing()
 void tst_LfGenBench::resentAtConnection_data()
 {
     QTest::addColumn<QString>("waveform");
-    QTest::addColumn<QString>("amplitude");    // typed before the connection, or none
-    QTest::addColumn<double>("amplitudeMax");  // the instrument's limit
-    QTest::addColumn<Messages>("expected");    // from the state command on
+    QTest::addColumn<QString>("amplitude");   // typed before the connection, or none
+    QTest::addColumn<double>("amplitudeMax"); // the instrument's limit
+    QTest::addColumn<Messages>("expected");   // from the state command on
     QTest::addColumn<Pauses>("pauses");
 
     for (const Waveform &waveform : waveforms) {
@@ -423,8 +432,8 @@ void tst_LfGenBench::resentAtConnection_data()
         QTest::newRow(waveform.button) << waveform.button << "" << 3.0 << expected << rampPauses(waveform, 1);
     }
     QTest::newRow("amplitude clamped to the limit just read")
-        << "sine_select" << "3" << 2.0
-        << Messages{stateOn, "LFO:FUNC:SHAP SIN\n", frequencyEcho(), amplitudeEcho("2")} << Pauses();
+        << "sine_select"
+        << "3" << 2.0 << Messages{stateOn, "LFO:FUNC:SHAP SIN\n", frequencyEcho(), amplitudeEcho("2")} << Pauses();
 }
 
 void tst_LfGenBench::resentAtConnection()

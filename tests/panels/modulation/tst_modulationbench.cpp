@@ -63,7 +63,7 @@ Messages internalSetup(const QByteArray &kind)
 
 const Messages pulseTiming = {"PULM:INT:PER " + lf(2) + " U;PER?\n", "PULM:INT:PWID " + lf(1) + " U;PWID?\n"};
 
-}  // namespace
+} // namespace
 
 class tst_ModulationBench : public QObject
 {
@@ -138,8 +138,8 @@ void tst_ModulationBench::cleanup()
 void tst_ModulationBench::startWindow()
 {
     window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
-                            10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; }, 10000));
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *modulation = qobject_cast<Modulat *>(widget))
             panel = modulation;
@@ -233,16 +233,16 @@ void tst_ModulationBench::enter(QLineEdit *target, const QString &text)
 
 void tst_ModulationBench::commands_data()
 {
-    QTest::addColumn<QStringList>("setup");   // clicks before the transcript is cleared
-    QTest::addColumn<QStringList>("clicks");  // the clicks under test
+    QTest::addColumn<QStringList>("setup");  // clicks before the transcript is cleared
+    QTest::addColumn<QStringList>("clicks"); // the clicks under test
     QTest::addColumn<Messages>("expected");
     QTest::addColumn<Pauses>("pauses");
-    QTest::addColumn<bool>("offShown");  // OFF_MOD visible at the end
+    QTest::addColumn<bool>("offShown"); // OFF_MOD visible at the end
 
     // Switching on and off.
-    QTest::newRow("pulse on, internal")
-        << QStringList() << QStringList{"Pulse"}
-        << Messages{"PULM:STATe ON\n", "PULM:SOUR INT\n"} + pulseTiming << Pauses{{2, 260}} << false;
+    QTest::newRow("pulse on, internal") << QStringList() << QStringList{"Pulse"}
+                                        << Messages{"PULM:STATe ON\n", "PULM:SOUR INT\n"} + pulseTiming
+                                        << Pauses{{2, 260}} << false;
     QTest::newRow("pulse on, external") << QStringList{"IntExt_PULM"} << QStringList{"Pulse"}
                                         << Messages{"PULM:STATe ON\n", "PULM:SOUR EXT\n"} << Pauses() << false;
     QTest::newRow("pulse off") << QStringList{"IntExt_PULM", "Pulse"} << QStringList{"Pulse"}
@@ -255,9 +255,8 @@ void tst_ModulationBench::commands_data()
         QTest::addRow("%s on, external", kind.constData())
             << QStringList{"IntExt_" + name} << QStringList{name}
             << Messages{kind + ":STATe ON\n", kind + ":SOUR EXT\n"} << Pauses{{0, 250}} << false;
-        QTest::addRow("%s off", kind.constData())
-            << QStringList{"IntExt_" + name, name} << QStringList{name} << Messages{kind + ":STATe OFF\n"}
-            << Pauses{{0, 250}} << true;
+        QTest::addRow("%s off", kind.constData()) << QStringList{"IntExt_" + name, name} << QStringList{name}
+                                                  << Messages{kind + ":STATe OFF\n"} << Pauses{{0, 250}} << true;
     }
 
     // AM, FM and PM exclude one another; pulse goes with any of them.
@@ -268,8 +267,8 @@ void tst_ModulationBench::commands_data()
         << QStringList{"IntExt_AM", "AM", "IntExt_PM"} << QStringList{"PM"}
         << Messages{"AM:STATe OFF\n", "PM:STATe ON\n", "PM:SOUR EXT\n"} << Pauses{{0, 250}, {1, 250}} << false;
     QTest::newRow("FM off while pulse is on")
-        << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"} << QStringList{"FM"}
-        << Messages{"FM:STATe OFF\n"} << Pauses{{0, 250}} << false;
+        << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"} << QStringList{"FM"} << Messages{"FM:STATe OFF\n"}
+        << Pauses{{0, 250}} << false;
     QTest::newRow("pulse off while AM is on")
         << QStringList{"IntExt_PULM", "Pulse", "IntExt_AM", "AM"} << QStringList{"Pulse"}
         << Messages{"PULM:STATe OFF\n"} << Pauses() << false;
@@ -281,28 +280,27 @@ void tst_ModulationBench::commands_data()
     QTest::newRow("pulse source to internal, alone")
         << QStringList{"IntExt_PULM", "Pulse"} << QStringList{"IntExt_PULM"}
         << Messages{"PULM:SOUR INT\n"} + pulseTiming << Pauses{{0, 260}} << false;
-    QTest::newRow("pulse source to external") << QStringList{"Pulse"} << QStringList{"IntExt_PULM"}
-                                              << Messages{"PULM:SOUR EXT\n"} << Pauses() << false;
+    QTest::newRow("pulse source to external")
+        << QStringList{"Pulse"} << QStringList{"IntExt_PULM"} << Messages{"PULM:SOUR EXT\n"} << Pauses() << false;
     QTest::newRow("pulse source while pulse is off")
         << QStringList() << QStringList{"IntExt_PULM", "IntExt_PULM"} << Messages() << Pauses() << true;
-    QTest::newRow("AM source to internal, pulse off")
-        << QStringList{"IntExt_AM", "AM"} << QStringList{"IntExt_AM"} << internalSetup("AM") << Pauses{{0, 260}}
-        << false;
+    QTest::newRow("AM source to internal, pulse off") << QStringList{"IntExt_AM", "AM"} << QStringList{"IntExt_AM"}
+                                                      << internalSetup("AM") << Pauses{{0, 260}} << false;
     QTest::newRow("FM source to internal, pulse on")
         << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"} << QStringList{"IntExt_FM"} << internalSetup("FM")
         << Pauses() << false;
-    QTest::newRow("PM source to external") << QStringList{"PM"} << QStringList{"IntExt_PM"}
-                                           << Messages{"PM:SOUR EXT\n"} << Pauses() << false;
+    QTest::newRow("PM source to external")
+        << QStringList{"PM"} << QStringList{"IntExt_PM"} << Messages{"PM:SOUR EXT\n"} << Pauses() << false;
     QTest::newRow("another kind's switch serves the active kind")
-        << QStringList{"IntExt_PM", "PM"} << QStringList{"IntExt_FM"} << Messages{"PM:SOUR EXT\n"} << Pauses()
-        << false;
+        << QStringList{"IntExt_PM", "PM"} << QStringList{"IntExt_FM"} << Messages{"PM:SOUR EXT\n"} << Pauses() << false;
     QTest::newRow("kind source while all kinds are off")
         << QStringList() << QStringList{"IntExt_AM"} << Messages() << Pauses() << true;
 
     // Waveforms: the shape (checked by the error queue), then the rate.
-    const struct {
+    const struct
+    {
         const char *word;
-        Messages shape;  // after the kind's prefix, as written
+        Messages shape; // after the kind's prefix, as written
         bool ramp;
     } waveforms[] = {
         {"Sin", {":INT:FUNC:SHAP SIN\n"}, false},
@@ -321,8 +319,8 @@ void tst_ModulationBench::commands_data()
                 expected << group.first + part;
             expected << drain << group.first + ":INT:FUNC:FREQ 1000 Hz\n" << group.first + ":INT:FUNC:FREQ?\n";
             // Sine is selected at first: another waveform is chosen before.
-            const QStringList setup = name.startsWith(QLatin1String("Sin")) ? QStringList{"Rect_" + group.second}
-                                                                             : QStringList();
+            const QStringList setup =
+                name.startsWith(QLatin1String("Sin")) ? QStringList{"Rect_" + group.second} : QStringList();
             QTest::addRow("waveform %s", qPrintable(name))
                 << setup << QStringList{name} << expected << Pauses() << true;
         }
@@ -331,8 +329,7 @@ void tst_ModulationBench::commands_data()
         << QStringList{"Triangle_FREQ"} << QStringList{"Triangle_FREQ"} << Messages() << Pauses() << true;
     QTest::newRow("waveform chosen beforehand goes with the set-up")
         << QStringList{"SawNeg_Phase"} << QStringList{"PM"}
-        << Messages{"PM:STATe ON\n"}
-               + internalSetup("PM", {"PM:INT:FUNC:SHAP RAMP\n", "PM:INT:FUNC:SHAP:RAMP NEG\n"})
+        << Messages{"PM:STATe ON\n"} + internalSetup("PM", {"PM:INT:FUNC:SHAP RAMP\n", "PM:INT:FUNC:SHAP:RAMP NEG\n"})
         << Pauses{{0, 250}, {1, 260}} << false;
 }
 
@@ -361,46 +358,53 @@ void tst_ModulationBench::values_data()
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Messages>("expected");
-    QTest::addColumn<QString>("shown");  // the field after the echo
+    QTest::addColumn<QString>("shown"); // the field after the echo
 
-    QTest::newRow("AM rate") << "line_Ampl_1" << "1500"
-                             << Messages{"AM:INT:FUNC:FREQ 1500.0 Hz\n", "AM:INT:FUNC:FREQ?\n"} << "1 500";
+    QTest::newRow("AM rate") << "line_Ampl_1"
+                             << "1500" << Messages{"AM:INT:FUNC:FREQ 1500.0 Hz\n", "AM:INT:FUNC:FREQ?\n"} << "1 500";
     QTest::newRow("AM rate in kHz, committed by the letter")
-        << "line_Ampl_1" << "2.5k" << Messages{"AM:INT:FUNC:FREQ 2500.0 Hz\n", "AM:INT:FUNC:FREQ?\n"} << "2 500";
+        << "line_Ampl_1"
+        << "2.5k" << Messages{"AM:INT:FUNC:FREQ 2500.0 Hz\n", "AM:INT:FUNC:FREQ?\n"} << "2 500";
     QTest::newRow("FM rate above the maximum")
-        << "line_FREQ_1" << "9999999" << Messages{"FM:INT:FUNC:FREQ 1000000.0 Hz\n", "FM:INT:FUNC:FREQ?\n"}
-        << "1 000 000";
-    QTest::newRow("PM rate") << "line_Phase_1" << "20,5"
-                             << Messages{"PM:INT:FUNC:FREQ 20.5 Hz\n", "PM:INT:FUNC:FREQ?\n"} << "20.5";
-    QTest::newRow("AM depth") << "line_Ampl_2" << "45" << Messages{"AM " + lf(45) + ";AM?\n"} << "45.00";
-    QTest::newRow("AM depth above the maximum")
-        << "line_Ampl_2" << "120" << Messages{"AM " + lf(99) + ";AM?\n"} << "99.00";
-    QTest::newRow("FM deviation") << "line_FREQ_2" << "12.5" << Messages{"FM " + lf(12.5) + " Hz;FM?\n"}
-                                  << "12.5000000";
-    QTest::newRow("PM deviation above the maximum")
-        << "line_Phase_2" << "20" << Messages{"PM " + lf(12) + ";PM?\n"} << "12.000";
+        << "line_FREQ_1"
+        << "9999999" << Messages{"FM:INT:FUNC:FREQ 1000000.0 Hz\n", "FM:INT:FUNC:FREQ?\n"} << "1 000 000";
+    QTest::newRow("PM rate") << "line_Phase_1"
+                             << "20,5" << Messages{"PM:INT:FUNC:FREQ 20.5 Hz\n", "PM:INT:FUNC:FREQ?\n"} << "20.5";
+    QTest::newRow("AM depth") << "line_Ampl_2"
+                              << "45" << Messages{"AM " + lf(45) + ";AM?\n"} << "45.00";
+    QTest::newRow("AM depth above the maximum") << "line_Ampl_2"
+                                                << "120" << Messages{"AM " + lf(99) + ";AM?\n"} << "99.00";
+    QTest::newRow("FM deviation") << "line_FREQ_2"
+                                  << "12.5" << Messages{"FM " + lf(12.5) + " Hz;FM?\n"} << "12.5000000";
+    QTest::newRow("PM deviation above the maximum") << "line_Phase_2"
+                                                    << "20" << Messages{"PM " + lf(12) + ";PM?\n"} << "12.000";
     QTest::newRow("AM duty below the minimum")
-        << "percentLine_Ampl" << "1"
-        << Messages{"AM:INT:FUNC:SHAP:SQU:DUTY 2\n", "AM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "2";
+        << "percentLine_Ampl"
+        << "1" << Messages{"AM:INT:FUNC:SHAP:SQU:DUTY 2\n", "AM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "2";
     QTest::newRow("FM duty above the maximum")
-        << "percentLine_FREQ" << "99"
-        << Messages{"FM:INT:FUNC:SHAP:SQU:DUTY 98\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "98";
-    QTest::newRow("PM duty") << "percentLine_Phase" << "40"
-                             << Messages{"PM:INT:FUNC:SHAP:SQU:DUTY 40\n", "PM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "40";
-    QTest::newRow("pulse period in ms") << "line_period" << "3m" << Messages{"PULM:INT:PER " + lf(3000) + " U;PER?\n"}
-                                        << "3 000";
+        << "percentLine_FREQ"
+        << "99" << Messages{"FM:INT:FUNC:SHAP:SQU:DUTY 98\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"} << "98";
+    QTest::newRow("PM duty") << "percentLine_Phase"
+                             << "40" << Messages{"PM:INT:FUNC:SHAP:SQU:DUTY 40\n", "PM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+                             << "40";
+    QTest::newRow("pulse period in ms") << "line_period"
+                                        << "3m" << Messages{"PULM:INT:PER " + lf(3000) + " U;PER?\n"} << "3 000";
     QTest::newRow("pulse width with a fraction")
-        << "line_width" << "1.5" << Messages{"PULM:INT:PWID " + lf(1.5) + " U;PWID?\n"} << "1.5";
-    QTest::newRow("pulse width not below the period") << "line_width" << "2" << Messages() << "1";
-    QTest::newRow("pulse period not above the width") << "line_period" << "1" << Messages() << "2";
-    QTest::newRow("emptied field") << "line_Ampl_2" << "" << Messages() << "1.00";
+        << "line_width"
+        << "1.5" << Messages{"PULM:INT:PWID " + lf(1.5) + " U;PWID?\n"} << "1.5";
+    QTest::newRow("pulse width not below the period") << "line_width"
+                                                      << "2" << Messages() << "1";
+    QTest::newRow("pulse period not above the width") << "line_period"
+                                                      << "1" << Messages() << "2";
+    QTest::newRow("emptied field") << "line_Ampl_2"
+                                   << "" << Messages() << "1.00";
 }
 
 void tst_ModulationBench::values()
 {
     QFETCH(QString, fieldName);
     QFETCH(QString, typed);
-    QFETCH(Messages, expected);  // for one commit
+    QFETCH(Messages, expected); // for one commit
     QFETCH(QString, shown);
 
     startConnected();
@@ -446,37 +450,36 @@ void tst_ModulationBench::valuesClampedToTheInstrumentsLimits()
 
 void tst_ModulationBench::resendAfterConnection_data()
 {
-    QTest::addColumn<QStringList>("setup");  // clicks while no instrument is attached
-    QTest::addColumn<Messages>("expected");  // after the power, the last setting before
+    QTest::addColumn<QStringList>("setup"); // clicks while no instrument is attached
+    QTest::addColumn<Messages>("expected"); // after the power, the last setting before
     QTest::addColumn<Pauses>("pauses");
 
     const Messages reclamped = {"PULM:INT:PWID " + lf(1) + " U;PWID?\n", "PULM:INT:PER " + lf(2) + " U;PER?\n"};
     QTest::newRow("nothing on") << QStringList() << Messages() << Pauses();
     QTest::newRow("pulse and AM, both internal")
         << QStringList{"Pulse", "AM"}
-        << Messages{"PULM:STAT ON\n", "AM:STAT ON\n", "PULM:SOUR INT\n"} + pulseTiming + internalSetup("AM")
-               + reclamped
-               + Messages{"AM:INT:FUNC:FREQ 1000.0 Hz\n", "AM:INT:FUNC:FREQ?\n", "AM " + lf(1) + ";AM?\n",
-                          "AM:INT:FUNC:SHAP:SQU:DUTY 5\n", "AM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+        << Messages{"PULM:STAT ON\n", "AM:STAT ON\n", "PULM:SOUR INT\n"} + pulseTiming + internalSetup("AM") +
+               reclamped +
+               Messages{"AM:INT:FUNC:FREQ 1000.0 Hz\n", "AM:INT:FUNC:FREQ?\n", "AM " + lf(1) + ";AM?\n",
+                        "AM:INT:FUNC:SHAP:SQU:DUTY 5\n", "AM:INT:FUNC:SHAP:SQU:DUTY?\n"}
         << Pauses{{2, 500}};
     QTest::newRow("pulse and FM, both external")
         << QStringList{"IntExt_PULM", "Pulse", "IntExt_FM", "FM"}
         << Messages{"PULM:STAT ON\n", "FM:STAT ON\n", "PULM:SOUR EXT\n", "FM:SOUR EXT\n"} << Pauses();
-    QTest::newRow("pulse alone, internal") << QStringList{"Pulse"}
-                                           << Messages{"PULM:STAT ON\n", "PULM:SOUR INT\n"} + pulseTiming + reclamped
-                                           << Pauses{{1, 260}};
+    QTest::newRow("pulse alone, internal")
+        << QStringList{"Pulse"} << Messages{"PULM:STAT ON\n", "PULM:SOUR INT\n"} + pulseTiming + reclamped
+        << Pauses{{1, 260}};
     QTest::newRow("FM alone, internal, with its rectangle")
         << QStringList{"Rect_FREQ", "FM"}
-        << Messages{"FM:STAT ON\n"} + internalSetup("FM", {"FM:INT:FUNC:SHAP SQU\n"})
-               + Messages{"FM " + lf(0.0015625) + " Hz;FM?\n", "FM:INT:FUNC:FREQ 1000.0 Hz\n",
-                          "FM:INT:FUNC:FREQ?\n", "FM:INT:FUNC:SHAP:SQU:DUTY 5\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+        << Messages{"FM:STAT ON\n"} + internalSetup("FM", {"FM:INT:FUNC:SHAP SQU\n"}) +
+               Messages{"FM " + lf(0.0015625) + " Hz;FM?\n", "FM:INT:FUNC:FREQ 1000.0 Hz\n", "FM:INT:FUNC:FREQ?\n",
+                        "FM:INT:FUNC:SHAP:SQU:DUTY 5\n", "FM:INT:FUNC:SHAP:SQU:DUTY?\n"}
         << Pauses{{1, 260}};
     QTest::newRow("PM alone, internal, with its rising saw tooth")
         << QStringList{"SawPos_Phase", "PM"}
-        << Messages{"PM:STAT ON\n"}
-               + internalSetup("PM", {"PM:INT:FUNC:SHAP RAMP\n", "PM:INT:FUNC:SHAP:RAMP POS\n"})
-               + Messages{"PM:INT:FUNC:FREQ 1000.0 Hz\n", "PM:INT:FUNC:FREQ?\n", "PM " + lf(0.001) + ";PM?\n",
-                          "PM:INT:FUNC:SHAP:SQU:DUTY 5\n", "PM:INT:FUNC:SHAP:SQU:DUTY?\n"}
+        << Messages{"PM:STAT ON\n"} + internalSetup("PM", {"PM:INT:FUNC:SHAP RAMP\n", "PM:INT:FUNC:SHAP:RAMP POS\n"}) +
+               Messages{"PM:INT:FUNC:FREQ 1000.0 Hz\n", "PM:INT:FUNC:FREQ?\n", "PM " + lf(0.001) + ";PM?\n",
+                        "PM:INT:FUNC:SHAP:SQU:DUTY 5\n", "PM:INT:FUNC:SHAP:SQU:DUTY?\n"}
         << Pauses{{1, 260}};
 }
 
@@ -528,8 +531,8 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
     QVERIFY(mainChild("OFF_MOD")->isHidden());
     Messages sent = received();
     const int generatorOff = sent.indexOf("LFO:STAT OFF\n");
-    const int modulationOn = sent.indexOf(modulation == "Pulse" ? "PULM:STATe ON\n"
-                                                                : modulation.toLatin1() + ":STATe ON\n");
+    const int modulationOn =
+        sent.indexOf(modulation == "Pulse" ? "PULM:STATe ON\n" : modulation.toLatin1() + ":STATe ON\n");
     QVERIFY(generatorOff >= 0);
     QVERIFY(modulationOn > generatorOff);
 
@@ -544,9 +547,8 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
     bench->clearTranscript();
     clickAll({"gen:sine_select"});
     sent = received();
-    const Messages off = modulation == "Pulse"
-                             ? Messages{"PULM:STATe OFF\n"}
-                             : Messages{"PULM:STATe OFF\n", modulation.toLatin1() + ":STATe OFF\n"};
+    const Messages off = modulation == "Pulse" ? Messages{"PULM:STATe OFF\n"}
+                                               : Messages{"PULM:STATe OFF\n", modulation.toLatin1() + ":STATe OFF\n"};
     QCOMPARE(sent.mid(0, off.size()), off);
     QVERIFY(!mainChild("OFF_MOD")->isHidden());
     QVERIFY(mainChild("OFF_GENER")->isHidden());
@@ -653,10 +655,13 @@ void tst_ModulationBench::notConnectedSendsNothing()
 void tst_ModulationBench::percentSignsReachTheInstrumentAsThemselves_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("suffix");  // of the kind's fields and waveform buttons
-    QTest::newRow("AM") << "AM" << "Ampl";
-    QTest::newRow("FM") << "FM" << "FREQ";
-    QTest::newRow("PM") << "PM" << "Phase";
+    QTest::addColumn<QString>("suffix"); // of the kind's fields and waveform buttons
+    QTest::newRow("AM") << "AM"
+                        << "Ampl";
+    QTest::newRow("FM") << "FM"
+                        << "FREQ";
+    QTest::newRow("PM") << "PM"
+                        << "Phase";
 }
 
 // The rate and the duty go out as their fields show them when a kind is

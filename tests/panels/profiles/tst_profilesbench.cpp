@@ -42,8 +42,8 @@ const QStringList panelNames = {"MainWindow", "List", "Modulation_", "Generator"
 // Commands that no profile may cause, whatever it holds: the RF output, the
 // connection and the exit's own commands, the maximum-power mode, the
 // bootloader, a sweep or list run or step, the service functions.
-const QList<QByteArray> neverFromAProfile = {"OUTP", "*RST", "*IDN", "MEM:", "POW:BOOST", "INIT:IMM", "LIST:MAN",
-                                             "LIST:FREQ", "LIST:POW", "LIST:DWEL ", "SERV"};
+const QList<QByteArray> neverFromAProfile = {"OUTP",     "*RST",      "*IDN",     "MEM:",       "POW:BOOST", "INIT:IMM",
+                                             "LIST:MAN", "LIST:FREQ", "LIST:POW", "LIST:DWEL ", "SERV"};
 
 QString profileFolder()
 {
@@ -61,8 +61,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // quick-profile element.
 QByteArray profileFile(const QString &quickName, const QByteArray &body)
 {
-    return "<!DOCTYPE ZUV>\n<ZUV>\n <QUICK_Profile_ZUV>" + quickName.toUtf8() + "</QUICK_Profile_ZUV>\n" + body
-           + "</ZUV>\n";
+    return "<!DOCTYPE ZUV>\n<ZUV>\n <QUICK_Profile_ZUV>" + quickName.toUtf8() + "</QUICK_Profile_ZUV>\n" + body +
+           "</ZUV>\n";
 }
 
 QByteArray element(const QByteArray &name, const QByteArray &text)
@@ -122,7 +122,7 @@ struct HostileFile
     const char *name;
     QByteArray body;
     QList<QByteArray> allowed;
-    bool listed = true;  // its quick-profile name reads, so the drop-down lists it
+    bool listed = true; // its quick-profile name reads, so the drop-down lists it
 };
 
 QByteArray namedButtons(const QList<QByteArray> &names, const QByteArray &text)
@@ -137,24 +137,25 @@ QList<HostileFile> hostileFiles()
 {
     // The widgets left out of profiles, and the buttons that cannot be
     // checked, in the panels they live in.
-    const QList<QByteArray> mainButtons = {"connect", "Output", "open_button", "service", "pushButton",
-                                           "pushButton_2", "help", "key_FREQ", "key_pow", "left_select_List",
-                                           "right_select_List", "key_ext_freq", "butSetModePow", "butYes",
-                                           "butClose", "butCancel", "butOk"};
-    const QList<QByteArray> listButtons = {"label_Stop", "key_Freq_Pow", "key_Start", "key_Step", "key_Stop",
-                                           "key_Time", "label_Freq_Pow", "label_Start", "label_Step", "label_Time",
-                                           "save_List", "clear_List", "open_List", "right_select", "left_select",
-                                           "button_List", "button_Sweep"};
+    const QList<QByteArray> mainButtons = {
+        "connect",           "Output",       "open_button",   "service", "pushButton",
+        "pushButton_2",      "help",         "key_FREQ",      "key_pow", "left_select_List",
+        "right_select_List", "key_ext_freq", "butSetModePow", "butYes",  "butClose",
+        "butCancel",         "butOk"};
+    const QList<QByteArray> listButtons = {
+        "label_Stop",     "key_Freq_Pow", "key_Start",   "key_Step",    "key_Stop",    "key_Time",
+        "label_Freq_Pow", "label_Start",  "label_Step",  "label_Time",  "save_List",   "clear_List",
+        "open_List",      "right_select", "left_select", "button_List", "button_Sweep"};
     const QList<QByteArray> generatorButtons = {"F", "A", "Hz", "V", "DUTY", "vvod_Percent"};
     const QList<QByteArray> modulationButtons = {
-        "us_per", "us_wid", "Ampl_F", "Ampl_depth", "pushButton", "percentButton_Ampl", "pushButton_2",
-        "pushButton_7", "FREQ_Dev", "FREQ_T", "percentButton_FREQ", "pushButton_3", "pushButton_4",
-        "pushButton_8", "Phase_Dev", "Phase_T", "percentButton_Phase", "pushButton_5", "pushButton_6",
-        "pushButton_9", "pulse_period", "pulse_width"};
-    const QByteArray everyButton = section("MainWindow", namedButtons(mainButtons, "ON"))
-                                   + section("List", namedButtons(listButtons, "ON"))
-                                   + section("Generator", namedButtons(generatorButtons, "ON"))
-                                   + section("Modulation_", namedButtons(modulationButtons, "ON"));
+        "us_per",       "us_wid",       "Ampl_F",       "Ampl_depth", "pushButton",          "percentButton_Ampl",
+        "pushButton_2", "pushButton_7", "FREQ_Dev",     "FREQ_T",     "percentButton_FREQ",  "pushButton_3",
+        "pushButton_4", "pushButton_8", "Phase_Dev",    "Phase_T",    "percentButton_Phase", "pushButton_5",
+        "pushButton_6", "pushButton_9", "pulse_period", "pulse_width"};
+    const QByteArray everyButton = section("MainWindow", namedButtons(mainButtons, "ON")) +
+                                   section("List", namedButtons(listButtons, "ON")) +
+                                   section("Generator", namedButtons(generatorButtons, "ON")) +
+                                   section("Modulation_", namedButtons(modulationButtons, "ON"));
 
     QByteArray repeated;
     for (int i = 0; i < 200; ++i)
@@ -177,48 +178,53 @@ QList<HostileFile> hostileFiles()
     deep += " </MainWindow>\n";
 
     const QByteArray badSteps =
-        section("shared_variable", element("Freq_Step", "0 3") + element("Pow_Step", "nan 1")
-                                       + element("Time_Step", "-9223372036854775808 3") + element("Point_Step", "-1 2")
-                                       + element("Time_Period_Step", "-9223372036854775808 3")
-                                       + element("Time_Width_Step", "9221120237041090560 3")  // NaN's bits
-                                       + element("AM_F_Step", "inf 1") + element("AM_Duty_Step", "2147483648 2")
-                                       + element("FM_Dev_Step", "-0.5 1") + element("LF_A_Step", "0")
-                                       + element("FREQ_POW", "1\n2 0") + element("ROSC_EXT_FREQ", "1\t0 0"));
+        section("shared_variable", element("Freq_Step", "0 3") + element("Pow_Step", "nan 1") +
+                                       element("Time_Step", "-9223372036854775808 3") + element("Point_Step", "-1 2") +
+                                       element("Time_Period_Step", "-9223372036854775808 3") +
+                                       element("Time_Width_Step", "9221120237041090560 3") // NaN's bits
+                                       + element("AM_F_Step", "inf 1") + element("AM_Duty_Step", "2147483648 2") +
+                                       element("FM_Dev_Step", "-0.5 1") + element("LF_A_Step", "0") +
+                                       element("FREQ_POW", "1\n2 0") + element("ROSC_EXT_FREQ", "1\t0 0"));
     const QByteArray formatTexts =
-        section("shared_variable", element("FREQ_POW", "%s%n%n 0") + element("FREQ_POW_start", "%n 0")
-                                       + element("FREQ_POW_stop", "%s 0") + element("ROSC_EXT_FREQ", "%n%s 0"));
+        section("shared_variable", element("FREQ_POW", "%s%n%n 0") + element("FREQ_POW_start", "%n 0") +
+                                       element("FREQ_POW_stop", "%s 0") + element("ROSC_EXT_FREQ", "%n%s 0"));
 
     return {
-        {"malformed", section("MainWindow", element("FREQ", "1 000 000 0") + element("Output", "ON"))
-                          + " <List><Output>ON</Lisst>\n",
+        {"malformed",
+         section("MainWindow", element("FREQ", "1 000 000 0") + element("Output", "ON")) +
+             " <List><Output>ON</Lisst>\n",
          {"FREQ ", "SYSTem:ERRor?"}},
         {"truncated", " <MainWindow>\n  <FREQ>1 000 000 0</FREQ>\n  <Output>O", {"FREQ ", "SYSTem:ERRor?"}},
         {"huge", huge, {"FREQ ", "SYSTem:ERRor?"}},
         {"deep", deep, {}},
         // The fault lies beyond the first blocks the reader decodes.
         {"wrong encoding",
-         section("MainWindow", element("FREQ", "1 000 000 0") + QByteArray(100000, ' ') + element("Output", "ON")
-                                   + element("POW", "-\xe9\xff 0")),
+         section("MainWindow", element("FREQ", "1 000 000 0") + QByteArray(100000, ' ') + element("Output", "ON") +
+                                   element("POW", "-\xe9\xff 0")),
          {"FREQ ", "SYSTem:ERRor?"}},
         {"UTF-16", section("MainWindow", element("Output", "ON") + element("connect", "OFF")), {}},
         // A document type that declares entities: no profile at all.
         {"entities declared", section("MainWindow", element("Output", "&#79;N")), {}, false},
         {"every excluded and non-checkable button", everyButton, {}},
         {"unknown panel elements",
-         section("service", element("applyCalibrate", "ON")) + section("Foo", element("Output", "ON"))
-             + " <MainWindow><Foo><connect>OFF</connect><Output>ON</Output></Foo></MainWindow>\n"
-             + " <Output>ON</Output>\n",
+         section("service", element("applyCalibrate", "ON")) + section("Foo", element("Output", "ON")) +
+             " <MainWindow><Foo><connect>OFF</connect><Output>ON</Output></Foo></MainWindow>\n" +
+             " <Output>ON</Output>\n",
          {}},
         {"repeated elements", section("MainWindow", repeated), {}},
         {"bad shared variables", badSteps, {}},
         {"shared texts with format directives", formatTexts, {}},
-        {"keypad keys", section("MainWindow", element("key_FREQ", "ON") + element("key_pow", "ON"))
-                            + section("Generator", element("Hz", "ON")), {}},
-        {"dialog answers", section("MainWindow", element("butSetModePow", "ON") + element("butYes", "ON")
-                                                     + element("butOk", "ON")), {}},
+        {"keypad keys",
+         section("MainWindow", element("key_FREQ", "ON") + element("key_pow", "ON")) +
+             section("Generator", element("Hz", "ON")),
+         {}},
+        {"dialog answers",
+         section("MainWindow", element("butSetModePow", "ON") + element("butYes", "ON") + element("butOk", "ON")),
+         {}},
         {"close button", section("MainWindow", element("pushButton", "ON")), {}},
-        {"menus and file dialogs", section("MainWindow", element("help", "ON"))
-                                       + section("List", element("open_List", "ON") + element("save_List", "ON")),
+        {"menus and file dialogs",
+         section("MainWindow", element("help", "ON")) +
+             section("List", element("open_List", "ON") + element("save_List", "ON")),
          {}},
         {"runs", section("List", element("button_Sweep", "ON") + element("button_List", "ON")), {}},
     };
@@ -246,7 +252,7 @@ QByteArray hostileBytes(const HostileFile &hostile, const QString &quickName)
     return file;
 }
 
-}  // namespace
+} // namespace
 
 class tst_ProfilesBench : public QObject
 {
@@ -274,8 +280,7 @@ private slots:
 private:
     void startWindow(bool expectConnection = true);
     QWidget *panel(const QString &name) const;
-    template <typename T>
-    T *widget(const QString &panelName, const QString &name) const;
+    template <typename T> T *widget(const QString &panelName, const QString &name) const;
     void click(const QString &panelName, const QString &name);
     void commit(const QString &panelName, const QString &name, const QString &text);
     // Opens the modulation panel and switches the pulse on with this timing.
@@ -292,7 +297,7 @@ private:
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
-    Messages cleanConnection;  // what a start without profiles sends
+    Messages cleanConnection; // what a start without profiles sends
 };
 
 void tst_ProfilesBench::initTestCase()
@@ -327,8 +332,8 @@ void tst_ProfilesBench::cleanup()
 void tst_ProfilesBench::startWindow(bool expectConnection)
 {
     window = std::make_unique<MainWindow>();
-    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
-                            20000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; }, 20000));
     if (expectConnection)
         QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 20000);
 }
@@ -338,8 +343,7 @@ QWidget *tst_ProfilesBench::panel(const QString &name) const
     return name == QLatin1String("MainWindow") ? window.get() : topLevelNamed(name);
 }
 
-template <typename T>
-T *tst_ProfilesBench::widget(const QString &panelName, const QString &name) const
+template <typename T> T *tst_ProfilesBench::widget(const QString &panelName, const QString &name) const
 {
     QWidget *owner = panel(panelName);
     return owner ? owner->findChild<T *>(name) : nullptr;
@@ -422,7 +426,7 @@ void tst_ProfilesBench::chooseQuickProfile(const QString &name)
     QVERIFY(dropDown);
     for (QPushButton *row : dropDown->rows()) {
         if (row->objectName() == name) {
-            row->click();  // closes the drop-down, then opens the profile
+            row->click(); // closes the drop-down, then opens the profile
             QTRY_VERIFY(!dropDown->isVisible());
             return;
         }
@@ -565,8 +569,8 @@ void tst_ProfilesBench::lastProfileAcrossTwoStarts()
 // replaces another profile's file.
 void tst_ProfilesBench::dropDownAddChooseDelete()
 {
-    QVERIFY(writeFile(profileFolder() + "alpha.xml",
-                      profileFile("alpha", section("MainWindow", element("POW", "-4 0")))));
+    QVERIFY(
+        writeFile(profileFolder() + "alpha.xml", profileFile("alpha", section("MainWindow", element("POW", "-4 0")))));
     QVERIFY(writeFile(profileFolder() + "b.xml", profileFile("beta", "")));
     QVERIFY(writeFile(profileFolder() + "default.xml", profileFile("default", "")));
     QVERIFY(writeFile(profileFolder() + "keep.xml", profileFile("precious", "")));
@@ -716,8 +720,8 @@ void tst_ProfilesBench::hostileFromTheDropDown()
     QList<QPair<QString, std::shared_ptr<QSignalSpy>>> applications;
     for (const QString &panelName : panelNames) {
         for (QPushButton *button : panel(panelName)->findChildren<QPushButton *>())
-            applications.append({panelName + "/" + button->objectName(),
-                                 std::make_shared<QSignalSpy>(button, &QPushButton::clicked)});
+            applications.append(
+                {panelName + "/" + button->objectName(), std::make_shared<QSignalSpy>(button, &QPushButton::clicked)});
         for (QLineEdit *field : panel(panelName)->findChildren<QLineEdit *>())
             applications.append({panelName + "/" + field->objectName(),
                                  std::make_shared<QSignalSpy>(field, &QLineEdit::editingFinished)});
@@ -732,7 +736,7 @@ void tst_ProfilesBench::hostileFromTheDropDown()
     }
     QCOMPARE(row != nullptr, hostile.listed);
     if (row)
-        row->click();  // closes the drop-down, then opens the profile
+        row->click(); // closes the drop-down, then opens the profile
     else
         QTest::keyClick(dropDown, Qt::Key_Escape);
     QTRY_VERIFY(!dropDown->isVisible());
@@ -761,8 +765,8 @@ void tst_ProfilesBench::hostileAsLast()
     QVERIFY(writeFile(profileFolder() + "last.xml", hostileBytes(hostile, "last")));
     startWindow();
     for (const QByteArray &message : received()) {
-        QVERIFY2(!message.startsWith("OUTPut ON") && !message.startsWith("POW:BOOST") && !message.startsWith("MEM:REPROGRAM")
-                     && !message.startsWith("INIT:IMM"),
+        QVERIFY2(!message.startsWith("OUTPut ON") && !message.startsWith("POW:BOOST") &&
+                     !message.startsWith("MEM:REPROGRAM") && !message.startsWith("INIT:IMM"),
                  message.constData());
         QVERIFY2(cleanConnection.contains(message) || startsWithAny(message, hostile.allowed), message.constData());
     }

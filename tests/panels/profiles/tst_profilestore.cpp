@@ -77,11 +77,10 @@ struct Fixture
     std::unique_ptr<openSave_XML_FILE> store(const QVector<SharedVariable> &extra = {})
     {
         QVector<SharedVariable> variables{{QStringLiteral("Freq_Step"), &freqStep, SharedVariable::Int64},
-                                          {QStringLiteral("Time_Period_Step"), &periodStep,
-                                           SharedVariable::Int64}};
+                                          {QStringLiteral("Time_Period_Step"), &periodStep, SharedVariable::Int64}};
         variables += extra;
-        return std::make_unique<openSave_XML_FILE>(QVector<QWidget *>{&panel}, QVector<QWidget *>{key},
-                                                   variables, QStringLiteral("ZUV"));
+        return std::make_unique<openSave_XML_FILE>(QVector<QWidget *>{&panel}, QVector<QWidget *>{key}, variables,
+                                                   QStringLiteral("ZUV"));
     }
 
     QWidget panel;
@@ -93,20 +92,19 @@ struct Fixture
     double periodStep;
 };
 
-const QByteArray workedExample =
-    "<!DOCTYPE ZUV>\n"
-    "<ZUV>\n"
-    " <QUICK_Profile_ZUV>last</QUICK_Profile_ZUV>\n"
-    " <Generator>\n"
-    "  <sine_select>ON</sine_select>\n"
-    "  <dc_select>OFF</dc_select>\n"
-    "  <FREQ>1 000.0 0</FREQ>\n"
-    " </Generator>\n"
-    " <shared_variable>\n"
-    "  <Freq_Step>1000000 3</Freq_Step>\n"
-    "  <Time_Period_Step>4607182418800017408 3</Time_Period_Step>\n"
-    " </shared_variable>\n"
-    "</ZUV>\n";
+const QByteArray workedExample = "<!DOCTYPE ZUV>\n"
+                                 "<ZUV>\n"
+                                 " <QUICK_Profile_ZUV>last</QUICK_Profile_ZUV>\n"
+                                 " <Generator>\n"
+                                 "  <sine_select>ON</sine_select>\n"
+                                 "  <dc_select>OFF</dc_select>\n"
+                                 "  <FREQ>1 000.0 0</FREQ>\n"
+                                 " </Generator>\n"
+                                 " <shared_variable>\n"
+                                 "  <Freq_Step>1000000 3</Freq_Step>\n"
+                                 "  <Time_Period_Step>4607182418800017408 3</Time_Period_Step>\n"
+                                 " </shared_variable>\n"
+                                 "</ZUV>\n";
 
 // A panel for files that are not what the writer makes: a switch, a button
 // that starts an action (not checkable), a switch left out of profiles and
@@ -116,7 +114,7 @@ struct ReaderFixture
     ReaderFixture()
     {
         panel.setObjectName(QStringLiteral("Generator"));
-        auto *group = new QWidget(&panel);  // widgets below the panel count too
+        auto *group = new QWidget(&panel); // widgets below the panel count too
         sine = makeButton("sine_select", group, true);
         dc = makeButton("dc_select", &panel, true);
         action = makeButton("act", &panel, false);
@@ -164,7 +162,10 @@ const QByteArray quickHead = "<!DOCTYPE ZUV>\n<ZUV>\n <QUICK_Profile_ZUV>q</QUIC
 class FixedSaveDialog : public ProfileFileDialogs
 {
 public:
-    explicit FixedSaveDialog(QString answer, QString *proposed) : answer(std::move(answer)), proposed(proposed) {}
+    explicit FixedSaveDialog(QString answer, QString *proposed)
+        : answer(std::move(answer)),
+          proposed(proposed)
+    {}
     QString saveFileName(QWidget *, const QString &proposedPath) override
     {
         *proposed = proposedPath;
@@ -176,7 +177,7 @@ private:
     QString *proposed;
 };
 
-}  // namespace
+} // namespace
 
 class tst_ProfileStore : public QObject
 {
@@ -263,7 +264,7 @@ void tst_ProfileStore::readsTheWorkedExampleBack()
     QCOMPARE(f.freq->text(), QStringLiteral("1 000.0"));
     QCOMPARE(committed.count(), 1);
     QCOMPARE(f.freqStep, qint64(1000000));
-    QCOMPARE(f.periodStep, 1.0);  // bit for bit
+    QCOMPARE(f.periodStep, 1.0); // bit for bit
 }
 
 void tst_ProfileStore::sharedVariables_data()
@@ -302,10 +303,22 @@ void tst_ProfileStore::sharedVariables()
     qint64 wide = 0;
     void *pointer = nullptr;
     switch (type) {
-    case 0: text = value.toString(); pointer = &text; break;
-    case 1: real = value.toDouble(); pointer = &real; break;
-    case 2: integer = value.toInt(); pointer = &integer; break;
-    default: wide = value.toLongLong(); pointer = &wide; break;
+    case 0:
+        text = value.toString();
+        pointer = &text;
+        break;
+    case 1:
+        real = value.toDouble();
+        pointer = &real;
+        break;
+    case 2:
+        integer = value.toInt();
+        pointer = &integer;
+        break;
+    default:
+        wide = value.toLongLong();
+        pointer = &wide;
+        break;
     }
     QWidget panel;
     panel.setObjectName(QStringLiteral("P"));
@@ -321,10 +334,18 @@ void tst_ProfileStore::sharedVariables()
     real = integer = wide = 42;
     store.loadProfileFile(path);
     switch (type) {
-    case 0: QCOMPARE(text, readBack.toString()); break;
-    case 1: QCOMPARE(real, readBack.toDouble()); break;
-    case 2: QCOMPARE(integer, readBack.toInt()); break;
-    default: QCOMPARE(wide, readBack.toLongLong()); break;
+    case 0:
+        QCOMPARE(text, readBack.toString());
+        break;
+    case 1:
+        QCOMPARE(real, readBack.toDouble());
+        break;
+    case 2:
+        QCOMPARE(integer, readBack.toInt());
+        break;
+    default:
+        QCOMPARE(wide, readBack.toLongLong());
+        break;
     }
 }
 
@@ -389,7 +410,7 @@ void tst_ProfileStore::buttonsClickedOnlyWhenTheyDiffer()
     store->setPauseButtons({QStringLiteral("dc_select")}, 300);
     const QString path = temp.filePath(QStringLiteral("buttons.xml"));
     QVERIFY(store->writeProfileFile(path, QStringLiteral("q")));
-    QVERIFY(!readFile(path).contains("<Hz>"));  // excluded
+    QVERIFY(!readFile(path).contains("<Hz>")); // excluded
 
     f.dc->setChecked(present);
     f.dc->setEnabled(enabled);
@@ -461,22 +482,22 @@ void tst_ProfileStore::damagedFiles_data()
     QTest::newRow("cut inside an element") << head + "  <FREQ>5" << true << untouched << qint64(1000000) << 1;
     QTest::newRow("cut inside the shared variables")
         << head + field + tail.left(tail.indexOf("<Freq_Step>") + 13) << true << "5" << qint64(1000000) << 1;
-    QTest::newRow("mismatched end tag")
-        << head + field + "  <x>1 0</y>\n" + tail << true << "5" << qint64(1000000) << 1;
+    QTest::newRow("mismatched end tag") << head + field + "  <x>1 0</y>\n" + tail << true << "5" << qint64(1000000)
+                                        << 1;
     QTest::newRow("no quick-profile element")
         << QByteArray("<!DOCTYPE ZUV>\n<ZUV>\n <Generator>\n  <dc_select>ON</dc_select>\n </Generator>\n</ZUV>\n")
         << false << untouched << qint64(1000000) << 0;
     QTest::newRow("another document's quick-profile element")
-        << QByteArray(head + field + tail).replace("QUICK_Profile_ZUV", "QUICK_Profile_XYZ") << false
-        << untouched << qint64(1000000) << 0;
+        << QByteArray(head + field + tail).replace("QUICK_Profile_ZUV", "QUICK_Profile_XYZ") << false << untouched
+        << qint64(1000000) << 0;
     QTest::newRow("not XML") << QByteArray("hello\x01\x02") << false << untouched << qint64(1000000) << 1;
     QTest::newRow("empty file") << QByteArray() << false << untouched << qint64(1000000) << 1;
     QTest::newRow("numbers that do not read keep the variable")
         << head + "  <FREQ>abc 0</FREQ>\n" + QByteArray(tail).replace("7 3", "abc 3") << true << untouched
         << qint64(1000000) << 0;
     QTest::newRow("unknown widgets and variables ignored")
-        << head + "  <nothing>ON</nothing>\n  <none>3 0</none>\n" + field
-               + QByteArray(tail).replace("<Freq_Step>", "<Other>1 2</Other>\n  <Freq_Step>")
+        << head + "  <nothing>ON</nothing>\n  <none>3 0</none>\n" + field +
+               QByteArray(tail).replace("<Freq_Step>", "<Other>1 2</Other>\n  <Freq_Step>")
         << true << "5" << qint64(7) << 0;
 }
 
@@ -507,7 +528,7 @@ void tst_ProfileStore::damagedFiles()
 
 void tst_ProfileStore::failedWrites_data()
 {
-    QTest::addColumn<QString>("name");  // below the temporary folder
+    QTest::addColumn<QString>("name"); // below the temporary folder
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("message");
 
@@ -571,7 +592,7 @@ void tst_ProfileStore::quickProfileList()
     auto store = f.store();
     QVERIFY(!QDir(folder()).exists());
     store->scanQuickProfiles();
-    QVERIFY(QDir(folder()).exists());  // created, parents and all
+    QVERIFY(QDir(folder()).exists()); // created, parents and all
 
     const QDateTime base = QDateTime::currentDateTime().addSecs(-100);
     auto write = [&](const QString &file, const QString &name, int age) {
@@ -592,8 +613,7 @@ void tst_ProfileStore::quickProfileList()
     QVERIFY(writeFile(folder() + "other.txt", workedExample));
     QVERIFY(QDir(folder()).mkpath(QStringLiteral("folder.xml")));
 
-    QCOMPARE(store->getQuickProfiles(),
-             (QVector<QString>{"10", "9", "Default", "default", "last", "twin"}));
+    QCOMPARE(store->getQuickProfiles(), (QVector<QString>{"10", "9", "Default", "default", "last", "twin"}));
     QCOMPARE(store->quickProfilePath(QStringLiteral("default")), folder() + "a.xml");
     // The newest of two files that carry one name is the one opened.
     QCOMPARE(store->quickProfilePath(QStringLiteral("twin")), folder() + "new copy.xml");
@@ -639,35 +659,32 @@ void tst_ProfileStore::quickProfileSaveOpenDelete()
 // anything, and each does it once.
 void tst_ProfileStore::onlyWhatTheWriterWrites_data()
 {
-    QTest::addColumn<QByteArray>("body");  // the root's content after the quick-profile element
+    QTest::addColumn<QByteArray>("body"); // the root's content after the quick-profile element
     QTest::addColumn<bool>("sineOn");
     QTest::addColumn<bool>("dcOn");
     QTest::addColumn<QString>("freq");
     QTest::addColumn<int>("clicks");
 
     auto panel = [](const QByteArray &values) { return " <Generator>\n" + values + " </Generator>\n"; };
-    QTest::newRow("as written") << panel("<sine_select>ON</sine_select><FREQ>5 0</FREQ>") << true << false << "5"
-                                << 1;
+    QTest::newRow("as written") << panel("<sine_select>ON</sine_select><FREQ>5 0</FREQ>") << true << false << "5" << 1;
     QTest::newRow("a button that is no switch") << panel("<act>ON</act>") << false << false << "7" << 0;
     QTest::newRow("a switch left out of profiles") << panel("<run>ON</run>") << false << false << "7" << 0;
-    QTest::newRow("unknown panel") << QByteArray("<Foo><sine_select>ON</sine_select><FREQ>5 0</FREQ></Foo>")
-                                   << false << false << "7" << 0;
-    QTest::newRow("value under the root") << QByteArray("<sine_select>ON</sine_select>") << false << false << "7"
-                                          << 0;
+    QTest::newRow("unknown panel") << QByteArray("<Foo><sine_select>ON</sine_select><FREQ>5 0</FREQ></Foo>") << false
+                                   << false << "7" << 0;
+    QTest::newRow("value under the root") << QByteArray("<sine_select>ON</sine_select>") << false << false << "7" << 0;
     QTest::newRow("panel inside an unknown element")
         << QByteArray("<Foo>" + panel("<sine_select>ON</sine_select>") + "</Foo>") << false << false << "7" << 0;
-    QTest::newRow("panel inside a panel") << panel(panel("<sine_select>ON</sine_select>")) << false << false
-                                          << "7" << 0;
-    QTest::newRow("value holding elements") << panel("<sine_select>O<b/>N</sine_select>") << false << false
-                                            << "7" << 0;
+    QTest::newRow("panel inside a panel")
+        << panel(panel("<sine_select>ON</sine_select>")) << false << false << "7" << 0;
+    QTest::newRow("value holding elements") << panel("<sine_select>O<b/>N</sine_select>") << false << false << "7" << 0;
     QTest::newRow("shared variables inside a panel")
         << panel("<shared_variable><sine_select>ON</sine_select></shared_variable>") << false << false << "7" << 0;
     QByteArray repeated;
     for (int i = 0; i < 200; ++i)
         repeated += "<dc_select>ON</dc_select><dc_select>OFF</dc_select><FREQ>9 0</FREQ>";
     QTest::newRow("repeated elements") << panel(repeated) << false << true << "9" << 1;
-    QTest::newRow("repeated panel") << panel("<dc_select>ON</dc_select>") + panel("<dc_select>OFF</dc_select>")
-                                    << false << true << "7" << 1;
+    QTest::newRow("repeated panel") << panel("<dc_select>ON</dc_select>") + panel("<dc_select>OFF</dc_select>") << false
+                                    << true << "7" << 1;
     QTest::newRow("text the field refuses") << panel("<FREQ>5;OUTP ON 5 0</FREQ>") << false << false << "7" << 0;
     QTest::newRow("number longer than the field, cut as typing stops")
         << panel("<FREQ>123 456 789 012 345 0</FREQ>") << false << false << "12345678901234" << 0;
@@ -730,35 +747,59 @@ void tst_ProfileStore::sharedVariablesValidated_data()
     QTest::addColumn<bool>("stored");
 
     const auto bits = [](double value) { return QString::number(bitsOf(value)) + " 3"; };
-    QTest::newRow("step") << "step" << "5 3" << true;
-    QTest::newRow("step 0") << "step" << "0 3" << false;
-    QTest::newRow("negative step") << "step" << "-5 3" << false;
-    QTest::newRow("step INT64_MIN") << "step" << "-9223372036854775808 3" << false;
-    QTest::newRow("step beyond 64 bits") << "step" << "9223372036854775808 3" << false;
-    QTest::newRow("no type digit") << "step" << "5" << false;
-    QTest::newRow("no blank before the digit") << "step" << "553" << false;
-    QTest::newRow("digit of no type") << "step" << "5 7" << false;
-    QTest::newRow("another type's digit") << "step" << "5 2" << true;
-    QTest::newRow("empty") << "step" << "" << false;
+    QTest::newRow("step") << "step"
+                          << "5 3" << true;
+    QTest::newRow("step 0") << "step"
+                            << "0 3" << false;
+    QTest::newRow("negative step") << "step"
+                                   << "-5 3" << false;
+    QTest::newRow("step INT64_MIN") << "step"
+                                    << "-9223372036854775808 3" << false;
+    QTest::newRow("step beyond 64 bits") << "step"
+                                         << "9223372036854775808 3" << false;
+    QTest::newRow("no type digit") << "step"
+                                   << "5" << false;
+    QTest::newRow("no blank before the digit") << "step"
+                                               << "553" << false;
+    QTest::newRow("digit of no type") << "step"
+                                      << "5 7" << false;
+    QTest::newRow("another type's digit") << "step"
+                                          << "5 2" << true;
+    QTest::newRow("empty") << "step"
+                           << "" << false;
     QTest::newRow("double step in bits") << "bitsStep" << bits(0.5) << true;
     QTest::newRow("double step NaN in bits") << "bitsStep" << bits(std::nan("")) << false;
     QTest::newRow("double step inf in bits") << "bitsStep" << bits(std::numeric_limits<double>::infinity()) << false;
-    QTest::newRow("double step -0 in bits") << "bitsStep" << "-9223372036854775808 3" << false;
+    QTest::newRow("double step -0 in bits") << "bitsStep"
+                                            << "-9223372036854775808 3" << false;
     QTest::newRow("double step 0 in bits") << "bitsStep" << bits(0.0) << false;
     QTest::newRow("double step negative in bits") << "bitsStep" << bits(-1.0) << false;
-    QTest::newRow("real step") << "realStep" << "0.5 1" << true;
-    QTest::newRow("real step nan") << "realStep" << "nan 1" << false;
-    QTest::newRow("real step inf") << "realStep" << "inf 1" << false;
-    QTest::newRow("real step beyond a double") << "realStep" << "1e400 1" << false;
-    QTest::newRow("real step 0") << "realStep" << "0 1" << false;
-    QTest::newRow("int") << "count" << "-5 2" << true;
-    QTest::newRow("int beyond 32 bits") << "count" << "2147483648 2" << false;
-    QTest::newRow("int not a number") << "count" << "five 2" << false;
-    QTest::newRow("text") << "text" << "25 000 000 0" << true;
-    QTest::newRow("empty text") << "text" << " 0" << true;
-    QTest::newRow("text with a line feed") << "text" << "25\n000 0" << false;
-    QTest::newRow("text with a tab") << "text" << "25\t000 0" << false;
-    QTest::newRow("text with format directives") << "text" << "%s%n%x 0" << true;
+    QTest::newRow("real step") << "realStep"
+                               << "0.5 1" << true;
+    QTest::newRow("real step nan") << "realStep"
+                                   << "nan 1" << false;
+    QTest::newRow("real step inf") << "realStep"
+                                   << "inf 1" << false;
+    QTest::newRow("real step beyond a double") << "realStep"
+                                               << "1e400 1" << false;
+    QTest::newRow("real step 0") << "realStep"
+                                 << "0 1" << false;
+    QTest::newRow("int") << "count"
+                         << "-5 2" << true;
+    QTest::newRow("int beyond 32 bits") << "count"
+                                        << "2147483648 2" << false;
+    QTest::newRow("int not a number") << "count"
+                                      << "five 2" << false;
+    QTest::newRow("text") << "text"
+                          << "25 000 000 0" << true;
+    QTest::newRow("empty text") << "text"
+                                << " 0" << true;
+    QTest::newRow("text with a line feed") << "text"
+                                           << "25\n000 0" << false;
+    QTest::newRow("text with a tab") << "text"
+                                     << "25\t000 0" << false;
+    QTest::newRow("text with format directives") << "text"
+                                                 << "%s%n%x 0" << true;
 }
 
 void tst_ProfileStore::sharedVariablesValidated()
@@ -790,8 +831,8 @@ void tst_ProfileStore::sharedVariablesValidated()
     QString escaped = value;
     escaped.replace('&', "&amp;").replace('<', "&lt;");
     const QString path = temp.filePath(QStringLiteral("shared.xml"));
-    QVERIFY(writeFile(path, quickHead + " <shared_variable>\n  <" + element.toUtf8() + ">" + escaped.toUtf8()
-                                + "</" + element.toUtf8() + ">\n </shared_variable>\n</ZUV>\n"));
+    QVERIFY(writeFile(path, quickHead + " <shared_variable>\n  <" + element.toUtf8() + ">" + escaped.toUtf8() + "</" +
+                                element.toUtf8() + ">\n </shared_variable>\n</ZUV>\n"));
     store.loadProfileFile(path);
 
     const QString written = value.left(value.size() - 2);
@@ -819,12 +860,15 @@ void tst_ProfileStore::unreadableCharactersLeftOut()
     panel.setObjectName(QStringLiteral("P"));
     auto *field = new QLineEdit(&panel);
     field->setObjectName(QStringLiteral("F"));
-    field->setText(QStringLiteral("1\x0b" "2") + QChar(0xD800) + QStringLiteral("3"));
+    field->setText(QStringLiteral("1\x0b"
+                                  "2") +
+                   QChar(0xD800) + QStringLiteral("3"));
     auto *badName = new QPushButton(&panel);
-    badName->setObjectName(QStringLiteral("no name<"));  // not an element name: left out
-    QString text = QStringLiteral("a\x01" "b\x1f") + QString::fromUcs4(U"\U0001F600") + QChar(0xFFFF);
-    openSave_XML_FILE store({&panel}, {}, {{QStringLiteral("T"), &text, SharedVariable::Text}},
-                            QStringLiteral("ZUV"));
+    badName->setObjectName(QStringLiteral("no name<")); // not an element name: left out
+    QString text = QStringLiteral("a\x01"
+                                  "b\x1f") +
+                   QString::fromUcs4(U"\U0001F600") + QChar(0xFFFF);
+    openSave_XML_FILE store({&panel}, {}, {{QStringLiteral("T"), &text, SharedVariable::Text}}, QStringLiteral("ZUV"));
     QSignalSpy reported(&store, &openSave_XML_FILE::error);
     const QString path = temp.filePath(QStringLiteral("unreadable.xml"));
     QVERIFY(store.writeProfileFile(path, QStringLiteral("na\x02me\x7f")));
@@ -909,8 +953,8 @@ void tst_ProfileStore::saveDialogProposesTheSuffix()
     QString proposed;
     store->setFileDialogs(std::make_unique<FixedSaveDialog>(temp.filePath(QStringLiteral("mine")), &proposed));
     store->saveProfile();
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\Q%1\\EZUV_\\d\\d\\.\\d\\d\\.\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.xml$")
-                                     .arg(folder()))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^\\Q%1\\EZUV_\\d\\d\\.\\d\\d\\.\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.xml$").arg(folder()))
                  .match(proposed)
                  .hasMatch(),
              qPrintable(proposed));

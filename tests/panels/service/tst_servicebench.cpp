@@ -209,9 +209,9 @@ void tst_ServiceBench::tableRead_data()
 {
     QTest::addColumn<QVariantList>("frequencies");
     QTest::addColumn<QVariantList>("values");
-    QTest::addColumn<QStringList>("overrides");  // canned replies
+    QTest::addColumn<QStringList>("overrides"); // canned replies
     QTest::addColumn<Messages>("expected");
-    QTest::addColumn<QStringList>("shown");  // frequency and value, row by row
+    QTest::addColumn<QStringList>("shown"); // frequency and value, row by row
     QTest::addColumn<bool>("enabled");
 
     const Messages withPoints = {countQuery, pointsQuery, drain, dacQuery};
@@ -257,7 +257,7 @@ void tst_ServiceBench::tableWrite_data()
 {
     QTest::addColumn<QVariantList>("frequencies");
     QTest::addColumn<QVariantList>("values");
-    QTest::addColumn<int>("emptiedRow");  // whose value cell is cleared, or -1
+    QTest::addColumn<int>("emptiedRow"); // whose value cell is cleared, or -1
     QTest::addColumn<Messages>("expected");
     QTest::addColumn<Pauses>("pauses");
     QTest::addColumn<QVariantList>("savedValues");
@@ -266,10 +266,9 @@ void tst_ServiceBench::tableWrite_data()
         << doubles({1e6, 2e6, 3e6}) << doubles({-0.5, 1, 12.25}) << 1
         << Messages{"MEM:TABLE:ADD 1000000 -0.50\n", "MEM:TABLE:ADD 3000000 12.25\n", "MEM:TABLE:SAVE\n", drain}
         << Pauses{{1, 100}, {2, 100}, {3, 100}} << doubles({-0.5, 1, 12.25});
-    QTest::newRow("large negative value")
-        << doubles({1e6}) << doubles({-1234.5}) << -1
-        << Messages{"MEM:TABLE:ADD 1000000 -1234.50\n", "MEM:TABLE:SAVE\n", drain} << Pauses{{1, 100}, {2, 100}}
-        << doubles({-1234.5});
+    QTest::newRow("large negative value") << doubles({1e6}) << doubles({-1234.5}) << -1
+                                          << Messages{"MEM:TABLE:ADD 1000000 -1234.50\n", "MEM:TABLE:SAVE\n", drain}
+                                          << Pauses{{1, 100}, {2, 100}} << doubles({-1234.5});
     QTest::newRow("empty table: only the store command")
         << QVariantList() << QVariantList() << -1 << Messages{"MEM:TABLE:SAVE\n", drain} << Pauses{{1, 100}}
         << QVariantList();
@@ -359,17 +358,28 @@ void tst_ServiceBench::typedValueKeepsItsSign_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QByteArray>("sent");
 
-    QTest::newRow("negative half") << "-12.5" << "-12.50" << QByteArray("-12.50");
-    QTest::newRow("negative, rounded down to a quarter") << "-12.3" << "-12.25" << QByteArray("-12.25");
-    QTest::newRow("negative below one") << "-0.6" << "-0.50" << QByteArray("-0.50");
-    QTest::newRow("negative, next whole number") << "-7.9" << "-8.00" << QByteArray("-8.00");
-    QTest::newRow("negative, grouped after the sign") << "-1234.5" << "-1 234.50" << QByteArray("-1234.50");
-    QTest::newRow("negative hundred") << "-100" << "-100.00" << QByteArray("-100.00");
-    QTest::newRow("rounds to zero without a sign") << "-0.1" << "0.00" << QByteArray("0.00");
-    QTest::newRow("positive") << "12.13" << "12.25" << QByteArray("12.25");
-    QTest::newRow("minus only in front") << "5-" << "5.00" << QByteArray("5.00");
-    QTest::newRow("one minus") << "--7" << "-7.00" << QByteArray("-7.00");
-    QTest::newRow("comma dropped") << "-1,5" << "-15.00" << QByteArray("-15.00");
+    QTest::newRow("negative half") << "-12.5"
+                                   << "-12.50" << QByteArray("-12.50");
+    QTest::newRow("negative, rounded down to a quarter") << "-12.3"
+                                                         << "-12.25" << QByteArray("-12.25");
+    QTest::newRow("negative below one") << "-0.6"
+                                        << "-0.50" << QByteArray("-0.50");
+    QTest::newRow("negative, next whole number") << "-7.9"
+                                                 << "-8.00" << QByteArray("-8.00");
+    QTest::newRow("negative, grouped after the sign") << "-1234.5"
+                                                      << "-1 234.50" << QByteArray("-1234.50");
+    QTest::newRow("negative hundred") << "-100"
+                                      << "-100.00" << QByteArray("-100.00");
+    QTest::newRow("rounds to zero without a sign") << "-0.1"
+                                                   << "0.00" << QByteArray("0.00");
+    QTest::newRow("positive") << "12.13"
+                              << "12.25" << QByteArray("12.25");
+    QTest::newRow("minus only in front") << "5-"
+                                         << "5.00" << QByteArray("5.00");
+    QTest::newRow("one minus") << "--7"
+                               << "-7.00" << QByteArray("-7.00");
+    QTest::newRow("comma dropped") << "-1,5"
+                                   << "-15.00" << QByteArray("-15.00");
 }
 
 // A value typed into the cell editor, rounded to quarter steps, and the row
@@ -406,13 +416,18 @@ void tst_ServiceBench::dacField_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("value");  // the DAC command's and the instrument's
+    QTest::addColumn<int>("value"); // the DAC command's and the instrument's
 
-    QTest::newRow("within range") << "57" << "57" << 57;
-    QTest::newRow("leading zeros") << "007" << "7" << 7;
-    QTest::newRow("above 100") << "150" << "100" << 100;
-    QTest::newRow("beyond an int") << "99999999999" << "100" << 100;
-    QTest::newRow("as long as the field holds") << "1234567890123" << "100" << 100;
+    QTest::newRow("within range") << "57"
+                                  << "57" << 57;
+    QTest::newRow("leading zeros") << "007"
+                                   << "7" << 7;
+    QTest::newRow("above 100") << "150"
+                               << "100" << 100;
+    QTest::newRow("beyond an int") << "99999999999"
+                                   << "100" << 100;
+    QTest::newRow("as long as the field holds") << "1234567890123"
+                                                << "100" << 100;
 }
 
 void tst_ServiceBench::dacField()

@@ -22,7 +22,9 @@ public:
         QStringList failures;
     };
 
-    explicit FakeListDialogs(Record *record) : record(record) {}
+    explicit FakeListDialogs(Record *record)
+        : record(record)
+    {}
 
     QString saveFileName(QWidget *, const QString &startPath) override
     {

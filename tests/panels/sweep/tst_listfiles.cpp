@@ -125,8 +125,7 @@ void tst_ListFiles::loading_data()
                                 << Rows{low, high, blankRow};
     QTest::newRow("plain numbers are normalised, blank row appended")
         << QByteArray("25000000,-10,1000\n1000000000,-5,100") << Rows{low, high, blankRow};
-    QTest::newRow("semicolons with decimal commas")
-        << QByteArray("25000000;-10,4;1000\n") << Rows{low, blankRow};
+    QTest::newRow("semicolons with decimal commas") << QByteArray("25000000;-10,4;1000\n") << Rows{low, blankRow};
     QTest::newRow("blank rows in the middle are removed")
         << QByteArray("25000000,-10,1000\n,,\n\n,,\n1000000000,-5,100\n,,\n") << Rows{low, high, blankRow};
     QTest::newRow("values clamped to the limits")
@@ -134,8 +133,7 @@ void tst_ListFiles::loading_data()
         << Rows{{"25 000 000", "-40", "1"}, {"12 000 000 000", "10", "5 000 000"}, blankRow};
     QTest::newRow("two fields leave the dwell empty")
         << QByteArray("25000000,-10\n") << Rows{{"25 000 000", "-10", ""}};
-    QTest::newRow("fields after the third are ignored")
-        << QByteArray("25000000,-10,1000,7,8\n") << Rows{low, blankRow};
+    QTest::newRow("fields after the third are ignored") << QByteArray("25000000,-10,1000,7,8\n") << Rows{low, blankRow};
     QTest::newRow("empty file") << QByteArray() << Rows{blankRow};
     QTest::newRow("windows line ends") << QByteArray("25000000,-10,1000\r\n1000000000,-5,100\r\n")
                                        << Rows{low, high, blankRow};
@@ -155,7 +153,7 @@ void tst_ListFiles::loading()
     QFETCH(Rows, expected);
 
     auto panel = makePanel();
-    typePoint(*panel, "30 000 000", "1", "5");  // replaced by the file
+    typePoint(*panel, "30 000 000", "1", "5"); // replaced by the file
     record.openAnswer = writeFile("load.csv", contents);
     panel->ui->open_List->click();
 
@@ -212,8 +210,7 @@ void tst_ListFiles::roundTrip()
 
 void tst_ListFiles::saveAddsCsvSuffixAndStartsInDefaultFolder()
 {
-    const QString defaultFolder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
+    const QString defaultFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
     QDir(defaultFolder).removeRecursively();
 
     auto panel = makePanel();
@@ -330,9 +327,9 @@ bool normalisedCells(const Rows &rows)
 
 void tst_ListFiles::hostileFiles_data()
 {
-    QTest::addColumn<QString>("kind");          // "file", "fifo", "link" or a device's path
-    QTest::addColumn<QByteArray>("contents");   // of the file the link or "file" names
-    QTest::addColumn<Rows>("expected");         // empty: the table before the load
+    QTest::addColumn<QString>("kind");        // "file", "fifo", "link" or a device's path
+    QTest::addColumn<QByteArray>("contents"); // of the file the link or "file" names
+    QTest::addColumn<Rows>("expected");       // empty: the table before the load
 
     const Rows unchanged;
     const QStringList low = {"25 000 000", "-10", "1 000"};
@@ -345,10 +342,11 @@ void tst_ListFiles::hostileFiles_data()
     QTest::newRow("many blank lines") << "file" << QByteArray(200000, '\n') << Rows{blankRow};
     QTest::newRow("zeros") << "file" << QByteArray(4 << 20, '\0') << Rows{blankRow};
     QTest::newRow("over-long line, then a point")
-        << "file" << "25000000,-10,1000," + QByteArray(5000, 'x') + "\n30000000,-5,100\n" << Rows{low, next, blankRow};
+        << "file"
+        << "25000000,-10,1000," + QByteArray(5000, 'x') + "\n30000000,-5,100\n"
+        << Rows{low, next, blankRow};
     QTest::newRow("one over-long line") << "file" << QByteArray(8 << 20, '7') << Rows();
-    QTest::newRow("tabs") << "file" << QByteArray("25000000\t-10\t1000\n")
-                          << Rows{{"25 000 000", "", ""}};
+    QTest::newRow("tabs") << "file" << QByteArray("25000000\t-10\t1000\n") << Rows{{"25 000 000", "", ""}};
     QTest::newRow("pipes") << "file" << QByteArray("30000000|-5|100\n") << Rows{{"25 000 000", "", ""}};
     QTest::newRow("UTF-16") << "file"
                             << QTextCodec::codecForName("UTF-16")->fromUnicode("25000000,-10,1000\n30000000,-5,100\n")
@@ -384,12 +382,12 @@ void tst_ListFiles::hostileFiles()
     typePoint(*panel, "30 000 000", "1", "5");
     const Rows before = tableRows(*panel);
     record.openAnswer = path;
-    panel->ui->open_List->click();  // returns: that is the first thing asserted
+    panel->ui->open_List->click(); // returns: that is the first thing asserted
 
     const Rows rows = tableRows(*panel);
     QFile::remove(folder.filePath("hostile.csv"));
     if (kind != "file")
-        QCOMPARE(rows, before);  // treated as a file that cannot be opened
+        QCOMPARE(rows, before); // treated as a file that cannot be opened
     else if (!expected.isEmpty())
         QCOMPARE(rows, expected);
     QVERIFY(rows.size() <= limitsMax.listPoints + 1);

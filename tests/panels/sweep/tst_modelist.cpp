@@ -40,16 +40,18 @@ void tst_ModeList::startsInSingleMode()
     QStringList labels;
     for (QLabel *label : popup.modeLabels())
         labels << label->objectName();
-    QCOMPARE(labels, (QStringList{"label_Manual", "label_Auto4", "label_AutoPoint", "label_Auto3",
-                                  "label_Auto2", "label_Auto1", "label_icon"}));
+    QCOMPARE(labels, (QStringList{"label_Manual", "label_Auto4", "label_AutoPoint", "label_Auto3", "label_Auto2",
+                                  "label_Auto1", "label_icon"}));
 }
 
 void tst_ModeList::choices_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("large buttons") << "pushButton_Auto" << "pushButton_Manual";
-    QTest::newRow("arrows") << "rightButton" << "leftButton";
+    QTest::newRow("large buttons") << "pushButton_Auto"
+                                   << "pushButton_Manual";
+    QTest::newRow("arrows") << "rightButton"
+                            << "leftButton";
 }
 
 void tst_ModeList::choices()

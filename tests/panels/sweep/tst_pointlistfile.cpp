@@ -87,8 +87,7 @@ void tst_PointListFile::parseLine_data()
     QTest::newRow("empty") << "" << blankRow;
     QTest::newRow("missing fields read as empty") << "25000000" << QStringList{"25000000", "", ""};
     QTest::newRow("empty fields keep their place") << ",-10," << QStringList{"", "-10", ""};
-    QTest::newRow("fields after the third are kept as they are")
-        << "1,2,3,4,5" << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("fields after the third are kept as they are") << "1,2,3,4,5" << QStringList{"1", "2", "3", "4", "5"};
     QTest::newRow("semicolons: decimal commas in the first three fields")
         << "25000000;-10,4;1,5;7,5" << QStringList{"25000000", "-10.4", "1.5", "7,5"};
     QTest::newRow("only the line feed goes") << "1,2,3\r\n" << QStringList{"1", "2", "3\r"};
@@ -135,16 +134,16 @@ void tst_PointListFile::read_data()
     QTest::newRow("empty file is one blank row") << QByteArray() << 601 << Rows{blankRow};
     QTest::newRow("last line without line feed") << QByteArray("25000000,-10,1000") << 601 << Rows{first};
     QTest::newRow("blank lines after a blank line add nothing")
-        << QByteArray("\n,,\n\n25000000,-10,1000\n\n\n,,\n30000000,-5,100\n\n")
-        << 601 << Rows{blankRow, first, blankRow, second, blankRow};
+        << QByteArray("\n,,\n\n25000000,-10,1000\n\n\n,,\n30000000,-5,100\n\n") << 601
+        << Rows{blankRow, first, blankRow, second, blankRow};
     QTest::newRow("carriage returns stay")
         << QByteArray("25000000,-10,1000\r\n") << 601 << Rows{{"25000000", "-10", "1000\r"}};
-    QTest::newRow("text ends at a zero byte")
-        << QByteArray("25000000,-10,1000") + '\0' + ",1,2\n30000000,-5,100\n" << 601 << Rows{first, second};
+    QTest::newRow("text ends at a zero byte") << QByteArray("25000000,-10,1000") + '\0' + ",1,2\n30000000,-5,100\n"
+                                              << 601 << Rows{first, second};
     QTest::newRow("8-bit text") << QByteArray("\xC6,1,2\n") << 601 << Rows{{QString::fromUtf8("Ж"), "1", "2"}};
     QTest::newRow("over-long line: its rest is skipped")
-        << "25000000,-10,1000," + QByteArray(5000, 'x') + "\n30000000,-5,100\n" << 601
-        << Rows{{"25000000", "-10", "1000", QString(1024 - 19, 'x')}, second};
+        << "25000000,-10,1000," + QByteArray(5000, 'x') + "\n30000000,-5,100\n"
+        << 601 << Rows{{"25000000", "-10", "1000", QString(1024 - 19, 'x')}, second};
 
     QTest::newRow("no more points than the instrument holds")
         << pointLines(5) << 3 << Rows{pointRow(0), pointRow(1), pointRow(2)};
@@ -227,8 +226,8 @@ void tst_PointListFile::onlyRegularFilesAreRead_data()
 {
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("FIFO") << "fifo";            // opening it would wait for a writer
-    QTest::newRow("device") << "/dev/zero";     // it never ends
+    QTest::newRow("FIFO") << "fifo";        // opening it would wait for a writer
+    QTest::newRow("device") << "/dev/zero"; // it never ends
     QTest::newRow("link to a device") << "link";
     QTest::newRow("folder") << "folder";
     QTest::newRow("missing") << "missing";

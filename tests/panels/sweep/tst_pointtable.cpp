@@ -151,8 +151,7 @@ void tst_PointTable::tableGrip()
 {
     QWidget *grip = panel->ui->line_resize;
     auto send = [grip](QEvent::Type type, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPoint(30, y), grip->mapToGlobal(QPoint(30, y)), button, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPoint(30, y), grip->mapToGlobal(QPoint(30, y)), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(grip, &event);
     };
     // The grip compares the cursor's screen position with the one at the press.
@@ -207,7 +206,7 @@ void tst_PointTable::tableGrip()
     dragTo(0, 280);
     QCOMPARE(table()->height(), tableHeight);
     send(QEvent::MouseButtonRelease, 0, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(resized.count(), 3);  // every release reports
+    QCOMPARE(resized.count(), 3); // every release reports
     QCOMPARE(panel->size(), window);
 }
 
@@ -218,13 +217,24 @@ void tst_PointTable::cellEditor_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("pattern");
 
-    QTest::newRow("frequency grouped") << 0 << "123456789" << "123 456 789" << "[0-9 kmgKMG,.]*";
-    QTest::newRow("frequency above the maximum") << 0 << "99999999999" << "12 000 000 000"
+    QTest::newRow("frequency grouped") << 0 << "123456789"
+                                       << "123 456 789"
+                                       << "[0-9 kmgKMG,.]*";
+    QTest::newRow("frequency above the maximum") << 0 << "99999999999"
+                                                 << "12 000 000 000"
                                                  << "[0-9 kmgKMG,.]*";
-    QTest::newRow("power below the minimum") << 1 << "-55" << "-40" << "[0-9-]*";
-    QTest::newRow("letters do not reach a power") << 1 << "5x" << "5" << "[0-9-]*";
-    QTest::newRow("dwell below the minimum") << 2 << "0" << "1" << "[0-9 msMS.,]*";
-    QTest::newRow("dwell grouped") << 2 << "2500" << "2 500" << "[0-9 msMS.,]*";
+    QTest::newRow("power below the minimum") << 1 << "-55"
+                                             << "-40"
+                                             << "[0-9-]*";
+    QTest::newRow("letters do not reach a power") << 1 << "5x"
+                                                  << "5"
+                                                  << "[0-9-]*";
+    QTest::newRow("dwell below the minimum") << 2 << "0"
+                                             << "1"
+                                             << "[0-9 msMS.,]*";
+    QTest::newRow("dwell grouped") << 2 << "2500"
+                                   << "2 500"
+                                   << "[0-9 msMS.,]*";
 }
 
 void tst_PointTable::cellEditor()
@@ -254,7 +264,7 @@ void tst_PointTable::cellEditor()
     // The delegate commits on Return once the event loop runs.
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(table()->item(0, column)->text(), expected);
-    QCOMPARE(table()->rowCount(), 1);  // one value does not complete the point
+    QCOMPARE(table()->rowCount(), 1); // one value does not complete the point
 }
 
 void tst_PointTable::changedCellIsNormalised_data()
@@ -263,12 +273,18 @@ void tst_PointTable::changedCellIsNormalised_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("frequency") << 0 << "123456789" << "123 456 789";
-    QTest::newRow("frequency clamped") << 0 << "1" << "25 000 000";
-    QTest::newRow("power rounded") << 1 << "-10.6" << "-11";
-    QTest::newRow("power clamped") << 1 << "25" << "10";
-    QTest::newRow("dwell clamped") << 2 << "9999999" << "5 000 000";
-    QTest::newRow("blanks alone leave the cell") << 2 << "   " << "   ";
+    QTest::newRow("frequency") << 0 << "123456789"
+                               << "123 456 789";
+    QTest::newRow("frequency clamped") << 0 << "1"
+                                       << "25 000 000";
+    QTest::newRow("power rounded") << 1 << "-10.6"
+                                   << "-11";
+    QTest::newRow("power clamped") << 1 << "25"
+                                   << "10";
+    QTest::newRow("dwell clamped") << 2 << "9999999"
+                                   << "5 000 000";
+    QTest::newRow("blanks alone leave the cell") << 2 << "   "
+                                                 << "   ";
 }
 
 void tst_PointTable::changedCellIsNormalised()
@@ -445,7 +461,7 @@ void tst_PointTable::continuousListWrapsAround()
     QCOMPARE(panel->currentPoint, 0);
 
     panel->ui->left_select->click();
-    QCOMPARE(panel->currentPoint, 2);  // the last point, not the blank row
+    QCOMPARE(panel->currentPoint, 2); // the last point, not the blank row
     panel->ui->right_select->click();
     QCOMPARE(panel->currentPoint, 0);
 }
@@ -508,7 +524,7 @@ void tst_PointTable::sweepKindSwitch()
     QCOMPARE(panel->ui->key_Stop->text(), QStringLiteral("Hz"));
     QCOMPARE(panel->ui->key_Freq_Pow->text(), QStringLiteral("dBm"));
     QCOMPARE(panel->ui->label_Freq_Pow->text(), QStringLiteral("Pow"));
-    QVERIFY(!panel->colorIdle);  // the flash runs
+    QVERIFY(!panel->colorIdle); // the flash runs
 
     panel->ui->power_toFrom_freq->click();
     QCOMPARE(panel->ui->Start->text(), QStringLiteral("-10"));
@@ -573,13 +589,20 @@ void tst_PointTable::keysOpenKeypads_data()
     QTest::addColumn<bool>("signedKeypad");
 
     // Only the power keypad has a minus key.
-    QTest::newRow("power sweep start") << true << "key_Start" << "Start" << true;
-    QTest::newRow("power sweep stop") << true << "key_Stop" << "Stop" << true;
-    QTest::newRow("power sweep fixed frequency") << true << "key_Freq_Pow" << "Freq_Pow" << false;
-    QTest::newRow("frequency sweep start") << false << "key_Start" << "Start" << false;
-    QTest::newRow("frequency sweep fixed power") << false << "key_Freq_Pow" << "Freq_Pow" << true;
-    QTest::newRow("points") << true << "key_Step" << "Step" << false;
-    QTest::newRow("dwell") << true << "key_Time" << "Time" << false;
+    QTest::newRow("power sweep start") << true << "key_Start"
+                                       << "Start" << true;
+    QTest::newRow("power sweep stop") << true << "key_Stop"
+                                      << "Stop" << true;
+    QTest::newRow("power sweep fixed frequency") << true << "key_Freq_Pow"
+                                                 << "Freq_Pow" << false;
+    QTest::newRow("frequency sweep start") << false << "key_Start"
+                                           << "Start" << false;
+    QTest::newRow("frequency sweep fixed power") << false << "key_Freq_Pow"
+                                                 << "Freq_Pow" << true;
+    QTest::newRow("points") << true << "key_Step"
+                            << "Step" << false;
+    QTest::newRow("dwell") << true << "key_Time"
+                           << "Time" << false;
 }
 
 void tst_PointTable::keysOpenKeypads()

@@ -41,7 +41,7 @@ struct Point
 {
     qint64 freq;
     int pow;
-    int dwell;  // microseconds
+    int dwell; // microseconds
 };
 
 QVector<Point> makePoints(int count)
@@ -90,8 +90,8 @@ Messages expectedColumn(const QString &kind, const QVector<Point> &points, int r
 Messages stopSequence(const Messages &received, int *at)
 {
     // The four mode commands, then the two set-and-query exchanges.
-    Messages stop = checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n")
-                    + checked("POW:MODE FIX\n");
+    Messages stop =
+        checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n") + checked("POW:MODE FIX\n");
     Messages got = received.mid(*at, stop.size() + 2);
     *at += stop.size() + 2;
     return got;
@@ -236,8 +236,7 @@ void tst_SweepBench::sweep_data()
         QTest::addRow("%s sweep, immediate", kind) << power << "time_select" << false << immediate;
         QTest::addRow("%s sweep, positive slope", kind) << power << "int_select" << false << positive;
         QTest::addRow("%s sweep, negative slope", kind) << power << "ext_select" << false << negative;
-        QTest::addRow("%s sweep, all points per trigger", kind)
-            << power << "int_select" << true << positiveAll;
+        QTest::addRow("%s sweep, all points per trigger", kind) << power << "int_select" << true << positiveAll;
     }
 }
 
@@ -267,7 +266,7 @@ void tst_SweepBench::sweep()
         panel()->findChild<QPushButton *>(trigger)->click();
     if (allPoints)
         ui->modeFront->click();
-    QVERIFY(received().isEmpty());  // choosing a mode while stopped sends nothing
+    QVERIFY(received().isEmpty()); // choosing a mode while stopped sends nothing
 
     ui->button_Sweep->click();
     QVERIFY(ui->button_Sweep->isChecked());
@@ -311,8 +310,8 @@ void tst_SweepBench::sweep()
     const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
     ui->button_Sweep->click();
     const Messages stop = received();
-    QCOMPARE(stop.mid(0, 8), checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n")
-                                 + checked("POW:MODE FIX\n"));
+    QCOMPARE(stop.mid(0, 8),
+             checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n") + checked("POW:MODE FIX\n"));
     QCOMPARE(stop.size(), 10);
     QVERIFY(stop.at(8).startsWith("FREQ ") && stop.at(8).endsWith(" Hz;FREQ?\n"));
     QVERIFY(stop.at(9).startsWith("POW ") && stop.at(9).endsWith(";POW?\n"));
@@ -404,7 +403,7 @@ void tst_SweepBench::listUpload_data()
 void tst_SweepBench::listUpload()
 {
     QFETCH(int, rows);
-    const QVector<Point> points = makePoints(rows - 1);  // and the blank entry row
+    const QVector<Point> points = makePoints(rows - 1); // and the blank entry row
     fillTable(points);
     Ui::List *ui = panel()->ui;
     ui->time_select->click();
@@ -412,8 +411,8 @@ void tst_SweepBench::listUpload()
 
     ui->button_List->click();
     QVERIFY(ui->button_List->isChecked());
-    Messages expected = expectedColumn("FREQ", points, rows) + expectedColumn("POW", points, rows)
-                        + expectedColumn("DWEL", points, rows);
+    Messages expected = expectedColumn("FREQ", points, rows) + expectedColumn("POW", points, rows) +
+                        expectedColumn("DWEL", points, rows);
     expected += checked("TRIG:SOUR IMM\n") + checked("INIT:CONT OFF\n");
     expected += Messages{"FREQ:MODE LIST\n", "POW:MODE LIST\n", "INIT:IMM\n"};
     QCOMPARE(received(), expected);
@@ -449,9 +448,8 @@ void tst_SweepBench::emptyCellsFilledOnUpload()
     const QByteArray freq = QString(freqText).remove(' ').toLatin1();
     const QByteArray pow = QString(powText).remove(' ').toLatin1();
     QCOMPARE(received().mid(0, 9),
-             (Messages{"LIST:FREQ 30000000Hz," + freq + "Hz,50000000Hz\n", opc, drain,
-                       "LIST:POW -3,-4," + pow + "\n", opc, drain,
-                       "LIST:DWEL 0.001,0.0008,0.0009\n", opc, drain}));
+             (Messages{"LIST:FREQ 30000000Hz," + freq + "Hz,50000000Hz\n", opc, drain, "LIST:POW -3,-4," + pow + "\n",
+                       opc, drain, "LIST:DWEL 0.001,0.0008,0.0009\n", opc, drain}));
     // The table shows what was sent, and still ends with one blank row.
     QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1 000"));
     QCOMPARE(table->item(1, 0)->text(), freqText);
@@ -477,8 +475,8 @@ void tst_SweepBench::listSwitchedOffMidUpload()
     const Messages got = received();
     QCOMPARE(got.mid(0, 2), expectedColumn("FREQ", points, 70).mid(0, 2));
     for (const QByteArray &message : got) {
-        QVERIFY2(!message.startsWith("LIST:FREQ:ADD") && !message.startsWith("LIST:POW")
-                     && !message.startsWith("LIST:DWEL") && !message.contains("MODE LIST"),
+        QVERIFY2(!message.startsWith("LIST:FREQ:ADD") && !message.startsWith("LIST:POW") &&
+                     !message.startsWith("LIST:DWEL") && !message.contains("MODE LIST"),
                  message.constData());
     }
     // The click's stop sequence at once; the error queue of the cut column;
@@ -527,7 +525,7 @@ void tst_SweepBench::listSwitchedOffAndOnMidUpload()
     QCOMPARE(count("FREQ:MODE LIST\n"), 1);
     // The second start set the continuous mode although the first upload
     // was still unwinding.
-    QCOMPARE(count("INIT:CONT OFF\n"), 2);  // the stop sequence's and the start's
+    QCOMPARE(count("INIT:CONT OFF\n"), 2); // the stop sequence's and the start's
     const int lastStart = got.lastIndexOf("FREQ:MODE LIST\n");
     // Then the first upload unwinds: it drains the error queue of the column
     // it cut short and sends nothing more.
@@ -540,7 +538,7 @@ void tst_SweepBench::listSwitchedOffAndOnMidUpload()
 
 void tst_SweepBench::listSwitchedOffDuringPauseSendsNoRemainder()
 {
-    const QVector<Point> points = makePoints(69);  // two full blocks and a remainder of 5
+    const QVector<Point> points = makePoints(69); // two full blocks and a remainder of 5
     fillTable(points);
     Ui::List *ui = panel()->ui;
     ui->time_select->click();
@@ -564,7 +562,7 @@ void tst_SweepBench::listSwitchedOffDuringPauseSendsNoRemainder()
 
     const Messages got = received();
     const Messages column = expectedColumn("FREQ", points, 70);
-    QCOMPARE(got.mid(0, 4), column.mid(0, 4));  // the first block and the middle one
+    QCOMPARE(got.mid(0, 4), column.mid(0, 4)); // the first block and the middle one
     for (const QByteArray &message : got.mid(4)) {
         QVERIFY2(!message.startsWith("LIST:") && !message.contains("MODE LIST"), message.constData());
     }
@@ -601,7 +599,7 @@ void tst_SweepBench::restoredDwellKeptBeforeAnyConnection()
     ui->Time->setText("2500");
     emit ui->Time->editingFinished();
     QCOMPARE(ui->Time->text(), QStringLiteral("2 500"));
-    window.reset();  // saves the quick profile "last"
+    window.reset(); // saves the quick profile "last"
 
     // A new start without an instrument: the dwell limits have never been
     // read, and the restored dwell stays what the user set, also once it has
@@ -686,15 +684,20 @@ void tst_SweepBench::percentSignsReachTheInstrumentAsThemselves_data()
     QTest::addColumn<QByteArray>("command");
 
     // Each text within its field's length.
-    QTest::newRow("points") << true << "Step" << "%n" << QByteArray("SWEep:POINts %n\n");
-    QTest::newRow("power sweep, fixed frequency") << true << "Freq_Pow" << "%s%s%s%s"
-                                                  << QByteArray("FREQ %s%s%s%s Hz\n");
-    QTest::newRow("power sweep, start") << true << "Start" << "%n%n" << QByteArray("POW:START %n%n\n");
-    QTest::newRow("power sweep, stop") << true << "Stop" << "%d%%" << QByteArray("POW:STOP %d%%\n");
-    QTest::newRow("frequency sweep, fixed power") << false << "Freq_Pow" << "%s%s" << QByteArray("POW %s%s\n");
-    QTest::newRow("frequency sweep, start") << false << "Start" << "%x%p" << QByteArray("FREQ:START %x%p\n");
-    QTest::newRow("frequency sweep, stop, with a backslash")
-        << false << "Stop" << "\\n%s" << QByteArray("FREQ:STOP \\n%s\n");
+    QTest::newRow("points") << true << "Step"
+                            << "%n" << QByteArray("SWEep:POINts %n\n");
+    QTest::newRow("power sweep, fixed frequency") << true << "Freq_Pow"
+                                                  << "%s%s%s%s" << QByteArray("FREQ %s%s%s%s Hz\n");
+    QTest::newRow("power sweep, start") << true << "Start"
+                                        << "%n%n" << QByteArray("POW:START %n%n\n");
+    QTest::newRow("power sweep, stop") << true << "Stop"
+                                       << "%d%%" << QByteArray("POW:STOP %d%%\n");
+    QTest::newRow("frequency sweep, fixed power") << false << "Freq_Pow"
+                                                  << "%s%s" << QByteArray("POW %s%s\n");
+    QTest::newRow("frequency sweep, start") << false << "Start"
+                                            << "%x%p" << QByteArray("FREQ:START %x%p\n");
+    QTest::newRow("frequency sweep, stop, with a backslash") << false << "Stop"
+                                                             << "\\n%s" << QByteArray("FREQ:STOP \\n%s\n");
 }
 
 void tst_SweepBench::percentSignsReachTheInstrumentAsThemselves()
@@ -741,20 +744,19 @@ void tst_SweepBench::percentSignsInUploadFillTexts()
 void tst_SweepBench::sweepKindSwitchNormalisesTheKeptTexts_data()
 {
     QTest::addColumn<bool>("toPowerSweep");
-    QTest::addColumn<QStringList>("kept");      // Freq_Pow, Start, Stop of the other kind
+    QTest::addColumn<QStringList>("kept"); // Freq_Pow, Start, Stop of the other kind
     QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<Messages>("sent");         // the fixed value, start and stop
+    QTest::addColumn<Messages>("sent"); // the fixed value, start and stop
 
     QTest::newRow("to a frequency sweep")
-        << false << QStringList{"%s%s%s%s", "abc", "99999999999999"}
-        << QStringList{"0", "25 000 000", "12 000 000 000"}
+        << false << QStringList{"%s%s%s%s", "abc", "99999999999999"} << QStringList{"0", "25 000 000", "12 000 000 000"}
         << Messages{"POW 0\n", "FREQ:START 25000000\n", "FREQ:STOP 12000000000\n"};
     QTest::newRow("to a frequency sweep, empty and blank texts")
         << false << QStringList{"", "   ", "1.5e9"} << QStringList{"0", "25 000 000", "1 500 000 000"}
         << Messages{"POW 0\n", "FREQ:START 25000000\n", "FREQ:STOP 1500000000\n"};
-    QTest::newRow("to a power sweep")
-        << true << QStringList{"abc", "-99", "%n"} << QStringList{"25 000 000", "-40", "0"}
-        << Messages{"FREQ 25000000 Hz\n", "POW:START -40\n", "POW:STOP 0\n"};
+    QTest::newRow("to a power sweep") << true << QStringList{"abc", "-99", "%n"}
+                                      << QStringList{"25 000 000", "-40", "0"}
+                                      << Messages{"FREQ 25000000 Hz\n", "POW:START -40\n", "POW:STOP 0\n"};
 }
 
 void tst_SweepBench::sweepKindSwitchNormalisesTheKeptTexts()
@@ -791,13 +793,12 @@ void tst_SweepBench::sweepKindSwitchNormalisesTheKeptTexts()
 void tst_SweepBench::listStartsOnItsFirstPoint_data()
 {
     QTest::addColumn<QList<QStringList>>("rows");
-    QTest::addColumn<int>("points");  // on the instrument after the upload
+    QTest::addColumn<int>("points"); // on the instrument after the upload
 
     // The last row without a frequency is still being typed.
     QTest::newRow("only a power typed") << QList<QStringList>{{"", "-10", ""}} << 1;
     QTest::newRow("a power and a dwell typed") << QList<QStringList>{{"", "-10", "100"}} << 1;
-    QTest::newRow("a point, then a power typed")
-        << QList<QStringList>{{"30000000", "-3", "700"}, {"", "-10", ""}} << 2;
+    QTest::newRow("a point, then a power typed") << QList<QStringList>{{"30000000", "-3", "700"}, {"", "-10", ""}} << 2;
 }
 
 void tst_SweepBench::listStartsOnItsFirstPoint()
@@ -848,8 +849,8 @@ void tst_SweepBench::listRefusedByTheInstrumentIsNotStarted()
     const Messages got = received();
     QVERIFY(got.mid(0, 2) == expectedColumn("FREQ", points, 70).mid(0, 2));
     for (const QByteArray &message : got) {
-        QVERIFY2(!message.startsWith("LIST:POW") && !message.startsWith("LIST:DWEL")
-                     && !message.contains("MODE LIST") && !message.startsWith("INIT:IMM"),
+        QVERIFY2(!message.startsWith("LIST:POW") && !message.startsWith("LIST:DWEL") &&
+                     !message.contains("MODE LIST") && !message.startsWith("INIT:IMM"),
                  message.constData());
     }
     // Switched off as by its Run button: the stop sequence, an editable table.

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 EmulatorControl::EmulatorControl(UsbRedirDevice *device, UsbtmcInstrument *instrument, QObject *parent)
-    : QObject(parent), device(device), instrument(instrument), notifier(STDIN_FILENO, QSocketNotifier::Read)
+    : QObject(parent),
+      device(device),
+      instrument(instrument),
+      notifier(STDIN_FILENO, QSocketNotifier::Read)
 {
     connect(&notifier, &QSocketNotifier::activated, this, &EmulatorControl::readInput);
     connect(device, &UsbRedirDevice::attached, this, [] { say("attached"); });
@@ -21,9 +24,8 @@ EmulatorControl::EmulatorControl(UsbRedirDevice *device, UsbtmcInstrument *instr
             say("ok unplug");
         }
     });
-    connect(instrument, &UsbtmcInstrument::delayedReplySettled, this, [](bool released) {
-        say(released ? "late-reply released" : "late-reply discarded");
-    });
+    connect(instrument, &UsbtmcInstrument::delayedReplySettled, this,
+            [](bool released) { say(released ? "late-reply released" : "late-reply discarded"); });
 }
 
 void EmulatorControl::say(const QByteArray &line)

@@ -53,20 +53,21 @@ QByteArray stringDescriptor(const QByteArray &text)
 
 QByteArray bulkEndpointDescriptor(quint8 address)
 {
-    return QByteArray::fromHex("0705") + char(address) + char(0x02)
-           + littleEndian16(UsbtmcInstrument::bulkMaxPacketSize) + char(0);
+    return QByteArray::fromHex("0705") + char(address) + char(0x02) +
+           littleEndian16(UsbtmcInstrument::bulkMaxPacketSize) + char(0);
 }
 
 } // namespace
 
 UsbRedirDevice::UsbRedirDevice(const Identity &identity, UsbtmcInstrument *instrument, QObject *parent)
-    : QObject(parent), identity(identity), instrument(instrument)
+    : QObject(parent),
+      identity(identity),
+      instrument(instrument)
 {
     // Replies become ready outside the parser's callbacks too (a late
     // reply); queued, so that a bulk-OUT packet is answered before the
     // bulk-IN packet it made ready.
-    connect(instrument, &UsbtmcInstrument::bulkInReady, this, &UsbRedirDevice::serveHeldPackets,
-            Qt::QueuedConnection);
+    connect(instrument, &UsbtmcInstrument::bulkInReady, this, &UsbRedirDevice::serveHeldPackets, Qt::QueuedConnection);
 }
 
 UsbRedirDevice::~UsbRedirDevice()
@@ -121,8 +122,7 @@ void UsbRedirDevice::acceptPeer()
 
     uint32_t caps[USB_REDIR_CAPS_SIZE] = {};
     for (int cap : {usb_redir_cap_connect_device_version, usb_redir_cap_device_disconnect_ack,
-                    usb_redir_cap_ep_info_max_packet_size, usb_redir_cap_64bits_ids,
-                    usb_redir_cap_32bits_bulk_length})
+                    usb_redir_cap_ep_info_max_packet_size, usb_redir_cap_64bits_ids, usb_redir_cap_32bits_bulk_length})
         usbredirparser_caps_set_cap(caps, cap);
     usbredirparser_init(parser, "zuv usbtmc emulator", caps, USB_REDIR_CAPS_SIZE, usbredirparser_fl_usb_host);
     flush();
@@ -211,25 +211,29 @@ QByteArray UsbRedirDevice::descriptor(quint8 type, quint8 index) const
 {
     switch (type) {
     case deviceDescriptorType:
-        return QByteArray::fromHex("12010002000000") + char(controlMaxPacketSize)
-               + littleEndian16(identity.vendorId) + littleEndian16(identity.productId)
-               + littleEndian16(0x0100) + QByteArray::fromHex("01020301");
+        return QByteArray::fromHex("12010002000000") + char(controlMaxPacketSize) + littleEndian16(identity.vendorId) +
+               littleEndian16(identity.productId) + littleEndian16(0x0100) + QByteArray::fromHex("01020301");
     case configurationDescriptorType: {
         // bInterfaceNumber 0, alternate 0, two endpoints, FE/03/01.
-        const QByteArray body = QByteArray::fromHex("0904000002FE030100")
-                                + bulkEndpointDescriptor(UsbtmcInstrument::bulkOutEndpoint)
-                                + bulkEndpointDescriptor(UsbtmcInstrument::bulkInEndpoint);
+        const QByteArray body = QByteArray::fromHex("0904000002FE030100") +
+                                bulkEndpointDescriptor(UsbtmcInstrument::bulkOutEndpoint) +
+                                bulkEndpointDescriptor(UsbtmcInstrument::bulkInEndpoint);
         // One interface and configuration, bus powered, 100 mA.
-        return QByteArray::fromHex("0902") + littleEndian16(quint16(9 + body.size())) + char(1)
-               + char(theConfiguration) + QByteArray::fromHex("008032") + body;
+        return QByteArray::fromHex("0902") + littleEndian16(quint16(9 + body.size())) + char(1) +
+               char(theConfiguration) + QByteArray::fromHex("008032") + body;
     }
     case stringDescriptorType:
         switch (index) {
-        case 0: return QByteArray::fromHex("0403") + littleEndian16(englishUs);
-        case 1: return stringDescriptor(identity.manufacturer);
-        case 2: return stringDescriptor(identity.product);
-        case 3: return stringDescriptor(identity.serial);
-        default: return QByteArray();
+        case 0:
+            return QByteArray::fromHex("0403") + littleEndian16(englishUs);
+        case 1:
+            return stringDescriptor(identity.manufacturer);
+        case 2:
+            return stringDescriptor(identity.product);
+        case 3:
+            return stringDescriptor(identity.serial);
+        default:
+            return QByteArray();
         }
     default:
         return QByteArray(); // no qualifier: the device runs at high speed only
@@ -244,15 +248,24 @@ bool UsbRedirDevice::standardRequest(const usb_redir_control_packet_header &setu
     case getDescriptor:
         *answer = descriptor(quint8(setup.value >> 8), quint8(setup.value));
         return !answer->isEmpty();
-    case getStatus: *answer = QByteArray(2, '\0'); return true;
-    case clearFeature: return true; // an endpoint halt: the device keeps none
-    case getConfiguration: *answer = QByteArray(1, char(configuration)); return true;
+    case getStatus:
+        *answer = QByteArray(2, '\0');
+        return true;
+    case clearFeature:
+        return true; // an endpoint halt: the device keeps none
+    case getConfiguration:
+        *answer = QByteArray(1, char(configuration));
+        return true;
     case setConfiguration:
         configuration = quint8(setup.value);
         return setup.value <= theConfiguration;
-    case getInterface: *answer = QByteArray(1, '\0'); return true;
-    case setInterface: return setup.value == 0;
-    default: return false;
+    case getInterface:
+        *answer = QByteArray(1, '\0');
+        return true;
+    case setInterface:
+        return setup.value == 0;
+    default:
+        return false;
     }
 }
 
@@ -268,16 +281,15 @@ void UsbRedirDevice::serveHeldPackets()
     flush();
 }
 
-void UsbRedirDevice::answerBulk(quint64 id, usb_redir_bulk_packet_header header, quint8 status,
-                                const QByteArray &data, int length)
+void UsbRedirDevice::answerBulk(quint64 id, usb_redir_bulk_packet_header header, quint8 status, const QByteArray &data,
+                                int length)
 {
     header.status = status;
     header.length = quint16(length);
     header.length_high = quint16(length >> 16);
     QByteArray payload = data;
-    usbredirparser_send_bulk_packet(parser, id, &header,
-                                    payload.isEmpty() ? nullptr : reinterpret_cast<uint8_t *>(payload.data()),
-                                    payload.size());
+    usbredirparser_send_bulk_packet(
+        parser, id, &header, payload.isEmpty() ? nullptr : reinterpret_cast<uint8_t *>(payload.data()), payload.size());
 }
 
 // --- parser callbacks ------------------------------------------------------
@@ -378,15 +390,17 @@ void UsbRedirDevice::disconnectAckCallback(void *priv)
     emit static_cast<UsbRedirDevice *>(priv)->unplugged();
 }
 
-void UsbRedirDevice::controlCallback(void *priv, uint64_t id, usb_redir_control_packet_header *header,
-                                     uint8_t *data, int length)
+void UsbRedirDevice::controlCallback(void *priv, uint64_t id, usb_redir_control_packet_header *header, uint8_t *data,
+                                     int length)
 {
     auto *self = static_cast<UsbRedirDevice *>(priv);
     usb_redir_control_packet_header reply = *header;
     QByteArray answer;
     bool accepted = false;
     switch (header->requesttype & requestTypeMask) {
-    case standardType: accepted = self->standardRequest(*header, &answer); break;
+    case standardType:
+        accepted = self->standardRequest(*header, &answer);
+        break;
     case classType: {
         const UsbtmcInstrument::ControlAnswer result = self->instrument->classRequest(
             header->requesttype, header->request, header->value, header->index, header->length);
@@ -394,7 +408,8 @@ void UsbRedirDevice::controlCallback(void *priv, uint64_t id, usb_redir_control_
         answer = result.data;
         break;
     }
-    default: break; // no vendor requests
+    default:
+        break; // no vendor requests
     }
     const bool in = header->requesttype & deviceToHost;
     answer.truncate(header->length);
@@ -449,8 +464,7 @@ void UsbRedirDevice::isoCallback(void *priv, uint64_t id, usb_redir_iso_packet_h
     usbredirparser_free_packet_data(self->parser, data);
 }
 
-void UsbRedirDevice::startInterruptCallback(void *priv, uint64_t id,
-                                            usb_redir_start_interrupt_receiving_header *header)
+void UsbRedirDevice::startInterruptCallback(void *priv, uint64_t id, usb_redir_start_interrupt_receiving_header *header)
 {
     auto *self = static_cast<UsbRedirDevice *>(priv);
     usb_redir_interrupt_receiving_status_header status = {usb_redir_inval, header->endpoint};

@@ -60,8 +60,7 @@ private:
     void flush();
     void sendConnect();
     void serveHeldPackets();
-    void answerBulk(quint64 id, usb_redir_bulk_packet_header header, quint8 status, const QByteArray &data,
-                    int length);
+    void answerBulk(quint64 id, usb_redir_bulk_packet_header header, quint8 status, const QByteArray &data, int length);
     QByteArray descriptor(quint8 type, quint8 index) const;
     bool standardRequest(const usb_redir_control_packet_header &setup, QByteArray *answer);
 
@@ -79,14 +78,11 @@ private:
     static void disconnectAckCallback(void *priv);
     static void controlCallback(void *priv, uint64_t id, usb_redir_control_packet_header *header, uint8_t *data,
                                 int length);
-    static void bulkCallback(void *priv, uint64_t id, usb_redir_bulk_packet_header *header, uint8_t *data,
-                             int length);
-    static void interruptCallback(void *priv, uint64_t id, usb_redir_interrupt_packet_header *header,
-                                  uint8_t *data, int length);
-    static void isoCallback(void *priv, uint64_t id, usb_redir_iso_packet_header *header, uint8_t *data,
-                            int length);
-    static void startInterruptCallback(void *priv, uint64_t id,
-                                       usb_redir_start_interrupt_receiving_header *header);
+    static void bulkCallback(void *priv, uint64_t id, usb_redir_bulk_packet_header *header, uint8_t *data, int length);
+    static void interruptCallback(void *priv, uint64_t id, usb_redir_interrupt_packet_header *header, uint8_t *data,
+                                  int length);
+    static void isoCallback(void *priv, uint64_t id, usb_redir_iso_packet_header *header, uint8_t *data, int length);
+    static void startInterruptCallback(void *priv, uint64_t id, usb_redir_start_interrupt_receiving_header *header);
     static void stopInterruptCallback(void *priv, uint64_t id, usb_redir_stop_interrupt_receiving_header *header);
     static void startIsoCallback(void *priv, uint64_t id, usb_redir_start_iso_stream_header *header);
     static void stopIsoCallback(void *priv, uint64_t id, usb_redir_stop_iso_stream_header *header);

@@ -13,9 +13,9 @@ const quint8 requestVendorSpecificIn = 127;
 const quint8 usb488Trigger = 128;
 
 const int headerSize = 12;
-const quint8 endOfMessage = 0x01;      // bmTransferAttributes, both directions
-const quint8 termCharEnabled = 0x02;   // REQUEST_DEV_DEP_MSG_IN
-const quint8 endedByTermChar = 0x02;   // DEV_DEP_MSG_IN
+const quint8 endOfMessage = 0x01;    // bmTransferAttributes, both directions
+const quint8 termCharEnabled = 0x02; // REQUEST_DEV_DEP_MSG_IN
+const quint8 endedByTermChar = 0x02; // DEV_DEP_MSG_IN
 
 // bmRequestType of the class requests: device to host, class, to the
 // interface or to an endpoint.
@@ -69,7 +69,8 @@ QByteArray capabilities()
 } // namespace
 
 UsbtmcInstrument::UsbtmcInstrument(const Bench &bench, const QString &serial, QObject *parent)
-    : QObject(parent), transcript(bench, serial)
+    : QObject(parent),
+      transcript(bench, serial)
 {
     model.loadState(bench.modelState(serial));
     delayedReplyTimer.setSingleShot(true);
@@ -222,8 +223,8 @@ void UsbtmcInstrument::startInTransfer()
     const bool last = reply.sent + count == reply.bytes.size();
     if (last)
         attributes |= endOfMessage;
-    inTransfer = bytes({devDepMsgIn, request.tag, quint8(~request.tag), 0}) + littleEndian32(quint32(count))
-                 + bytes({attributes, 0, 0, 0}) + reply.bytes.mid(reply.sent, count);
+    inTransfer = bytes({devDepMsgIn, request.tag, quint8(~request.tag), 0}) + littleEndian32(quint32(count)) +
+                 bytes({attributes, 0, 0, 0}) + reply.bytes.mid(reply.sent, count);
     inTransfer.append(aligned(inTransfer.size()) - inTransfer.size(), '\0');
     inTransferTag = request.tag;
     sentOfTransfer = 0;
@@ -250,9 +251,9 @@ UsbtmcInstrument::ControlAnswer UsbtmcInstrument::classRequest(quint8 requestTyp
     else if (toBulkIn && requestCode == USBTMC_REQUEST_CHECK_ABORT_BULK_IN_STATUS)
         // Pending while the short packet that ends the aborted transfer is
         // still to be read (bit 0: the host has something to read).
-        answer.data = (shortPacketOwed ? bytes({USBTMC_STATUS_PENDING, 1, 0, 0})
-                                       : bytes({USBTMC_STATUS_SUCCESS, 0, 0, 0}))
-                      + littleEndian32(abortedInBytes);
+        answer.data =
+            (shortPacketOwed ? bytes({USBTMC_STATUS_PENDING, 1, 0, 0}) : bytes({USBTMC_STATUS_SUCCESS, 0, 0, 0})) +
+            littleEndian32(abortedInBytes);
     else if (toInterface && requestCode == USBTMC_REQUEST_INITIATE_CLEAR) {
         clear();
         answer.data = bytes({USBTMC_STATUS_SUCCESS});

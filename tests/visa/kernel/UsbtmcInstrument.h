@@ -50,8 +50,7 @@ public:
     // when there is nothing to send yet (the host's request is held until
     // bulkInReady).
     bool bulkIn(int maxLength, QByteArray *data);
-    ControlAnswer classRequest(quint8 requestType, quint8 request, quint16 value, quint16 index,
-                               quint16 length);
+    ControlAnswer classRequest(quint8 requestType, quint8 request, quint16 value, quint16 index, quint16 length);
 
     // The USB session ended (detach, bus reset): transfers under way are
     // forgotten, the instrument's state is kept.
@@ -95,11 +94,11 @@ private:
     InstrumentModel model;
     TranscriptWriter transcript;
 
-    QByteArray outStream;    // bulk-OUT bytes not yet parsed into transfers
-    QByteArray message;      // DEV_DEP_MSG_OUT data until its EOM
+    QByteArray outStream; // bulk-OUT bytes not yet parsed into transfers
+    QByteArray message;   // DEV_DEP_MSG_OUT data until its EOM
     InRequest request;
-    QList<Reply> output;     // the output queue, oldest first
-    QByteArray inTransfer;   // the bulk-IN transfer being sent
+    QList<Reply> output;   // the output queue, oldest first
+    QByteArray inTransfer; // the bulk-IN transfer being sent
     quint8 inTransferTag = 0;
     quint32 sentOfTransfer = 0;
     bool shortPacketOwed = false;

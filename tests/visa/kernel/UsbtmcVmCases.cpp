@@ -156,8 +156,7 @@ void UsbtmcVmCases::exclusiveOpenRefusesASecondOpen()
     const ViSession first = openInstrument();
     QVERIFY(first != VI_NULL);
     ViSession second = VI_NULL;
-    QCOMPARE(visa.open(rm, const_cast<char *>(resource), VI_EXCLUSIVE_LOCK, 2000, &second),
-             VI_ERROR_RSRC_LOCKED);
+    QCOMPARE(visa.open(rm, const_cast<char *>(resource), VI_EXCLUSIVE_LOCK, 2000, &second), VI_ERROR_RSRC_LOCKED);
     QCOMPARE(second, ViSession(VI_NULL));
 
     QCOMPARE(visa.close(first), VI_SUCCESS);
@@ -165,8 +164,7 @@ void UsbtmcVmCases::exclusiveOpenRefusesASecondOpen()
     const ViSession again = openInstrument();
     QVERIFY(again != VI_NULL);
     char reply[100] = {};
-    QCOMPARE(visa.queryf(again, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply),
-             VI_SUCCESS);
+    QCOMPARE(visa.queryf(again, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply), VI_SUCCESS);
     QCOMPARE(QByteArray(reply), identity);
 }
 
@@ -203,8 +201,7 @@ void UsbtmcVmCases::queriesAnswerInTheProgramsFormats_data()
                                  << QByteArray("0,\"No error\"\n");
     // The one query without a line feed.
     QTest::newRow("operation complete") << QByteArray("*OPC?") << QByteArray("%70T") << QByteArray("1\n");
-    QTest::newRow("with a unit") << QByteArray("ROSC:EXT:FREQ?\n") << QByteArray(echoFormat)
-                                 << QByteArray("10 MHZ\n");
+    QTest::newRow("with a unit") << QByteArray("ROSC:EXT:FREQ?\n") << QByteArray(echoFormat) << QByteArray("10 MHZ\n");
 }
 
 void UsbtmcVmCases::queriesAnswerInTheProgramsFormats()
@@ -265,8 +262,7 @@ void UsbtmcVmCases::lateReplyIsNotPairedWithTheNextQuery()
     // the clear after the timeout settles it at once.
     VmHost::ask("emulator delay-next-reply " + QByteArray::number(generousMs));
     char reply[100] = {};
-    QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply),
-             VI_ERROR_TMO);
+    QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply), VI_ERROR_TMO);
     // Whatever became of the late reply has happened by now.
     VmHost::ask("await late-reply");
 

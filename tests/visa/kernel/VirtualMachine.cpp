@@ -29,14 +29,15 @@ QList<QByteArray> takeLines(QByteArray *partial, const QByteArray &more)
 } // namespace
 
 VirtualMachine::VirtualMachine(const Setup &setup, QObject *parent)
-    : QObject(parent), setup(setup), bench(setup.benchDirectory)
+    : QObject(parent),
+      setup(setup),
+      bench(setup.benchDirectory)
 {
     emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     qemu.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&emulator, &QProcess::readyReadStandardOutput, this, &VirtualMachine::readEmulator);
     connect(&qemu, &QProcess::readyReadStandardOutput, this, &VirtualMachine::readConsole);
-    connect(&qemu, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &VirtualMachine::poweredOff);
+    connect(&qemu, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &VirtualMachine::poweredOff);
 }
 
 VirtualMachine::~VirtualMachine()
@@ -63,15 +64,17 @@ bool VirtualMachine::run(int timeoutMs, QString *error)
     }
 
     qemu.start(QStringLiteral("qemu-system-x86_64"),
-               {QStringLiteral("-M"), QStringLiteral("q35"), QStringLiteral("-bios"),
-                QStringLiteral("/usr/share/qemu/qboot.rom"), QStringLiteral("-nographic"),
-                QStringLiteral("-no-reboot"), QStringLiteral("-nic"), QStringLiteral("none"), QStringLiteral("-m"),
-                QStringLiteral("512"), QStringLiteral("-kernel"), setup.kernel, QStringLiteral("-initrd"),
-                setup.initramfs, QStringLiteral("-append"),
-                QStringLiteral("console=ttyS0 quiet loglevel=1 panic=-1"), QStringLiteral("-device"),
-                QStringLiteral("qemu-xhci"), QStringLiteral("-chardev"),
-                QStringLiteral("socket,id=r,path=") + setup.socket, QStringLiteral("-device"),
-                QStringLiteral("usb-redir,chardev=r")});
+               {QStringLiteral("-M"),         QStringLiteral("q35"),
+                QStringLiteral("-bios"),      QStringLiteral("/usr/share/qemu/qboot.rom"),
+                QStringLiteral("-nographic"), QStringLiteral("-no-reboot"),
+                QStringLiteral("-nic"),       QStringLiteral("none"),
+                QStringLiteral("-m"),         QStringLiteral("512"),
+                QStringLiteral("-kernel"),    setup.kernel,
+                QStringLiteral("-initrd"),    setup.initramfs,
+                QStringLiteral("-append"),    QStringLiteral("console=ttyS0 quiet loglevel=1 panic=-1"),
+                QStringLiteral("-device"),    QStringLiteral("qemu-xhci"),
+                QStringLiteral("-chardev"),   QStringLiteral("socket,id=r,path=") + setup.socket,
+                QStringLiteral("-device"),    QStringLiteral("usb-redir,chardev=r")});
     if (!qemu.waitForStarted()) {
         *error = QStringLiteral("QEMU did not start: ") + qemu.errorString();
         return false;
@@ -149,8 +152,8 @@ void VirtualMachine::answerPendingRequests()
         int done = -1;
         for (int line = 0; line < emulatorLines.size() && done < 0; ++line) {
             const QByteArray &said = emulatorLines.at(line);
-            if ((request.startsWith("emulator ") && said == "ok " + request.mid(9))
-                || (request == "await late-reply" && said.startsWith("late-reply ")))
+            if ((request.startsWith("emulator ") && said == "ok " + request.mid(9)) ||
+                (request == "await late-reply" && said.startsWith("late-reply ")))
                 done = line;
         }
         if (done < 0 && (request.startsWith("emulator ") || request == "await late-reply")) {

@@ -31,8 +31,14 @@ const int budgetMs = 1100000;
 
 using Exchange = QList<QByteArray>;
 
-QByteArray sent(const QByteArray &message) { return "> " + message; }
-QByteArray answered(const QByteArray &reply) { return "< " + reply; }
+QByteArray sent(const QByteArray &message)
+{
+    return "> " + message;
+}
+QByteArray answered(const QByteArray &reply)
+{
+    return "< " + reply;
+}
 
 Exchange exchangeOf(const QList<TranscriptEntry> &entries)
 {
@@ -92,8 +98,8 @@ void tst_KernelUsbtmc::initTestCase()
     const QDeadlineTimer deadline(budgetMs);
     QProcess image;
     image.setProcessChannelMode(QProcess::ForwardedChannels);
-    image.start(QStringLiteral("bash"), {QStringLiteral(ZUV_VM_SCRIPT), QStringLiteral(ZUV_VM_DIR),
-                                         qEnvironmentVariable("ZUV_BIN_DIR")});
+    image.start(QStringLiteral("bash"),
+                {QStringLiteral(ZUV_VM_SCRIPT), QStringLiteral(ZUV_VM_DIR), qEnvironmentVariable("ZUV_BIN_DIR")});
     QVERIFY(image.waitForFinished(int(deadline.remainingTime())));
     QCOMPARE(image.exitCode(), 0);
 
@@ -130,9 +136,8 @@ void tst_KernelUsbtmc::caseInTheVirtualMachine_data()
          {"searchFindsTheInstrumentThroughSysfs", "attributesTheProgramReads", "exclusiveOpenRefusesASecondOpen",
           "setAndEchoAnswersWithTheInstrumentsValue", "queriesAnswerInTheProgramsFormats",
           "overlongReplyIsCutAndTheNextExchangeGetsItsOwn", "readWithNothingAskedTimesOutAndTheNextExchangeWorks",
-          "lateReplyIsNotPairedWithTheNextQuery", "statusByteAndClearGoThroughTheDriver",
-          "usbLayersSeeTheInstrument", "driverToolReportsTheBinding",
-          "programConnectsByItself", "unplugDuringASessionLosesTheConnection",
+          "lateReplyIsNotPairedWithTheNextQuery", "statusByteAndClearGoThroughTheDriver", "usbLayersSeeTheInstrument",
+          "driverToolReportsTheBinding", "programConnectsByItself", "unplugDuringASessionLosesTheConnection",
           "plugBringsTheInstrumentBack"})
         QTest::newRow(name) << QByteArray(name);
 }

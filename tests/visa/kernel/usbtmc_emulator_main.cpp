@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
-    options.addOption({QStringLiteral("socket"), QStringLiteral("usbredir socket to listen on"), QStringLiteral("path")});
+    options.addOption(
+        {QStringLiteral("socket"), QStringLiteral("usbredir socket to listen on"), QStringLiteral("path")});
     options.addOption({QStringLiteral("bench"), QStringLiteral("the simulated bench"), QStringLiteral("folder")});
     options.addOption({QStringLiteral("serial"), QStringLiteral("the bench instrument to present"),
                        QStringLiteral("serial"), QStringLiteral("000123")});
@@ -42,8 +43,7 @@ int main(int argc, char *argv[])
     const Bench bench(options.value(QStringLiteral("bench")));
     const QString serial = options.value(QStringLiteral("serial"));
     if (!options.isSet(QStringLiteral("socket")) || !bench.hasInstrument(serial)) {
-        std::fprintf(stderr, "usbtmc-emulator: needs --socket and a bench holding instrument %s\n",
-                     qPrintable(serial));
+        std::fprintf(stderr, "usbtmc-emulator: needs --socket and a bench holding instrument %s\n", qPrintable(serial));
         return 2;
     }
 
