@@ -13,22 +13,22 @@
 class QLibrary;
 
 // The 78 bound names, in the order in which they are resolved.
-#define ZUV_VISA_ENTRY_POINTS(X)                                                                                       \
-    X(viOpenDefaultRM)                                                                                                 \
-    X(viParseRsrcEx) X(viOpen) X(viFindRsrc) X(viFindNext) X(viParseRsrc) X(viClose) X(viSetAttribute)                 \
-        X(viGetAttribute) X(viStatusDesc) X(viTerminate) X(viLock) X(viUnlock) X(viEnableEvent) X(viDisableEvent)      \
-            X(viDiscardEvents) X(viWaitOnEvent) X(viInstallHandler) X(viUninstallHandler) X(viRead) X(viReadAsync)     \
-                X(viReadToFile) X(viWrite) X(viWriteAsync) X(viWriteFromFile) X(viAssertTrigger) X(viReadSTB)          \
-                    X(viClear) X(viSetBuf) X(viFlush) X(viBufWrite) X(viBufRead) X(viPrintf) X(viVPrintf) X(viSPrintf) \
-                        X(viVSPrintf) X(viScanf) X(viVScanf) X(viSScanf) X(viVSScanf) X(viQueryf) X(viVQueryf)         \
-                            X(viIn8) X(viOut8) X(viIn16) X(viOut16) X(viIn32) X(viOut32) X(viMoveIn8) X(viMoveOut8)    \
-                                X(viMoveIn16) X(viMoveOut16) X(viMoveIn32) X(viMoveOut32) X(viMove) X(viMoveAsync)     \
-                                    X(viMapAddress) X(viUnmapAddress) X(viPeek8) X(viPoke8) X(viPeek16) X(viPoke16)    \
-                                        X(viPeek32) X(viPoke32) X(viMemAlloc) X(viMemFree) X(viGpibControlREN)         \
-                                            X(viGpibControlATN) X(viGpibSendIFC) X(viGpibCommand) X(viGpibPassControl) \
-                                                X(viVxiCommandQuery) X(viAssertUtilSignal) X(viAssertIntrSignal)       \
-                                                    X(viMapTrigger) X(viUnmapTrigger) X(viUsbControlOut)               \
-                                                        X(viUsbControlIn)
+// clang-format off
+#define ZUV_VISA_ENTRY_POINTS(X) \
+    X(viOpenDefaultRM) X(viParseRsrcEx) X(viOpen) X(viFindRsrc) X(viFindNext) X(viParseRsrc) \
+    X(viClose) X(viSetAttribute) X(viGetAttribute) X(viStatusDesc) X(viTerminate) X(viLock) \
+    X(viUnlock) X(viEnableEvent) X(viDisableEvent) X(viDiscardEvents) X(viWaitOnEvent) X(viInstallHandler) \
+    X(viUninstallHandler) X(viRead) X(viReadAsync) X(viReadToFile) X(viWrite) X(viWriteAsync) \
+    X(viWriteFromFile) X(viAssertTrigger) X(viReadSTB) X(viClear) X(viSetBuf) X(viFlush) \
+    X(viBufWrite) X(viBufRead) X(viPrintf) X(viVPrintf) X(viSPrintf) X(viVSPrintf) \
+    X(viScanf) X(viVScanf) X(viSScanf) X(viVSScanf) X(viQueryf) X(viVQueryf) \
+    X(viIn8) X(viOut8) X(viIn16) X(viOut16) X(viIn32) X(viOut32) \
+    X(viMoveIn8) X(viMoveOut8) X(viMoveIn16) X(viMoveOut16) X(viMoveIn32) X(viMoveOut32) \
+    X(viMove) X(viMoveAsync) X(viMapAddress) X(viUnmapAddress) X(viPeek8) X(viPoke8) \
+    X(viPeek16) X(viPoke16) X(viPeek32) X(viPoke32) X(viMemAlloc) X(viMemFree) \
+    X(viGpibControlREN) X(viGpibControlATN) X(viGpibSendIFC) X(viGpibCommand) X(viGpibPassControl) X(viVxiCommandQuery) \
+    X(viAssertUtilSignal) X(viAssertIntrSignal) X(viMapTrigger) X(viUnmapTrigger) X(viUsbControlOut) X(viUsbControlIn)
+// clang-format on
 
 class VisaLibrary
 {
