@@ -28,6 +28,7 @@
 #include <optional>
 
 struct DeviceLimits;
+struct SharedVariable;
 class Form;
 class List;
 class Modulat;
@@ -572,6 +573,13 @@ private:
     // widgets and shared variables a profile holds. Called once, first in
     // finishConstruction().
     void initProfiles();
+    // What a profile holds: the windows, the widgets left out of it (they
+    // act rather than hold a setting) and the variables kept beside the
+    // widgets.
+    QVector<QWidget *> profilePanels();
+    QVector<QWidget *> profileExcludedWidgets() const;
+    QVector<SharedVariable> profileSharedVariables();
+    void connectProfileDropDown();
     // Writes the quick profile "last" (at exit, while the panels exist).
     void saveLastProfile();
     // The "last" profile is restored at start, or a profile is being

@@ -47,7 +47,24 @@ void MainWindow::initProfiles()
 {
     profilePanel =
         new openSaveProfile(ui->open_button, nullptr, QPixmap(QStringLiteral(":/images/minimize.png")), true);
+    profileStore = new openSave_XML_FILE(profilePanels(), profileExcludedWidgets(), profileSharedVariables(),
+                                         QStringLiteral("ZUV"));
+    profileStore->setPauseButtons({QStringLiteral("Pulse"), QStringLiteral("AM"), QStringLiteral("PM"),
+                                   QStringLiteral("FM"), ui->open_gener->objectName(), ui->open_list->objectName(),
+                                   ui->open_mod->objectName(), QStringLiteral("List_is_Checked")},
+                                  panelPauseMs);
+    // The waveform buttons of a modulation group with the external source
+    // take no clicks; the profile's waveform is still the group's.
+    profileStore->setDisabledButtonHandler([this](QPushButton *button, bool checked) {
+        if (checked)
+            modulationPanel->presetShape(button);
+    });
 
+    connectProfileDropDown();
+}
+
+QVector<QWidget *> MainWindow::profilePanels()
+{
     QVector<QWidget *> panels{this};
     for (QWidget *panel : {static_cast<QWidget *>(listPanel), static_cast<QWidget *>(modulationPanel),
                            static_cast<QWidget *>(generatorPanel)}) {
@@ -55,6 +72,11 @@ void MainWindow::initProfiles()
             panels.append(panel);
     }
 
+    return panels;
+}
+
+QVector<QWidget *> MainWindow::profileExcludedWidgets() const
+{
     // The connection, the RF output, window and keypad keys and the
     // list's actions are never part of a profile: restoring one must not
     // connect, switch the output on or run anything.
@@ -68,6 +90,11 @@ void MainWindow::initProfiles()
     if (modulationPanel)
         excluded += modulationPanel->actionWidgets().toVector();
 
+    return excluded;
+}
+
+QVector<SharedVariable> MainWindow::profileSharedVariables()
+{
     QVector<SharedVariable> variables;
     if (listPanel) {
         variables << shared("FREQ_POW", &listPanel->otherFreqPow, SharedVariable::Text)
@@ -88,18 +115,11 @@ void MainWindow::initProfiles()
         variables << sharedStep(index, isInt ? SharedVariable::Int : SharedVariable::Double);
     }
 
-    profileStore = new openSave_XML_FILE(panels, excluded, variables, QStringLiteral("ZUV"));
-    profileStore->setPauseButtons({QStringLiteral("Pulse"), QStringLiteral("AM"), QStringLiteral("PM"),
-                                   QStringLiteral("FM"), ui->open_gener->objectName(), ui->open_list->objectName(),
-                                   ui->open_mod->objectName(), QStringLiteral("List_is_Checked")},
-                                  panelPauseMs);
-    // The waveform buttons of a modulation group with the external source
-    // take no clicks; the profile's waveform is still the group's.
-    profileStore->setDisabledButtonHandler([this](QPushButton *button, bool checked) {
-        if (checked)
-            modulationPanel->presetShape(button);
-    });
+    return variables;
+}
 
+void MainWindow::connectProfileDropDown()
+{
     connect(profilePanel, QOverload<>::of(&openSaveProfile::openProfile), profileStore,
             QOverload<>::of(&openSave_XML_FILE::openProfile));
     connect(profilePanel, &openSaveProfile::saveProfile, profileStore, &openSave_XML_FILE::saveProfile);
