@@ -1,7 +1,8 @@
 #!/bin/bash
 # The static checks: the layout (.clang-format) of every source of ours, and
-# clang-tidy (.clang-tidy) on the sources changed since main, or on all of
-# them with --all. Any finding fails the run.
+# clang-tidy (.clang-tidy) on the sources changed since main (or, on main,
+# since the last full pass that .ci/tidy-base names), or on all of them with
+# --all. Any finding fails the run.
 #
 #   scripts/lint.sh [--all] [--format-only | --tidy-only] [--jobs N]
 #
@@ -36,16 +37,25 @@ our_sources() {
     while read -r f; do [ -f "$f" ] && echo "$f"; done
 }
 
-# The commit the changes are counted from: where this branch left main.
+# The commit the changes are counted from: where this branch left main; on
+# main itself (as CI checks it out) the last commit whose whole tree passed
+# `lint.sh --all`, which .ci/tidy-base names. A base this clone lacks (a
+# shallow checkout) counts everything as changed.
 base_commit() {
-  local ref
+  local ref base
   for ref in origin/main main; do
     if git rev-parse --verify --quiet "$ref^{commit}" >/dev/null; then
-      git merge-base HEAD "$ref"
-      return
+      base=$(git merge-base HEAD "$ref")
+      [ "$base" != "$(git rev-parse HEAD)" ] && { echo "$base"; return; }
+      break
     fi
   done
-  git rev-parse HEAD
+  base=$(cat .ci/tidy-base 2>/dev/null || true)
+  if [ -n "$base" ] && git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+    echo "$base"
+  else
+    git hash-object -t tree /dev/null  # the empty tree: every file is new
+  fi
 }
 
 # The translation units to analyse: a changed header brings in the source
