@@ -144,6 +144,9 @@ public:
     void sendCommand(const char *literal);
     void sendCommand(const QByteArray &composed);
     void sendCommandOpc(const QByteArray &composed);
+    // Asks `query` and reads its reply as a number; false after a failed
+    // exchange (or one that failed before) or a reply that is no number.
+    bool queryReplyNumber(const char *query, ReplyConverter convert, double *value);
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
@@ -381,6 +384,9 @@ private slots:
     void List_select_click();
 
 private:
+    // Locks the CW controls while `run` is pressed on a connected
+    // instrument; false, with the button released, when none is connected.
+    bool lockForRun(QPushButton *run);
     void commandSweepParameters();
     void commandTrigger();
     void updateBusTriggerMode();

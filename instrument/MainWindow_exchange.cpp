@@ -131,39 +131,34 @@ void MainWindow::sendCommandOpc(const QByteArray &composed)
 
 // The three queries store a reply only when it is a number that their
 // target holds; otherwise the target keeps its value.
-void MainWindow::queryNumber(const char *query, double *target)
+bool MainWindow::queryReplyNumber(const char *query, ReplyConverter convert, double *value)
 {
     if (lastStatus != VI_SUCCESS)
-        return;
+        return false;
     rawWrite(query);
     char reply[queryReplySize];
     lastStatus = readReply(reply, queryReplySize);
+    return lastStatus == VI_SUCCESS && replyNumber(reply, convert, value);
+}
+
+void MainWindow::queryNumber(const char *query, double *target)
+{
     double value = 0;
-    if (lastStatus == VI_SUCCESS && replyNumber(reply, parsePlainReply, &value))
+    if (queryReplyNumber(query, parsePlainReply, &value))
         *target = value;
 }
 
 void MainWindow::queryFrequency(const char *query, qint64 *target)
 {
-    if (lastStatus != VI_SUCCESS)
-        return;
-    rawWrite(query);
-    char reply[queryReplySize];
-    lastStatus = readReply(reply, queryReplySize);
     double value = 0;
-    if (lastStatus == VI_SUCCESS && replyNumber(reply, parseFreqReply, &value) && fitsInt64(value))
+    if (queryReplyNumber(query, parseFreqReply, &value) && fitsInt64(value))
         *target = qint64(value);
 }
 
 void MainWindow::queryInteger(const char *query, int *target, ReplyConverter convert)
 {
-    if (lastStatus != VI_SUCCESS)
-        return;
-    rawWrite(query);
-    char reply[queryReplySize];
-    lastStatus = readReply(reply, queryReplySize);
     double value = 0;
-    if (lastStatus == VI_SUCCESS && replyNumber(reply, convert, &value) && fitsInt(value))
+    if (queryReplyNumber(query, convert, &value) && fitsInt(value))
         *target = int(value);
 }
 

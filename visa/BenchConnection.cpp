@@ -1,6 +1,5 @@
 #include "visa/BenchConnection.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -48,8 +47,10 @@ BenchConnection::BenchConnection(const QString &directory, const QString &serial
       productId(productText(productId)),
       composite(Bench::isCompositeProductId(productText(productId))),
       session(session),
-      pid(::getpid())
-{}
+      transcript(bench, serial)
+{
+    transcript.setSession(quint32(session));
+}
 
 ViStatus BenchConnection::open(const QString &directory, const QString &serial, quint16 productId, ViAccessMode mode,
                                ViSession session, std::unique_ptr<Connection> *connection)
@@ -67,8 +68,6 @@ ViStatus BenchConnection::open(const QString &directory, const QString &serial, 
     }
     std::unique_ptr<BenchConnection> open(new BenchConnection(directory, serial, productId, session));
     open->lockFd = lockFd;
-    open->transcriptFd =
-        ::open(QFile::encodeName(bench.transcriptFile()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     open->knownSignature = open->instrumentFileSignature();
     open->storedState = bench.modelState(serial);
     open->model.loadState(open->storedState);
@@ -84,8 +83,6 @@ BenchConnection::~BenchConnection()
         persistChanges();
     if (lockFd >= 0)
         ::close(lockFd); // releases the flock
-    if (transcriptFd >= 0)
-        ::close(transcriptFd);
 }
 
 BenchConnection::FileSignature BenchConnection::instrumentFileSignature() const
@@ -191,24 +188,6 @@ void BenchConnection::afterMessage()
     }
 }
 
-void BenchConnection::log(bool toInstrument, const QByteArray &message)
-{
-    if (transcriptFd < 0)
-        return;
-    TranscriptEntry entry;
-    entry.time = QDateTime::currentDateTimeUtc();
-    entry.pid = pid;
-    entry.session = session;
-    entry.toInstrument = toInstrument;
-    entry.serial = serial;
-    entry.message = message;
-    const QByteArray line = Bench::transcriptLine(entry);
-    // One write() per line on an O_APPEND descriptor: lines of several
-    // processes never interleave.
-    if (::write(transcriptFd, line.constData(), size_t(line.size())) < 0)
-        return;
-}
-
 ViStatus BenchConnection::write(const QByteArray &message)
 {
     followBench();
@@ -217,7 +196,7 @@ ViStatus BenchConnection::write(const QByteArray &message)
         return VI_ERROR_CONN_LOST;
     if (latencyMs > 0)
         QThread::msleep(static_cast<unsigned long>(latencyMs));
-    log(true, message);
+    transcript.log(true, message);
     ++messages;
     QByteArray reply;
     if (!model.value(bootloaderKey).toBool() && model.execute(message, &reply))
@@ -257,7 +236,7 @@ ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
         if (replies.isEmpty())
             return waitForNothing();
         firstReplyLate = false;
-        log(false, replies.first());
+        transcript.log(false, replies.first());
     }
     const QByteArray &first = replies.first();
     *data = first.mid(deliveredOfFirst, maxBytes);

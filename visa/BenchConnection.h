@@ -2,6 +2,7 @@
 
 #include "simulator/Bench.h"
 #include "simulator/InstrumentModel.h"
+#include "simulator/TranscriptWriter.h"
 #include "visa/Connection.h"
 
 #include <QList>
@@ -60,7 +61,6 @@ private:
     void afterMessage();
     void persistChanges();
     void loseDevice();
-    void log(bool toInstrument, const QByteArray &message);
     ViStatus waitForNothing();
 
     Bench bench;
@@ -68,14 +68,14 @@ private:
     const QString productId;
     const bool composite;
     const ViSession session;
-    const qint64 pid;
+    // What this session sends and receives, in the bench's transcript.
+    TranscriptWriter transcript;
 
     InstrumentModel model;
     QVariantMap persisted;   // the model's state as last written or read
     QVariantMap storedState; // the bench file's [state] as last seen
     FileSignature knownSignature;
     int lockFd = -1;
-    int transcriptFd = -1;
     bool lost = false;
     bool checkedForRead = false;
 

@@ -108,27 +108,17 @@ template <typename T> ViStatus appendFormatted(QByteArray *out, const QByteArray
 // "\n" and friends as the published VISA printf reads them in the format.
 const char *appendEscape(const char *p, QByteArray *out)
 {
-    switch (p[1]) {
-    case 'n':
-        out->append('\n');
-        return p + 2;
-    case 'r':
-        out->append('\r');
-        return p + 2;
-    case 't':
-        out->append('\t');
-        return p + 2;
-    case '\\':
-        out->append('\\');
-        return p + 2;
-    case '"':
-        out->append('"');
-        return p + 2;
-    case '\'':
-        out->append('\'');
-        return p + 2;
-    default:
-        break;
+    // The escape letter and the character it stands for.
+    static const struct
+    {
+        char letter;
+        char character;
+    } simpleEscapes[] = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'\\', '\\'}, {'"', '"'}, {'\'', '\''}};
+    for (const auto &escape : simpleEscapes) {
+        if (p[1] == escape.letter) {
+            out->append(escape.character);
+            return p + 2;
+        }
     }
     if (p[1] >= '0' && p[1] <= '7') {
         int value = 0, digits = 0;

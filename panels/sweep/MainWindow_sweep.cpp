@@ -36,6 +36,17 @@ QString dwellSeconds(const QString &microseconds)
 
 } // namespace
 
+bool MainWindow::lockForRun(QPushButton *run)
+{
+    lockCwControls(ui, connected && run->isChecked());
+    if (connected)
+        return true;
+    // Without an instrument a run cannot start: its button goes back up.
+    if (run->isChecked())
+        run->click();
+    return false;
+}
+
 void MainWindow::createListPanel()
 {
     listPanel = new List(nullptr);
@@ -83,13 +94,8 @@ void MainWindow::sendSweepStopSequence()
 void MainWindow::CommandSweep()
 {
     QPushButton *run = listPanel->sweepRunButton();
-    lockCwControls(ui, connected && run->isChecked());
-
-    if (!connected) {
-        if (run->isChecked())
-            run->click();
+    if (!lockForRun(run))
         return;
-    }
     busTriggerMode = false;
     if (!run->isChecked()) {
         sendSweepStopSequence();
@@ -128,13 +134,8 @@ void MainWindow::CommandList()
         uploadProgress = nullptr;
     }
 
-    lockCwControls(ui, connected && run->isChecked());
-
-    if (!connected) {
-        if (run->isChecked())
-            run->click();
+    if (!lockForRun(run))
         return;
-    }
     busTriggerMode = false;
 
     const quint64 thisRun = listRunClicks;
