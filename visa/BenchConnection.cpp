@@ -46,7 +46,6 @@ BenchConnection::BenchConnection(const QString &directory, const QString &serial
       serial(serial),
       productId(productText(productId)),
       composite(Bench::isCompositeProductId(productText(productId))),
-      session(session),
       transcript(bench, serial)
 {
     transcript.setSession(quint32(session));

@@ -67,7 +67,6 @@ private:
     const QString serial;
     const QString productId;
     const bool composite;
-    const ViSession session;
     // What this session sends and receives, in the bench's transcript.
     TranscriptWriter transcript;
 
