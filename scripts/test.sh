@@ -23,5 +23,11 @@ if [ "$sanitize" = 1 ]; then
 else
   build_all
 fi
+retry=()
+# LeakSanitizer's exit-time tracer itself now and then dies ("Tracer caught
+# signal 11") after every case of a test has passed; a test that fails so is
+# run once more. A real report (a leak or memory error) comes back the
+# second time and still fails.
+[ "$sanitize" = 1 ] && retry=(--repeat until-pass:2)
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "$(nproc)" "${retry[@]}" "$@"
