@@ -1,6 +1,7 @@
 #include "widgets/FontFitting.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QWidget>
 
@@ -25,9 +26,10 @@ bool tooLargeFor(const QFont &font, const QString &text, const QSize &space)
     return metrics.height() > space.height() || metrics.horizontalAdvance(text) > space.width();
 }
 
-} // namespace
+// Enough for every label and field of every window many times over.
+constexpr int maxRememberedFits = 512;
 
-QFont shrinkFontToFit(const QFont &font, const QString &text, const QSize &space)
+QFont shrinkFontToFitUncached(const QFont &font, const QString &text, const QSize &space)
 {
     QFont fitted = font;
     while (tooLargeFor(fitted, text, space) && canShrink(fitted))
@@ -35,8 +37,33 @@ QFont shrinkFontToFit(const QFont &font, const QString &text, const QSize &space
     return fitted;
 }
 
+} // namespace
+
+QFont shrinkFontToFit(const QFont &font, const QString &text, const QSize &space)
+{
+    // The panels fit the same sample into many fields of the same size, and
+    // every size tried costs a font lookup: a fit is remembered by its font,
+    // text and space. The fonts the program uses are fixed once it runs.
+    static QHash<QString, int> fittedPointSizes;
+    const QString key = font.toString() + QLatin1Char('\n') + text + QLatin1Char('\n') +
+                        QString::number(space.width()) + QLatin1Char('x') + QString::number(space.height());
+    const auto known = fittedPointSizes.constFind(key);
+    if (known != fittedPointSizes.constEnd()) {
+        QFont fitted = font;
+        if (fitted.pointSize() != *known)
+            fitted.setPointSize(*known);
+        return fitted;
+    }
+    const QFont fitted = shrinkFontToFitUncached(font, text, space);
+    if (fittedPointSizes.size() >= maxRememberedFits)
+        fittedPointSizes.clear();
+    fittedPointSizes.insert(key, fitted.pointSize());
+    return fitted;
+}
+
 void fitFontToText(QWidget *widget, const QString &text, bool keepSize, int margin)
 {
+    widget->ensurePolished();
     QFont font = widget->font();
     if (!keepSize) {
         int size = widget->height() / 2;
@@ -57,6 +84,7 @@ void fitFontToText(QWidget *widget, const QString &text, bool keepSize, int marg
 
 void fitLabelFont(QLabel *label)
 {
+    label->ensurePolished();
     label->setFont(shrinkFontToFit(label->font(), label->text(), label->size()));
     label->update();
 }
@@ -74,6 +102,7 @@ void fitSampleText(const QString &sample, QWidget *widget)
 
 void setFontPointSize(QWidget *widget, int size, int minus)
 {
+    widget->ensurePolished();
     QFont font = widget->font();
     font.setPointSize(qMax(smallestPointSize, size - minus));
     widget->setFont(font);

@@ -2,7 +2,10 @@
 #define ZUV_WIDGETS_FONTFITTING_H
 
 // Sizing fonts to the space a widget has. Every shrinking loop stops at
-// 1 point, so a text that fits at no size cannot hang the program.
+// 1 point, so a text that fits at no size cannot hang the program. Each
+// function styles the widget it sizes first (its style sheet may give it its
+// font), and only that widget: a hidden window's other widgets are styled
+// when it is first shown.
 
 #include <QString>
 
