@@ -6,6 +6,7 @@
 #include "ui_MainWindow.h"
 
 #include "dialogs/Form.h"
+#include "dialogs/WgtModePow.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/profiles/openSaveProfile.h"
@@ -181,6 +182,7 @@ void MainWindow::finishConstruction()
     setVisible(true);
     profileStore->scanQuickProfiles();
     profileStore->openProfile(QStringLiteral("last"));
+    styleHiddenWindowsWhenShown();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 
     // Installs a missing USB driver, otherwise clicks `connect`, which starts
@@ -190,6 +192,17 @@ void MainWindow::finishConstruction()
     startingUp = false;
     if (connected)
         readErrorQueue();
+}
+
+// The side panels, dialogs and lists are styled when they are first shown
+// rather than before the window's first paint, which they would delay by
+// about a fifth.
+void MainWindow::styleHiddenWindowsWhenShown()
+{
+    const QList<QWidget *> windows = {modulationPanel, listPanel,   generatorPanel, servicePanel,   profilePanel,
+                                      aboutForm,       &deviceList, modePowDialog,  &firmwareDialog};
+    for (QWidget *window : windows)
+        styleWhenFirstShown(window);
 }
 
 MainWindow::~MainWindow()

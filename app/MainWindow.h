@@ -67,6 +67,7 @@ private:
     // Shows the window, restores the "last" profile and starts the automatic
     // connection: the tail of construction.
     void finishConstruction();
+    void styleHiddenWindowsWhenShown();
     // The first step of taking the windows apart at exit: nothing they emit
     // or send may reach this window's slots or its event filter any more.
     void detachBeforeTeardown();

@@ -7,11 +7,10 @@
 #include "widgets/SilentTeardown.h"
 
 Firmware::Firmware(QWidget *parent)
-    : QDialog(parent),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       ui(new Ui::Firmware)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setRoundedMask(this, 10);
     ui->FirmwareCentralWgt->installEventFilter(this);
     // update() goes out before the dialog closes.

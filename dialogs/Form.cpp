@@ -14,7 +14,7 @@
 #include <QKeyEvent>
 
 Form::Form(QWidget *parent)
-    : QWidget(parent),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       ui(new Ui::Form)
 {
     ui->setupUi(this);
@@ -23,7 +23,6 @@ Form::Form(QWidget *parent)
     ui->l5->setText(QStringLiteral("This product uses  QT v ") + QLatin1String(qVersion()));
     ui->l8->setOpenExternalLinks(true);
     ui->l9->setOpenExternalLinks(true);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     connect(ui->l6, &QLabel::linkActivated, this, &Form::openLicense);
     applyLabelFonts();

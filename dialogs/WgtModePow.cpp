@@ -11,11 +11,10 @@
 #include <QPropertyAnimation>
 
 WgtModePow::WgtModePow(QWidget *parent)
-    : QDialog(parent),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       ui(new Ui::WgtModePow)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     installEventFilter(this);
     connect(ui->butYes, &QPushButton::clicked, this, &WgtModePow::close);
     connect(ui->butYes, &QPushButton::clicked, this, &WgtModePow::signalSwitchMode);

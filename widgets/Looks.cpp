@@ -3,6 +3,7 @@
 #include "widgets/TimeScale.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFontMetrics>
 #include <QLabel>
@@ -33,6 +34,16 @@ void setStyledWindowFlags(QWidget *window, Qt::WindowFlags flags)
 {
     window->ensurePolished();
     window->setWindowFlags(flags);
+}
+
+void styleWhenFirstShown(QWidget *window)
+{
+    if (!window || window->isVisible())
+        return;
+    QCoreApplication::removePostedEvents(window, QEvent::PolishRequest);
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
 }
 
 void setRoundedMask(QWidget *widget, int radius)

@@ -21,6 +21,12 @@ void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color
 // before it is first painted.
 void setStyledWindowFlags(QWidget *window, Qt::WindowFlags flags);
 
+// Qt styles every new widget at the next turn of the event loop, shown or
+// not. A hidden window needs its style only once it is shown, and showing it
+// styles it then: its pending styling is dropped, so that it cannot hold up
+// the windows on screen. Nothing happens to a window already shown.
+void styleWhenFirstShown(QWidget *window);
+
 // Rounded corners for a frameless window: its mask becomes a rounded
 // rectangle of its current size with both radii equal to radius.
 void setRoundedMask(QWidget *widget, int radius);

@@ -35,11 +35,10 @@ void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
 } // namespace
 
 generator::generator(QWidget *parent)
-    : QWidget(parent),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
       ui(new Ui::generator)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
     attachFieldFilters(ui->FREQ, rxFrequency);
     connect(ui->FREQ, &QLineEdit::textEdited, this, &generator::FREQ_Edit);

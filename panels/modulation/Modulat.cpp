@@ -38,11 +38,12 @@ constexpr qreal cornerRadius = 10;
 } // namespace
 
 Modulat::Modulat(QWidget *parent)
-    : QWidget(parent),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
       ui(new Ui::Modulat)
 {
+    // The window flags came with the constructor: given after the form, they
+    // would style the whole form once more.
     ui->setupUi(this);
-    setStyledWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     pulseSize = ui->PULM_->size();
     modSize = ui->AM_->size();
     collapseGroups();

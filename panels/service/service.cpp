@@ -19,11 +19,10 @@
 #include <memory>
 
 service::service(QWidget *parent)
-    : QDialog(parent),
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
       ui(new Ui::service)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
 
     ui->REF_OSC->setValidator(new QRegExpValidator(rxDigits, ui->REF_OSC));
     ui->REF_OSC->installEventFilter(new selectLine(ui->REF_OSC));

@@ -51,7 +51,7 @@ QPropertyAnimation *sizeAnimation(QWidget *target, QSize from, QSize to)
 } // namespace
 
 List::List(QWidget *parent)
-    : QWidget(parent),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
       ui(new Ui::List),
       currentPoint(-1),
       loadingFile(false),
@@ -63,8 +63,9 @@ List::List(QWidget *parent)
       colorIdle(true),
       dialogs(new StandardListDialogs)
 {
+    // The window flags came with the constructor: given after the form, they
+    // would style the whole form once more.
     ui->setupUi(this);
-    setStyledWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     loadingFile = false;
     colorIdle = true;
     minTableHeight = ui->table->height();
