@@ -7,10 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 #include <cerrno>
+#include <cstdio>
 #include <signal.h>
 #include <unistd.h>
 
@@ -36,6 +36,38 @@ bool processAlive(qint64 pid, const QByteArray &recordedStart)
         return false;
     const QByteArray start = processStartTime(pid);
     return recordedStart.isEmpty() || start.isEmpty() || start == recordedStart;
+}
+
+// This process's own start time never changes; /proc is read once.
+QByteArray ownStartTime()
+{
+    static const QByteArray start = processStartTime(QCoreApplication::applicationPid());
+    return start;
+}
+
+// The titles this copy last wrote to its entry.
+QStringList &lastPublished()
+{
+    static QStringList titles;
+    return titles;
+}
+
+// Written whole beside the entry and renamed over it: a reader sees the old
+// list or the new one, never half of one. Not synced to disk: the entries
+// live only as long as the session's runtime folder, and a sync per title
+// change would slow the start of every window.
+bool replaceFile(const QString &path, const QByteArray &contents)
+{
+    const QString partial = path + QStringLiteral(".partial");
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(contents) == contents.size() && file.flush();
+    file.close();
+    if (written && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    QFile::remove(partial);
+    return false;
 }
 
 } // namespace
@@ -91,26 +123,28 @@ QStringList WindowTitleRegistry::ownTitles()
 void WindowTitleRegistry::publish()
 {
     const QStringList titles = ownTitles();
-    const qint64 pid = QCoreApplication::applicationPid();
+    const QString folder = directory();
+    const QString path = folder + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
     if (titles.isEmpty()) {
-        QFile::remove(entryPath(pid));
+        QFile::remove(path);
+        lastPublished().clear();
         return;
     }
-    QDir().mkpath(directory());
+    // Every window's form sets its title while the program starts; a title
+    // set again to what it was costs no write.
+    if (titles == lastPublished() && QFile::exists(path))
+        return;
+    QDir().mkpath(folder);
     QJsonObject entry;
-    entry.insert(QStringLiteral("start"), QString::fromLatin1(processStartTime(pid)));
+    entry.insert(QStringLiteral("start"), QString::fromLatin1(ownStartTime()));
     entry.insert(QStringLiteral("titles"), QJsonArray::fromStringList(titles));
-    // Written whole and renamed into place: a reader sees the old list or
-    // the new one, never half of one.
-    QSaveFile file(entryPath(pid));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    if (replaceFile(path, QJsonDocument(entry).toJson(QJsonDocument::Compact)))
+        lastPublished() = titles;
 }
 
 void WindowTitleRegistry::removeOwnEntry()
 {
+    lastPublished().clear();
     QFile::remove(entryPath(QCoreApplication::applicationPid()));
 }
 
