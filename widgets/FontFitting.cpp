@@ -10,30 +10,53 @@ namespace {
 // A font below 1 point does not exist; every shrinking loop ends there.
 constexpr int smallestPointSize = 1;
 
-bool canShrink(const QFont &font)
-{
-    return font.pointSize() > smallestPointSize;
-}
-
-void shrinkByOnePoint(QFont &font)
-{
-    font.setPointSize(font.pointSize() - 1);
-}
-
-bool tooLargeFor(const QFont &font, const QString &text, const QSize &space)
-{
-    const QFontMetrics metrics(font);
-    return metrics.height() > space.height() || metrics.horizontalAdvance(text) > space.width();
-}
-
 // Enough for every label and field of every window many times over.
 constexpr int maxRememberedFits = 512;
 
+// The width of text and the height of a line in font at a point size.
+QSize textExtent(QFont font, int pointSize, const QString &text)
+{
+    font.setPointSize(pointSize);
+    const QFontMetrics metrics(font);
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+// The largest point size from start down to 1 point at which fits holds for
+// the text's extent, the one a point-by-point descent from start finds.
+// Every size tried loads a font, which is slow, so the descent does not start
+// at the top: text grows with its font, and the size at which it would just
+// fill space is estimated from its extent at start; from there the sizes are
+// stepped, up while the next fits, down while the size does not.
+template <typename Fits>
+int largestFittingPointSize(const QFont &font, const QString &text, const QSize &space, Fits fits)
+{
+    const int start = font.pointSize();
+    if (start <= smallestPointSize)
+        return start;
+    const QSize atStart = textExtent(font, start, text);
+    if (fits(atStart))
+        return start;
+    const qreal widthScale = atStart.width() > 0 ? qreal(space.width()) / atStart.width() : 1.0;
+    const qreal heightScale = atStart.height() > 0 ? qreal(space.height()) / atStart.height() : 1.0;
+    int size = qBound(smallestPointSize, int(start * qMin(widthScale, heightScale)), start - 1);
+    if (fits(textExtent(font, size, text))) {
+        while (size + 1 < start && fits(textExtent(font, size + 1, text)))
+            ++size;
+        return size;
+    }
+    while (size > smallestPointSize && !fits(textExtent(font, size - 1, text)))
+        --size;
+    return qMax(smallestPointSize, size - 1);
+}
+
 QFont shrinkFontToFitUncached(const QFont &font, const QString &text, const QSize &space)
 {
+    const int size = largestFittingPointSize(font, text, space, [&space](const QSize &extent) {
+        return extent.height() <= space.height() && extent.width() <= space.width();
+    });
     QFont fitted = font;
-    while (tooLargeFor(fitted, text, space) && canShrink(fitted))
-        shrinkByOnePoint(fitted);
+    if (size != font.pointSize())
+        fitted.setPointSize(size);
     return fitted;
 }
 
@@ -71,14 +94,12 @@ void fitFontToText(QWidget *widget, const QString &text, bool keepSize, int marg
             size = widget->height();
         font.setPointSize(qMax(smallestPointSize, size));
     }
-    for (;;) {
-        const QFontMetrics metrics(font);
-        const bool fits =
-            metrics.horizontalAdvance(text) < widget->width() - margin && metrics.height() < widget->height();
-        if (fits || !canShrink(font))
-            break;
-        shrinkByOnePoint(font);
-    }
+    const QSize space(widget->width() - margin, widget->height());
+    const int size = largestFittingPointSize(font, text, space, [&space](const QSize &extent) {
+        return extent.width() < space.width() && extent.height() < space.height();
+    });
+    if (size != font.pointSize())
+        font.setPointSize(size);
     widget->setFont(font);
 }
 

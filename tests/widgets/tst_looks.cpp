@@ -27,6 +27,9 @@ private slots:
     void uploadMarkerIndependentOfTableSize();
     void hintGoesAway();
     void fontFittingStopsAtOnePoint();
+    void fontFittingFindsWhatADescentFinds_data();
+    void fontFittingFindsWhatADescentFinds();
+    void hiddenWindowIsStyledWhenShown();
     void elideText_data();
     void elideText();
     void isDateAhead_data();
@@ -135,6 +138,98 @@ void TestLooks::fontFittingStopsAtOnePoint()
     field.resize(4, 2);
     fitSampleText("12 000 000 000", &field);
     QCOMPARE(field.font().pointSize(), 1);
+}
+
+namespace {
+
+// The size a point-by-point descent from start finds: the first at which
+// fits holds, or 1 point.
+template <typename Fits> int descentPointSize(QFont font, const QString &text, Fits fits)
+{
+    while (font.pointSize() > 1) {
+        const QFontMetrics metrics(font);
+        if (fits(QSize(metrics.horizontalAdvance(text), metrics.height())))
+            break;
+        font.setPointSize(font.pointSize() - 1);
+    }
+    return font.pointSize();
+}
+
+} // namespace
+
+// The fitting estimates where to start its descent; it must end where a
+// descent from the top would, for texts that fit at once, after a few points,
+// after many, and never.
+void TestLooks::fontFittingFindsWhatADescentFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("space");
+    QTest::addColumn<int>("start");
+    const QString frequency = QStringLiteral("12 000 000 000");
+    QTest::newRow("fits at once") << frequency << QSize(800, 200) << 21;
+    QTest::newRow("wide field") << frequency << QSize(196, 41) << 21;
+    QTest::newRow("narrow field") << frequency << QSize(120, 41) << 21;
+    QTest::newRow("low field") << frequency << QSize(400, 12) << 21;
+    QTest::newRow("title") << QStringLiteral("Sweep/List") << QSize(106, 28) << 15;
+    QTest::newRow("short caption") << QStringLiteral("AUTO") << QSize(30, 37) << 18;
+    QTest::newRow("one letter") << QStringLiteral("W") << QSize(9, 9) << 40;
+    QTest::newRow("empty text") << QString() << QSize(50, 8) << 21;
+    QTest::newRow("fits at no size") << frequency << QSize(2, 2) << 21;
+    QTest::newRow("already one point") << frequency << QSize(2, 2) << 1;
+}
+
+void TestLooks::fontFittingFindsWhatADescentFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, space);
+    QFETCH(int, start);
+
+    QLabel label(text);
+    label.resize(space);
+    QFont font = label.font();
+    font.setPointSize(start);
+    label.setFont(font);
+    const int expectedLabel = descentPointSize(font, text, [&space](const QSize &extent) {
+        return extent.width() <= space.width() && extent.height() <= space.height();
+    });
+    fitLabelFont(&label);
+    QCOMPARE(label.font().pointSize(), expectedLabel);
+    // A second fit of the same text in the same space is remembered.
+    label.setFont(font);
+    fitLabelFont(&label);
+    QCOMPARE(label.font().pointSize(), expectedLabel);
+
+    const int margin = 3;
+    QPushButton button;
+    button.resize(space);
+    button.setFont(font);
+    const int expectedButton = descentPointSize(font, text, [&space](const QSize &extent) {
+        return extent.width() < space.width() - margin && extent.height() < space.height();
+    });
+    fitFontToText(&button, text, true, margin);
+    QCOMPARE(button.font().pointSize(), expectedButton);
+}
+
+// A hidden window's widgets are not styled by the event loop; showing the
+// window styles them, style sheet fonts and all.
+void TestLooks::hiddenWindowIsStyledWhenShown()
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QLabel { font-size: 31px; }"));
+    auto *label = new QLabel(QStringLiteral("styled"), &window);
+    styleWhenFirstShown(&window);
+    QCoreApplication::processEvents();
+    QVERIFY(!label->testAttribute(Qt::WA_WState_Polished));
+    QVERIFY(label->font().pixelSize() != 31);
+
+    window.show();
+    QVERIFY(label->testAttribute(Qt::WA_WState_Polished));
+    QCOMPARE(label->font().pixelSize(), 31);
+
+    // A window already shown is left alone: what it gains is styled as usual.
+    auto *later = new QLabel(QStringLiteral("later"), &window);
+    styleWhenFirstShown(&window);
+    QTRY_VERIFY(later->testAttribute(Qt::WA_WState_Polished));
 }
 
 void TestLooks::elideText_data()

@@ -5,14 +5,18 @@
 // titles under $XDG_RUNTIME_DIR).
 
 #include "instrument/platform/WindowTitleLookup.h"
+#include "instrument/platform/WindowTitleRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +84,7 @@ private slots:
     void ownWindowsCountShownOrNot();
     void anotherProcessesWindow_data();
     void anotherProcessesWindow();
+    void registryEntryWrittenWholeOnChangeOnly();
 };
 
 void WindowTitleTest::ownWindowsCountShownOrNot()
@@ -119,6 +124,47 @@ void WindowTitleTest::anotherProcessesWindow()
     QTRY_VERIFY_WITH_TIMEOUT(WindowTitleLookup::exists(title), 10000);
     other.kill();
     QTRY_VERIFY_WITH_TIMEOUT(!WindowTitleLookup::exists(title), 10000);
+}
+
+namespace {
+
+// The inode of a file: an entry replaced by a rename has a new one.
+ino_t inodeOf(const QString &path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+// Every window's form sets a title while the program starts; the entry is
+// rewritten only when the list of titles changes, and replaced whole.
+void WindowTitleTest::registryEntryWrittenWholeOnChangeOnly()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QSKIP("on X11 the display shows every process's windows; there is no registry");
+    const QString entry =
+        WindowTitleRegistry::directory() + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+    QWidget first;
+    first.setWindowTitle(QStringLiteral("ZUV-12 (000777)"));
+    const ino_t written = inodeOf(entry);
+    QVERIFY(written != 0);
+
+    QWidget second;
+    second.setWindowTitle(QStringLiteral("ZUV-12 (000777)"));
+    QCOMPARE(inodeOf(entry), written);
+
+    second.setWindowTitle(QStringLiteral("Modulation"));
+    QVERIFY(inodeOf(entry) != written);
+    QVERIFY(WindowTitleLookup::exists(QStringLiteral("Modulation")));
+    const QStringList leftovers = QDir(WindowTitleRegistry::directory()).entryList({QStringLiteral("*.partial")});
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(' ')));
+
+    // An entry removed behind the program's back is written again.
+    QVERIFY(QFile::remove(entry));
+    WindowTitleRegistry::publish();
+    QVERIFY(QFile::exists(entry));
 }
 
 int main(int argc, char **argv)
