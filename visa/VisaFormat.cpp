@@ -135,85 +135,79 @@ const char *appendEscape(const char *p, QByteArray *out)
     return p + 1;
 }
 
-ViStatus appendSigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
+// The printf length modifier of an integer conversion.
+const char *lengthModifier(Length length)
 {
     switch (length) {
     case Length::Long:
-        spec += 'l';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, long));
+        return "l";
     case Length::LongLong:
-        spec += "ll";
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, long long));
+        return "ll";
     case Length::Size:
-        spec += 'z';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, ssize_t));
+        return "z";
     case Length::Max:
-        spec += 'j';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, intmax_t));
+        return "j";
     case Length::Diff:
-        spec += 't';
-        spec += conversion;
+        return "t";
+    case Length::Char:
+        return "hh";
+    case Length::Short:
+        return "h";
+    case Length::None:
+    case Length::LongDouble:
+        break;
+    }
+    return "";
+}
+
+// One integer conversion, its argument taken at the type its length gives:
+// Types names them for the signed conversions or for the unsigned ones. A
+// char or short argument arrives promoted to an int.
+template <typename Types>
+ViStatus appendInteger(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
+{
+    if (length == Length::LongDouble)
+        return VI_ERROR_INV_FMT;
+    spec += lengthModifier(length);
+    spec += conversion;
+    switch (length) {
+    case Length::Long:
+        return appendFormatted(out, spec, va_arg(*args, typename Types::Long));
+    case Length::LongLong:
+        return appendFormatted(out, spec, va_arg(*args, typename Types::LongLong));
+    case Length::Size:
+        return appendFormatted(out, spec, va_arg(*args, typename Types::Size));
+    case Length::Max:
+        return appendFormatted(out, spec, va_arg(*args, typename Types::Max));
+    case Length::Diff:
         return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
     case Length::Char:
-        spec += "hh";
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, int));
     case Length::Short:
-        spec += 'h';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, int));
     case Length::None:
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, int));
+        return appendFormatted(out, spec, va_arg(*args, typename Types::Int));
     case Length::LongDouble:
         break;
     }
     return VI_ERROR_INV_FMT;
 }
 
-ViStatus appendUnsigned(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
+struct SignedTypes
 {
-    switch (length) {
-    case Length::Long:
-        spec += 'l';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, unsigned long));
-    case Length::LongLong:
-        spec += "ll";
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, unsigned long long));
-    case Length::Size:
-        spec += 'z';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, size_t));
-    case Length::Max:
-        spec += 'j';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, uintmax_t));
-    case Length::Diff:
-        spec += 't';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
-    case Length::Char:
-        spec += "hh";
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, unsigned int));
-    case Length::Short:
-        spec += 'h';
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, unsigned int));
-    case Length::None:
-        spec += conversion;
-        return appendFormatted(out, spec, va_arg(*args, unsigned int));
-    case Length::LongDouble:
-        break;
-    }
-    return VI_ERROR_INV_FMT;
-}
+    using Int = int;
+    using Long = long;
+    using LongLong = long long;
+    using Size = ssize_t;
+    using Max = intmax_t;
+};
+
+struct UnsignedTypes
+{
+    using Int = unsigned int;
+    using Long = unsigned long;
+    using LongLong = unsigned long long;
+    using Size = size_t;
+    using Max = uintmax_t;
+};
 
 // A width or precision written in digits, saturated just above the message
 // bound (the digits of any length are read).
@@ -279,12 +273,12 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
     switch (conversion) {
     case 'd':
     case 'i':
-        return appendSigned(out, spec, length, conversion, args);
+        return appendInteger<SignedTypes>(out, spec, length, conversion, args);
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-        return appendUnsigned(out, spec, length, conversion, args);
+        return appendInteger<UnsignedTypes>(out, spec, length, conversion, args);
     case 'f':
     case 'F':
     case 'e':

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <climits>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -99,6 +101,7 @@ private slots:
     void everyBoundNameIsExported();
     void writesAreOneMessageWithNumbersInTheCLocale_data();
     void writesAreOneMessageWithNumbersInTheCLocale();
+    void integerConversionsTakeTheirArgumentAtTheirLength();
     void boundedReadCutsAnOverlongReply_data();
     void boundedReadCutsAnOverlongReply();
     void writeFieldSizesFollowCAndStayBounded();
@@ -434,6 +437,28 @@ void VisaLibraryTest::timeoutsAndFailedReadsReturnAtOnce()
             QCOMPARE(QByteArray(reply), QByteArray("1\n")); // a lost reply does not shift the next
     }
     QVERIFY2(clock.elapsed() < 10000, "a timeout waited for the timeout to run out");
+    visa.close(vi);
+}
+
+// Each length modifier takes its argument at its own width, signed or not,
+// as C's printf does: a wrong width would shift every later argument.
+void VisaLibraryTest::integerConversionsTakeTheirArgumentAtTheirLength()
+{
+    const char format[] = "%hhd %hd %d %ld %lld %zd %jd %td|%hhu %hu %u %lu %llu %zu %ju %tx|%x %o %X %s\n";
+    const auto print = [&format](auto write) {
+        return write(format, -128, -32768, INT_MIN, LONG_MIN, LLONG_MIN, ssize_t(-5), INTMAX_MIN, ptrdiff_t(-7), 255,
+                     65535, UINT_MAX, ULONG_MAX, ULLONG_MAX, SIZE_MAX, UINTMAX_MAX, ptrdiff_t(0x7f), 0xbeefu, 8u,
+                     0xabcu, "end");
+    };
+    char expected[400] = {};
+    print([&expected](const char *f, auto... arguments) {
+        return std::snprintf(expected, sizeof expected, f, arguments...);
+    });
+
+    const ViSession vi = openInstrument();
+    QCOMPARE(print([this, vi](const char *f, auto... arguments) { return visa.printf(vi, f, arguments...); }),
+             VI_SUCCESS);
+    QCOMPARE(bench->received(), QList<QByteArray>{QByteArray(expected)});
     visa.close(vi);
 }
 
