@@ -358,6 +358,9 @@ private:
                            QPushButton *otherButton, QSize otherSize, void (MainWindow::*updateOwn)());
     void updateSharedPanel(QWidget *own, QPushButton *ownButton, QWidget *other, QPushButton *otherButton);
     // Starts `animation` once the service panel has finished closing.
+    void openListPanel(QPropertyAnimation *animation, QWidget *makingRoom);
+    void closeListPanel(QPropertyAnimation *animation, QWidget *makingRoom);
+    QPropertyAnimation *slideListNeighbour(QWidget *neighbour, const QString &direction);
     void startAfterServiceClosed(QAbstractAnimation *animation);
     void placeModulationPanel();
     QList<QWidget *> sidePanels() const;

@@ -191,47 +191,61 @@ void MainWindow::on_open_list_clicked()
     QWidget *neighbour = modulationPanel->isVisible()  ? static_cast<QWidget *>(modulationPanel)
                          : generatorPanel->isVisible() ? static_cast<QWidget *>(generatorPanel)
                                                        : nullptr;
-    const bool neighbourMakesRoom = neighbour && windowInRightHalf == 0;
+    // With the window in the left half, an open neighbour stands where the
+    // List opens: it makes room first and comes back after the List closed.
+    QWidget *makingRoom = windowInRightHalf == 0 ? neighbour : nullptr;
+    if (opening)
+        openListPanel(animation, makingRoom);
+    else
+        closeListPanel(animation, makingRoom);
+}
 
-    if (opening) {
-        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
-        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
-        if (neighbourMakesRoom) {
-            // The neighbour makes room first, then the List grows at the window's x.
-            QPropertyAnimation *slide =
-                slideHorizontal(neighbour, neighbour->width(), neighbour->height(), QStringLiteral("right"));
-            connect(slide, &QPropertyAnimation::finished, animation, [animation] { animation->start(); });
-            connect(slide, &QPropertyAnimation::finished, listPanel, &QWidget::show);
-            connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
-            connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
-            slide->start();
-        } else {
-            if (ui->service->isChecked()) {
-                ui->service->setChecked(false);
-                animate_move_service();
-                connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
-                startAfterServiceClosed(animation);
-            } else {
-                animation->start(QAbstractAnimation::DeleteWhenStopped);
-            }
-            listPanel->show();
-        }
+// The neighbour's slide sideways (to the "right" to make room for the List,
+// back to the "left" after it), deleted when it ends; not started yet.
+QPropertyAnimation *MainWindow::slideListNeighbour(QWidget *neighbour, const QString &direction)
+{
+    QPropertyAnimation *slide = slideHorizontal(neighbour, neighbour->width(), neighbour->height(), direction);
+    connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
+    return slide;
+}
+
+void MainWindow::openListPanel(QPropertyAnimation *animation, QWidget *makingRoom)
+{
+    connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+    connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
+    if (makingRoom) {
+        // The neighbour makes room first, then the List grows at the window's x.
+        QPropertyAnimation *slide = slideListNeighbour(makingRoom, QStringLiteral("right"));
+        connect(slide, &QPropertyAnimation::finished, animation, [animation] { animation->start(); });
+        connect(slide, &QPropertyAnimation::finished, listPanel, &QWidget::show);
+        connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
+        slide->start();
         return;
     }
-
-    connect(animation, &QPropertyAnimation::finished, listPanel, &QWidget::hide);
-    if (neighbourMakesRoom) {
-        // The neighbour moves back to the window's x once the List has closed.
-        QPropertyAnimation *slide =
-            slideHorizontal(neighbour, neighbour->width(), neighbour->height(), QStringLiteral("left"));
-        connect(animation, &QPropertyAnimation::finished, slide, [slide] { slide->start(); });
-        connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
-        connect(slide, &QPropertyAnimation::finished, this, &MainWindow::update_List);
-        connect(slide, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
+    if (ui->service->isChecked()) {
+        ui->service->setChecked(false);
+        animate_move_service();
+        connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
+        startAfterServiceClosed(animation);
     } else {
-        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
-        connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    listPanel->show();
+}
+
+void MainWindow::closeListPanel(QPropertyAnimation *animation, QWidget *makingRoom)
+{
+    connect(animation, &QPropertyAnimation::finished, listPanel, &QWidget::hide);
+    // Dragging and the List's place wait for the last slide.
+    QAbstractAnimation *last = animation;
+    if (makingRoom) {
+        // The neighbour moves back to the window's x once the List has closed.
+        QPropertyAnimation *slide = slideListNeighbour(makingRoom, QStringLiteral("left"));
+        connect(animation, &QPropertyAnimation::finished, slide, [slide] { slide->start(); });
+        last = slide;
+    }
+    connect(last, &QAbstractAnimation::finished, this, &MainWindow::allow_move);
+    connect(last, &QAbstractAnimation::finished, this, &MainWindow::update_List);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
