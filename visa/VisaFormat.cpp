@@ -160,33 +160,39 @@ const char *lengthModifier(Length length)
     return "";
 }
 
+// The next argument, taken as a T, formatted by spec.
+template <typename T> ViStatus appendArgument(QByteArray *out, const QByteArray &spec, va_list *args)
+{
+    return appendFormatted(out, spec, va_arg(*args, T));
+}
+
 // One integer conversion, its argument taken at the type its length gives:
 // Types names them for the signed conversions or for the unsigned ones. A
 // char or short argument arrives promoted to an int.
 template <typename Types>
 ViStatus appendInteger(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
 {
-    if (length == Length::LongDouble)
-        return VI_ERROR_INV_FMT;
-    spec += lengthModifier(length);
-    spec += conversion;
-    switch (length) {
-    case Length::Long:
-        return appendFormatted(out, spec, va_arg(*args, typename Types::Long));
-    case Length::LongLong:
-        return appendFormatted(out, spec, va_arg(*args, typename Types::LongLong));
-    case Length::Size:
-        return appendFormatted(out, spec, va_arg(*args, typename Types::Size));
-    case Length::Max:
-        return appendFormatted(out, spec, va_arg(*args, typename Types::Max));
-    case Length::Diff:
-        return appendFormatted(out, spec, va_arg(*args, ptrdiff_t));
-    case Length::Char:
-    case Length::Short:
-    case Length::None:
-        return appendFormatted(out, spec, va_arg(*args, typename Types::Int));
-    case Length::LongDouble:
-        break;
+    using Append = ViStatus (*)(QByteArray *, const QByteArray &, va_list *);
+    static const struct
+    {
+        Length length;
+        Append append;
+    } argumentTypes[] = {
+        {Length::None, appendArgument<typename Types::Int>},
+        {Length::Char, appendArgument<typename Types::Int>},
+        {Length::Short, appendArgument<typename Types::Int>},
+        {Length::Long, appendArgument<typename Types::Long>},
+        {Length::LongLong, appendArgument<typename Types::LongLong>},
+        {Length::Size, appendArgument<typename Types::Size>},
+        {Length::Max, appendArgument<typename Types::Max>},
+        {Length::Diff, appendArgument<ptrdiff_t>},
+    };
+    for (const auto &type : argumentTypes) {
+        if (type.length == length) {
+            spec += lengthModifier(length);
+            spec += conversion;
+            return type.append(out, spec, args);
+        }
     }
     return VI_ERROR_INV_FMT;
 }
