@@ -36,11 +36,6 @@ QString referenceCaption(const QString &megahertz)
 constexpr int frequencyUnlockCode = 329;
 constexpr int referenceUnlockCode = 328;
 
-// Keypad modes of the front fields.
-constexpr int frequencyKeypad = 0;
-constexpr int powerKeypad = 2;
-constexpr int referenceKeypad = 11; // whole MHz, no Step area
-
 // An opener's own rectangle (origin 0,0); with an anchor the keypad takes
 // the anchor's geometry instead.
 QRect ownRect(const QWidget *button)
@@ -121,12 +116,12 @@ void MainWindow::on_POW_editingFinished()
 // lies at the window's origin).
 void MainWindow::on_key_FREQ_clicked()
 {
-    openKeypad(ui->FREQ, pos().x(), pos().y(), frequencyKeypad, Freq_Step, ownRect(ui->key_FREQ), ui->key_FREQ);
+    openKeypad(ui->FREQ, pos().x(), pos().y(), KeypadUnits::Frequency, Freq_Step, ownRect(ui->key_FREQ), ui->key_FREQ);
 }
 
 void MainWindow::on_key_pow_clicked()
 {
-    openKeypad(ui->POW, pos().x(), pos().y(), powerKeypad, Pow_Step, ownRect(ui->key_pow), ui->key_pow);
+    openKeypad(ui->POW, pos().x(), pos().y(), KeypadUnits::Power, Pow_Step, ownRect(ui->key_pow), ui->key_pow);
 }
 
 // The external reference frequency is edited in the hidden ROSC_FREQ, whose
@@ -141,7 +136,7 @@ void MainWindow::on_key_ext_freq_clicked()
     roscUnlockShown = ui->unlock_ROSC->isVisible();
     hideUnlockRosc(); // the frequency is back on the caption
     ui->ROSC_FREQ->setText(ui->key_ext_freq->text());
-    auto *keypad = new manual_input(ui->ROSC_FREQ, pos().x(), pos().y(), referenceKeypad, Freq_Step,
+    auto *keypad = new manual_input(ui->ROSC_FREQ, pos().x(), pos().y(), KeypadUnits::ReferenceMHz, Freq_Step,
                                     ownRect(ui->key_ext_freq), ui->key_ext_freq);
     keypad->setFocus(Qt::OtherFocusReason);
     keypad->activateWindow();

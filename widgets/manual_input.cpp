@@ -42,6 +42,12 @@ QPoint keypadPosition(const QWidget *keypad, const QLineEdit *target, const QWid
     return QPoint(x, anchor->y() + anchor->height() + dy - resizeDelta);
 }
 
+// The whole-MHz reference and the plain percent keypads edit no step setting.
+bool hasStepArea(KeypadUnits unitType)
+{
+    return unitType != KeypadUnits::ReferenceMHz && unitType != KeypadUnits::Percent;
+}
+
 } // namespace
 
 bool keypadRequestDropped(int &reopenCount)
@@ -56,7 +62,8 @@ bool keypadRequestDropped(int &reopenCount)
     return true;
 }
 
-void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect, QWidget *anchor)
+void openKeypad(QLineEdit *target, int dx, int dy, KeypadUnits unitType, StepIndex stepIndex, QRect openerRect,
+                QWidget *anchor)
 {
     static int reopenCount = 1;
     if (keypadRequestDropped(reopenCount))
@@ -66,8 +73,8 @@ void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepI
     keypad->activateWindow();
 }
 
-manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int type, StepIndex step, QRect opener,
-                           QWidget *openerWidget)
+manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, KeypadUnits type, StepIndex step,
+                           QRect opener, QWidget *openerWidget)
     : QWidget(nullptr),
       ui(new Ui_manual_input),
       target(targetField),
@@ -95,7 +102,7 @@ manual_input::manual_input(QLineEdit *targetField, int offsetX, int offsetY, int
         openerRect = opener;
     }
 
-    if (unitType == 11 || unitType == 12) {
+    if (!hasStepArea(unitType)) {
         // These keypads have no Step area: the window ends above it.
         resize(width(), ui->line->y());
         ui->widget->resize(size());
@@ -192,42 +199,42 @@ void manual_input::setupKeypadType()
     bool minusEnabled = false;
     bool pointEnabled = true;
     switch (unitType) {
-    case 0:
+    case KeypadUnits::Frequency:
         for (QPushButton *key : {ui->button_ghz, ui->button_mhz, ui->button_khz, ui->button_hz})
             key->show();
         break;
-    case 2:
+    case KeypadUnits::Power:
         enterKey("dBm");
         minusEnabled = true;
         pointEnabled = false;
         break;
-    case 3:
+    case KeypadUnits::Voltage:
         ui->button_V->show();
         ui->button_mV->show();
         break;
-    case 6:
+    case KeypadUnits::AmDepth:
         enterKey("%");
         break;
-    case 7:
+    case KeypadUnits::PmDeviation:
         enterKey("rad");
         break;
-    case 8:
+    case KeypadUnits::FmDeviation:
         enterKey("dev");
         break;
-    case 9:
+    case KeypadUnits::Points:
         enterKey("N");
         pointEnabled = false;
         break;
-    case 11:
+    case KeypadUnits::ReferenceMHz:
         enterKey("MHz");
         pointEnabled = false;
         break;
-    case 12:
-    case 13:
+    case KeypadUnits::Percent:
+    case KeypadUnits::Duty:
         enterKey("%");
         pointEnabled = false;
         break;
-    default: // 4 and every other type: time
+    case KeypadUnits::Time:
         for (QPushButton *key : {ui->button_s, ui->button_ms, ui->button_us})
             key->show();
         break;
@@ -235,7 +242,7 @@ void manual_input::setupKeypadType()
     ui->button_minus->setEnabled(minusEnabled);
     ui->button_point->setEnabled(pointEnabled);
 
-    if (unitType != 11 && unitType != 12)
+    if (hasStepArea(unitType))
         setupStepArea();
 }
 
@@ -244,44 +251,48 @@ void manual_input::setupStepArea()
     QLineEdit *stepField = ui->lineEdit;
     stepField->installEventFilter(new selectLine(stepField));
 
-    const QString micro = QString(QChar(0x00B5)) + "s";
-    QString caption = micro;
-    const QRegExp *pattern = &rxTime;
+    QString caption;
+    const QRegExp *pattern = nullptr;
     switch (unitType) {
-    case 0:
+    case KeypadUnits::Time:
+        caption = QString(QChar(0x00B5)) + "s";
+        pattern = &rxTime;
+        break;
+    case KeypadUnits::Frequency:
         caption = "Hz";
         pattern = &rxFrequency;
         break;
-    case 2:
+    case KeypadUnits::Power:
         caption = "dB";
         pattern = &rxDigits;
         break;
-    case 3:
+    case KeypadUnits::Voltage:
         caption = "V";
         pattern = &rxVoltage;
         break;
-    case 6:
+    case KeypadUnits::AmDepth:
         caption = "%";
         pattern = &rxDecimal;
         break;
-    case 7:
+    case KeypadUnits::PmDeviation:
         caption = "rad";
         pattern = &rxDecimal;
         break;
-    case 8:
+    case KeypadUnits::FmDeviation:
         caption = "Hz";
         pattern = &rxDecimal2;
         break;
-    case 9:
+    case KeypadUnits::Points:
         caption = "N";
         pattern = &rxCount;
         break;
-    case 13:
+    case KeypadUnits::Duty:
         caption = "%";
         pattern = &rxDigits;
         break;
-    default:
-        break;
+    case KeypadUnits::ReferenceMHz:
+    case KeypadUnits::Percent:
+        return; // no Step area
     }
     ui->label_value->setText(caption);
     stepField->setValidator(new QRegExpValidator(*pattern, stepField));
@@ -294,26 +305,28 @@ void manual_input::on_lineEdit_textEdited(const QString &text)
 {
     QLineEdit *stepField = ui->lineEdit;
     switch (unitType) {
-    case 0:
+    case KeypadUnits::Frequency:
         filterFrequencyText(stepField);
         break;
-    case 2:
-    case 6:
-    case 7:
-    case 13:
+    case KeypadUnits::Power:
+    case KeypadUnits::AmDepth:
+    case KeypadUnits::PmDeviation:
+    case KeypadUnits::Duty:
         filterDecimalText(text, stepField);
         break;
-    case 3:
+    case KeypadUnits::Voltage:
         filterVoltageText(text, stepField);
         break;
-    case 4:
+    case KeypadUnits::Time:
         filterTimeText(text, stepField);
         break;
-    case 9:
+    case KeypadUnits::Points:
         filterCountText(text, stepField);
         break;
-    default:
-        break;
+    case KeypadUnits::FmDeviation:
+    case KeypadUnits::ReferenceMHz:
+    case KeypadUnits::Percent:
+        break; // the Step field's validator alone
     }
 }
 
@@ -473,24 +486,24 @@ QAbstractButton *manual_input::letterKey(int key) const
 {
     switch (key) {
     case Qt::Key_G:
-        return unitType == 0 ? ui->button_ghz : nullptr;
+        return unitType == KeypadUnits::Frequency ? ui->button_ghz : nullptr;
     case Qt::Key_H:
-        return unitType == 0 ? ui->button_hz : nullptr;
+        return unitType == KeypadUnits::Frequency ? ui->button_hz : nullptr;
     case Qt::Key_K:
-        return unitType == 0 ? ui->button_khz : nullptr;
+        return unitType == KeypadUnits::Frequency ? ui->button_khz : nullptr;
     case Qt::Key_S:
-        return unitType == 4 ? ui->button_s : nullptr;
+        return unitType == KeypadUnits::Time ? ui->button_s : nullptr;
     case Qt::Key_U:
-        return unitType == 4 ? ui->button_us : nullptr;
+        return unitType == KeypadUnits::Time ? ui->button_us : nullptr;
     case Qt::Key_M:
         switch (unitType) {
-        case 0:
+        case KeypadUnits::Frequency:
             return ui->button_mhz;
-        case 3:
+        case KeypadUnits::Voltage:
             return ui->button_mV;
-        case 4:
+        case KeypadUnits::Time:
             return ui->button_ms;
-        case 11:
+        case KeypadUnits::ReferenceMHz:
             return ui->button_dBm;
         default:
             return nullptr;
@@ -650,7 +663,7 @@ void manual_input::commitOrRestore()
                 emit target->editingFinished();
         } else {
             target->setText(openingText);
-            if (unitType == 11)
+            if (unitType == KeypadUnits::ReferenceMHz)
                 emit target->textEdited(openingText);
         }
     }

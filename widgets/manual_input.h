@@ -1,6 +1,7 @@
 #ifndef ZUV_WIDGETS_MANUAL_INPUT_H
 #define ZUV_WIDGETS_MANUAL_INPUT_H
 
+#include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
 
 #include <QPointer>
@@ -23,10 +24,10 @@ class Ui_manual_input;
 // the opening text back. The Step area edits the field's step setting. The
 // keypad deletes itself when it closes.
 //
-// unitType: 0 frequency, 2 power, 3 voltage, 4 time, 6 AM depth, 7 PM
-// deviation, 8 FM deviation, 9 number of points, 11 reference frequency
-// (MHz), 12 percent, 13 duty; stepIndex: the entry of stepSizes shown in the
-// Step area. dx, dy turn the coordinates of the target's parent into screen
+// unitType: what the field holds (see KeypadUnits); it chooses the unit keys,
+// the enter key's caption and the Step area, which ReferenceMHz and Percent
+// keypads do not have. stepIndex: the entry of stepSizes shown in the Step
+// area. dx, dy turn the coordinates of the target's parent into screen
 // coordinates; the anchor (the key button beside the field) and openerRect
 // are in those coordinates too. Without an anchor the keypad opens from just
 // below the field and openerRect is the opener's area.
@@ -34,7 +35,7 @@ class manual_input : public QWidget
 {
     Q_OBJECT
 public:
-    manual_input(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect,
+    manual_input(QLineEdit *target, int dx, int dy, KeypadUnits unitType, StepIndex stepIndex, QRect openerRect,
                  QWidget *anchor);
     ~manual_input() override;
 
@@ -94,7 +95,7 @@ private:
     int dy;
     QRect openerRect;
     QString openingText;
-    int unitType;
+    KeypadUnits unitType;
     StepIndex stepIndex;
     bool closing = false;
     bool unitCommitted = false;
@@ -118,7 +119,7 @@ bool keypadRequestDropped(int &reopenCount);
 
 // Opens a new keypad for target (unless the reopen guard drops the request),
 // gives it the focus and activates it.
-void openKeypad(QLineEdit *target, int dx, int dy, int unitType, StepIndex stepIndex, QRect openerRect,
+void openKeypad(QLineEdit *target, int dx, int dy, KeypadUnits unitType, StepIndex stepIndex, QRect openerRect,
                 QWidget *anchor);
 
 #endif

@@ -22,11 +22,6 @@
 #include <QResizeEvent>
 
 namespace {
-// Keypad unit types of the three fields.
-constexpr int frequencyKeys = 0;
-constexpr int voltageKeys = 3;
-constexpr int percentKeys = 13;
-
 void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
 {
     field->setValidator(new QRegExpValidator(allowed, field));
@@ -198,23 +193,23 @@ void generator::Volt_Edit(QString text)
 
 void generator::F_click()
 {
-    openFieldKeypad(ui->FREQ, ui->Hz, frequencyKeys, LF_F_Step);
+    openFieldKeypad(ui->FREQ, ui->Hz, KeypadUnits::Frequency, LF_F_Step);
 }
 
 void generator::A_click()
 {
-    openFieldKeypad(ui->VOLTAGE, ui->V, voltageKeys, LF_A_Step);
+    openFieldKeypad(ui->VOLTAGE, ui->V, KeypadUnits::Voltage, LF_A_Step);
 }
 
 void generator::vvod_Percent_click()
 {
-    openFieldKeypad(ui->percent, ui->vvod_Percent, percentKeys, LF_Duty_Step);
+    openFieldKeypad(ui->percent, ui->vvod_Percent, KeypadUnits::Duty, LF_Duty_Step);
 }
 
 // The keypad opens beside the key that was pressed: the panel is a top-level
 // window and its group box fills it from the top-left corner, so the key's
 // geometry in the group box plus the panel's position places it on screen.
-void generator::openFieldKeypad(QLineEdit *field, QWidget *key, int unitType, StepIndex stepIndex)
+void generator::openFieldKeypad(QLineEdit *field, QWidget *key, KeypadUnits unitType, StepIndex stepIndex)
 {
     openKeypad(field, x(), y(), unitType, stepIndex, key->geometry(), nullptr);
 }

@@ -1,6 +1,7 @@
 #ifndef ZUV_PANELS_LFGEN_GENERATOR_H
 #define ZUV_PANELS_LFGEN_GENERATOR_H
 
+#include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
 
 #include <QSize>
@@ -84,7 +85,7 @@ private slots:
 
 private:
     void fitGeneratorFonts();
-    void openFieldKeypad(class QLineEdit *field, QWidget *key, int unitType, StepIndex stepIndex);
+    void openFieldKeypad(class QLineEdit *field, QWidget *key, KeypadUnits unitType, StepIndex stepIndex);
 
     QSize storedSize{-1, -1};
 };

@@ -29,9 +29,6 @@
 
 namespace {
 
-// Keypad layouts (manual_input's unit types).
-enum KeypadKeys { FrequencyKeys = 0, TimeKeys = 4, DepthKey = 6, RadianKey = 7, DeviationKey = 8, DutyKey = 13 };
-
 // Corner radius of the header and the groups, as their style sheets draw them.
 constexpr qreal cornerRadius = 10;
 
@@ -632,7 +629,7 @@ void Modulat::line_Phase_2_Edited(const QString &text)
     filterDecimalText(text, ui->line_Phase_2);
 }
 
-void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex)
+void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, KeypadUnits unitType, StepIndex stepIndex)
 {
     // The field, the unit key and the keypad's place are measured in the
     // group's coordinates; the group's screen position turns them into
@@ -643,57 +640,57 @@ void Modulat::openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int uni
 
 void Modulat::on_Ampl_F_clicked()
 {
-    openFieldKeypad(ui->Ampl_F, ui->line_Ampl_1, FrequencyKeys, AM_F_Step);
+    openFieldKeypad(ui->Ampl_F, ui->line_Ampl_1, KeypadUnits::Frequency, AM_F_Step);
 }
 
 void Modulat::Ampl_depth_click()
 {
-    openFieldKeypad(ui->Ampl_depth, ui->line_Ampl_2, DepthKey, AM_Depth_Step);
+    openFieldKeypad(ui->Ampl_depth, ui->line_Ampl_2, KeypadUnits::AmDepth, AM_Depth_Step);
 }
 
 void Modulat::percentButton_AM_click()
 {
-    openFieldKeypad(ui->percentButton_Ampl, ui->percentLine_Ampl, DutyKey, AM_Duty_Step);
+    openFieldKeypad(ui->percentButton_Ampl, ui->percentLine_Ampl, KeypadUnits::Duty, AM_Duty_Step);
 }
 
 void Modulat::on_FREQ_T_clicked()
 {
-    openFieldKeypad(ui->FREQ_T, ui->line_FREQ_1, FrequencyKeys, FM_F_Step);
+    openFieldKeypad(ui->FREQ_T, ui->line_FREQ_1, KeypadUnits::Frequency, FM_F_Step);
 }
 
 void Modulat::on_FREQ_Dev_clicked()
 {
-    openFieldKeypad(ui->FREQ_Dev, ui->line_FREQ_2, DeviationKey, FM_Dev_Step);
+    openFieldKeypad(ui->FREQ_Dev, ui->line_FREQ_2, KeypadUnits::FmDeviation, FM_Dev_Step);
 }
 
 void Modulat::percentButton_FM_click()
 {
-    openFieldKeypad(ui->percentButton_FREQ, ui->percentLine_FREQ, DutyKey, FM_Duty_Step);
+    openFieldKeypad(ui->percentButton_FREQ, ui->percentLine_FREQ, KeypadUnits::Duty, FM_Duty_Step);
 }
 
 void Modulat::on_Phase_T_clicked()
 {
-    openFieldKeypad(ui->Phase_T, ui->line_Phase_1, FrequencyKeys, PM_F_Step);
+    openFieldKeypad(ui->Phase_T, ui->line_Phase_1, KeypadUnits::Frequency, PM_F_Step);
 }
 
 void Modulat::Phase_Dev_click()
 {
-    openFieldKeypad(ui->Phase_Dev, ui->line_Phase_2, RadianKey, PM_Dev_Step);
+    openFieldKeypad(ui->Phase_Dev, ui->line_Phase_2, KeypadUnits::PmDeviation, PM_Dev_Step);
 }
 
 void Modulat::percentButton_PM_click()
 {
-    openFieldKeypad(ui->percentButton_Phase, ui->percentLine_Phase, DutyKey, PM_Duty_Step);
+    openFieldKeypad(ui->percentButton_Phase, ui->percentLine_Phase, KeypadUnits::Duty, PM_Duty_Step);
 }
 
 void Modulat::on_us_per_clicked()
 {
-    openFieldKeypad(ui->us_per, ui->line_period, TimeKeys, Time_Period_Step);
+    openFieldKeypad(ui->us_per, ui->line_period, KeypadUnits::Time, Time_Period_Step);
 }
 
 void Modulat::on_us_wid_clicked()
 {
-    openFieldKeypad(ui->us_wid, ui->line_width, TimeKeys, Time_Width_Step);
+    openFieldKeypad(ui->us_wid, ui->line_width, KeypadUnits::Time, Time_Width_Step);
 }
 
 // Titles fit their labels; captions and unit keys take one point less than

@@ -3,6 +3,7 @@
 
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/ModulationWaveform.h"
+#include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
 
 #include <QEasingCurve>
@@ -188,7 +189,7 @@ private:
     void slideModulationGroup(ModulationKind kind);
 
     // Opens the on-screen keypad for field below it; unitButton is the opener.
-    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, int unitType, StepIndex stepIndex);
+    void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, KeypadUnits unitType, StepIndex stepIndex);
 
     int duration = 250; // of every slide, in milliseconds (before the time scale)
     QSize pulseSize;    // open size of the pulse group

@@ -1,6 +1,7 @@
 #ifndef ZUV_PANELS_SWEEP_LIST_H
 #define ZUV_PANELS_SWEEP_LIST_H
 
+#include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
 
 #include <QSize>
@@ -219,7 +220,7 @@ private:
     bool fieldHoldsPower(const QString &objectName) const;
     // text as the commit check of a power or frequency sweep field leaves it.
     QString normalisedSweepText(const QString &text, bool power) const;
-    void openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, StepIndex stepIndex);
+    void openSweepKeypad(QLineEdit *target, QWidget *opener, KeypadUnits unitType, StepIndex stepIndex);
 
     bool uploadRunning() const;
     // The table as texts (a view made on each call).

@@ -170,7 +170,7 @@ void List::on_power_toFrom_freq_clicked()
     otherStop = stop;
 }
 
-void List::openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, StepIndex stepIndex)
+void List::openSweepKeypad(QLineEdit *target, QWidget *opener, KeypadUnits unitType, StepIndex stepIndex)
 {
     const QPoint offset = ui->Sweep__->pos() + pos();
     openKeypad(target, offset.x(), offset.y(), unitType, stepIndex, opener->geometry(), nullptr);
@@ -178,18 +178,19 @@ void List::openSweepKeypad(QLineEdit *target, QWidget *opener, int unitType, Ste
 
 void List::on_key_Time_clicked()
 {
-    openSweepKeypad(ui->Time, ui->key_Time, 4, Time_Step);
+    openSweepKeypad(ui->Time, ui->key_Time, KeypadUnits::Time, Time_Step);
 }
 
 void List::on_key_Step_clicked()
 {
-    openSweepKeypad(ui->Step, ui->key_Step, 9, Point_Step);
+    openSweepKeypad(ui->Step, ui->key_Step, KeypadUnits::Points, Point_Step);
 }
 
 void List::on_key_Freq_Pow_clicked()
 {
     const bool powerSweep = ui->power_toFrom_freq->isChecked();
-    openSweepKeypad(ui->Freq_Pow, ui->key_Freq_Pow, powerSweep ? 0 : 2, powerSweep ? Freq_Step : Pow_Step);
+    openSweepKeypad(ui->Freq_Pow, ui->key_Freq_Pow, powerSweep ? KeypadUnits::Frequency : KeypadUnits::Power,
+                    powerSweep ? Freq_Step : Pow_Step);
 }
 
 void List::on_key_Start_clicked()
@@ -212,7 +213,7 @@ void List::vvod()
     if (!target || !opener)
         return;
     if (!ui->power_toFrom_freq->isChecked()) {
-        openSweepKeypad(target, opener, 0, Freq_Step);
+        openSweepKeypad(target, opener, KeypadUnits::Frequency, Freq_Step);
         return;
     }
     // The power keypad is built here, with a reopen count of its own, as the
@@ -220,7 +221,8 @@ void List::vvod()
     if (keypadRequestDropped(keypadReopenCount))
         return;
     const QPoint offset = ui->Sweep__->pos() + pos();
-    auto *keypad = new manual_input(target, offset.x(), offset.y(), 2, Pow_Step, opener->geometry(), nullptr);
+    auto *keypad =
+        new manual_input(target, offset.x(), offset.y(), KeypadUnits::Power, Pow_Step, opener->geometry(), nullptr);
     keypad->setFocus(Qt::OtherFocusReason);
     keypad->activateWindow();
 }

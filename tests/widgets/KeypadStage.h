@@ -19,18 +19,19 @@
 #include <algorithm>
 
 Q_DECLARE_METATYPE(StepIndex)
+Q_DECLARE_METATYPE(KeypadUnits)
 
 struct KeypadStage
 {
     QWidget window;
     QLineEdit *field = new QLineEdit(&window);
     QPushButton *opener = new QPushButton("...", &window);
-    int unitType = 0;
+    KeypadUnits unitType = KeypadUnits::Frequency;
     int commits = 0;
     QString lastEditAtCommit;
     QString textAtCommit;
 
-    explicit KeypadStage(int type, const QString &openingText, int maxLength = 14)
+    explicit KeypadStage(KeypadUnits type, const QString &openingText, int maxLength = 14)
         : unitType(type)
     {
         window.setGeometry(200, 150, 400, 300);
@@ -53,28 +54,30 @@ struct KeypadStage
     void filter(const QString &text)
     {
         switch (unitType) {
-        case 0:
+        case KeypadUnits::Frequency:
             filterFrequencyText(field);
             break;
-        case 2:
+        case KeypadUnits::Power:
             filterSignedText(text, field, false);
             break;
-        case 3:
+        case KeypadUnits::Voltage:
             filterVoltageText(text, field);
             break;
-        case 4:
+        case KeypadUnits::Time:
             filterTimeText(text, field);
             break;
-        case 6:
-        case 7:
-        case 8:
+        case KeypadUnits::AmDepth:
+        case KeypadUnits::PmDeviation:
+        case KeypadUnits::FmDeviation:
             filterDecimalText(text, field);
             break;
-        case 9:
+        case KeypadUnits::Points:
             filterCountText(text, field);
             break;
-        default:
-            break;
+        case KeypadUnits::ReferenceMHz:
+        case KeypadUnits::Percent:
+        case KeypadUnits::Duty:
+            break; // the field's validator alone
         }
     }
 

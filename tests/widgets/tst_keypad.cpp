@@ -42,7 +42,7 @@ void TestKeypad::init()
 
 void TestKeypad::keysReachField_data()
 {
-    QTest::addColumn<int>("unitType");
+    QTest::addColumn<KeypadUnits>("unitType");
     QTest::addColumn<QString>("opening");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QStringList>("keys");
@@ -51,38 +51,48 @@ void TestKeypad::keysReachField_data()
     QTest::addColumn<bool>("closes");
 
     const QString f = "25 000 000";
-    QTest::newRow("first digit replaces") << 0 << f << 14 << QStringList{"1", "2", "3"} << "123" << 0 << false;
-    QTest::newRow("backspace") << 0 << f << 14 << QStringList{"1", "2", "del"} << "1" << 0 << false;
-    QTest::newRow("digits then Hz") << 0 << f << 14 << QStringList{"1", "2", "hz"} << "12" << 1 << true;
-    QTest::newRow("kHz converts and commits once") << 0 << f << 14 << QStringList{"5", "khz"} << "5 000" << 1 << true;
-    QTest::newRow("GHz after a point") << 0 << f << 14 << QStringList{"2", "point", "5", "ghz"} << "2 500 000 000" << 1
-                                       << true;
-    QTest::newRow("emptied field restores") << 0 << f << 14 << QStringList{"del", "hz"} << f << 0 << true;
-    QTest::newRow("Esc restores") << 0 << f << 14 << QStringList{"7", "Esc"} << f << 0 << true;
-    QTest::newRow("Return commits") << 0 << f << 14 << QStringList{"7", "Return"} << "7" << 1 << true;
-    QTest::newRow("keyboard digits and letter") << 0 << f << 14 << QStringList{"Key3", "KeyK"} << "3 000" << 1 << true;
+    QTest::newRow("first digit replaces")
+        << KeypadUnits::Frequency << f << 14 << QStringList{"1", "2", "3"} << "123" << 0 << false;
+    QTest::newRow("backspace") << KeypadUnits::Frequency << f << 14 << QStringList{"1", "2", "del"} << "1" << 0
+                               << false;
+    QTest::newRow("digits then Hz") << KeypadUnits::Frequency << f << 14 << QStringList{"1", "2", "hz"} << "12" << 1
+                                    << true;
+    QTest::newRow("kHz converts and commits once")
+        << KeypadUnits::Frequency << f << 14 << QStringList{"5", "khz"} << "5 000" << 1 << true;
+    QTest::newRow("GHz after a point") << KeypadUnits::Frequency << f << 14 << QStringList{"2", "point", "5", "ghz"}
+                                       << "2 500 000 000" << 1 << true;
+    QTest::newRow("emptied field restores")
+        << KeypadUnits::Frequency << f << 14 << QStringList{"del", "hz"} << f << 0 << true;
+    QTest::newRow("Esc restores") << KeypadUnits::Frequency << f << 14 << QStringList{"7", "Esc"} << f << 0 << true;
+    QTest::newRow("Return commits") << KeypadUnits::Frequency << f << 14 << QStringList{"7", "Return"} << "7" << 1
+                                    << true;
+    QTest::newRow("keyboard digits and letter")
+        << KeypadUnits::Frequency << f << 14 << QStringList{"Key3", "KeyK"} << "3 000" << 1 << true;
     QTest::newRow("full field takes no digit")
-        << 6 << "50" << 4 << QStringList{"1", "2", "3", "4", "5"} << "1234" << 0 << false;
+        << KeypadUnits::AmDepth << "50" << 4 << QStringList{"1", "2", "3", "4", "5"} << "1234" << 0 << false;
     QTest::newRow("full field takes backspace")
-        << 6 << "50" << 4 << QStringList{"1", "2", "3", "4", "5", "del"} << "123" << 0 << false;
-    QTest::newRow("minus toggles the sign") << 2 << "0" << 4 << QStringList{"1", "0", "minus"} << "-10" << 0 << false;
-    QTest::newRow("minus twice") << 2 << "0" << 4 << QStringList{"1", "0", "minus", "minus"} << "10" << 0 << false;
-    QTest::newRow("dBm commits") << 2 << "0" << 4 << QStringList{"5", "dBm"} << "5" << 1 << true;
+        << KeypadUnits::AmDepth << "50" << 4 << QStringList{"1", "2", "3", "4", "5", "del"} << "123" << 0 << false;
+    QTest::newRow("minus toggles the sign")
+        << KeypadUnits::Power << "0" << 4 << QStringList{"1", "0", "minus"} << "-10" << 0 << false;
+    QTest::newRow("minus twice") << KeypadUnits::Power << "0" << 4 << QStringList{"1", "0", "minus", "minus"} << "10"
+                                 << 0 << false;
+    QTest::newRow("dBm commits") << KeypadUnits::Power << "0" << 4 << QStringList{"5", "dBm"} << "5" << 1 << true;
     QTest::newRow("mV converts to volts")
-        << 3 << "1.000" << 14 << QStringList{"5", "0", "0", "mV"} << "0.5" << 1 << true;
-    QTest::newRow("V commits") << 3 << "1.000" << 14 << QStringList{"2", "V"} << "2" << 1 << true;
+        << KeypadUnits::Voltage << "1.000" << 14 << QStringList{"5", "0", "0", "mV"} << "0.5" << 1 << true;
+    QTest::newRow("V commits") << KeypadUnits::Voltage << "1.000" << 14 << QStringList{"2", "V"} << "2" << 1 << true;
     QTest::newRow("s converts to microseconds")
-        << 4 << "100" << 14 << QStringList{"2", "s"} << "2 000 000" << 1 << true;
+        << KeypadUnits::Time << "100" << 14 << QStringList{"2", "s"} << "2 000 000" << 1 << true;
     QTest::newRow("ms converts to microseconds")
-        << 4 << "100" << 14 << QStringList{"1", "point", "5", "ms"} << "1 500" << 1 << true;
-    QTest::newRow("depth enter key") << 6 << "30.00" << 14 << QStringList{"4", "point", "5", "dBm"} << "4.5" << 1
-                                     << true;
-    QTest::newRow("reference MHz by keyboard") << 11 << "10" << 3 << QStringList{"2", "KeyM"} << "2" << 1 << true;
+        << KeypadUnits::Time << "100" << 14 << QStringList{"1", "point", "5", "ms"} << "1 500" << 1 << true;
+    QTest::newRow("depth enter key") << KeypadUnits::AmDepth << "30.00" << 14 << QStringList{"4", "point", "5", "dBm"}
+                                     << "4.5" << 1 << true;
+    QTest::newRow("reference MHz by keyboard")
+        << KeypadUnits::ReferenceMHz << "10" << 3 << QStringList{"2", "KeyM"} << "2" << 1 << true;
 }
 
 void TestKeypad::keysReachField()
 {
-    QFETCH(int, unitType);
+    QFETCH(KeypadUnits, unitType);
     QFETCH(QString, opening);
     QFETCH(int, maxLength);
     QFETCH(QStringList, keys);
@@ -132,7 +142,7 @@ void TestKeypad::keysReachField()
 void TestKeypad::pointKeyTypesPointWhateverTheLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    KeypadStage stage(6, "30.00");
+    KeypadStage stage(KeypadUnits::AmDepth, "30.00");
     stage.open(AM_Depth_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
@@ -145,7 +155,7 @@ void TestKeypad::pointKeyTypesPointWhateverTheLocale()
 
 void TestKeypad::keysPerUnitType_data()
 {
-    QTest::addColumn<int>("unitType");
+    QTest::addColumn<KeypadUnits>("unitType");
     QTest::addColumn<QStringList>("unitKeys");
     QTest::addColumn<QString>("enterCaption");
     QTest::addColumn<bool>("minus");
@@ -157,23 +167,23 @@ void TestKeypad::keysPerUnitType_data()
     const QStringList freq{"button_ghz", "button_mhz", "button_khz", "button_hz"};
     const QStringList time{"button_s", "button_ms", "button_us"};
     const QStringList enter{"button_dBm"};
-    QTest::newRow("frequency") << 0 << freq << "" << false << true << 271 << "Hz";
-    QTest::newRow("power") << 2 << enter << "dBm" << true << false << 271 << "dB";
-    QTest::newRow("voltage") << 3 << QStringList{"button_V", "button_mV"} << "" << false << true << 271 << "V";
-    QTest::newRow("time") << 4 << time << "" << false << true << 271 << micro;
-    QTest::newRow("AM depth") << 6 << enter << "%" << false << true << 271 << "%";
-    QTest::newRow("PM deviation") << 7 << enter << "rad" << false << true << 271 << "rad";
-    QTest::newRow("FM deviation") << 8 << enter << "dev" << false << true << 271 << "Hz";
-    QTest::newRow("points") << 9 << enter << "N" << false << false << 271 << "N";
-    QTest::newRow("reference") << 11 << enter << "MHz" << false << false << 210 << "Hz";
-    QTest::newRow("percent") << 12 << enter << "%" << false << false << 210 << "Hz";
-    QTest::newRow("duty") << 13 << enter << "%" << false << false << 271 << "%";
-    QTest::newRow("unknown is time") << 5 << time << "" << false << true << 271 << micro;
+    QTest::newRow("frequency") << KeypadUnits::Frequency << freq << "" << false << true << 271 << "Hz";
+    QTest::newRow("power") << KeypadUnits::Power << enter << "dBm" << true << false << 271 << "dB";
+    QTest::newRow("voltage") << KeypadUnits::Voltage << QStringList{"button_V", "button_mV"} << "" << false << true
+                             << 271 << "V";
+    QTest::newRow("time") << KeypadUnits::Time << time << "" << false << true << 271 << micro;
+    QTest::newRow("AM depth") << KeypadUnits::AmDepth << enter << "%" << false << true << 271 << "%";
+    QTest::newRow("PM deviation") << KeypadUnits::PmDeviation << enter << "rad" << false << true << 271 << "rad";
+    QTest::newRow("FM deviation") << KeypadUnits::FmDeviation << enter << "dev" << false << true << 271 << "Hz";
+    QTest::newRow("points") << KeypadUnits::Points << enter << "N" << false << false << 271 << "N";
+    QTest::newRow("reference") << KeypadUnits::ReferenceMHz << enter << "MHz" << false << false << 210 << "Hz";
+    QTest::newRow("percent") << KeypadUnits::Percent << enter << "%" << false << false << 210 << "Hz";
+    QTest::newRow("duty") << KeypadUnits::Duty << enter << "%" << false << false << 271 << "%";
 }
 
 void TestKeypad::keysPerUnitType()
 {
-    QFETCH(int, unitType);
+    QFETCH(KeypadUnits, unitType);
     QFETCH(QStringList, unitKeys);
     QFETCH(QString, enterCaption);
     QFETCH(bool, minus);
@@ -210,11 +220,12 @@ void TestKeypad::placement()
 {
     QFETCH(bool, withAnchor);
     QFETCH(bool, nearBottom);
-    KeypadStage stage(0, "1");
+    KeypadStage stage(KeypadUnits::Frequency, "1");
     const int desktopHeight = QApplication::desktop()->height();
     const int dx = 300;
     const int dy = nearBottom ? desktopHeight - 100 : 100;
-    openKeypad(stage.field, dx, dy, 0, Freq_Step, stage.opener->geometry(), withAnchor ? stage.opener : nullptr);
+    openKeypad(stage.field, dx, dy, KeypadUnits::Frequency, Freq_Step, stage.opener->geometry(),
+               withAnchor ? stage.opener : nullptr);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
 
@@ -230,40 +241,49 @@ void TestKeypad::placement()
 
 void TestKeypad::stepCommit_data()
 {
-    QTest::addColumn<int>("unitType");
+    QTest::addColumn<KeypadUnits>("unitType");
     QTest::addColumn<StepIndex>("stepIndex");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("frequency above range")
-        << 0 << Freq_Step << "20 000 000 000" << QVariant(qlonglong(11975000000LL)) << "11 975 000 000";
-    QTest::newRow("frequency zero") << 0 << Freq_Step << "0" << QVariant(qlonglong(1)) << "1";
-    QTest::newRow("frequency half rounds up") << 0 << Freq_Step << "2.5" << QVariant(qlonglong(3)) << "3";
-    QTest::newRow("power rounded before bound") << 2 << Pow_Step << "2.6" << QVariant(3.0) << "3";
-    QTest::newRow("power above range") << 2 << Pow_Step << "70" << QVariant(50.0) << "50";
-    QTest::newRow("points zero") << 9 << Point_Step << "0" << QVariant(1) << "1";
-    QTest::newRow("points above range") << 9 << Point_Step << "1 000" << QVariant(599) << "599";
-    QTest::newRow("FM deviation zero") << 8 << FM_Dev_Step << "0" << QVariant(0.000001) << "0.000001";
-    QTest::newRow("FM deviation comma") << 8 << FM_Dev_Step << "0,05" << QVariant(0.05) << "0.05";
-    QTest::newRow("AM depth") << 6 << AM_Depth_Step << "0.123" << QVariant(0.12) << "0.12";
-    QTest::newRow("PM deviation") << 7 << PM_Dev_Step << "20" << QVariant(12.0) << "12";
-    QTest::newRow("duty not a whole number") << 13 << AM_Duty_Step << "2.5" << QVariant(1) << "1";
-    QTest::newRow("duty above range") << 13 << FM_Duty_Step << "200" << QVariant(96) << "96";
+    QTest::newRow("frequency above range") << KeypadUnits::Frequency << Freq_Step << "20 000 000 000"
+                                           << QVariant(qlonglong(11975000000LL)) << "11 975 000 000";
+    QTest::newRow("frequency zero") << KeypadUnits::Frequency << Freq_Step << "0" << QVariant(qlonglong(1)) << "1";
+    QTest::newRow("frequency half rounds up")
+        << KeypadUnits::Frequency << Freq_Step << "2.5" << QVariant(qlonglong(3)) << "3";
+    QTest::newRow("power rounded before bound") << KeypadUnits::Power << Pow_Step << "2.6" << QVariant(3.0) << "3";
+    QTest::newRow("power above range") << KeypadUnits::Power << Pow_Step << "70" << QVariant(50.0) << "50";
+    QTest::newRow("points zero") << KeypadUnits::Points << Point_Step << "0" << QVariant(1) << "1";
+    QTest::newRow("points above range") << KeypadUnits::Points << Point_Step << "1 000" << QVariant(599) << "599";
+    QTest::newRow("FM deviation zero") << KeypadUnits::FmDeviation << FM_Dev_Step << "0" << QVariant(0.000001)
+                                       << "0.000001";
+    QTest::newRow("FM deviation comma") << KeypadUnits::FmDeviation << FM_Dev_Step << "0,05" << QVariant(0.05)
+                                        << "0.05";
+    QTest::newRow("AM depth") << KeypadUnits::AmDepth << AM_Depth_Step << "0.123" << QVariant(0.12) << "0.12";
+    QTest::newRow("PM deviation") << KeypadUnits::PmDeviation << PM_Dev_Step << "20" << QVariant(12.0) << "12";
+    QTest::newRow("duty not a whole number") << KeypadUnits::Duty << AM_Duty_Step << "2.5" << QVariant(1) << "1";
+    QTest::newRow("duty above range") << KeypadUnits::Duty << FM_Duty_Step << "200" << QVariant(96) << "96";
     // Steps beyond the int's range are bounded like any large step.
-    QTest::newRow("points beyond the int") << 9 << Point_Step << "2 147 483 648" << QVariant(599) << "599";
-    QTest::newRow("AM duty beyond the int") << 13 << AM_Duty_Step << "99 999 999 999" << QVariant(96) << "96";
-    QTest::newRow("LF duty beyond the int") << 13 << LF_Duty_Step << "99 999 999 999" << QVariant(96) << "96";
-    QTest::newRow("LF amplitude") << 3 << LF_A_Step << "0.0004" << QVariant(0.001) << "0.001";
-    QTest::newRow("AM rate bounded by maximum") << 0 << AM_F_Step << "2 000 000" << QVariant(1000000.0) << "1 000 000";
-    QTest::newRow("FM rate bounded by range") << 0 << FM_F_Step << "2 000 000" << QVariant(999500.0) << "999 500";
-    QTest::newRow("pulse period") << 4 << Time_Period_Step << "12.34" << QVariant(12.3) << "12.3";
-    QTest::newRow("dwell") << 4 << Time_Step << "10 000 000" << QVariant(qlonglong(4999999)) << "4 999 999";
+    QTest::newRow("points beyond the int")
+        << KeypadUnits::Points << Point_Step << "2 147 483 648" << QVariant(599) << "599";
+    QTest::newRow("AM duty beyond the int")
+        << KeypadUnits::Duty << AM_Duty_Step << "99 999 999 999" << QVariant(96) << "96";
+    QTest::newRow("LF duty beyond the int")
+        << KeypadUnits::Duty << LF_Duty_Step << "99 999 999 999" << QVariant(96) << "96";
+    QTest::newRow("LF amplitude") << KeypadUnits::Voltage << LF_A_Step << "0.0004" << QVariant(0.001) << "0.001";
+    QTest::newRow("AM rate bounded by maximum")
+        << KeypadUnits::Frequency << AM_F_Step << "2 000 000" << QVariant(1000000.0) << "1 000 000";
+    QTest::newRow("FM rate bounded by range")
+        << KeypadUnits::Frequency << FM_F_Step << "2 000 000" << QVariant(999500.0) << "999 500";
+    QTest::newRow("pulse period") << KeypadUnits::Time << Time_Period_Step << "12.34" << QVariant(12.3) << "12.3";
+    QTest::newRow("dwell") << KeypadUnits::Time << Time_Step << "10 000 000" << QVariant(qlonglong(4999999))
+                           << "4 999 999";
 }
 
 void TestKeypad::stepCommit()
 {
-    QFETCH(int, unitType);
+    QFETCH(KeypadUnits, unitType);
     QFETCH(StepIndex, stepIndex);
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
@@ -291,7 +311,7 @@ void TestKeypad::stepCommit()
 void TestKeypad::stepFieldShowsStoredStep()
 {
     stepSizes[FM_Dev_Step].real = 0.000001;
-    KeypadStage stage(8, "1.0000000");
+    KeypadStage stage(KeypadUnits::FmDeviation, "1.0000000");
     stage.open(FM_Dev_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
@@ -300,7 +320,7 @@ void TestKeypad::stepFieldShowsStoredStep()
     QTRY_VERIFY(pad.isNull());
 
     stepSizes[Freq_Step].int64 = 25000000;
-    KeypadStage frequency(0, "1");
+    KeypadStage frequency(KeypadUnits::Frequency, "1");
     frequency.open(Freq_Step);
     QPointer<manual_input> second = KeypadStage::keypad();
     WAIT_FOR_KEYS(second);
@@ -311,7 +331,7 @@ void TestKeypad::emptyStepFieldStoresNothing()
 {
     QGuiApplication::clipboard()->setText(QString());
     stepSizes[Pow_Step].real = 2.0;
-    KeypadStage stage(2, "0");
+    KeypadStage stage(KeypadUnits::Power, "0");
     stage.open(Pow_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);

@@ -82,7 +82,7 @@ void TestKeypadClose::closesExactlyOnce()
     QFETCH(int, commits);
     QFETCH(bool, guard);
 
-    KeypadStage stage(0, "25 000 000");
+    KeypadStage stage(KeypadUnits::Frequency, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
 
@@ -117,7 +117,7 @@ void TestKeypadClose::closesExactlyOnce()
 
 void TestKeypadClose::clickOnOpenerDoesNotReopen()
 {
-    KeypadStage stage(0, "25 000 000");
+    KeypadStage stage(KeypadUnits::Frequency, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
     QCursor::setPos(stage.opener->mapToGlobal(stage.opener->rect().center()));
@@ -138,7 +138,7 @@ void TestKeypadClose::clickOnOpenerDoesNotReopen()
 void TestKeypadClose::stepModeTypesIntoStepField()
 {
     stepSizes[Freq_Step].int64 = 1;
-    KeypadStage stage(0, "25 000 000");
+    KeypadStage stage(KeypadUnits::Frequency, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
     QLineEdit *stepField = enterStepMode(pad);
@@ -172,7 +172,7 @@ void TestKeypadClose::stepModeTypesIntoStepField()
 void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
 {
     stepSizes[Freq_Step].int64 = 1000;
-    KeypadStage stage(0, "25 000 000");
+    KeypadStage stage(KeypadUnits::Frequency, "25 000 000");
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
     QLineEdit *stepField = enterStepMode(pad);
@@ -207,7 +207,7 @@ void TestKeypadClose::windowGoingAwayWhileTheKeypadCloses()
     // At the program's own pace: the pop-up lives 150 ms, the keypad's
     // closing takes 250 ms.
     setTimeScale(1.0);
-    KeypadStage stage(0, "25 000 000");
+    KeypadStage stage(KeypadUnits::Frequency, "25 000 000");
     auto *title = new QLabel(QStringLiteral("Title"), &stage.window);
     title->setGeometry(20, 5, 120, 30);
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
