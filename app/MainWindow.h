@@ -361,7 +361,7 @@ private:
     void openListPanel(QPropertyAnimation *animation, QWidget *makingRoom);
     void closeListPanel(QPropertyAnimation *animation, QWidget *makingRoom);
     QPropertyAnimation *slideListNeighbour(QWidget *neighbour, const QString &direction);
-    void startAfterServiceClosed(QAbstractAnimation *animation);
+    void startAfterClosingService(QAbstractAnimation *animation);
     void placeModulationPanel();
     QList<QWidget *> sidePanels() const;
     QList<QPair<QWidget *, QPushButton *>> panelsWithButtons() const;

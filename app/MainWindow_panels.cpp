@@ -168,8 +168,17 @@ QPropertyAnimation *MainWindow::slideHorizontal(QWidget *panel, int width, int h
     return animation;
 }
 
-void MainWindow::startAfterServiceClosed(QAbstractAnimation *animation)
+// Starts a panel's slide and deletes it when it ends; an open service panel
+// closes first and the slide waits for it.
+void MainWindow::startAfterClosingService(QAbstractAnimation *animation)
 {
+    if (!ui->service->isChecked()) {
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    ui->service->setChecked(false);
+    animate_move_service();
+    connect(animation, &QAbstractAnimation::finished, animation, &QObject::deleteLater);
     // One hand-over: the connection goes with its first signal, and dragging
     // stays blocked until the waiting animation has ended.
     auto connection = std::make_shared<QMetaObject::Connection>();
@@ -222,14 +231,7 @@ void MainWindow::openListPanel(QPropertyAnimation *animation, QWidget *makingRoo
         slide->start();
         return;
     }
-    if (ui->service->isChecked()) {
-        ui->service->setChecked(false);
-        animate_move_service();
-        connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
-        startAfterServiceClosed(animation);
-    } else {
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    startAfterClosingService(animation);
     listPanel->show();
 }
 
@@ -306,14 +308,10 @@ void MainWindow::toggleSharedPanel(QWidget *own, QPushButton *ownButton, QSize o
     else
         connect(animation, &QPropertyAnimation::finished, own, &QWidget::hide);
     connect(animation, &QPropertyAnimation::finished, this, updateOwn);
-    if (opening && ui->service->isChecked()) {
-        ui->service->setChecked(false);
-        animate_move_service();
-        connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
-        startAfterServiceClosed(animation);
-    } else {
+    if (opening)
+        startAfterClosingService(animation);
+    else
         animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
 }
 
 // The service panel excludes the other three: they close first, and the first

@@ -87,10 +87,10 @@ constexpr int maxMessageBytes = 1 << 20;
 // One conversion of the C library appended to the message: VI_ERROR_INV_FMT
 // when the C library refuses it, VI_ERROR_ALLOC when the message would grow
 // beyond its bound.
-template <typename T> ViStatus appendFormatted(QByteArray *out, const QByteArray &spec, T value)
+template <typename T> ViStatus appendFormatted(QByteArray *out, const QByteArray &directive, T value)
 {
     char small[128];
-    const int needed = std::snprintf(small, sizeof small, spec.constData(), value);
+    const int needed = std::snprintf(small, sizeof small, directive.constData(), value);
     if (needed < 0)
         return VI_ERROR_INV_FMT;
     if (needed > maxMessageBytes - out->size())
@@ -100,7 +100,7 @@ template <typename T> ViStatus appendFormatted(QByteArray *out, const QByteArray
         return VI_SUCCESS;
     }
     QByteArray large(needed + 1, '\0');
-    std::snprintf(large.data(), size_t(large.size()), spec.constData(), value);
+    std::snprintf(large.data(), size_t(large.size()), directive.constData(), value);
     out->append(large.constData(), needed);
     return VI_SUCCESS;
 }
@@ -160,17 +160,17 @@ const char *lengthModifier(Length length)
     return "";
 }
 
-// The next argument, taken as a T, formatted by spec.
-template <typename T> ViStatus appendArgument(QByteArray *out, const QByteArray &spec, va_list *args)
+// The next argument, taken as a T, formatted by directive.
+template <typename T> ViStatus appendArgument(QByteArray *out, const QByteArray &directive, va_list *args)
 {
-    return appendFormatted(out, spec, va_arg(*args, T));
+    return appendFormatted(out, directive, va_arg(*args, T));
 }
 
 // One integer conversion, its argument taken at the type its length gives:
 // Types names them for the signed conversions or for the unsigned ones. A
 // char or short argument arrives promoted to an int.
 template <typename Types>
-ViStatus appendInteger(QByteArray *out, QByteArray spec, Length length, char conversion, va_list *args)
+ViStatus appendInteger(QByteArray *out, QByteArray directive, Length length, char conversion, va_list *args)
 {
     using Append = ViStatus (*)(QByteArray *, const QByteArray &, va_list *);
     static const struct
@@ -189,9 +189,9 @@ ViStatus appendInteger(QByteArray *out, QByteArray spec, Length length, char con
     };
     for (const auto &type : argumentTypes) {
         if (type.length == length) {
-            spec += lengthModifier(length);
-            spec += conversion;
-            return type.append(out, spec, args);
+            directive += lengthModifier(length);
+            directive += conversion;
+            return type.append(out, directive, args);
         }
     }
     return VI_ERROR_INV_FMT;
@@ -230,17 +230,17 @@ qint64 readCount(const char *&p)
 
 // Flags, width and precision of a conversion, '*' values taken from the
 // arguments as C does: a negative width is the '-' flag with its magnitude,
-// a negative precision counts as none. Written back into spec in digits.
-ViStatus appendFieldSizes(const char *&p, va_list *args, QByteArray *spec)
+// a negative precision counts as none. Written back into directive in digits.
+ViStatus appendFieldSizes(const char *&p, va_list *args, QByteArray *directive)
 {
     while (*p && std::strchr("-+ #0", *p))
-        *spec += *p++;
+        *directive += *p++;
     qint64 width = -1;
     if (*p == '*') {
         ++p;
         width = va_arg(*args, int);
         if (width < 0) {
-            *spec += '-';
+            *directive += '-';
             width = -width;
         }
     } else if (std::isdigit(static_cast<unsigned char>(*p))) {
@@ -259,16 +259,16 @@ ViStatus appendFieldSizes(const char *&p, va_list *args, QByteArray *spec)
     if (width > maxMessageBytes || precision > maxMessageBytes)
         return VI_ERROR_ALLOC;
     if (width >= 0)
-        *spec += QByteArray::number(width);
+        *directive += QByteArray::number(width);
     if (precision >= 0)
-        *spec += '.' + QByteArray::number(precision);
+        *directive += '.' + QByteArray::number(precision);
     return VI_SUCCESS;
 }
 
 ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
 {
-    QByteArray spec("%");
-    const ViStatus sizes = appendFieldSizes(p, args, &spec);
+    QByteArray directive("%");
+    const ViStatus sizes = appendFieldSizes(p, args, &directive);
     if (sizes != VI_SUCCESS)
         return sizes;
     const Length length = parseLength(p);
@@ -279,12 +279,12 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
     switch (conversion) {
     case 'd':
     case 'i':
-        return appendInteger<SignedTypes>(out, spec, length, conversion, args);
+        return appendInteger<SignedTypes>(out, directive, length, conversion, args);
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-        return appendInteger<UnsignedTypes>(out, spec, length, conversion, args);
+        return appendInteger<UnsignedTypes>(out, directive, length, conversion, args);
     case 'f':
     case 'F':
     case 'e':
@@ -294,16 +294,16 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
     case 'a':
     case 'A':
         if (length == Length::LongDouble)
-            return appendFormatted(out, spec + 'L' + conversion, va_arg(*args, long double));
+            return appendFormatted(out, directive + 'L' + conversion, va_arg(*args, long double));
         // "%lf" is the double of C's printf: the 'l' changes nothing.
-        return appendFormatted(out, spec + conversion, va_arg(*args, double));
+        return appendFormatted(out, directive + conversion, va_arg(*args, double));
     case 'c':
-        return appendFormatted(out, spec + 'c', va_arg(*args, int));
+        return appendFormatted(out, directive + 'c', va_arg(*args, int));
     case 's': {
         const char *text = va_arg(*args, const char *);
         if (!text)
             return VI_ERROR_USER_BUF;
-        return appendFormatted(out, spec + 's', text);
+        return appendFormatted(out, directive + 's', text);
     }
     default:
         return VI_ERROR_NSUP_FMT; // VISA's array, binary and '@' conversions
@@ -481,7 +481,7 @@ ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
 }
 
 // One conversion of a read format, "%*12lf" and the like.
-struct ScanSpec
+struct ScanDirective
 {
     bool suppress = false; // '*': read and thrown away, no argument taken
     int width = -1;        // none
@@ -490,44 +490,44 @@ struct ScanSpec
 };
 
 // False when the format ends before its conversion character.
-bool parseScanSpec(const char *&p, ScanSpec *spec)
+bool parseScanDirective(const char *&p, ScanDirective *directive)
 {
-    spec->suppress = *p == '*';
-    if (spec->suppress)
+    directive->suppress = *p == '*';
+    if (directive->suppress)
         ++p;
     if (std::isdigit(static_cast<unsigned char>(*p))) {
-        spec->width = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p)) && spec->width < 0x7fffff)
-            spec->width = spec->width * 10 + (*p++ - '0');
+        directive->width = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)) && directive->width < 0x7fffff)
+            directive->width = directive->width * 10 + (*p++ - '0');
     }
-    spec->length = parseLength(p);
-    spec->conversion = *p;
-    if (!spec->conversion)
+    directive->length = parseLength(p);
+    directive->conversion = *p;
+    if (!directive->conversion)
         return false;
     ++p;
     return true;
 }
 
-ViStatus scanResponse(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+ViStatus scanResponse(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
-    const bool stopAtLineFeed = spec.conversion == 'T';
-    if (spec.suppress) {
-        QByteArray scratch(spec.width > 0 ? spec.width : 65536, '\0');
+    const bool stopAtLineFeed = directive.conversion == 'T';
+    if (directive.suppress) {
+        QByteArray scratch(directive.width > 0 ? directive.width : 65536, '\0');
         return readResponse(in, scratch.data(), scratch.size() - 1, stopAtLineFeed);
     }
     char *dest = va_arg(*args, char *);
     if (!dest)
         return VI_ERROR_USER_BUF;
-    return readResponse(in, dest, spec.width > 0 ? spec.width - 1 : -1, stopAtLineFeed);
+    return readResponse(in, dest, directive.width > 0 ? directive.width - 1 : -1, stopAtLineFeed);
 }
 
-ViStatus scanWord(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+ViStatus scanWord(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
     QByteArray token;
-    const ViStatus status = readToken(in, spec.width > 0 ? spec.width - 1 : -1, acceptWord, &token);
+    const ViStatus status = readToken(in, directive.width > 0 ? directive.width - 1 : -1, acceptWord, &token);
     if (status != VI_SUCCESS)
         return status;
-    if (!spec.suppress) {
+    if (!directive.suppress) {
         char *dest = va_arg(*args, char *);
         if (!dest)
             return VI_ERROR_USER_BUF;
@@ -536,12 +536,12 @@ ViStatus scanWord(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
     return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
 }
 
-ViStatus scanCharacter(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+ViStatus scanCharacter(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
     ViStatus status = VI_SUCCESS;
     if (!ensureByte(in, &status))
         return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
-    if (!spec.suppress) {
+    if (!directive.suppress) {
         char *dest = va_arg(*args, char *);
         if (!dest)
             return VI_ERROR_USER_BUF;
@@ -551,53 +551,53 @@ ViStatus scanCharacter(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
     return VI_SUCCESS;
 }
 
-ViStatus scanInteger(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+ViStatus scanInteger(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
     QByteArray token;
-    const ViStatus status = readToken(in, spec.width, acceptInteger, &token);
+    const ViStatus status = readToken(in, directive.width, acceptInteger, &token);
     if (status != VI_SUCCESS)
         return status;
-    if (spec.suppress)
+    if (directive.suppress)
         return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
-    return storeInteger(token, spec.conversion, spec.length, args);
+    return storeInteger(token, directive.conversion, directive.length, args);
 }
 
-ViStatus scanReal(const ScanSpec &spec, va_list *args, ResponseBuffer &in)
+ViStatus scanReal(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
     QByteArray token;
-    const ViStatus status = readToken(in, spec.width, acceptReal, &token);
+    const ViStatus status = readToken(in, directive.width, acceptReal, &token);
     if (status != VI_SUCCESS)
         return status;
-    if (spec.suppress)
+    if (directive.suppress)
         return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
-    return storeReal(token, spec.length, args);
+    return storeReal(token, directive.length, args);
 }
 
 ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
 {
-    ScanSpec spec;
-    if (!parseScanSpec(p, &spec))
+    ScanDirective directive;
+    if (!parseScanDirective(p, &directive))
         return VI_ERROR_INV_FMT;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'T':
     case 't':
-        return scanResponse(spec, args, in);
+        return scanResponse(directive, args, in);
     case 's':
-        return scanWord(spec, args, in);
+        return scanWord(directive, args, in);
     case 'c':
-        return scanCharacter(spec, args, in);
+        return scanCharacter(directive, args, in);
     case 'd':
     case 'i':
     case 'u':
     case 'x':
     case 'o':
-        return scanInteger(spec, args, in);
+        return scanInteger(directive, args, in);
     case 'f':
     case 'e':
     case 'g':
     case 'E':
     case 'G':
-        return scanReal(spec, args, in);
+        return scanReal(directive, args, in);
     default:
         return VI_ERROR_NSUP_FMT;
     }

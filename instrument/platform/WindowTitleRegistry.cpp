@@ -123,8 +123,7 @@ QStringList WindowTitleRegistry::ownTitles()
 void WindowTitleRegistry::publish()
 {
     const QStringList titles = ownTitles();
-    const QString folder = directory();
-    const QString path = folder + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+    const QString path = entryPath(QCoreApplication::applicationPid());
     if (titles.isEmpty()) {
         QFile::remove(path);
         lastPublished().clear();
@@ -134,7 +133,7 @@ void WindowTitleRegistry::publish()
     // set again to what it was costs no write.
     if (titles == lastPublished() && QFile::exists(path))
         return;
-    QDir().mkpath(folder);
+    QDir().mkpath(directory());
     QJsonObject entry;
     entry.insert(QStringLiteral("start"), QString::fromLatin1(ownStartTime()));
     entry.insert(QStringLiteral("titles"), QJsonArray::fromStringList(titles));
