@@ -23,11 +23,19 @@ if [ "$sanitize" = 1 ]; then
 else
   build_all
 fi
-retry=()
-# LeakSanitizer's exit-time tracer itself now and then dies ("Tracer caught
-# signal 11") after every case of a test has passed; a test that fails so is
-# run once more. A real report (a leak or memory error) comes back the
-# second time and still fails.
-[ "$sanitize" = 1 ] && retry=(--repeat until-pass:2)
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" "${retry[@]}" "$@"
+if [ "$sanitize" = 0 ]; then
+  exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+fi
+# LeakSanitizer's exit-time tracer itself now and then dies ("Tracer caught
+# signal 11") after every case of a test has passed. Only a test that failed
+# so, and nothing else, is run once more: scripts/tracer_deaths.py reads the
+# run's report and refuses a rerun when any failure is real (a failed case, a
+# sanitizer report, a crash or a timeout).
+report="$BUILD_DIR/Testing/sanitized-run.xml"
+ctest --output-on-failure --parallel "$(nproc)" --output-junit "$report" \
+  --test-output-size-failed 4194304 "$@" && exit 0
+deaths=$(python3 -B "$ROOT_DIR/scripts/tracer_deaths.py" "$report") || exit 1
+[ -n "$deaths" ] || exit 1
+echo "Only LeakSanitizer's tracer died; running those tests once more: $deaths"
+ctest --output-on-failure -R "$deaths"

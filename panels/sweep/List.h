@@ -45,7 +45,8 @@ public:
     // Changes the point table's height (and the panel's) by delta pixels.
     void growTable(int delta);
 
-    // The point table's rows (Part of the table's editing rules).
+    // The point table's rows: blank and filled rows as the table's editing
+    // adds them, and the lock that keeps a running list from being edited.
     void addBlankRow(bool reconnect);
     void addRow(const QString &freq, const QString &pow, const QString &dwell, bool reconnect);
     void lockTable(bool running);
