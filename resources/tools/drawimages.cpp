@@ -677,6 +677,9 @@ Painter arrowPicture(bool left, const QColor &c)
     return [=](QPainter &p, const QSizeF &s) { drawArrow(p, s, left, c); };
 }
 
+// The table of every picture the program shows: data, one row a picture,
+// which reads best as one list however long it grows.
+// NOLINTNEXTLINE(readability-function-size)
 std::vector<Picture> catalogue()
 {
     const QSize switchSize(87, 34);     // ROSC and the Int/Ext source switches
