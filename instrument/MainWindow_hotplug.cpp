@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Interface 0 of the composite device 0040, the USBTMC interface the driver
@@ -50,6 +52,15 @@ QString shellWord(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Whether an instrument of the family is on the bus, whatever its driver.
+bool familyInstrumentAttached()
+{
+    const auto enumerator = UsbDeviceEnumerator::create();
+    const QStringList ids = enumerator->usbtmcInterfaceParents() + enumerator->usbtmcDevices();
+    return std::any_of(ids.begin(), ids.end(),
+                       [](const QString &id) { return id.contains(QStringLiteral("VID_") + familyVendorId); });
 }
 
 } // namespace
@@ -94,11 +105,12 @@ void MainWindow::installDriver()
 {
     // A successful installation shows itself as a device change, which
     // starts the connection. When the tool could not install (no rights, the
-    // password prompt dismissed or impossible), nothing would ever happen:
-    // the user is told, with the command that grants access.
+    // password prompt dismissed or impossible) while an instrument waits,
+    // nothing would ever happen: the user is told, with the command that
+    // grants access. A machine without instruments stays quiet.
     const QString tool = driversDir() + devconName();
     const QString package = driversDir() + driverPackage;
-    if (runDriverTool({QStringLiteral("update"), package, driverHardwareId}).succeeded)
+    if (runDriverTool({QStringLiteral("update"), package, driverHardwareId}).succeeded || !familyInstrumentAttached())
         return;
     showErrorWindow(QStringLiteral("The instrument is not accessible. To grant access, run: sudo ") + shellWord(tool) +
                     QStringLiteral(" update ") + shellWord(package) + QLatin1Char(' ') + shellWord(driverHardwareId));

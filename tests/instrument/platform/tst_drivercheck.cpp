@@ -128,7 +128,8 @@ void DriverCheckTest::driverCheckAtStartUp_data()
 
     const QString problem = hardwareId + "\n    The device has a problem: no access.";
     QTest::newRow("driver missing: installed, no connection") << false << "" << 0 << QStringList{update} << false;
-    QTest::newRow("driver missing, not installed: no connection") << false << "" << 1 << QStringList{update} << false;
+    QTest::newRow("driver missing, not installed, no instrument: no connection, no message")
+        << false << "" << 1 << QStringList{update} << false;
     QTest::newRow("running: connects") << true << hardwareId + "\n    Driver is running." << 0 << QStringList{status}
                                        << true;
     QTest::newRow("problem: installed, no connection") << true << problem << 0 << QStringList{status, update} << false;
@@ -171,10 +172,11 @@ void DriverCheckTest::driverCheckAtStartUp()
     // itself at once by the wait cursor of the search it starts.
     QCOMPARE(toolCalls(), calls);
     QCOMPARE(window.cursor().shape() == Qt::WaitCursor, connects);
-    // An installation that did not happen is said in one line, with the
-    // command that grants access; one that did is not talked about.
+    // An installation that did not happen while an instrument waits (the
+    // bench's) is said in one line, with the command that grants access; one
+    // that did is not talked about, nor one on a bus without instruments.
     const bool installFailed = calls.last().startsWith(QLatin1String("update")) && updateExitCode != 0;
-    QCOMPARE(errorWindowText(), installFailed ? accessCommandLine() : QString());
+    QCOMPARE(errorWindowText(), installFailed && driverInKernel ? accessCommandLine() : QString());
     if (connects)
         QTRY_VERIFY_WITH_TIMEOUT(window.instrumentConnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
