@@ -25,9 +25,8 @@ struct Substitute
 // of text differs by a quarter of a percent (DejaVu Sans: 13 percent wider),
 // and its line height (13 pixels at 8.25 points) is Tahoma's on Windows.
 const Substitute substitutes[] = {
-    {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Shell Dlg", "Liberation Sans"},
-    {"Tahoma", "Liberation Sans"},         {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+    {"MS Shell Dlg 2", "Liberation Sans"}, {"MS Shell Dlg", "Liberation Sans"},     {"Tahoma", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
 };
 
 } // namespace

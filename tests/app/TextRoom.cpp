@@ -230,8 +230,7 @@ void checkButton(const QAbstractButton *button, QStringList &findings)
         room.setWidth(room.width() - button->iconSize().width() - 4);
     QString shown = text;
     shown.remove(QLatin1Char('&'));
-    const TextExtent extent =
-        plainLinesExtent(button->font(), shown.split(QLatin1Char('\n')), Qt::AlignCenter, room);
+    const TextExtent extent = plainLinesExtent(button->font(), shown.split(QLatin1Char('\n')), Qt::AlignCenter, room);
     if (!fits(extent, room, visiblePart(button, room)))
         findings << overflow(button, text, extent, room);
 }

@@ -7,41 +7,48 @@ namespace {
 constexpr unsigned int leftButton = 1;
 } // namespace
 
-XServerInput::XServerInput()
-    : display(XOpenDisplay(nullptr))
+struct XServerInput::Connection
 {
+    Display *display = nullptr;
+};
+
+XServerInput::XServerInput()
+    : connection(std::make_unique<Connection>())
+{
+    Display *opened = XOpenDisplay(nullptr);
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    if (display && !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
-        XCloseDisplay(display);
-        display = nullptr;
+    if (opened && !XTestQueryExtension(opened, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(opened);
+        opened = nullptr;
     }
+    connection->display = opened;
 }
 
 XServerInput::~XServerInput()
 {
-    if (display)
-        XCloseDisplay(display);
+    if (connection->display)
+        XCloseDisplay(connection->display);
 }
 
 bool XServerInput::isOpen() const
 {
-    return display != nullptr;
+    return connection->display != nullptr;
 }
 
 void XServerInput::press(QPoint screenPoint)
 {
-    XTestFakeMotionEvent(display, -1, screenPoint.x(), screenPoint.y(), CurrentTime);
-    XTestFakeButtonEvent(display, leftButton, True, CurrentTime);
-    XFlush(display);
+    XTestFakeMotionEvent(connection->display, -1, screenPoint.x(), screenPoint.y(), CurrentTime);
+    XTestFakeButtonEvent(connection->display, leftButton, True, CurrentTime);
+    XFlush(connection->display);
 }
 
 void XServerInput::release()
 {
-    XTestFakeButtonEvent(display, leftButton, False, CurrentTime);
-    XFlush(display);
+    XTestFakeButtonEvent(connection->display, leftButton, False, CurrentTime);
+    XFlush(connection->display);
 }
 
 void XServerInput::type(const QString &text)
@@ -50,18 +57,18 @@ void XServerInput::type(const QString &text)
         const QByteArray name = character == QLatin1Char(' ') ? QByteArray("space") : QString(character).toLatin1();
         keyByName(name.constData());
     }
-    XFlush(display);
+    XFlush(connection->display);
 }
 
 void XServerInput::key(const char *keyName)
 {
     keyByName(keyName);
-    XFlush(display);
+    XFlush(connection->display);
 }
 
 void XServerInput::keyByName(const char *keyName)
 {
-    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(connection->display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(connection->display, code, True, CurrentTime);
+    XTestFakeKeyEvent(connection->display, code, False, CurrentTime);
 }

@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <QString>
 
-struct _XDisplay;
+#include <memory>
 
 class XServerInput
 {
@@ -33,5 +33,6 @@ public:
 private:
     void keyByName(const char *keyName);
 
-    _XDisplay *display = nullptr;
+    struct Connection; // the display, opened and closed with the object
+    std::unique_ptr<Connection> connection;
 };

@@ -69,9 +69,9 @@ QString errorWindowText()
 
 QString accessCommandLine()
 {
-    const QString tool = driversDir() + (QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"))
-                                             ? QStringLiteral("devcon64")
-                                             : QStringLiteral("devcon32"));
+    const QString tool =
+        driversDir() + (QSysInfo::currentCpuArchitecture().contains(QLatin1String("64")) ? QStringLiteral("devcon64")
+                                                                                         : QStringLiteral("devcon32"));
     return QStringLiteral("The instrument is not accessible. To grant access, run: sudo '") + tool +
            QStringLiteral("' update '") + driversDir() + QStringLiteral("zuv-usbtmc.rules' '") + hardwareId +
            QLatin1Char('\'');

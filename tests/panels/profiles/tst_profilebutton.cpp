@@ -146,8 +146,8 @@ void tst_ProfileButton::saveCloseTypeOpenChoose()
     QFETCH(Release, release);
     QVERIFY(isClosed());
     const QString savedFrequency = frequency();
-    const QString typedFrequency = savedFrequency == QLatin1String("1500000000") ? QStringLiteral("1600000000")
-                                                                                 : QStringLiteral("1500000000");
+    const QString typedFrequency =
+        savedFrequency == QLatin1String("1500000000") ? QStringLiteral("1600000000") : QStringLiteral("1500000000");
 
     clickOpener(release);
     QTRY_VERIFY(isOpen());
