@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -78,6 +79,8 @@ class tst_TextsFit : public QObject
 
 private slots:
     void initTestCase();
+    void windowsFontsAreDrawnInTheirDebianDoubles_data();
+    void windowsFontsAreDrawnInTheirDebianDoubles();
     void init();
     void cleanup();
     void everyWindow_data();
@@ -99,6 +102,32 @@ void tst_TextsFit::initTestCase()
 {
     createTestBench(bench);
     initZuvResources();
+}
+
+// Each Windows font the forms name is drawn in its metric-compatible double
+// (fonts-liberation), and the default font is the forms' one.
+void tst_TextsFit::windowsFontsAreDrawnInTheirDebianDoubles_data()
+{
+    QTest::addColumn<QString>("formFamily");
+    QTest::addColumn<QString>("drawnFamily");
+    QTest::newRow("dialog font") << "MS Shell Dlg 2"
+                                 << "Liberation Sans";
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("Tahoma") << "Tahoma"
+                            << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+    QTest::newRow("default font") << QApplication::font().family() << "Liberation Sans";
+}
+
+void tst_TextsFit::windowsFontsAreDrawnInTheirDebianDoubles()
+{
+    QFETCH(QString, formFamily);
+    QFETCH(QString, drawnFamily);
+    QCOMPARE(QFontInfo(QFont(formFamily)).family(), drawnFamily);
+    // 8.25 points at 96 dots per inch: 11 pixels, as on Windows.
+    QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
 }
 
 void tst_TextsFit::init()
