@@ -240,9 +240,16 @@ private:
     QString driversDir() const;
     bool driverNeedsInstall();
     void installDriver();
-    // Runs the driver tool with these arguments, waits for it at most 30 s
-    // and gives its standard output.
-    QString runDriverTool(const QStringList &arguments);
+    // What a run of the driver tool gave: its standard output, and whether
+    // it did what it was asked (it finished with exit code 0).
+    struct DriverToolRun
+    {
+        QString output;
+        bool succeeded = false;
+    };
+    // Runs the driver tool with these arguments and waits for it at most
+    // 30 s.
+    DriverToolRun runDriverTool(const QStringList &arguments);
     QStringList findUsbtmcInterfaces(const QString &vid, const QString &pid) const;
     QStringList findUsbtmcDevices(const QString &vid, const QString &pid) const;
     QStringList attachedSerials(const QString &vid, const QString &pidComposite, const QString &pidPlain) const;

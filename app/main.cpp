@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
 #include "resources/ZuvResources.h"
+#include "widgets/FormFonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,7 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    // The forms' texts fit their boxes in the fonts and at the resolution
+    // they were laid out with.
+    useFormFontResolution();
     QApplication application(argc, argv);
+    useFormFonts();
     // From here on the system's end signals wait for the event loop instead
     // of killing the program on the spot.
     TerminationSignals termination;

@@ -241,6 +241,8 @@ void MainWindow::showErrorWindow(const QString &message)
 
     auto *label = new QLabel(message);
     label->setAlignment(Qt::AlignCenter);
+    // A command it shows can be copied from it.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setCheckable(true);

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Interface 0 of the composite device 0040, the USBTMC interface the driver
@@ -41,6 +43,24 @@ QStringList matching(const QStringList &ids, const QString &vid, const QString &
         }
     }
     return found;
+}
+
+// text as one word for a shell: in single quotes, its own single quotes
+// kept, so that a command shown to the user can be pasted as it stands.
+QString shellWord(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Whether an instrument of the family is on the bus, whatever its driver.
+bool familyInstrumentAttached()
+{
+    const auto enumerator = UsbDeviceEnumerator::create();
+    const QStringList ids = enumerator->usbtmcInterfaceParents() + enumerator->usbtmcDevices();
+    return std::any_of(ids.begin(), ids.end(),
+                       [](const QString &id) { return id.contains(QStringLiteral("VID_") + familyVendorId); });
 }
 
 } // namespace
@@ -77,30 +97,39 @@ QString MainWindow::driversDir() const
 
 bool MainWindow::driverNeedsInstall()
 {
-    const QString output = runDriverTool({QStringLiteral("status"), driverHardwareId});
+    const QString output = runDriverTool({QStringLiteral("status"), driverHardwareId}).output;
     return output.contains(QLatin1String("problem")) && !output.contains(QLatin1String("running"));
 }
 
 void MainWindow::installDriver()
 {
-    // The result is not examined: a successful installation shows itself as
-    // a device change.
-    runDriverTool({QStringLiteral("update"), driversDir() + driverPackage, driverHardwareId});
+    // A successful installation shows itself as a device change, which
+    // starts the connection. When the tool could not install (no rights, the
+    // password prompt dismissed or impossible) while an instrument waits,
+    // nothing would ever happen: the user is told, with the command that
+    // grants access. A machine without instruments stays quiet.
+    const QString tool = driversDir() + devconName();
+    const QString package = driversDir() + driverPackage;
+    if (runDriverTool({QStringLiteral("update"), package, driverHardwareId}).succeeded || !familyInstrumentAttached())
+        return;
+    showErrorWindow(QStringLiteral("The instrument is not accessible. To grant access, run: sudo ") + shellWord(tool) +
+                    QStringLiteral(" update ") + shellWord(package) + QLatin1Char(' ') + shellWord(driverHardwareId));
 }
 
-QString MainWindow::runDriverTool(const QStringList &arguments)
+MainWindow::DriverToolRun MainWindow::runDriverTool(const QStringList &arguments)
 {
     // The tool and the package are passed as program and arguments, never
     // as one command line: a program folder with blanks in its path must
     // work like any other.
     QProcess tool(this);
     tool.start(driversDir() + devconName(), arguments, QIODevice::ReadOnly);
-    tool.waitForFinished(driverToolTimeoutMs);
+    const bool finished = tool.waitForFinished(driverToolTimeoutMs);
     QByteArray output = tool.readAllStandardOutput();
     const int zero = output.indexOf('\0');
     if (zero >= 0)
         output.truncate(zero);
-    return QString::fromLocal8Bit(output);
+    return {QString::fromLocal8Bit(output),
+            finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0};
 }
 
 QStringList MainWindow::findUsbtmcInterfaces(const QString &vid, const QString &pid) const

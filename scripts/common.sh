@@ -7,7 +7,7 @@ BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 # scripts/lint.sh: the layout and static-analysis checks.
 LINT_PACKAGES="clang-format clang-tidy"
-TEST_PACKAGES="xvfb xauth umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa $FUZZ_PACKAGES"
+TEST_PACKAGES="xvfb xauth libxtst-dev umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa $FUZZ_PACKAGES"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
 # The install test validates the desktop entry it installs.

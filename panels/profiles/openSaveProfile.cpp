@@ -120,6 +120,15 @@ void openSaveProfile::showProfiles(const QVector<QString> &profiles, QString tex
             opener->setChecked(false);
         return;
     }
+    if (isVisible() && !closing) {
+        // The click on the opener came before the drop-down lost its
+        // activation (without a window manager the activation follows the
+        // click, and may follow its release too): the click closes it. The
+        // deactivation that comes later finds it closing or hidden and sets
+        // no guard, which would swallow the next opening.
+        exitWork();
+        return;
+    }
     closing = false;
     ui->state->setText(text);
     fitFontToText(ui->state, text, false, 5);

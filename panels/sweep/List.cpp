@@ -117,8 +117,10 @@ void List::setUpTable()
     for (int column = 0; column < 3; ++column)
         ui->table->setItemDelegateForColumn(column, new editorFreqPow(column, ui->table));
     ui->table->installEventFilter(new tableEnter(ui->table));
-    ui->table->setColumnWidth(0, 127);
-    ui->table->setColumnWidth(1, 85);
+    // The widest value of each column fits it ("12 000 000 000", the header
+    // "Pow [dBm]", and "5 000 000" in the last column beside the scroll bar).
+    ui->table->setColumnWidth(0, 125);
+    ui->table->setColumnWidth(1, 87);
     ui->table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 

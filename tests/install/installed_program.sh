@@ -2,6 +2,9 @@
 # An installation into a fresh prefix holds what a user runs, and the
 # installed program, started by its command in bin/, connects to a bench made
 # with the installed zuv-sim, using the VISA library of the installation.
+# The udev rule goes where udev reads rules for the prefix; the installations
+# are staged in DESTDIR, as a packager stages them, so that nothing reaches
+# this machine's /etc or /usr.
 # Run through run-isolated.sh (private HOME, XDG folders and bench folder):
 #   installed_program.sh CMAKE BUILD-DIR BINDIR PROGRAM-DIR DATADIR
 # with the installation's folders relative to its prefix.
@@ -17,8 +20,24 @@ fail() {
     exit 1
 }
 
-prefix="$ZUV_TEST_ROOT/prefix"
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+rule=$(dirname "$0")/../../instrument/platform/zuv-usbtmc.rules
+
+# install_staged DESTDIR PREFIX: installs for PREFIX into DESTDIR.
+install_staged() {
+    DESTDIR=$1 "$cmake" --install "$build" --prefix "$2" >/dev/null
+}
+
+# The prefix of Debian's packages: the rule goes to the packages' udev folder.
+install_staged "$ZUV_TEST_ROOT/packaged" /usr
+cmp -s "$rule" "$ZUV_TEST_ROOT/packaged/usr/lib/udev/rules.d/70-zuv-usbtmc.rules" \
+    || fail "the /usr installation has no udev rule in /usr/lib/udev/rules.d"
+[ ! -e "$ZUV_TEST_ROOT/packaged/etc" ] || fail "the /usr installation wrote to /etc"
+
+# Any other prefix: the administrator's udev folder.
+install_staged "$ZUV_TEST_ROOT/staged" /usr/local
+prefix="$ZUV_TEST_ROOT/staged/usr/local"
+cmp -s "$rule" "$ZUV_TEST_ROOT/staged/etc/udev/rules.d/70-zuv-usbtmc.rules" \
+    || fail "the /usr/local installation has no udev rule in /etc/udev/rules.d"
 
 # What a user runs, and what the program finds beside itself.
 for file in "$bindir/zuv" "$bindir/zuv-sim" "$programdir/zuv" "$programdir/Drivers/devcon32" \

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QSysInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +55,28 @@ QStringList toolCalls()
     return calls;
 }
 
+// The text of the error window on screen, empty without one.
+QString errorWindowText()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == QLatin1String("Error")) {
+            const QLabel *label = window->findChild<QLabel *>();
+            return label ? label->text() : QStringLiteral("<no label>");
+        }
+    }
+    return QString();
+}
+
+QString accessCommandLine()
+{
+    const QString tool =
+        driversDir() + (QSysInfo::currentCpuArchitecture().contains(QLatin1String("64")) ? QStringLiteral("devcon64")
+                                                                                         : QStringLiteral("devcon32"));
+    return QStringLiteral("The instrument is not accessible. To grant access, run: sudo '") + tool +
+           QStringLiteral("' update '") + driversDir() + QStringLiteral("zuv-usbtmc.rules' '") + hardwareId +
+           QLatin1Char('\'');
+}
+
 } // namespace
 
 class DriverCheckTest : public QObject
@@ -62,6 +86,7 @@ class DriverCheckTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void driverCheckAtStartUp_data();
     void driverCheckAtStartUp();
 };
@@ -82,6 +107,14 @@ void DriverCheckTest::init()
     QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).clear();
 }
 
+void DriverCheckTest::cleanup()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->windowTitle() == QLatin1String("Error"))
+            window->close();
+    }
+}
+
 void DriverCheckTest::driverCheckAtStartUp_data()
 {
     const QString status = QStringLiteral("status|") + hardwareId;
@@ -89,24 +122,32 @@ void DriverCheckTest::driverCheckAtStartUp_data()
 
     QTest::addColumn<bool>("driverInKernel");
     QTest::addColumn<QString>("statusReport");
+    QTest::addColumn<int>("updateExitCode");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("connects");
 
-    QTest::newRow("driver missing: installed, no connection") << false << "" << QStringList{update} << false;
-    QTest::newRow("running: connects") << true << hardwareId + "\n    Driver is running." << QStringList{status}
+    const QString problem = hardwareId + "\n    The device has a problem: no access.";
+    QTest::newRow("driver missing: installed, no connection") << false << "" << 0 << QStringList{update} << false;
+    QTest::newRow("driver missing, not installed, no instrument: no connection, no message")
+        << false << "" << 1 << QStringList{update} << false;
+    QTest::newRow("running: connects") << true << hardwareId + "\n    Driver is running." << 0 << QStringList{status}
                                        << true;
-    QTest::newRow("problem: installed, no connection")
-        << true << hardwareId + "\n    The device has a problem: no access." << QStringList{status, update} << false;
+    QTest::newRow("problem: installed, no connection") << true << problem << 0 << QStringList{status, update} << false;
+    QTest::newRow("problem, rights refused: not installed, no connection")
+        << true << problem << 1 << QStringList{status, update} << false;
+    QTest::newRow("problem, tool killed: not installed, no connection")
+        << true << problem << -1 << QStringList{status, update} << false;
     QTest::newRow("one running, one with a problem: connects")
-        << true << "Driver is running.\nThe device has a problem." << QStringList{status} << true;
+        << true << "Driver is running.\nThe device has a problem." << 0 << QStringList{status} << true;
     QTest::newRow("no instrument attached: connects")
-        << true << "No matching devices found." << QStringList{status} << true;
+        << true << "No matching devices found." << 0 << QStringList{status} << true;
 }
 
 void DriverCheckTest::driverCheckAtStartUp()
 {
     QFETCH(bool, driverInKernel);
     QFETCH(QString, statusReport);
+    QFETCH(int, updateExitCode);
     QFETCH(QStringList, calls);
     QFETCH(bool, connects);
 
@@ -123,12 +164,19 @@ void DriverCheckTest::driverCheckAtStartUp()
         UsbtmcDriver::setModulesDirectory(noModules.path());
     }
     qputenv("ZUV_TEST_DRIVER_STATUS", statusReport.toUtf8());
+    // A negative code stands for the tool being killed.
+    qputenv("ZUV_TEST_DRIVER_UPDATE_EXIT", updateExitCode >= 0 ? QByteArray::number(updateExitCode) : "killed");
 
     MainWindow window;
     // The check runs during construction; an automatic connection shows
     // itself at once by the wait cursor of the search it starts.
     QCOMPARE(toolCalls(), calls);
     QCOMPARE(window.cursor().shape() == Qt::WaitCursor, connects);
+    // An installation that did not happen while an instrument waits (the
+    // bench's) is said in one line, with the command that grants access; one
+    // that did is not talked about, nor one on a bus without instruments.
+    const bool installFailed = calls.last().startsWith(QLatin1String("update")) && updateExitCode != 0;
+    QCOMPARE(errorWindowText(), installFailed && driverInKernel ? accessCommandLine() : QString());
     if (connects)
         QTRY_VERIFY_WITH_TIMEOUT(window.instrumentConnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);

@@ -1,0 +1,267 @@
+// Every text of every window, panel and dialog shows whole at the forms'
+// geometry, in the fonts and at the resolution the program starts with: no
+// label, button, table header or table cell has a text wider (or taller)
+// than its room. Checked with and without a connected instrument, with each
+// pop-up open and with the point table holding its widest values beside its
+// scroll bar.
+
+#include "app/MainWindow.h"
+#include "instrument/GuiListZUV.h"
+#include "panels/sweep/List.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "tests/app/TextRoom.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/WindowFixture.h"
+#include "widgets/FormFonts.h"
+#include "widgets/SharedValues.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString serial = QStringLiteral("000123");
+
+// The side panels slide out of the main window when their buttons open them;
+// the dialogs (About, firmware update) are shown directly.
+const QStringList panelNames = {"List", "Modulation_", "Generator", "service"};
+
+void showEveryDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const QString className = QLatin1String(widget->metaObject()->className());
+        // The drop-down and the device list are shown by their openers.
+        if (className == QLatin1String("openSaveProfile") || className == QLatin1String("GuiListZUV") ||
+            widget->inherits("QMenu") || widget->inherits("popTitle") || panelNames.contains(widget->objectName()))
+            continue;
+        widget->show();
+    }
+    QCoreApplication::processEvents();
+}
+
+QStringList findingsInEveryWindow()
+{
+    QStringList findings;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            findings += textsThatDoNotFit(window);
+    }
+    return findings;
+}
+
+// Each finding on a line of its own (a failure message would cut them short).
+bool noFindings(const QStringList &findings)
+{
+    for (const QString &finding : findings)
+        qWarning().noquote() << finding;
+    return findings.isEmpty();
+}
+
+QPushButton *button(QWidget *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+} // namespace
+
+class tst_TextsFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowsFontsAreDrawnInTheirDebianDoubles_data();
+    void windowsFontsAreDrawnInTheirDebianDoubles();
+    void init();
+    void cleanup();
+    void everyWindow_data();
+    void everyWindow();
+    void popUps_data();
+    void popUps();
+    void pointTableBesideItsScrollBar();
+    void deviceList();
+
+private:
+    void startWindow(bool connected);
+    void openPanels(const QStringList &openers);
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_TextsFit::initTestCase()
+{
+    createTestBench(bench);
+    initZuvResources();
+}
+
+// Each Windows font the forms name is drawn in its metric-compatible double
+// (fonts-liberation), and the default font is the forms' one.
+void tst_TextsFit::windowsFontsAreDrawnInTheirDebianDoubles_data()
+{
+    QTest::addColumn<QString>("formFamily");
+    QTest::addColumn<QString>("drawnFamily");
+    QTest::newRow("dialog font") << "MS Shell Dlg 2"
+                                 << "Liberation Sans";
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("Tahoma") << "Tahoma"
+                            << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+    QTest::newRow("default font") << QApplication::font().family() << "Liberation Sans";
+}
+
+void tst_TextsFit::windowsFontsAreDrawnInTheirDebianDoubles()
+{
+    QFETCH(QString, formFamily);
+    QFETCH(QString, drawnFamily);
+    QCOMPARE(QFontInfo(QFont(formFamily)).family(), drawnFamily);
+    // 8.25 points at 96 dots per inch: 11 pixels, as on Windows.
+    QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
+}
+
+void tst_TextsFit::init()
+{
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
+}
+
+void tst_TextsFit::cleanup()
+{
+    window.reset();
+}
+
+void tst_TextsFit::openPanels(const QStringList &openers)
+{
+    window->show();
+    for (const QString &opener : openers) {
+        QPushButton *panelButton = button(window.get(), qPrintable(opener));
+        QVERIFY(panelButton);
+        panelButton->setEnabled(true); // the service button stays disabled in the form
+        panelButton->click();
+        QTRY_VERIFY(!dragBlocked); // it has slid out
+    }
+}
+
+void tst_TextsFit::startWindow(bool connected)
+{
+    if (!connected)
+        resetBench(*bench, {});
+    window = startIdleWindow();
+    QCOMPARE(window->instrumentConnected(), connected);
+}
+
+void tst_TextsFit::everyWindow_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("panelOpeners");
+    // The service panel takes the place of the other three.
+    const QStringList threePanels = {"open_list", "open_mod", "open_gener"};
+    QTest::newRow("not connected, three panels") << false << threePanels;
+    QTest::newRow("connected, three panels") << true << threePanels;
+    QTest::newRow("not connected, service panel") << false << QStringList{"service"};
+    QTest::newRow("connected, service panel") << true << QStringList{"service"};
+}
+
+void tst_TextsFit::everyWindow()
+{
+    QFETCH(bool, connected);
+    QFETCH(QStringList, panelOpeners);
+    startWindow(connected);
+    openPanels(panelOpeners);
+    showEveryDialog();
+    QVERIFY(noFindings(findingsInEveryWindow()));
+}
+
+// The pop-ups of the main window, each opened by its button.
+void tst_TextsFit::popUps_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("popUpClass");
+    QTest::newRow("profile drop-down") << "open_button"
+                                       << "openSaveProfile";
+    QTest::newRow("keypad") << "key_FREQ"
+                            << "manual_input";
+    QTest::newRow("maximum-power question") << "butSetModePow"
+                                            << "WgtModePow";
+}
+
+void tst_TextsFit::popUps()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, popUpClass);
+    startWindow(true);
+    window->show();
+    QPushButton *openerButton = button(window.get(), qPrintable(opener));
+    QVERIFY(openerButton);
+    openerButton->click();
+    const auto shown = [&popUpClass] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::any_of(widgets.begin(), widgets.end(), [&popUpClass](const QWidget *widget) {
+            return widget->inherits(qPrintable(popUpClass)) && widget->isVisible();
+        });
+    };
+    QTRY_VERIFY(shown());
+    QVERIFY(noFindings(findingsInEveryWindow()));
+}
+
+// The widest values of each column, enough rows for the scroll bar.
+void tst_TextsFit::pointTableBesideItsScrollBar()
+{
+    startWindow(true);
+    openPanels({QStringLiteral("open_list")});
+    List *panel = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<List *>(top))
+            panel = found;
+    }
+    QVERIFY(panel);
+    for (int row = 0; row < 30; ++row)
+        panel->addRow(QStringLiteral("20 000 000 000"), QStringLiteral("-110.00"), QStringLiteral("5 000 000"), false);
+    // The list's half of the panel slides open.
+    button(panel, "List_is_Checked")->click();
+    auto *table = panel->findChild<QTableWidget *>();
+    QVERIFY(table);
+    QTRY_VERIFY(table->visibleRegion().boundingRect() == table->rect());
+    QVERIFY(table->verticalScrollBar()->isVisible());
+    QVERIFY(noFindings(textsThatDoNotFit(panel)));
+}
+
+// Two instruments: the list of them shows.
+void tst_TextsFit::deviceList()
+{
+    resetBench(*bench, {benchInstrument(serial), benchInstrument(QStringLiteral("000456"))});
+    window = std::make_unique<MainWindow>();
+    GuiListZUV *devices = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<GuiListZUV *>(top); found && found->isVisible())
+                    devices = found;
+            }
+            return devices != nullptr;
+        }(),
+        20000);
+    QVERIFY(noFindings(textsThatDoNotFit(devices)));
+}
+
+int main(int argc, char **argv)
+{
+    useFormFontResolution();
+    QApplication application(argc, argv);
+    useFormFonts();
+    tst_TextsFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_textsfit.moc"
