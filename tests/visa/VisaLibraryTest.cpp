@@ -1036,9 +1036,10 @@ void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp()
     QCOMPARE(QByteArray(rsrcClass), QByteArray("INSTR"));
     QCOMPARE(QByteArray(full), expanded);
     QCOMPARE(QByteArray(alias), QByteArray());
-    // Only the resource manager parses names.
+    // Only the resource manager parses names: a valid session of another
+    // kind is told the operation is not its own.
     const ViSession vi = openInstrument();
-    QCOMPARE(visa.parseRsrc(vi, name.constData(), &type, &number), VI_ERROR_INV_OBJECT);
+    QCOMPARE(visa.parseRsrc(vi, name.constData(), &type, &number), VI_ERROR_NSUP_OPER);
     visa.close(vi);
 }
 
