@@ -100,16 +100,25 @@ ViStatus textAttribute(const ResourceInfo &resource, ViAttr attribute, void *val
     return VI_SUCCESS;
 }
 
+// The board and the USB interface, from the resource's name (0 and the first
+// interface when it gives none).
+UsbResourceName parsedName(const ResourceInfo &resource)
+{
+    UsbResourceName name;
+    UsbResourceName::parse(resource.name, &name);
+    return name;
+}
+
 // What a USB INSTR resource answers, on its session and on a find list.
 ViStatus resourceAttribute(const ResourceInfo &resource, ViAttr attribute, void *value)
 {
     switch (attribute) {
     case VI_ATTR_INTF_TYPE:
         return store<ViUInt16>(value, VI_INTF_USB);
-    case VI_ATTR_INTF_NUM: {
-        UsbResourceName name;
-        return store<ViUInt16>(value, UsbResourceName::parse(resource.name, &name) ? ViUInt16(name.board) : 0);
-    }
+    case VI_ATTR_INTF_NUM:
+        return store<ViUInt16>(value, ViUInt16(parsedName(resource).board));
+    case VI_ATTR_USB_INTFC_NUM:
+        return store<ViInt16>(value, ViInt16(qMax(0, parsedName(resource).interfaceNumber)));
     case VI_ATTR_MANF_ID:
         return store<ViUInt16>(value, resource.vendorId);
     case VI_ATTR_MODEL_CODE:
@@ -131,6 +140,7 @@ bool isReadOnly(ViAttr attribute)
     case VI_ATTR_RSRC_LOCK_STATE:
     case VI_ATTR_INTF_TYPE:
     case VI_ATTR_INTF_NUM:
+    case VI_ATTR_USB_INTFC_NUM:
     case VI_ATTR_MANF_NAME:
     case VI_ATTR_MODEL_NAME:
     case VI_ATTR_USB_SERIAL_NUM:

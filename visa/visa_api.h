@@ -156,6 +156,7 @@ typedef ViStatus (*ViHndlr)(ViSession vi, ViEventType eventType, ViEvent event, 
 #define VI_ATTR_RSRC_MANF_ID ((ViAttr)0x3FFF0175UL)
 #define VI_ATTR_INTF_NUM ((ViAttr)0x3FFF0176UL)
 #define VI_ATTR_USB_SERIAL_NUM ((ViAttr)0xBFFF01A0UL)
+#define VI_ATTR_USB_INTFC_NUM ((ViAttr)0x3FFF01A1UL)
 
 // Event types and handling mechanisms.
 #define VI_EVENT_IO_COMPLETION ((ViEventType)0x3FFF2009UL)

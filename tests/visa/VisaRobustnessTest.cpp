@@ -377,6 +377,9 @@ void VisaRobustnessTest::resourceAttributesAnswerTheStandardsValues()
     word = 0xFFFF;
     QCOMPARE(visa.getAttribute(exclusive, VI_ATTR_INTF_NUM, &word), VI_SUCCESS);
     QCOMPARE(word, ViUInt16(0));
+    ViInt16 usbInterface = -1;
+    QCOMPARE(visa.getAttribute(exclusive, VI_ATTR_USB_INTFC_NUM, &usbInterface), VI_SUCCESS);
+    QCOMPARE(usbInterface, ViInt16(0));
     QCOMPARE(visa.getAttribute(exclusive, VI_ATTR_RSRC_CLASS, text), VI_SUCCESS);
     QCOMPARE(QByteArray(text), QByteArray("INSTR"));
     QCOMPARE(visa.getAttribute(exclusive, VI_ATTR_RSRC_LOCK_STATE, &number), VI_SUCCESS);
