@@ -273,7 +273,9 @@ ViStatus openInstrument(Session &manager, const ResourceInfo &resource, ViAccess
     if (status != VI_SUCCESS)
         return status;
     session->connection = std::move(connection);
-    session->lockState = mode & VI_EXCLUSIVE_LOCK ? VI_EXCLUSIVE_LOCK : mode & VI_SHARED_LOCK ? VI_SHARED_LOCK : VI_NO_LOCK;
+    session->lockState = mode & VI_EXCLUSIVE_LOCK ? VI_EXCLUSIVE_LOCK
+                         : mode & VI_SHARED_LOCK  ? VI_SHARED_LOCK
+                                                  : VI_NO_LOCK;
     registry.add(session);
     *vi = session->id;
     return VI_SUCCESS;

@@ -342,11 +342,13 @@ void InstrumentModelTest::execute_data()
                   {"MEM:TABLE:POINt:ALL?\n", "0 2 12000000000 1\n"}};
     huge += repeated<Exchange>(10, qMakePair(drain, QByteArray("-222,\"Data out of range\"\n")));
     huge += qMakePair(drain, noError);
-    QTest::newRow("huge numbers are clamped before rounding")
-        << QVariantMap() << huge
-        << QVariantMap{{"frequency", 12000000000LL}, {"dac", 100},
-                       {"sweepPoints", 601},         {"currentPoint", 601},
-                       {"listFreq", numbers({12e9, 25e6})}, {"calFreq", numbers({0, 12e9})}};
+    QTest::newRow("huge numbers are clamped before rounding") << QVariantMap() << huge
+                                                              << QVariantMap{{"frequency", 12000000000LL},
+                                                                             {"dac", 100},
+                                                                             {"sweepPoints", 601},
+                                                                             {"currentPoint", 601},
+                                                                             {"listFreq", numbers({12e9, 25e6})},
+                                                                             {"calFreq", numbers({0, 12e9})}};
 
     // The 38 limit queries, in the program's order, with the replies that
     // reproduce its built-in limits.

@@ -60,8 +60,8 @@ struct EntryPointResult
 void destinationRows()
 {
     QTest::addColumn<QByteArray>("format");
-    for (const char *format : {"%d", "%i", "%u", "%x", "%o", "%hd", "%hhd", "%ld", "%lld", "%f", "%lf", "%Lf", "%e",
-                               "%g", "%s", "%10s", "%c", "%T", "%70T", "%t", "%70t", "%*d%d"})
+    for (const char *format : {"%d",  "%i", "%u", "%x", "%o",   "%hd", "%hhd", "%ld",  "%lld", "%f",   "%lf",
+                               "%Lf", "%e", "%g", "%s", "%10s", "%c",  "%T",   "%70T", "%t",   "%70t", "%*d%d"})
         QTest::newRow(format) << QByteArray(format);
 }
 
