@@ -16,14 +16,6 @@ constexpr ViVersion implementationVersion = 0x00100000;
 const char libraryManufacturer[] = "Dorvel";
 constexpr ViUInt16 libraryManufacturerId = 0xF5A1 & 0x3FFF;
 
-void copyText(const QByteArray &text, void *value)
-{
-    auto *desc = static_cast<ViChar *>(value);
-    const int length = qMin(text.size(), VI_FIND_BUFLEN - 1);
-    std::memcpy(desc, text.constData(), size_t(length));
-    desc[length] = '\0';
-}
-
 template <typename T> ViStatus store(void *value, T answer)
 {
     *static_cast<T *>(value) = answer;
@@ -39,7 +31,7 @@ ViStatus libraryAttribute(ViAttr attribute, void *value)
     case VI_ATTR_RSRC_IMPL_VERSION:
         return store<ViVersion>(value, implementationVersion);
     case VI_ATTR_RSRC_MANF_NAME:
-        copyText(libraryManufacturer, value);
+        VisaAttributes::copyText(libraryManufacturer, static_cast<ViChar *>(value));
         return VI_SUCCESS;
     case VI_ATTR_RSRC_MANF_ID:
         return store<ViUInt16>(value, libraryManufacturerId);
@@ -96,7 +88,7 @@ ViStatus textAttribute(const ResourceInfo &resource, ViAttr attribute, void *val
     }
     if (resource.failingAttributes & bit)
         return VI_ERROR_NSUP_ATTR;
-    copyText(text, value);
+    VisaAttributes::copyText(text, static_cast<ViChar *>(value));
     return VI_SUCCESS;
 }
 
@@ -190,6 +182,15 @@ ViStatus setSessionAttribute(Session::IoSettings &settings, ViAttr attribute, Vi
 } // namespace
 
 namespace VisaAttributes {
+
+void copyText(const QByteArray &text, ViChar *buffer)
+{
+    if (!buffer)
+        return;
+    const int length = qMin(text.size(), VI_FIND_BUFLEN - 1);
+    std::memcpy(buffer, text.constData(), size_t(length));
+    buffer[length] = '\0';
+}
 
 ViStatus get(const Session &session, ViAttr attribute, void *value)
 {

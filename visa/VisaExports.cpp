@@ -64,15 +64,6 @@ ViStatus openConnection(ViSession vi, SessionPtr *session, std::shared_ptr<Conne
     return VI_SUCCESS;
 }
 
-void copyName(const QByteArray &name, ViChar desc[])
-{
-    if (!desc)
-        return;
-    const int length = qMin(name.size(), VI_FIND_BUFLEN - 1);
-    std::memcpy(desc, name.constData(), size_t(length));
-    desc[length] = '\0';
-}
-
 // An I/O operation on an open instrument: it holds the session's io lock for
 // its whole length (after the operation in progress, if any), with the
 // attributes and the connection as they were when it started.
@@ -201,7 +192,7 @@ ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt3
             std::make_shared<Session>(Session::Kind::FindList, registry.newId(), manager->id, manager->transport);
         list->found = found;
         registry.add(list);
-        copyName(found.first().name, desc);
+        VisaAttributes::copyText(found.first().name, desc);
         if (retCnt)
             *retCnt = ViUInt32(found.size());
         *vi = list->id;
@@ -225,7 +216,7 @@ ViStatus viFindNext(ViFindList vi, ViChar desc[])
         if (delay > 0)
             QThread::msleep(static_cast<unsigned long>(delay));
         ++list->current;
-        copyName(list->found[list->current].name, desc);
+        VisaAttributes::copyText(list->found[list->current].name, desc);
         return VI_SUCCESS;
     });
 }
@@ -248,9 +239,9 @@ ViStatus viParseRsrcEx(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfTyp
             *intfType = VI_INTF_USB;
         if (intfNum)
             *intfNum = ViUInt16(parsed.board);
-        copyName("INSTR", rsrcClass);
-        copyName(parsed.expanded(), expandedUnaliasedName);
-        copyName(QByteArray(), aliasIfExists);
+        VisaAttributes::copyText("INSTR", rsrcClass);
+        VisaAttributes::copyText(parsed.expanded(), expandedUnaliasedName);
+        VisaAttributes::copyText(QByteArray(), aliasIfExists);
         return VI_SUCCESS;
     });
 }
