@@ -72,7 +72,7 @@ tidy_units() {
     [ -f "$f" ] || continue
     case "$f" in
       *.cpp) echo "$f" ;;
-      *.h) [ -f "${f%.h}.cpp" ] && echo "${f%.h}.cpp" ;;
+      *.h) if [ -f "${f%.h}.cpp" ]; then echo "${f%.h}.cpp"; fi ;;
     esac
   done | sort -u | only_compiled
 }

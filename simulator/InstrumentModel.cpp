@@ -95,7 +95,10 @@ void InstrumentModel::setValue(const QString &key, const QVariant &value)
     } else if (type == QMetaType::Double && value.userType() == QMetaType::QString) {
         state.insert(key, QLocale::c().toDouble(value.toString().trimmed()));
     } else if (type == QMetaType::LongLong && value.userType() == QMetaType::QString) {
-        state.insert(key, qlonglong(qRound64(QLocale::c().toDouble(value.toString().trimmed()))));
+        state.insert(key, qlonglong(clampedInteger(QLocale::c().toDouble(value.toString().trimmed()))));
+    } else if (type == QMetaType::LongLong && value.userType() == QMetaType::Double) {
+        // QVariant's own conversion rounds without a bound.
+        state.insert(key, qlonglong(clampedInteger(value.toDouble())));
     } else {
         QVariant converted = value;
         if (converted.convert(type))

@@ -41,7 +41,7 @@ bool InstrumentModel::readNumber(const QString &parameter, const NumericSetting 
 double InstrumentModel::clampToLimits(double value, const NumericSetting &setting)
 {
     if (setting.integer)
-        value = double(qRound64(value));
+        value = double(clampedInteger(value));
     if (setting.limits.isEmpty())
         return value;
     const double low = number(setting.limits + "Min");

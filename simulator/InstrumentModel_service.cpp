@@ -6,6 +6,8 @@
 #include "simulator/ScpiCommand.h"
 #include "visa/ReplyBuffers.h"
 
+#include <cmath>
+
 void InstrumentModel::addMemoryCommands(CommandTable &table)
 {
     table.boolean("MEMory:MSC", "massStorage", CommandTable::SwitchReply::Word);
@@ -51,7 +53,13 @@ bool InstrumentModel::addCalibrationPoint(const ScpiCommand &command)
     if (!readNumber(words.at(0), {QString(), ScpiUnit::Hertz, QString(), true}, &frequency) ||
         !readNumber(words.at(1), {QString(), ScpiUnit::Plain, QString()}, &value))
         return false;
-    frequency = double(qRound64(frequency));
+    // A point far beyond the instrument's range goes to its top frequency,
+    // as every other out-of-range value goes to its limit.
+    const qint64 highest = clampedInteger(number("freqMax"));
+    const qint64 whole = clampedInteger(frequency, 0, highest);
+    if (double(whole) != std::round(frequency))
+        pushError(-222);
+    frequency = double(whole);
     const QVariantList oldFreq = list("calFreq");
     const QVariantList oldValue = list("calValue");
     QVariantList freqs = oldFreq;

@@ -53,7 +53,7 @@ bool InstrumentModel::stepListPoint(const ScpiCommand &command)
         double value = 0;
         if (!readNumber(word, {QString(), ScpiUnit::Plain, QString(), true}, &value))
             return false;
-        point = qRound64(value);
+        point = clampedInteger(value);
         const qint64 last = integer("listPointsMax");
         if (point < 1 || point > last) {
             pushError(-222);

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 struct Suffix
@@ -64,4 +66,18 @@ QByteArray formatScpiNumber(double value)
     if (qAbs(value - rounded) <= qAbs(value) * 1e-12 && qAbs(rounded) < 1e15)
         return QByteArray::number(qint64(rounded));
     return QByteArray::number(value, 'g', 12);
+}
+
+qint64 clampedInteger(double value, qint64 low, qint64 high)
+{
+    if (std::isnan(value))
+        return qBound<qint64>(low, 0, high);
+    // double(high) may round up past high (2^63 for the largest qint64): a
+    // value at or beyond it is high itself, and every value below it rounds
+    // within the 64-bit range.
+    if (value >= double(high))
+        return high;
+    if (value <= double(low))
+        return low;
+    return qBound(low, qint64(std::round(value)), high);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 // Numbers as the instrument reads and writes them: always the C locale, with
 // the unit suffixes of each quantity.
 
@@ -25,3 +27,10 @@ ScpiNumberStatus parseScpiNumber(const QString &text, ScpiUnit unit, double *val
 // Shortest plain text of a value: integers without decimals, others with up to
 // 12 significant digits, so that unit conversions do not show binary noise.
 QByteArray formatScpiNumber(double value);
+
+// A number taken as a whole one within [low, high]: clamped before it is
+// rounded (half away from zero), so that a value far beyond a 64-bit integer
+// (1e300, or a suffix that overflows to infinity) reaches its limit rather
+// than undefined behaviour. NaN counts as 0, clamped.
+qint64 clampedInteger(double value, qint64 low = std::numeric_limits<qint64>::min(),
+                      qint64 high = std::numeric_limits<qint64>::max());

@@ -187,18 +187,31 @@ void BenchConnection::afterMessage()
     }
 }
 
-ViStatus BenchConnection::write(const QByteArray &message)
+void BenchConnection::setTimeout(ViUInt32 milliseconds)
 {
+    const std::lock_guard<std::mutex> locker(mutex);
+    timeout = milliseconds;
+}
+
+ViStatus BenchConnection::write(const QByteArray &message, bool end)
+{
+    const std::lock_guard<std::mutex> locker(mutex);
     followBench();
     checkedForRead = true;
     if (lost)
         return VI_ERROR_CONN_LOST;
     if (latencyMs > 0)
         QThread::msleep(static_cast<unsigned long>(latencyMs));
-    transcript.log(true, message);
+    // The instrument takes a message when its END comes.
+    input += message;
+    if (!end)
+        return VI_SUCCESS;
+    const QByteArray complete = input;
+    input.clear();
+    transcript.log(true, complete);
     ++messages;
     QByteArray reply;
-    if (!model.value(bootloaderKey).toBool() && model.execute(message, &reply))
+    if (!model.value(bootloaderKey).toBool() && model.execute(complete, &reply))
         replies.append(reply);
     afterMessage();
     return VI_SUCCESS;
@@ -206,6 +219,7 @@ ViStatus BenchConnection::write(const QByteArray &message)
 
 ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
 {
+    std::unique_lock<std::mutex> locker(mutex);
     data->clear();
     *end = false;
     // A read right after a write needs no second look at the bench: the
@@ -233,7 +247,7 @@ ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
             return timeout ? VI_ERROR_TMO : VI_ERROR_IO;
         }
         if (replies.isEmpty())
-            return waitForNothing();
+            return waitForNothing(locker);
         firstReplyLate = false;
         transcript.log(false, replies.first());
     }
@@ -249,17 +263,23 @@ ViStatus BenchConnection::read(int maxBytes, QByteArray *data, bool *end)
 }
 
 // Asked nothing, an instrument sends nothing: the read waits its whole
-// timeout, as on a real bus. Only unplugging ends the wait early.
-ViStatus BenchConnection::waitForNothing()
+// timeout, as on a real bus. Only unplugging and a cancel end the wait early.
+// The wait sleeps without the lock, so that the status byte can be read
+// meanwhile.
+ViStatus BenchConnection::waitForNothing(std::unique_lock<std::mutex> &locker)
 {
     const unsigned long lookEveryMs = 20;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
+        if (cancelled)
+            return VI_ERROR_ABORT;
         const qint64 left = qint64(timeout) - waited.elapsed();
         if (timeout != VI_TMO_INFINITE && left <= 0)
             return VI_ERROR_TMO;
+        locker.unlock();
         QThread::msleep(timeout == VI_TMO_INFINITE ? lookEveryMs : qMin<unsigned long>(lookEveryMs, left));
+        locker.lock();
         followBench();
         if (lost)
             return VI_ERROR_CONN_LOST;
@@ -268,6 +288,7 @@ ViStatus BenchConnection::waitForNothing()
 
 void BenchConnection::abortInput()
 {
+    const std::lock_guard<std::mutex> locker(mutex);
     if (!firstReplyLate)
         return;
     firstReplyLate = false;
@@ -277,9 +298,12 @@ void BenchConnection::abortInput()
 
 ViStatus BenchConnection::clear()
 {
+    const std::lock_guard<std::mutex> locker(mutex);
+    cancelled = false;
     followBench();
     if (lost)
         return VI_ERROR_CONN_LOST;
+    input.clear();
     replies.clear();
     deliveredOfFirst = 0;
     firstReplyLate = false;
@@ -292,6 +316,7 @@ ViStatus BenchConnection::readStatusByte(ViUInt16 *status)
 {
     const ViUInt16 errorAvailable = 0x04;
     const ViUInt16 messageAvailable = 0x10;
+    const std::lock_guard<std::mutex> locker(mutex);
     *status = 0;
     followBench();
     if (lost)

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <sys/types.h>
 
 // An instrument of the simulated bench, open in this process: the instrument
@@ -26,6 +28,9 @@
 // Before each message one stat() of the instrument's file shows whether
 // someone else (zuv-sim, a test) changed its state, faults or attachment; the
 // keys they changed are taken over, this session's own changes kept.
+//
+// One lock guards it all, so that the status byte can be read while a read
+// waits: the wait itself sleeps without it.
 class BenchConnection : public Connection
 {
 public:
@@ -33,9 +38,10 @@ public:
                          ViSession session, std::unique_ptr<Connection> *connection);
     ~BenchConnection() override;
 
-    ViStatus write(const QByteArray &message) override;
+    ViStatus write(const QByteArray &message, bool end) override;
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
-    void setTimeout(ViUInt32 milliseconds) override { timeout = milliseconds; }
+    void setTimeout(ViUInt32 milliseconds) override;
+    void cancelRead() override { cancelled = true; }
     void abortInput() override;
     ViStatus clear() override;
     ViStatus readStatusByte(ViUInt16 *status) override;
@@ -61,7 +67,7 @@ private:
     void afterMessage();
     void persistChanges();
     void loseDevice();
-    ViStatus waitForNothing();
+    ViStatus waitForNothing(std::unique_lock<std::mutex> &locker);
 
     Bench bench;
     const QString serial;
@@ -85,6 +91,9 @@ private:
     int latencyMs = 0;
     int unplugAfter = 0;
 
+    std::mutex mutex;
+    std::atomic<bool> cancelled{false};
+    QByteArray input; // message bytes sent without END, waiting for the rest
     ViUInt32 timeout = 2000;
     int messages = 0;
     int reads = 0;

@@ -59,6 +59,10 @@ QList<ResourceInfo> BenchTransport::enumerate()
         info.manufacturer = usb.value("manufacturer");
         info.model = usb.value("model");
         info.serial = usb.value("serial", serial.toUtf8());
+        // A USB INSTR name needs the serial number: one without it could not
+        // be opened by the name it were listed under.
+        if (info.serial.trimmed().isEmpty())
+            continue;
         info.location = serial;
         info.name = UsbResourceName::format(info.vendorId, info.productId, info.serial);
 

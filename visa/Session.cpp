@@ -13,11 +13,15 @@ Session::Session(Kind kind, ViSession id, ViSession parent, std::shared_ptr<Tran
 
 void Session::close()
 {
-    closed = true;
-    input.connection = nullptr;
-    input.discard();
-    connection.reset();
-    found.clear();
+    std::shared_ptr<Connection> open;
+    {
+        const std::lock_guard<std::mutex> locker(mutex);
+        closed = true;
+        open = std::move(connection);
+    }
+    // Without `mutex`: a connection's cancel may take its own lock.
+    if (open)
+        open->cancelRead();
 }
 
 const ResourceInfo *Session::resource() const

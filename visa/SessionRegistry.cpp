@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <chrono>
+
 SessionRegistry &SessionRegistry::instance()
 {
     // The registry closes the sessions still open when the process ends, and
@@ -18,11 +20,16 @@ SessionRegistry::~SessionRegistry()
 {
     // Persist the instruments' state and release their locks even when the
     // program exits or unloads the library without closing its sessions.
+    // An I/O operation of another thread may still be under way (a read
+    // waiting for ever): it is cancelled and given a moment to return, so
+    // that the instrument is released here, not while the process is being
+    // torn down around it.
     const QList<std::shared_ptr<Session>> open = sessions.values();
     sessions.clear();
     for (const std::shared_ptr<Session> &session : open) {
-        const std::lock_guard<std::mutex> locker(session->mutex);
         session->close();
+        if (session->io.try_lock_for(std::chrono::seconds(2)))
+            session->io.unlock();
     }
 }
 

@@ -35,6 +35,8 @@ const char *statusText(ViStatus status)
         return "VI_ERROR_NSUP_ATTR_STATE: The specified state of the attribute is not valid.";
     case VI_ERROR_ATTR_READONLY:
         return "VI_ERROR_ATTR_READONLY: The specified attribute is read-only.";
+    case VI_ERROR_ABORT:
+        return "VI_ERROR_ABORT: The operation was aborted (the session was cleared or closed meanwhile).";
     case VI_ERROR_ALLOC:
         return "VI_ERROR_ALLOC: Insufficient system resources to perform the operation.";
     case VI_ERROR_IO:

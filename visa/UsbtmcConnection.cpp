@@ -51,8 +51,14 @@ ViStatus UsbtmcConnection::statusForError(int error)
     }
 }
 
-ViStatus UsbtmcConnection::write(const QByteArray &message)
+ViStatus UsbtmcConnection::write(const QByteArray &message, bool end)
 {
+    if (end != endOnLastByte) {
+        __u8 eom = end ? 1 : 0;
+        if (::ioctl(fd, USBTMC_IOCTL_EOM_ENABLE, &eom) != 0)
+            return statusForError(errno);
+        endOnLastByte = end;
+    }
     const ssize_t written = ::write(fd, message.constData(), size_t(message.size()));
     if (written < 0)
         return statusForError(errno);

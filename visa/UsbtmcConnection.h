@@ -9,13 +9,18 @@
 // One /dev/usbtmcN node. The driver frames each write() as one message with
 // END on its last byte and each read() as one request for the response; its
 // own ioctl sets the I/O timeout.
+//
+// The driver holds its own lock for the whole of a read, so a read in
+// progress cannot be cancelled from another thread: it ends at its timeout
+// (the session is released at once all the same), and the status byte and a
+// device clear wait for it in the driver.
 class UsbtmcConnection : public Connection
 {
 public:
     static ViStatus open(const QString &node, ViAccessMode mode, std::unique_ptr<Connection> *connection);
     ~UsbtmcConnection() override;
 
-    ViStatus write(const QByteArray &message) override;
+    ViStatus write(const QByteArray &message, bool end) override;
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
     void setTimeout(ViUInt32 milliseconds) override;
     void abortInput() override;
@@ -29,4 +34,5 @@ private:
     static ViStatus statusForError(int error);
 
     int fd;
+    bool endOnLastByte = true; // the driver's EOM setting
 };

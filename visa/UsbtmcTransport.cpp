@@ -63,6 +63,10 @@ QList<ResourceInfo> UsbtmcTransport::enumerate()
             info.manufacturer = readAttribute(path, "manufacturer");
             info.model = readAttribute(path, "product");
             info.serial = readAttribute(path, "serial");
+            // A USB INSTR name needs the serial number: one without it
+            // could not be opened by the name it were listed under.
+            if (info.serial.isEmpty())
+                continue;
             info.name = UsbResourceName::format(vendor, product, info.serial, numberOk ? number : 0);
             info.location = deviceRoot + QLatin1Char('/') + nodes.first();
             resources.append(info);

@@ -7,6 +7,7 @@
 #include "visa/SessionRegistry.h"
 #include "visa/StatusText.h"
 #include "visa/UsbResourceName.h"
+#include "visa/VisaAttributes.h"
 #include "visa/VisaFormat.h"
 #include "visa/visa_api.h"
 
@@ -14,167 +15,104 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
 using SessionPtr = std::shared_ptr<Session>;
 
-SessionPtr findSession(ViObject id, Session::Kind kind)
+// No C++ exception may cross the C interface: a client in C, or in Python
+// through ctypes, cannot catch one, and the process would abort. A failed
+// allocation is VISA's "insufficient system resources".
+template <typename Body> ViStatus guarded(Body &&body) noexcept
 {
-    SessionPtr session = SessionRegistry::instance().find(id);
-    return session && session->kind == kind ? session : SessionPtr();
+    try {
+        return body();
+    } catch (const std::bad_alloc &) {
+        return VI_ERROR_ALLOC;
+    } catch (...) {
+        return VI_ERROR_SYSTEM_ERROR;
+    }
 }
 
-void copyName(const QByteArray &name, ViChar desc[])
+// The session of a call: VI_ERROR_INV_OBJECT for a null, unknown or closed
+// id, before anything else is looked at; VI_ERROR_NSUP_OPER for a session of
+// another kind.
+ViStatus findSession(ViObject id, Session::Kind kind, SessionPtr *session)
 {
-    if (!desc)
-        return;
-    const int length = qMin(name.size(), VI_FIND_BUFLEN - 1);
-    std::memcpy(desc, name.constData(), size_t(length));
-    desc[length] = '\0';
-}
-
-ViStatus closeSession(const SessionPtr &session)
-{
-    const std::lock_guard<std::mutex> locker(session->mutex);
-    session->close();
+    *session = SessionRegistry::instance().find(id);
+    if (!*session)
+        return VI_ERROR_INV_OBJECT;
+    if ((*session)->kind != kind) {
+        session->reset();
+        return VI_ERROR_NSUP_OPER;
+    }
     return VI_SUCCESS;
 }
 
-ViStatus stringAttribute(const ResourceInfo &resource, ViAttr attribute, void *value)
+// The instrument's connection, taken under the session's state lock only:
+// for the calls that must not wait for an operation in progress.
+ViStatus openConnection(ViSession vi, SessionPtr *session, std::shared_ptr<Connection> *connection)
 {
-    QByteArray text;
-    int bit = 0;
-    switch (attribute) {
-    case VI_ATTR_RSRC_NAME:
-        text = resource.name;
-        break;
-    case VI_ATTR_MANF_NAME:
-        text = resource.manufacturer;
-        bit = ResourceInfo::ManufacturerBit;
-        break;
-    case VI_ATTR_MODEL_NAME:
-        text = resource.model;
-        bit = ResourceInfo::ModelBit;
-        break;
-    case VI_ATTR_USB_SERIAL_NUM:
-        text = resource.serial;
-        bit = ResourceInfo::SerialBit;
-        break;
-    default:
-        return VI_ERROR_NSUP_ATTR;
-    }
-    if (resource.failingAttributes & bit)
-        return VI_ERROR_NSUP_ATTR;
-    copyName(text, static_cast<ViChar *>(value));
+    const ViStatus status = findSession(vi, Session::Kind::Instrument, session);
+    if (status != VI_SUCCESS)
+        return status;
+    const std::lock_guard<std::mutex> locker((*session)->mutex);
+    if ((*session)->closed)
+        return VI_ERROR_INV_OBJECT;
+    *connection = (*session)->connection;
     return VI_SUCCESS;
 }
 
-ViStatus resourceAttribute(const ResourceInfo &resource, ViAttr attribute, void *value)
-{
-    switch (attribute) {
-    case VI_ATTR_MANF_ID:
-        *static_cast<ViUInt16 *>(value) = resource.vendorId;
-        return VI_SUCCESS;
-    case VI_ATTR_MODEL_CODE:
-        *static_cast<ViUInt16 *>(value) = resource.productId;
-        return VI_SUCCESS;
-    default:
-        return stringAttribute(resource, attribute, value);
-    }
-}
-
-bool isResourceAttribute(ViAttr attribute)
-{
-    switch (attribute) {
-    case VI_ATTR_RSRC_NAME:
-    case VI_ATTR_MANF_NAME:
-    case VI_ATTR_MODEL_NAME:
-    case VI_ATTR_USB_SERIAL_NUM:
-    case VI_ATTR_MANF_ID:
-    case VI_ATTR_MODEL_CODE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The settable attributes of an open instrument; VI_ERROR_NSUP_ATTR for the
-// others. A value travels as wide as the platform's ViAttrState and is
-// checked against the attribute's own type before it is taken.
-ViStatus setInstrumentAttribute(Session &session, ViAttr attribute, ViAttrState value)
-{
-    switch (attribute) {
-    case VI_ATTR_TMO_VALUE:
-        if (value > VI_TMO_INFINITE)
-            return VI_ERROR_NSUP_ATTR_STATE;
-        session.timeout = ViUInt32(value);
-        session.connection->setTimeout(session.timeout);
-        return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR:
-        if (value > 0xFF)
-            return VI_ERROR_NSUP_ATTR_STATE;
-        session.termChar = ViUInt8(value);
-        return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR_EN:
-        if (value != VI_TRUE && value != VI_FALSE)
-            return VI_ERROR_NSUP_ATTR_STATE;
-        session.termCharEnabled = value == VI_TRUE;
-        return VI_SUCCESS;
-    default:
-        return VI_ERROR_NSUP_ATTR;
-    }
-}
-
-ViStatus instrumentAttribute(const Session &session, ViAttr attribute, void *value)
-{
-    switch (attribute) {
-    case VI_ATTR_TMO_VALUE:
-        *static_cast<ViUInt32 *>(value) = session.timeout;
-        return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR:
-        *static_cast<ViUInt8 *>(value) = session.termChar;
-        return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR_EN:
-        *static_cast<ViBoolean *>(value) = session.termCharEnabled ? VI_TRUE : VI_FALSE;
-        return VI_SUCCESS;
-    default:
-        return VI_ERROR_NSUP_ATTR;
-    }
-}
-
-// The instrument session of an I/O call, locked and open, or the error.
-class InstrumentCall
+// An I/O operation on an open instrument: it holds the session's io lock for
+// its whole length (after the operation in progress, if any), with the
+// attributes and the connection as they were when it started.
+class IoCall
 {
 public:
-    explicit InstrumentCall(ViSession vi)
-        : session(findSession(vi, Session::Kind::Instrument))
+    explicit IoCall(ViSession vi)
+        : result(findSession(vi, Session::Kind::Instrument, &session))
     {
-        if (session) {
-            session->mutex.lock();
+        if (result != VI_SUCCESS)
+            return;
+        io = std::unique_lock<std::timed_mutex>(session->io);
+        {
+            const std::lock_guard<std::mutex> locker(session->mutex);
             if (session->closed) {
-                session->mutex.unlock();
-                session.reset();
+                result = VI_ERROR_INV_OBJECT;
+                return;
             }
+            settings = session->settings;
+            session->input.connection = session->connection;
+        }
+        if (session->appliedTimeout != settings.timeout) {
+            session->input.connection->setTimeout(settings.timeout);
+            session->appliedTimeout = settings.timeout;
         }
     }
-    ~InstrumentCall()
+    ~IoCall()
     {
-        if (session)
-            session->mutex.unlock();
+        // A session closed meanwhile lets its instrument go now.
+        if (io.owns_lock())
+            session->input.connection.reset();
     }
-    InstrumentCall(const InstrumentCall &) = delete;
-    InstrumentCall &operator=(const InstrumentCall &) = delete;
+    IoCall(const IoCall &) = delete;
+    IoCall &operator=(const IoCall &) = delete;
 
-    bool ok() const { return session != nullptr; }
-    Session &operator*() const { return *session; }
-    Session *operator->() const { return session.get(); }
+    ViStatus status() const { return result; }
+    bool ok() const { return result == VI_SUCCESS; }
+    Connection &connection() const { return *session->input.connection; }
+    Session::Input &input() const { return session->input; }
+
+    Session::IoSettings settings;
 
 private:
     SessionPtr session;
+    ViStatus result;
+    std::unique_lock<std::timed_mutex> io;
 };
 
-ViStatus writeFormatted(Session &session, ViConstString format, va_list *args)
+ViStatus writeFormatted(IoCall &call, ViConstString format, va_list *args)
 {
     QByteArray message;
     const ViStatus status = VisaFormat::format(format, args, &message);
@@ -182,77 +120,105 @@ ViStatus writeFormatted(Session &session, ViConstString format, va_list *args)
         return status;
     // One write call, one message: END goes with its last byte, whether or
     // not it ends in a line feed ("*OPC?").
-    return session.connection->write(message);
+    return call.connection().write(message, call.settings.sendEnd);
+}
+
+// The destinations of a read format, checked before anything is written or
+// read, so that a call refused for a null one leaves no reply behind.
+ViStatus checkDestinations(ViConstString readFmt, va_list *args)
+{
+    va_list destinations;
+    va_copy(destinations, *args);
+    const ViStatus status = VisaFormat::checkDestinations(readFmt, &destinations);
+    va_end(destinations);
+    return status;
 }
 
 } // namespace
 
 ViStatus viOpenDefaultRM(ViPSession vi)
 {
-    if (!vi)
-        return VI_ERROR_USER_BUF;
-    SessionRegistry &registry = SessionRegistry::instance();
-    const auto session = std::make_shared<Session>(Session::Kind::ResourceManager, registry.newId(), VI_NULL,
-                                                   Transport::fromEnvironment());
-    registry.add(session);
-    *vi = session->id;
-    return VI_SUCCESS;
+    return guarded([&] {
+        if (!vi)
+            return VI_ERROR_USER_BUF;
+        SessionRegistry &registry = SessionRegistry::instance();
+        const auto session = std::make_shared<Session>(Session::Kind::ResourceManager, registry.newId(), VI_NULL,
+                                                       Transport::fromEnvironment());
+        registry.add(session);
+        *vi = session->id;
+        return VI_SUCCESS;
+    });
 }
 
-ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt32 retCnt, ViChar desc[])
-{
-    if (vi)
-        *vi = VI_NULL;
-    if (retCnt)
-        *retCnt = 0;
-    const SessionPtr manager = findSession(sesn, Session::Kind::ResourceManager);
-    if (!manager)
-        return VI_ERROR_INV_OBJECT;
-    if (!vi)
-        return VI_ERROR_USER_BUF;
-    if (!expr)
-        return VI_ERROR_INV_EXPR;
-    const ResourceExpression expression{QByteArray(expr)};
-    if (!expression.isValid())
-        return VI_ERROR_INV_EXPR;
+namespace {
 
+QList<ResourceInfo> findResources(Session &manager, const ResourceExpression &expression)
+{
     QList<ResourceInfo> found;
-    const QList<ResourceInfo> resources = manager->transport->enumerate();
+    const QList<ResourceInfo> resources = manager.transport->enumerate();
     for (const ResourceInfo &resource : resources) {
         if (expression.matches(resource.name))
             found.append(resource);
     }
-    if (found.isEmpty())
-        return VI_ERROR_RSRC_NFOUND;
+    return found;
+}
 
-    SessionRegistry &registry = SessionRegistry::instance();
-    const auto list =
-        std::make_shared<Session>(Session::Kind::FindList, registry.newId(), manager->id, manager->transport);
-    list->found = found;
-    registry.add(list);
-    copyName(found.first().name, desc);
-    if (retCnt)
-        *retCnt = ViUInt32(found.size());
-    *vi = list->id;
-    return VI_SUCCESS;
+} // namespace
+
+ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt32 retCnt, ViChar desc[])
+{
+    return guarded([&] {
+        if (vi)
+            *vi = VI_NULL;
+        if (retCnt)
+            *retCnt = 0;
+        SessionPtr manager;
+        const ViStatus status = findSession(sesn, Session::Kind::ResourceManager, &manager);
+        if (status != VI_SUCCESS)
+            return status;
+        if (!vi)
+            return VI_ERROR_USER_BUF;
+        if (!expr)
+            return VI_ERROR_INV_EXPR;
+        const ResourceExpression expression{QByteArray(expr)};
+        if (!expression.isValid())
+            return VI_ERROR_INV_EXPR;
+        const QList<ResourceInfo> found = findResources(*manager, expression);
+        if (found.isEmpty())
+            return VI_ERROR_RSRC_NFOUND;
+
+        SessionRegistry &registry = SessionRegistry::instance();
+        const auto list =
+            std::make_shared<Session>(Session::Kind::FindList, registry.newId(), manager->id, manager->transport);
+        list->found = found;
+        registry.add(list);
+        VisaAttributes::copyText(found.first().name, desc);
+        if (retCnt)
+            *retCnt = ViUInt32(found.size());
+        *vi = list->id;
+        return VI_SUCCESS;
+    });
 }
 
 ViStatus viFindNext(ViFindList vi, ViChar desc[])
 {
-    const SessionPtr list = findSession(vi, Session::Kind::FindList);
-    if (!list)
-        return VI_ERROR_INV_OBJECT;
-    const std::lock_guard<std::mutex> locker(list->mutex);
-    if (list->closed)
-        return VI_ERROR_INV_OBJECT;
-    if (list->current + 1 >= list->found.size())
-        return VI_ERROR_RSRC_NFOUND;
-    const int delay = list->found[list->current + 1].findDelayMs;
-    if (delay > 0)
-        QThread::msleep(static_cast<unsigned long>(delay));
-    ++list->current;
-    copyName(list->found[list->current].name, desc);
-    return VI_SUCCESS;
+    return guarded([&] {
+        SessionPtr list;
+        const ViStatus status = findSession(vi, Session::Kind::FindList, &list);
+        if (status != VI_SUCCESS)
+            return status;
+        const std::lock_guard<std::mutex> locker(list->mutex);
+        if (list->closed)
+            return VI_ERROR_INV_OBJECT;
+        if (list->current + 1 >= list->found.size())
+            return VI_ERROR_RSRC_NFOUND;
+        const int delay = list->found[list->current + 1].findDelayMs;
+        if (delay > 0)
+            QThread::msleep(static_cast<unsigned long>(delay));
+        ++list->current;
+        VisaAttributes::copyText(list->found[list->current].name, desc);
+        return VI_SUCCESS;
+    });
 }
 
 // Resource names are parsed, not looked up: an instrument need not be
@@ -261,25 +227,52 @@ ViStatus viFindNext(ViFindList vi, ViChar desc[])
 ViStatus viParseRsrcEx(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType, ViPUInt16 intfNum,
                        ViChar rsrcClass[], ViChar expandedUnaliasedName[], ViChar aliasIfExists[])
 {
-    if (!findSession(rmSesn, Session::Kind::ResourceManager))
-        return VI_ERROR_INV_OBJECT;
-    UsbResourceName parsed;
-    if (!rsrcName || !UsbResourceName::parse(QByteArray(rsrcName), &parsed))
-        return VI_ERROR_INV_RSRC_NAME;
-    if (intfType)
-        *intfType = VI_INTF_USB;
-    if (intfNum)
-        *intfNum = ViUInt16(parsed.board);
-    copyName("INSTR", rsrcClass);
-    copyName(parsed.expanded(), expandedUnaliasedName);
-    copyName(QByteArray(), aliasIfExists);
-    return VI_SUCCESS;
+    return guarded([&] {
+        SessionPtr manager;
+        const ViStatus status = findSession(rmSesn, Session::Kind::ResourceManager, &manager);
+        if (status != VI_SUCCESS)
+            return status;
+        UsbResourceName parsed;
+        if (!rsrcName || !UsbResourceName::parse(QByteArray(rsrcName), &parsed))
+            return VI_ERROR_INV_RSRC_NAME;
+        if (intfType)
+            *intfType = VI_INTF_USB;
+        if (intfNum)
+            *intfNum = ViUInt16(parsed.board);
+        VisaAttributes::copyText("INSTR", rsrcClass);
+        VisaAttributes::copyText(parsed.expanded(), expandedUnaliasedName);
+        VisaAttributes::copyText(QByteArray(), aliasIfExists);
+        return VI_SUCCESS;
+    });
 }
 
 ViStatus viParseRsrc(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType, ViPUInt16 intfNum)
 {
     return viParseRsrcEx(rmSesn, rsrcName, intfType, intfNum, nullptr, nullptr, nullptr);
 }
+
+namespace {
+
+ViStatus openInstrument(Session &manager, const ResourceInfo &resource, ViAccessMode mode, ViPSession vi)
+{
+    SessionRegistry &registry = SessionRegistry::instance();
+    const auto session =
+        std::make_shared<Session>(Session::Kind::Instrument, registry.newId(), manager.id, manager.transport);
+    session->instrument = resource;
+    std::unique_ptr<Connection> connection;
+    const ViStatus status = manager.transport->open(resource, mode, session->id, &connection);
+    if (status != VI_SUCCESS)
+        return status;
+    session->connection = std::move(connection);
+    session->lockState = mode & VI_EXCLUSIVE_LOCK ? VI_EXCLUSIVE_LOCK
+                         : mode & VI_SHARED_LOCK  ? VI_SHARED_LOCK
+                                                  : VI_NO_LOCK;
+    registry.add(session);
+    *vi = session->id;
+    return VI_SUCCESS;
+}
+
+} // namespace
 
 // Who may open an instrument another session holds. A USBTMC instrument has
 // one response stream: two clients talking to it at once take each other's
@@ -294,96 +287,82 @@ ViStatus viParseRsrc(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType,
 ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout, ViPSession vi)
 {
     Q_UNUSED(timeout) // a held lock fails at once instead of being waited for
-    if (vi)
-        *vi = VI_NULL;
-    const SessionPtr manager = findSession(sesn, Session::Kind::ResourceManager);
-    if (!manager)
-        return VI_ERROR_INV_OBJECT;
-    if (!vi)
-        return VI_ERROR_USER_BUF;
-    if ((mode & ~ViAccessMode(VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | VI_LOAD_CONFIG)) != 0 ||
-        (mode & VI_EXCLUSIVE_LOCK && mode & VI_SHARED_LOCK))
-        return VI_ERROR_INV_ACC_MODE;
-    UsbResourceName wanted;
-    if (!name || !UsbResourceName::parse(QByteArray(name), &wanted))
-        return VI_ERROR_INV_RSRC_NAME;
-
-    const QList<ResourceInfo> resources = manager->transport->enumerate();
-    for (const ResourceInfo &resource : resources) {
-        UsbResourceName candidate;
-        if (!UsbResourceName::parse(resource.name, &candidate) || !candidate.sameInstrument(wanted))
-            continue;
-        SessionRegistry &registry = SessionRegistry::instance();
-        const auto session =
-            std::make_shared<Session>(Session::Kind::Instrument, registry.newId(), manager->id, manager->transport);
-        session->instrument = resource;
-        const ViStatus status = manager->transport->open(resource, mode, session->id, &session->connection);
+    return guarded([&] {
+        if (vi)
+            *vi = VI_NULL;
+        SessionPtr manager;
+        const ViStatus status = findSession(sesn, Session::Kind::ResourceManager, &manager);
         if (status != VI_SUCCESS)
             return status;
-        session->input.connection = session->connection.get();
-        session->connection->setTimeout(session->timeout);
-        registry.add(session);
-        *vi = session->id;
-        return VI_SUCCESS;
-    }
-    return VI_ERROR_RSRC_NFOUND;
+        if (!vi)
+            return VI_ERROR_USER_BUF;
+        if ((mode & ~ViAccessMode(VI_EXCLUSIVE_LOCK | VI_SHARED_LOCK | VI_LOAD_CONFIG)) != 0 ||
+            (mode & VI_EXCLUSIVE_LOCK && mode & VI_SHARED_LOCK))
+            return VI_ERROR_INV_ACC_MODE;
+        UsbResourceName wanted;
+        if (!name || !UsbResourceName::parse(QByteArray(name), &wanted))
+            return VI_ERROR_INV_RSRC_NAME;
+        const QList<ResourceInfo> resources = manager->transport->enumerate();
+        for (const ResourceInfo &resource : resources) {
+            UsbResourceName candidate;
+            if (UsbResourceName::parse(resource.name, &candidate) && candidate.sameInstrument(wanted))
+                return openInstrument(*manager, resource, mode, vi);
+        }
+        return VI_ERROR_RSRC_NFOUND;
+    });
 }
 
+// Closing never waits for an operation in progress: a read waiting for a
+// reply gives up with VI_ERROR_ABORT, and the instrument is released when
+// the last operation on it returns.
 ViStatus viClose(ViObject vi)
 {
-    if (vi == VI_NULL)
-        return VI_WARN_NULL_OBJECT;
-    SessionRegistry &registry = SessionRegistry::instance();
-    const SessionPtr session = registry.remove(vi);
-    if (!session)
-        return VI_ERROR_INV_OBJECT;
-    if (session->kind == Session::Kind::ResourceManager) {
-        // Closing a resource manager closes everything it opened.
-        const QList<SessionPtr> children = registry.removeChildren(session->id);
-        for (const SessionPtr &child : children)
-            closeSession(child);
-    }
-    return closeSession(session);
+    return guarded([&] {
+        if (vi == VI_NULL)
+            return VI_WARN_NULL_OBJECT;
+        SessionRegistry &registry = SessionRegistry::instance();
+        const SessionPtr session = registry.remove(vi);
+        if (!session)
+            return VI_ERROR_INV_OBJECT;
+        if (session->kind == Session::Kind::ResourceManager) {
+            // Closing a resource manager closes everything it opened.
+            const QList<SessionPtr> children = registry.removeChildren(session->id);
+            for (const SessionPtr &child : children)
+                child->close();
+        }
+        session->close();
+        return VI_SUCCESS;
+    });
 }
 
+// Attributes never wait for an operation in progress: they take the
+// session's state lock only.
 ViStatus viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue)
 {
-    const SessionPtr session = SessionRegistry::instance().find(vi);
-    if (!session)
-        return VI_ERROR_INV_OBJECT;
-    const std::lock_guard<std::mutex> locker(session->mutex);
-    if (session->closed)
-        return VI_ERROR_INV_OBJECT;
-    if (session->kind == Session::Kind::Instrument) {
-        const ViStatus status = setInstrumentAttribute(*session, attrName, attrValue);
-        if (status != VI_ERROR_NSUP_ATTR)
-            return status;
-    }
-    if (isResourceAttribute(attrName) && session->kind != Session::Kind::ResourceManager)
-        return VI_ERROR_ATTR_READONLY;
-    return VI_ERROR_NSUP_ATTR;
+    return guarded([&] {
+        const SessionPtr session = SessionRegistry::instance().find(vi);
+        if (!session)
+            return VI_ERROR_INV_OBJECT;
+        const std::lock_guard<std::mutex> locker(session->mutex);
+        if (session->closed)
+            return VI_ERROR_INV_OBJECT;
+        return VisaAttributes::set(*session, attrName, attrValue);
+    });
 }
 
 ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void *attrValue)
 {
-    const SessionPtr session = SessionRegistry::instance().find(vi);
-    if (!session)
-        return VI_ERROR_INV_OBJECT;
-    if (!attrValue)
-        return VI_ERROR_USER_BUF;
-    const std::lock_guard<std::mutex> locker(session->mutex);
-    if (session->closed)
-        return VI_ERROR_INV_OBJECT;
-    if (session->kind == Session::Kind::Instrument) {
-        const ViStatus status = instrumentAttribute(*session, attrName, attrValue);
-        if (status != VI_ERROR_NSUP_ATTR)
-            return status;
-    }
-    // On a find list: the attributes of its current resource.
-    const ResourceInfo *resource = session->resource();
-    if (!resource)
-        return VI_ERROR_NSUP_ATTR;
-    return resourceAttribute(*resource, attrName, attrValue);
+    return guarded([&] {
+        const SessionPtr session = SessionRegistry::instance().find(vi);
+        if (!session)
+            return VI_ERROR_INV_OBJECT;
+        if (!attrValue)
+            return VI_ERROR_USER_BUF;
+        const std::lock_guard<std::mutex> locker(session->mutex);
+        if (session->closed)
+            return VI_ERROR_INV_OBJECT;
+        return VisaAttributes::get(*session, attrName, attrValue);
+    });
 }
 
 ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[])
@@ -402,14 +381,16 @@ ViStatus viStatusDesc(ViObject vi, ViStatus status, ViChar desc[])
 
 ViStatus viVPrintf(ViSession vi, ViConstString writeFmt, va_list params)
 {
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    va_list args;
-    va_copy(args, params);
-    const ViStatus status = writeFormatted(*session, writeFmt, &args);
-    va_end(args);
-    return status;
+    return guarded([&] {
+        IoCall call(vi);
+        if (!call.ok())
+            return call.status();
+        va_list args;
+        va_copy(args, params);
+        const ViStatus status = writeFormatted(call, writeFmt, &args);
+        va_end(args);
+        return status;
+    });
 }
 
 ViStatus viPrintf(ViSession vi, ViConstString writeFmt, ...)
@@ -423,14 +404,18 @@ ViStatus viPrintf(ViSession vi, ViConstString writeFmt, ...)
 
 ViStatus viVScanf(ViSession vi, ViConstString readFmt, va_list arglist)
 {
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    va_list args;
-    va_copy(args, arglist);
-    const ViStatus status = VisaFormat::scan(readFmt, &args, session->input);
-    va_end(args);
-    return status;
+    return guarded([&] {
+        IoCall call(vi);
+        if (!call.ok())
+            return call.status();
+        va_list args;
+        va_copy(args, arglist);
+        ViStatus status = checkDestinations(readFmt, &args);
+        if (status == VI_SUCCESS)
+            status = VisaFormat::scan(readFmt, &args, call.input());
+        va_end(args);
+        return status;
+    });
 }
 
 ViStatus viScanf(ViSession vi, ViConstString readFmt, ...)
@@ -442,19 +427,37 @@ ViStatus viScanf(ViSession vi, ViConstString readFmt, ...)
     return status;
 }
 
+namespace {
+
+// The write takes its arguments first, the read the ones after them; all
+// are checked before the query goes out.
+ViStatus query(IoCall &call, ViConstString writeFmt, ViConstString readFmt, va_list *args)
+{
+    QByteArray message;
+    ViStatus status = VisaFormat::format(writeFmt, args, &message);
+    if (status == VI_SUCCESS)
+        status = checkDestinations(readFmt, args);
+    if (status == VI_SUCCESS)
+        status = call.connection().write(message, call.settings.sendEnd);
+    if (status == VI_SUCCESS)
+        status = VisaFormat::scan(readFmt, args, call.input());
+    return status;
+}
+
+} // namespace
+
 ViStatus viVQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, va_list params)
 {
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    // The write takes its arguments first, the read the ones after them.
-    va_list args;
-    va_copy(args, params);
-    ViStatus status = writeFormatted(*session, writeFmt, &args);
-    if (status == VI_SUCCESS)
-        status = VisaFormat::scan(readFmt, &args, session->input);
-    va_end(args);
-    return status;
+    return guarded([&] {
+        IoCall call(vi);
+        if (!call.ok())
+            return call.status();
+        va_list args;
+        va_copy(args, params);
+        const ViStatus status = query(call, writeFmt, readFmt, &args);
+        va_end(args);
+        return status;
+    });
 }
 
 ViStatus viQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, ...)
@@ -466,34 +469,37 @@ ViStatus viQueryf(ViSession vi, ViConstString writeFmt, ViConstString readFmt, .
     return status;
 }
 
+// A count beyond the longest message is refused before the buffer is
+// touched; retCnt tells only what went out.
 ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    if (retCnt)
-        *retCnt = 0;
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    if (!buf && cnt > 0)
-        return VI_ERROR_USER_BUF;
-    const ViStatus status = session->connection->write(QByteArray(reinterpret_cast<const char *>(buf), int(cnt)));
-    if (status == VI_SUCCESS && retCnt)
-        *retCnt = cnt;
-    return status;
+    return guarded([&] {
+        if (retCnt)
+            *retCnt = 0;
+        IoCall call(vi);
+        if (!call.ok())
+            return call.status();
+        if (!buf && cnt > 0)
+            return VI_ERROR_USER_BUF;
+        if (cnt > ViUInt32(maxMessageBytes))
+            return VI_ERROR_ALLOC;
+        const QByteArray message(reinterpret_cast<const char *>(buf), int(cnt));
+        const ViStatus status = call.connection().write(message, call.settings.sendEnd);
+        if (status == VI_SUCCESS && retCnt)
+            *retCnt = cnt;
+        return status;
+    });
 }
 
-ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
+namespace {
+
+ViStatus readInto(IoCall &call, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    if (retCnt)
-        *retCnt = 0;
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    if (!buf)
-        return VI_ERROR_USER_BUF;
-    Session::Input &input = session->input;
+    Session::Input &input = call.input();
+    const Session::IoSettings &settings = call.settings;
     const qint64 wanted = cnt;
     // Bytes up to and including the termination character, when enabled.
-    auto toTermChar = [&] { return session->termCharEnabled ? input.data.indexOf(char(session->termChar)) + 1 : 0; };
+    auto toTermChar = [&] { return settings.termCharEnabled ? input.data.indexOf(char(settings.termChar)) + 1 : 0; };
     ViStatus failure = VI_SUCCESS;
     while (toTermChar() == 0 && !input.endSeen && input.data.size() < wanted) {
         failure = input.fill();
@@ -520,21 +526,53 @@ ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
     return endsAtTermChar ? VI_SUCCESS_TERM_CHAR : VI_SUCCESS_MAX_CNT;
 }
 
-ViStatus viClear(ViSession vi)
+} // namespace
+
+ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt)
 {
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    session->input.discard();
-    return session->connection->clear();
+    return guarded([&] {
+        if (retCnt)
+            *retCnt = 0;
+        IoCall call(vi);
+        if (!call.ok())
+            return call.status();
+        if (!buf)
+            return VI_ERROR_USER_BUF;
+        return readInto(call, buf, cnt, retCnt);
+    });
 }
 
+// A device clear ends a read in progress at once (it returns
+// VI_ERROR_ABORT) instead of waiting for it.
+ViStatus viClear(ViSession vi)
+{
+    return guarded([&] {
+        SessionPtr session;
+        std::shared_ptr<Connection> connection;
+        const ViStatus status = openConnection(vi, &session, &connection);
+        if (status != VI_SUCCESS)
+            return status;
+        connection->cancelRead();
+        IoCall call(vi);
+        if (!call.ok())
+            return call.status();
+        call.input().discard();
+        return call.connection().clear();
+    });
+}
+
+// The status byte comes beside the message stream: it does not wait for a
+// read in progress.
 ViStatus viReadSTB(ViSession vi, ViPUInt16 status)
 {
-    InstrumentCall session(vi);
-    if (!session.ok())
-        return VI_ERROR_INV_OBJECT;
-    if (!status)
-        return VI_ERROR_USER_BUF;
-    return session->connection->readStatusByte(status);
+    return guarded([&] {
+        SessionPtr session;
+        std::shared_ptr<Connection> connection;
+        const ViStatus found = openConnection(vi, &session, &connection);
+        if (found != VI_SUCCESS)
+            return found;
+        if (!status)
+            return VI_ERROR_USER_BUF;
+        return connection->readStatusByte(status);
+    });
 }

@@ -1,5 +1,7 @@
 #include "visa/VisaFormat.h"
 
+#include "visa/Connection.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -78,11 +80,6 @@ Length parseLength(const char *&p)
         return Length::None;
     }
 }
-
-// The longest message a write formats. No instrument of the family takes
-// anything near it; a width or precision from a malformed format would
-// otherwise have the library allocate and fill gigabytes.
-constexpr int maxMessageBytes = 1 << 20;
 
 // One conversion of the C library appended to the message: VI_ERROR_INV_FMT
 // when the C library refuses it, VI_ERROR_ALLOC when the message would grow
@@ -438,6 +435,17 @@ bool acceptReal(char c, const QByteArray &token)
     return (c == '+' || c == '-') && (token.isEmpty() || token.endsWith('e') || token.endsWith('E'));
 }
 
+// Stores value through the next argument, a T *; VI_ERROR_USER_BUF when
+// the caller passed none.
+template <typename T> ViStatus storeThrough(va_list *args, T value)
+{
+    T *destination = va_arg(*args, T *);
+    if (!destination)
+        return VI_ERROR_USER_BUF;
+    *destination = value;
+    return VI_SUCCESS;
+}
+
 ViStatus storeInteger(const QByteArray &token, char conversion, Length length, va_list *args)
 {
     const int base = conversion == 'x' ? 16 : conversion == 'o' ? 8 : conversion == 'i' ? 0 : 10;
@@ -447,22 +455,16 @@ ViStatus storeInteger(const QByteArray &token, char conversion, Length length, v
         return VI_ERROR_INV_FMT;
     switch (length) {
     case Length::Char:
-        *va_arg(*args, signed char *) = static_cast<signed char>(value);
-        break;
+        return storeThrough(args, static_cast<signed char>(value));
     case Length::Short:
-        *va_arg(*args, short *) = static_cast<short>(value);
-        break;
+        return storeThrough(args, static_cast<short>(value));
     case Length::Long:
-        *va_arg(*args, long *) = static_cast<long>(value);
-        break;
+        return storeThrough(args, static_cast<long>(value));
     case Length::LongLong:
-        *va_arg(*args, long long *) = value;
-        break;
+        return storeThrough(args, value);
     default:
-        *va_arg(*args, int *) = static_cast<int>(value);
-        break;
+        return storeThrough(args, static_cast<int>(value));
     }
-    return VI_SUCCESS;
 }
 
 ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
@@ -472,12 +474,10 @@ ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
     if (token.isEmpty() || end == token.constData())
         return VI_ERROR_INV_FMT;
     if (length == Length::Long)
-        *va_arg(*args, double *) = value;
-    else if (length == Length::LongDouble)
-        *va_arg(*args, long double *) = value;
-    else
-        *va_arg(*args, float *) = static_cast<float>(value);
-    return VI_SUCCESS;
+        return storeThrough(args, value);
+    if (length == Length::LongDouble)
+        return storeThrough(args, static_cast<long double>(value));
+    return storeThrough(args, static_cast<float>(value));
 }
 
 // One conversion of a read format, "%*12lf" and the like.
@@ -500,7 +500,9 @@ bool parseScanDirective(const char *&p, ScanDirective *directive)
         while (std::isdigit(static_cast<unsigned char>(*p)) && directive->width < 0x7fffff)
             directive->width = directive->width * 10 + (*p++ - '0');
     }
-    directive->length = parseLength(p);
+    // VISA's "%t" reads up to END: here 't' is the conversion itself.
+    if (*p != 't')
+        directive->length = parseLength(p);
     directive->conversion = *p;
     if (!directive->conversion)
         return false;
@@ -603,6 +605,11 @@ ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
     }
 }
 
+bool takesDestination(char conversion)
+{
+    return conversion && std::strchr("TtscdiuxofegEG", conversion) != nullptr;
+}
+
 } // namespace
 
 namespace VisaFormat {
@@ -661,6 +668,25 @@ ViStatus scan(const char *format, va_list *args, ResponseBuffer &input)
         if (input.data[0] != expected)
             return VI_ERROR_INV_FMT; // the response does not have the form asked for
         input.consume(1);
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus checkDestinations(const char *format, va_list *args)
+{
+    if (!format)
+        return VI_ERROR_INV_FMT;
+    for (const char *p = format; *p;) {
+        if (*p != '%' || p[1] == '%') {
+            p += *p == '%' ? 2 : 1;
+            continue;
+        }
+        ++p;
+        ScanDirective directive;
+        if (!parseScanDirective(p, &directive) || !takesDestination(directive.conversion))
+            return VI_SUCCESS; // the read itself reports the format's fault
+        if (!directive.suppress && !va_arg(*args, void *))
+            return VI_ERROR_USER_BUF;
     }
     return VI_SUCCESS;
 }

@@ -36,11 +36,17 @@ namespace VisaFormat {
 ViStatus format(const char *format, va_list *args, QByteArray *message);
 
 // Reads: "%T" one response up to and including its line feed (or up to END),
-// stored with the line feed and terminated; "%t" up to END; "%NT" / "%Nt"
+// stored with the line feed and terminated; "%t" up to END (in a read format
+// 't' is always this conversion, never C's length modifier); "%NT" / "%Nt"
 // bound it to an N-byte buffer (terminating zero included; an overlong
 // response is cut, the rest of it discarded, VI_SUCCESS_MAX_CNT returned);
 // also "%s" "%c" "%d" "%i" "%u" "%x" "%f" "%e" "%g" with l/ll/h, '*' and
 // widths, literal text and blanks.
+// A null destination anywhere is VI_ERROR_USER_BUF, never a write through it.
 ViStatus scan(const char *format, va_list *args, ResponseBuffer &input);
+
+// The destinations a read format takes, checked without reading anything:
+// VI_ERROR_USER_BUF when one is null. Takes the arguments as scan would.
+ViStatus checkDestinations(const char *format, va_list *args);
 
 } // namespace VisaFormat

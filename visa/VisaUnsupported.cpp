@@ -2,19 +2,34 @@
 // beyond the open's access mode, asynchronous and file I/O, formatted I/O
 // to and from user buffers, register-based and bus-specific operations. A
 // client that looks one up finds it and is told plainly that the operation
-// is not supported, instead of failing to find the name. The void peek and
-// poke functions have no status to say so and do nothing.
+// is not supported, instead of failing to find the name; an invalid or
+// closed session is told that first, as VISA orders its checks. The void
+// peek and poke functions have no status to say so and do nothing.
+#include "visa/SessionRegistry.h"
 #include "visa/visa_api.h"
 
-#define ZUV_NOT_SUPPORTED(name, ...)                                                                                   \
-    ViStatus name(__VA_ARGS__)                                                                                         \
+namespace {
+
+ViStatus notSupported(ViObject vi)
+{
+    return SessionRegistry::instance().find(vi) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
+}
+
+} // namespace
+
+// The first parameter is the session; the others are not looked at.
+#define ZUV_NOT_SUPPORTED(name, session, ...)                                                                          \
+    ViStatus name(session vi, __VA_ARGS__)                                                                             \
     {                                                                                                                  \
-        return VI_ERROR_NSUP_OPER;                                                                                     \
+        return notSupported(vi);                                                                                       \
     }
 
 ZUV_NOT_SUPPORTED(viTerminate, ViObject, ViUInt16, ViJobId)
 ZUV_NOT_SUPPORTED(viLock, ViSession, ViAccessMode, ViUInt32, ViConstKeyId, ViChar[])
-ZUV_NOT_SUPPORTED(viUnlock, ViSession)
+ViStatus viUnlock(ViSession vi)
+{
+    return notSupported(vi);
+}
 ZUV_NOT_SUPPORTED(viReadAsync, ViSession, ViPBuf, ViUInt32, ViPJobId)
 ZUV_NOT_SUPPORTED(viReadToFile, ViSession, ViConstString, ViUInt32, ViPUInt32)
 ZUV_NOT_SUPPORTED(viWriteAsync, ViSession, ViConstBuf, ViUInt32, ViPJobId)
@@ -44,12 +59,18 @@ ZUV_NOT_SUPPORTED(viMove, ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16,
 ZUV_NOT_SUPPORTED(viMoveAsync, ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddress, ViUInt16, ViBusSize,
                   ViPJobId)
 ZUV_NOT_SUPPORTED(viMapAddress, ViSession, ViUInt16, ViBusAddress, ViBusSize, ViBoolean, ViAddr, ViPAddr)
-ZUV_NOT_SUPPORTED(viUnmapAddress, ViSession)
+ViStatus viUnmapAddress(ViSession vi)
+{
+    return notSupported(vi);
+}
 ZUV_NOT_SUPPORTED(viMemAlloc, ViSession, ViBusSize, ViPBusAddress)
 ZUV_NOT_SUPPORTED(viMemFree, ViSession, ViBusAddress)
 ZUV_NOT_SUPPORTED(viGpibControlREN, ViSession, ViUInt16)
 ZUV_NOT_SUPPORTED(viGpibControlATN, ViSession, ViUInt16)
-ZUV_NOT_SUPPORTED(viGpibSendIFC, ViSession)
+ViStatus viGpibSendIFC(ViSession vi)
+{
+    return notSupported(vi);
+}
 ZUV_NOT_SUPPORTED(viGpibCommand, ViSession, ViConstBuf, ViUInt32, ViPUInt32)
 ZUV_NOT_SUPPORTED(viGpibPassControl, ViSession, ViUInt16, ViUInt16)
 ZUV_NOT_SUPPORTED(viVxiCommandQuery, ViSession, ViUInt16, ViUInt32, ViPUInt32)

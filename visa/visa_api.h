@@ -113,6 +113,7 @@ typedef ViStatus (*ViHndlr)(ViSession vi, ViEventType eventType, ViEvent event, 
 #define VI_ERROR_INV_MECH ((ViStatus)0xBFFF0027L)
 #define VI_ERROR_HNDLR_NINSTALLED ((ViStatus)0xBFFF0028L)
 #define VI_ERROR_NENABLED ((ViStatus)0xBFFF002FL)
+#define VI_ERROR_ABORT ((ViStatus)0xBFFF0030L)
 #define VI_ERROR_ALLOC ((ViStatus)0xBFFF003CL)
 #define VI_ERROR_IO ((ViStatus)0xBFFF003EL)
 #define VI_ERROR_INV_FMT ((ViStatus)0xBFFF003FL)
@@ -137,7 +138,11 @@ typedef ViStatus (*ViHndlr)(ViSession vi, ViEventType eventType, ViEvent event, 
 #define VI_INTF_USB 7
 
 // Attributes.
+#define VI_ATTR_RSRC_CLASS ((ViAttr)0xBFFF0001UL)
 #define VI_ATTR_RSRC_NAME ((ViAttr)0xBFFF0002UL)
+#define VI_ATTR_RSRC_IMPL_VERSION ((ViAttr)0x3FFF0003UL)
+#define VI_ATTR_RSRC_LOCK_STATE ((ViAttr)0x3FFF0004UL)
+#define VI_ATTR_SEND_END_EN ((ViAttr)0x3FFF0016UL)
 #define VI_ATTR_TERMCHAR ((ViAttr)0x3FFF0018UL)
 #define VI_ATTR_TMO_VALUE ((ViAttr)0x3FFF001AUL)
 #define VI_ATTR_TERMCHAR_EN ((ViAttr)0x3FFF0038UL)
@@ -145,7 +150,13 @@ typedef ViStatus (*ViHndlr)(ViSession vi, ViEventType eventType, ViEvent event, 
 #define VI_ATTR_MODEL_NAME ((ViAttr)0xBFFF0077UL)
 #define VI_ATTR_MANF_ID ((ViAttr)0x3FFF00D9UL)
 #define VI_ATTR_MODEL_CODE ((ViAttr)0x3FFF00DFUL)
+#define VI_ATTR_RSRC_SPEC_VERSION ((ViAttr)0x3FFF0170UL)
+#define VI_ATTR_INTF_TYPE ((ViAttr)0x3FFF0171UL)
+#define VI_ATTR_RSRC_MANF_NAME ((ViAttr)0xBFFF0174UL)
+#define VI_ATTR_RSRC_MANF_ID ((ViAttr)0x3FFF0175UL)
+#define VI_ATTR_INTF_NUM ((ViAttr)0x3FFF0176UL)
 #define VI_ATTR_USB_SERIAL_NUM ((ViAttr)0xBFFF01A0UL)
+#define VI_ATTR_USB_INTFC_NUM ((ViAttr)0x3FFF01A1UL)
 
 // Event types and handling mechanisms.
 #define VI_EVENT_IO_COMPLETION ((ViEventType)0x3FFF2009UL)

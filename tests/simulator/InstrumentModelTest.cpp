@@ -54,6 +54,7 @@ private slots:
     void execute_data();
     void execute();
     void stateSurvivesSaveAndLoad();
+    void integerKeysTakeHugeNumbersClamped();
 };
 
 // The instrument reads and writes numbers the same whatever the process locale.
@@ -326,6 +327,29 @@ void InstrumentModelTest::execute_data()
         << QVariantMap{{"calibrationDue", QString(200, 'd')}}
         << Exchange{{"SERV:SOUR:CDUE?\n", QByteArray(ReplyBuffers::dueDate - 2, 'd') + "\n"}} << QVariantMap();
 
+    // Numbers far beyond any limit, or beyond a 64-bit integer: clamped to
+    // the limit before they are rounded, each with its -222.
+    Exchange huge{{"FREQ 1e300;FREQ?\n", "12000000000\n"},
+                  {"FREQ -1e300;FREQ?\n", "25000000\n"},
+                  {"FREQ 1e308 GHZ;FREQ?\n", "12000000000\n"}, // infinity
+                  {"MEM:DAC 1e19;DAC?\n", "100\n"},
+                  {"SWE:POIN 1e19;POIN?\n", "601\n"},
+                  {"LIST:FREQ 2e90,-2e90\n", none},
+                  {"LIST:MAN 2e29\n", none},
+                  {"LIST:MAN?\n", "601\n"},
+                  {"MEM:TABLE:ADD 1e32 1\n", none},
+                  {"MEM:TABLE:ADD -1e32 2\n", none},
+                  {"MEM:TABLE:POINt:ALL?\n", "0 2 12000000000 1\n"}};
+    huge += repeated<Exchange>(10, qMakePair(drain, QByteArray("-222,\"Data out of range\"\n")));
+    huge += qMakePair(drain, noError);
+    QTest::newRow("huge numbers are clamped before rounding") << QVariantMap() << huge
+                                                              << QVariantMap{{"frequency", 12000000000LL},
+                                                                             {"dac", 100},
+                                                                             {"sweepPoints", 601},
+                                                                             {"currentPoint", 601},
+                                                                             {"listFreq", numbers({12e9, 25e6})},
+                                                                             {"calFreq", numbers({0, 12e9})}};
+
     // The 38 limit queries, in the program's order, with the replies that
     // reproduce its built-in limits.
     const QVector<QPair<QByteArray, QByteArray>> limits{
@@ -449,6 +473,29 @@ void InstrumentModelTest::stateSurvivesSaveAndLoad()
     QCOMPARE(fresh.value("freqUnlocked"), QVariant(true));
     QCOMPARE(fresh.value("frequency"), QVariant(qlonglong(3000000000)));
     QCOMPARE(fresh.value("errorQueue").toStringList(), QStringList{"-222,\"Data out of range\""});
+}
+
+// zuv-sim and the bench files set integer keys from text or doubles of any
+// size: they end at the 64-bit limits, never in undefined behaviour.
+void InstrumentModelTest::integerKeysTakeHugeNumbersClamped()
+{
+    InstrumentModel model;
+    const struct
+    {
+        QVariant given;
+        qlonglong stored;
+    } cases[] = {
+        {QStringLiteral("1e19"), std::numeric_limits<qlonglong>::max()},
+        {QStringLiteral("-1e19"), std::numeric_limits<qlonglong>::min()},
+        {1e300, std::numeric_limits<qlonglong>::max()},
+        {-1e300, std::numeric_limits<qlonglong>::min()},
+        {QStringLiteral("2.5"), 3},
+        {-2.5, -3},
+    };
+    for (const auto &c : cases) {
+        model.setValue("frequency", c.given);
+        QCOMPARE(model.value("frequency").toLongLong(), c.stored);
+    }
 }
 
 QTEST_GUILESS_MAIN(InstrumentModelTest)

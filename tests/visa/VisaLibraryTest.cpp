@@ -758,6 +758,10 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     writeFile(devices + "1-3:1.0/bInterfaceNumber", "00");
     device("2-1", "1234", "0041", "ABC");
     usbtmc("2-1:1.0", "00", "usbtmc0");
+    // No serial number: a USB INSTR name needs one, so it is not listed
+    // under a name that could not be opened.
+    device("2-2", "f5a1", "0041", "");
+    usbtmc("2-2:1.0", "00", "usbtmc5");
 
     qunsetenv("ZUV_SIMULATOR");
     qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(sysfs.path()));
@@ -776,6 +780,8 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0040::000888::1::INSTR"));
     QCOMPARE(visa.findNext(list, desc), VI_ERROR_RSRC_NFOUND);
     visa.close(list);
+    for (const char *listed : {"USB0::0xF5A1::0x0041::000777::INSTR", "USB0::0xF5A1::0x0040::000888::1::INSTR"})
+        QCOMPARE(visa.parseRsrc(hardware, listed, nullptr, nullptr), VI_SUCCESS);
     // There is no /dev/usbtmc4 behind the fake tree: the open fails cleanly.
     ViSession vi = 5;
     QVERIFY(visa.open(hardware, desc, VI_EXCLUSIVE_LOCK, 2000, &vi) < VI_SUCCESS);
@@ -1036,9 +1042,10 @@ void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp()
     QCOMPARE(QByteArray(rsrcClass), QByteArray("INSTR"));
     QCOMPARE(QByteArray(full), expanded);
     QCOMPARE(QByteArray(alias), QByteArray());
-    // Only the resource manager parses names.
+    // Only the resource manager parses names: a valid session of another
+    // kind is told the operation is not its own.
     const ViSession vi = openInstrument();
-    QCOMPARE(visa.parseRsrc(vi, name.constData(), &type, &number), VI_ERROR_INV_OBJECT);
+    QCOMPARE(visa.parseRsrc(vi, name.constData(), &type, &number), VI_ERROR_NSUP_OPER);
     visa.close(vi);
 }
 

@@ -5,13 +5,21 @@ against other sessions and another process, and closing the resource
 manager. Every result is asserted, and at the end the bench's transcript
 holds exactly what the script exchanged with the instrument.
 
+Then what a script may do beyond that: the resource's standard attributes,
+VISA's "%t" read, a read without timeout ended by close() from another
+thread, a script that exits with such a read pending, and a number far out
+of the instrument's range.
+
 Run by CTest through run-isolated.sh, which names the bench folder in
 ZUV_TEST_BENCH; ZUV_BIN_DIR is the folder of the library and the tools.
 """
 
+import ctypes
 import os
 import subprocess
 import sys
+import textwrap
+import threading
 import time
 
 import pyvisa
@@ -132,7 +140,106 @@ def main():
                 (">", "POW?\n"), ("<", "0\n"),
                 (">", "*OPC?\n"), ("<", "1\n"), (">", "*OPC?\n"), ("<", "1\n")]
     assert transcript() == expected, transcript()
+    beyond_the_program(len(expected))
     print("pyvisa client: all steps passed")
+
+
+def attributes(rm):
+    """The attributes every VISA resource has, as pyvisa reads them."""
+    with rm.open_resource(NAME, access_mode=EXCLUSIVE, **LINES) as inst:
+        assert inst.interface_type == constants.InterfaceType.usb, inst.interface_type
+        assert inst.interface_number == 0
+        assert inst.resource_class == "INSTR"
+        assert inst.lock_state == constants.AccessModes.exclusive_lock, inst.lock_state
+        assert inst.resource_manufacturer_name == "Dorvel"
+        assert inst.spec_version == 0x00500000 and inst.implementation_version == 0x00100000
+        assert inst.send_end is True
+        inst.send_end = False
+        assert inst.send_end is False
+        inst.send_end = True
+        assert inst.send_end is True
+        assert inst.query("*OPC?") == "1"
+    with rm.open_resource(NAME, **LINES) as inst:
+        assert inst.lock_state == constants.AccessModes.no_lock, inst.lock_state
+
+
+def read_to_end(rm):
+    """VISA's "%t" (up to END) through the library's own viQueryf, beside
+    pyvisa's session; the next query still gets its own reply."""
+    library = ctypes.CDLL(LIBRARY)
+    with rm.open_resource(NAME, **LINES) as inst:
+        reply = ctypes.create_string_buffer(100)
+        status = library.viQueryf(ctypes.c_uint32(inst.session), b"*IDN?\n", b"%t", reply)
+        assert status == 0, hex(status)
+        assert reply.value == b"Dorvel,ZUV-12,000123,2.5.0\n", reply.value
+        assert inst.query("*OPC?") == "1"
+
+
+def close_ends_endless_read(rm):
+    """A read with no timeout and nothing asked, in another thread: close()
+    ends it at once, with VI_ERROR_ABORT (or an invalid session, should the
+    close come first)."""
+    inst = rm.open_resource(NAME, **LINES)
+    inst.timeout = None
+    outcome = []
+
+    def read():
+        try:
+            outcome.append(inst.read())
+        except errors.VisaIOError as error:
+            outcome.append(error.error_code)
+        except errors.InvalidSession:
+            outcome.append(constants.StatusCode.error_invalid_object)
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    time.sleep(0.2)  # likely waiting by now; the verdict holds either way
+    assert inst.read_stb() == 0  # the status byte does not wait for the read
+    inst.close()
+    reader.join(60)
+    assert not reader.is_alive(), "close() did not end the read"
+    assert outcome in ([constants.StatusCode.error_abort],
+                       [constants.StatusCode.error_invalid_object]), outcome
+
+
+PENDING_AT_EXIT = textwrap.dedent("""
+    import sys, threading, time, pyvisa
+    rm = pyvisa.ResourceManager(sys.argv[1])
+    inst = rm.open_resource(sys.argv[2], access_mode=pyvisa.constants.AccessModes.exclusive_lock)
+    inst.timeout = None
+    threading.Thread(target=inst.read, daemon=True).start()
+    time.sleep(0.2)
+    print("exiting", flush=True)
+""")
+
+
+def exit_with_read_pending():
+    """A script that ends while a read without timeout is pending exits, and
+    the instrument it held is free again."""
+    done = subprocess.run([sys.executable, "-c", PENDING_AT_EXIT, LIBRARY, NAME],
+                          capture_output=True, text=True, timeout=120)
+    assert done.stdout == "exiting\n", done
+    assert done.returncode == 0, done
+    with LockHolder() as holder:
+        assert holder.status == "opened 0", holder.status
+
+
+def beyond_the_program(exchanged_before):
+    rm = pyvisa.ResourceManager(LIBRARY)
+    attributes(rm)
+    read_to_end(rm)
+    close_ends_endless_read(rm)
+    with rm.open_resource(NAME, **LINES) as inst:
+        assert inst.query("FREQ 1e300;FREQ?") == "12000000000"
+        assert inst.query("SYST:ERR?") == '-222,"Data out of range"'
+    rm.close()
+    exit_with_read_pending()
+    expected = [(">", "*OPC?\n"), ("<", "1\n"),
+                (">", "*IDN?\n"), ("<", "Dorvel,ZUV-12,000123,2.5.0\n"),
+                (">", "*OPC?\n"), ("<", "1\n"),
+                (">", "FREQ 1e300;FREQ?\n"), ("<", "12000000000\n"),
+                (">", "SYST:ERR?\n"), ("<", '-222,"Data out of range"\n')]
+    assert transcript()[exchanged_before:] == expected, transcript()[exchanged_before:]
 
 
 if __name__ == "__main__":

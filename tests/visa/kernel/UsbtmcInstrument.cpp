@@ -13,6 +13,9 @@ const quint8 requestVendorSpecificIn = 127;
 const quint8 usb488Trigger = 128;
 
 const int headerSize = 12;
+// The longest bulk-OUT transfer the instrument takes; a message may still
+// span several of them.
+const int maxTransferSize = 1 << 20;
 const quint8 endOfMessage = 0x01;    // bmTransferAttributes, both directions
 const quint8 termCharEnabled = 0x02; // REQUEST_DEV_DEP_MSG_IN
 const quint8 endedByTermChar = 0x02; // DEV_DEP_MSG_IN
@@ -104,20 +107,27 @@ bool UsbtmcInstrument::takeOutTransfer(bool *intact)
     switch (id) {
     case devDepMsgOut:
     case vendorSpecificOut: {
-        const qint64 total = headerSize + aligned(int(size));
-        if (size > quint32(INT_MAX / 2) || outStream.size() < total)
+        // The size is the host's word: checked before any arithmetic on it.
+        // A transfer beyond what the instrument buffers is refused.
+        if (size > quint32(maxTransferSize)) {
+            outStream.clear();
+            *intact = false;
+            return false;
+        }
+        const int total = headerSize + aligned(int(size));
+        if (outStream.size() < total)
             return false; // the rest of the transfer is still to come
         if (id == devDepMsgOut) {
             message += outStream.mid(headerSize, int(size));
             if (quint8(header[8]) & endOfMessage) {
                 const QByteArray complete = message;
                 message.clear();
-                outStream.remove(0, int(total));
+                outStream.remove(0, total);
                 execute(complete);
                 return true;
             }
         }
-        outStream.remove(0, int(total));
+        outStream.remove(0, total);
         return true;
     }
     case requestDevDepMsgIn:
