@@ -1,0 +1,57 @@
+// Fuzzes the simulated bench's instrument files: an instruments/<serial>.ini
+// of any bytes ([device] identity and attachment, [faults], [state] of the
+// instrument model) read as the bench, zuv-sim and the VISA library read it.
+// The model loaded from it must keep its settings within its limits, and
+// what the bench writes back of its state must read back the same.
+
+#include "simulator/Bench.h"
+#include "simulator/InstrumentModel.h"
+#include "tests/fuzz/SimulatorChecks.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+
+namespace {
+
+QCoreApplication *application = nullptr;
+Bench *bench = nullptr;
+const QString serial = QStringLiteral("000123");
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    application = new QCoreApplication(*argc, *argv);
+    bench = new Bench(fuzz::scratchPath(QStringLiteral("bench")));
+    if (!bench->create())
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::writeFile(bench->instrumentFile(serial), fuzz::bytesOf(data, size));
+    bench->instruments();
+    bench->instrument(serial);
+    bench->faults(serial);
+
+    InstrumentModel model;
+    model.loadState(bench->modelState(serial));
+    fuzz::checkWithinLimits(model);
+    fuzz::checkStateReadsBack(model);
+
+    // What a session persists at its end, read as the next session does.
+    const QVariantMap saved = model.saveState();
+    if (!bench->writeModelState(serial, saved))
+        return 0;
+    InstrumentModel next;
+    next.loadState(bench->modelState(serial));
+    const QVariantMap loaded = next.saveState();
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+        fuzz::require(loaded.value(it.key()) == it.value(), "a stored state value does not read back:",
+                      it.key().toUtf8() + "=" + it.value().toString().toUtf8() + " read as " +
+                          loaded.value(it.key()).toString().toUtf8());
+    }
+    return 0;
+}
