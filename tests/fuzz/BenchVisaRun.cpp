@@ -49,8 +49,7 @@ void visitResource(ViSession resourceManager, const ViChar *name, const QByteArr
                   "a listed resource's full name does not parse back:", expanded);
     ViSession instrument = VI_NULL;
     const ViStatus opened = viOpen(resourceManager, name, VI_NULL, 0, &instrument);
-    fuzz::require(opened != VI_ERROR_INV_RSRC_NAME,
-                  "a listed resource does not open for its name:", name);
+    fuzz::require(opened != VI_ERROR_INV_RSRC_NAME, "a listed resource does not open for its name:", name);
     if (opened < VI_SUCCESS)
         return;
     talkTo(instrument, message);

@@ -21,10 +21,19 @@ inline bool leadingNumber(const QByteArray &reply, double *value)
 
 inline void checkWithinLimits(InstrumentModel &model)
 {
-    static const char *const queries[] = {
-        "FREQ?", "POW?",          "PULM:INT:PER?",   "PULM:INT:PWID?", "AM?",         "AM:INT:FUNC:FREQ?",
-        "FM?",   "FM:INT:FUNC:FREQ?", "PM?",         "LFO:AMPL?",      "LFO:FUNC:FREQ?", "ROSC:EXT:FREQ?",
-        "SWEEP:DWEL?"};
+    static const char *const queries[] = {"FREQ?",
+                                          "POW?",
+                                          "PULM:INT:PER?",
+                                          "PULM:INT:PWID?",
+                                          "AM?",
+                                          "AM:INT:FUNC:FREQ?",
+                                          "FM?",
+                                          "FM:INT:FUNC:FREQ?",
+                                          "PM?",
+                                          "LFO:AMPL?",
+                                          "LFO:FUNC:FREQ?",
+                                          "ROSC:EXT:FREQ?",
+                                          "SWEEP:DWEL?"};
     for (const char *query : queries) {
         QByteArray value, low, high;
         model.execute(query, &value);
@@ -33,9 +42,8 @@ inline void checkWithinLimits(InstrumentModel &model)
         double v = 0, l = 0, h = 0;
         if (!leadingNumber(value, &v) || !leadingNumber(low, &l) || !leadingNumber(high, &h) || l > h)
             continue;
-        require(v >= l && v <= h, "a setting lies outside its limits:", QByteArray(query) + " " + value.trimmed() +
-                                                                            " not in " + low.trimmed() + ".." +
-                                                                            high.trimmed());
+        require(v >= l && v <= h, "a setting lies outside its limits:",
+                QByteArray(query) + " " + value.trimmed() + " not in " + low.trimmed() + ".." + high.trimmed());
     }
 }
 

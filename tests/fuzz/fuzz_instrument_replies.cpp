@@ -29,11 +29,26 @@ Bench *bench = nullptr;
 const QString serial = QStringLiteral("000123");
 
 // What the window asks while it connects.
-const char *const queries[] = {
-    "*IDN?",          "SYST:ERR?",          "FREQ? MAX",          "FREQ? MIN",         "POW? MAX",
-    "POW? MIN",       "PULM:INT:PER? MAX",  "PULM:INT:PWID? MIN", "AM? MAX",           "AM:INT:FUNC:FREQ? MAX",
-    "FM? MAX",        "PM? MIN",            "LFO:AMPL? MAX",      "LFO:FUNC:FREQ? MIN", "ROSC:EXT:FREQ? MAX",
-    "LIST:DWEL:POIN? MAX", "SWEEP:DWEL? MIN", "FREQ?",            "POW?",              "MEM:MSC?"};
+const char *const queries[] = {"*IDN?",
+                               "SYST:ERR?",
+                               "FREQ? MAX",
+                               "FREQ? MIN",
+                               "POW? MAX",
+                               "POW? MIN",
+                               "PULM:INT:PER? MAX",
+                               "PULM:INT:PWID? MIN",
+                               "AM? MAX",
+                               "AM:INT:FUNC:FREQ? MAX",
+                               "FM? MAX",
+                               "PM? MIN",
+                               "LFO:AMPL? MAX",
+                               "LFO:FUNC:FREQ? MIN",
+                               "ROSC:EXT:FREQ? MAX",
+                               "LIST:DWEL:POIN? MAX",
+                               "SWEEP:DWEL? MIN",
+                               "FREQ?",
+                               "POW?",
+                               "MEM:MSC?"};
 
 // Each input starts from a new instrument: a window's exit leaves its
 // instrument in mass-storage mode.
@@ -88,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<MainWindow> window = startWindowAfterSearch();
     for (const char *name : {"FREQ", "POW"}) {
         const auto *field = window->findChild<QLineEdit *>(QLatin1String(name));
-        fuzz::require(field && showsNumber(field), "a field shows no number:",
-                      field ? field->text().toUtf8() : QByteArray(name));
+        fuzz::require(field && showsNumber(field),
+                      "a field shows no number:", field ? field->text().toUtf8() : QByteArray(name));
     }
     return 0;
 }

@@ -32,15 +32,14 @@ struct Testbed
 };
 UMockdevTestbed *bed = nullptr;
 
-const char *const deviceAttributes[] = {"idVendor", "idProduct", "serial", "manufacturer", "product",
-                                        "bNumInterfaces"};
+const char *const deviceAttributes[] = {"idVendor", "idProduct", "serial", "manufacturer", "product", "bNumInterfaces"};
 const char *const interfaceAttributes[] = {"bInterfaceClass", "bInterfaceSubClass", "bInterfaceNumber"};
 
 QString addDevice(const char *subsystem, const char *name, const QString &parent, const char *devtype)
 {
-    gchar *path = umockdev_testbed_add_device(bed, subsystem, name,
-                                              parent.isEmpty() ? nullptr : parent.toUtf8().constData(), nullptr,
-                                              "DEVTYPE", devtype, nullptr);
+    gchar *path =
+        umockdev_testbed_add_device(bed, subsystem, name, parent.isEmpty() ? nullptr : parent.toUtf8().constData(),
+                                    nullptr, "DEVTYPE", devtype, nullptr);
     const QString syspath = QString::fromUtf8(path);
     g_free(path);
     return syspath;

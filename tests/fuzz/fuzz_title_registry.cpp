@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString fileName = QFile::decodeName(QByteArray::fromStdString(name));
         const pid_t pid = WindowTitleRegistry::entryProcessId(fileName);
         fuzz::require(pid >= 0, "an entry name gave a negative process id:", QByteArray::fromStdString(name));
-        fuzz::require(pid == 0 || QString::number(pid) == fileName, "an entry's process id is not its name:",
-                      QByteArray::fromStdString(name));
+        fuzz::require(pid == 0 || QString::number(pid) == fileName,
+                      "an entry's process id is not its name:", QByteArray::fromStdString(name));
         liveEntry = liveEntry || (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM));
         fuzz::writeFile(folder.filePath(fileName), contents);
     }

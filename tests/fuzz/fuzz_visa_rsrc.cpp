@@ -70,8 +70,8 @@ void search(const QByteArray &expression)
         if (i > 0 && viFindNext(list, name) != VI_SUCCESS)
             break;
         ViUInt16 type = 0, board = 0;
-        fuzz::require(viParseRsrc(resourceManager, name, &type, &board) == VI_SUCCESS, "a found name does not parse:",
-                      name);
+        fuzz::require(viParseRsrc(resourceManager, name, &type, &board) == VI_SUCCESS,
+                      "a found name does not parse:", name);
         ViSession instrument = VI_NULL;
         fuzz::require(viOpen(resourceManager, name, VI_NULL, 0, &instrument) == VI_SUCCESS,
                       "a found instrument does not open:", name);

@@ -143,18 +143,18 @@ struct Conversion
 };
 
 const Conversion conversionTable[] = {
-    {"%T", Target::Bytes, false},  {"%t", Target::Bytes, false},        {"%T", Target::Bytes, true},
-    {"%t", Target::Bytes, true},   {"%*T", Target::None, false},        {"%*T", Target::None, true},
-    {"%s", Target::Bytes, false},  {"%s", Target::Bytes, true},         {"%*s", Target::None, false},
-    {"%c", Target::Char, false},   {"%*c", Target::None, false},        {"%d", Target::Int, false},
-    {"%i", Target::Int, false},    {"%u", Target::Int, false},          {"%x", Target::Int, false},
-    {"%o", Target::Int, false},    {"%ld", Target::Long, false},        {"%lld", Target::LongLong, false},
-    {"%hd", Target::Short, false}, {"%hhd", Target::SignedChar, false}, {"%*d", Target::None, false},
-    {"%f", Target::Float, false},  {"%lf", Target::Double, false},      {"%Lf", Target::LongDouble, false},
-    {"%e", Target::Float, false},  {"%g", Target::Float, false},        {"%le", Target::Double, false},
-    {"%*lf", Target::None, false}, {"%d", Target::Int, true},           {"%lf", Target::Double, true},
-    {",", Target::None, false},    {";", Target::None, false},          {" ", Target::None, false},
-    {"%%", Target::None, false},   {"\n", Target::None, false},          {"", Target::Read, false},
+    {"%T", Target::Bytes, false},    {"%t", Target::Bytes, false},        {"%T", Target::Bytes, true},
+    {"%t", Target::Bytes, true},     {"%*T", Target::None, false},        {"%*T", Target::None, true},
+    {"%s", Target::Bytes, false},    {"%s", Target::Bytes, true},         {"%*s", Target::None, false},
+    {"%c", Target::Char, false},     {"%*c", Target::None, false},        {"%d", Target::Int, false},
+    {"%i", Target::Int, false},      {"%u", Target::Int, false},          {"%x", Target::Int, false},
+    {"%o", Target::Int, false},      {"%ld", Target::Long, false},        {"%lld", Target::LongLong, false},
+    {"%hd", Target::Short, false},   {"%hhd", Target::SignedChar, false}, {"%*d", Target::None, false},
+    {"%f", Target::Float, false},    {"%lf", Target::Double, false},      {"%Lf", Target::LongDouble, false},
+    {"%e", Target::Float, false},    {"%g", Target::Float, false},        {"%le", Target::Double, false},
+    {"%*lf", Target::None, false},   {"%d", Target::Int, true},           {"%lf", Target::Double, true},
+    {",", Target::None, false},      {";", Target::None, false},          {" ", Target::None, false},
+    {"%%", Target::None, false},     {"\n", Target::None, false},         {"", Target::Read, false},
     {"", Target::TermCharOn, false}, {"", Target::TermCharOff, false},
 };
 

@@ -206,7 +206,7 @@ void WindowTitleTest::registryEntryNames()
     QVERIFY(QDir().mkpath(WindowTitleRegistry::directory()));
     QFile entry(WindowTitleRegistry::directory() + QLatin1Char('/') + name);
     QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    entry.write(R"({"start":"","titles":["ZUV-12 (000888)"]})");
+    entry.write("{\"start\":\"\",\"titles\":[\"ZUV-12 (000888)\"]}");
     entry.close();
     const bool counted = WindowTitleRegistry::otherProcessHasTitle(title);
     entry.remove();
