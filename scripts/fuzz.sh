@@ -57,18 +57,21 @@ unset ZUV_SIMULATOR
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/sanitizers/lsan.supp:print_suppressions=0"
+# libFuzzer brings in the C++ library ahead of the shared sanitizer runtime,
+# which must come first: it is preloaded.
+ASAN_PRELOAD=$(asan_runtime)
 
 # fuzz_target NAME: one target's run; its log in $WORK/NAME.log.
 fuzz_target() {
   local target=$1
   local corpus="$WORK/corpus-$target" regressions="$ROOT_DIR/tests/fuzz/regressions/$target"
-  local -a wrapper=() inputs=("$corpus" "$ROOT_DIR/tests/fuzz/corpus/$target")
+  local -a wrapper=(env "LD_PRELOAD=$ASAN_PRELOAD") inputs=("$corpus" "$ROOT_DIR/tests/fuzz/corpus/$target")
   mkdir -p "$corpus"
   [ -d "$regressions" ] && inputs+=("$regressions")
   if [ "$target" = fuzz_sysfs_usb ]; then
     # umockdev's library must come before the sanitizer runtime to mock
     # sysfs; it only redirects paths, which ASan's interceptors still see.
-    wrapper=(env "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0" umockdev-wrapper)
+    wrapper+=("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0" umockdev-wrapper)
   fi
   # New inputs go to the scratch corpus; the committed ones stay as they are.
   "${wrapper[@]}" "$FUZZ_DIR/bin/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$INPUT_TIMEOUT" \

@@ -94,7 +94,8 @@ pid_t WindowTitleRegistry::entryProcessId(const QString &fileName)
     // Digits only: QString's number parsing would take a sign or blanks, and
     // a value beyond pid_t would wrap, "4294967295" to -1, which kill()
     // takes for every process there is.
-    static const QRegularExpression decimal(QStringLiteral("^[1-9][0-9]{0,18}$"));
+    // Anchored as a whole: '$' alone would let a line feed follow.
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,18}")));
     if (!decimal.match(fileName).hasMatch())
         return 0;
     const qint64 pid = fileName.toLongLong();

@@ -6,14 +6,15 @@
 // under umockdev-wrapper, which gives libudev the mocked tree; every
 // resource the library lists must parse as a resource name.
 
+// glib's headers name a member "signals", a word Qt's take: umockdev first.
+#include <umockdev.h>
+
 #include "instrument/platform/SysfsUsbEnumerator.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "visa/UsbResourceName.h"
 #include "visa/UsbtmcTransport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-
-#include <umockdev.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,9 +49,9 @@ QString addDevice(const char *subsystem, const char *name, const QString &parent
 void setAttributes(FuzzedDataProvider &input, const QString &syspath, const char *const *names, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const std::string value = input.ConsumeRandomLengthString(24);
+        std::string value = input.ConsumeRandomLengthString(24);
         umockdev_testbed_set_attribute_binary(bed, syspath.toUtf8().constData(), names[i],
-                                              reinterpret_cast<const guint8 *>(value.data()), value.size());
+                                              reinterpret_cast<guint8 *>(value.data()), gint(value.size()));
     }
 }
 

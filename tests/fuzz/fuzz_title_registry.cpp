@@ -56,12 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!isFileName(name))
             continue;
         const QString fileName = QFile::decodeName(QByteArray::fromStdString(name));
+        if (QFile::encodeName(fileName) != QByteArray::fromStdString(name))
+            continue; // no name a program writes
+
         const pid_t pid = WindowTitleRegistry::entryProcessId(fileName);
         fuzz::require(pid >= 0, "an entry name gave a negative process id:", QByteArray::fromStdString(name));
         fuzz::require(pid == 0 || QString::number(pid) == fileName,
                       "an entry's process id is not its name:", QByteArray::fromStdString(name));
         liveEntry = liveEntry || (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM));
-        fuzz::writeFile(folder.filePath(fileName), contents);
+        // Joined by hand: QDir takes a name that starts with ":" for a resource.
+        fuzz::writeFile(folder.path() + QLatin1Char('/') + fileName, contents);
     }
     const bool held = WindowTitleRegistry::otherProcessHasTitle(title);
     fuzz::require(!held || liveEntry, "a title counted as held without any live copy's entry:", title.toUtf8());

@@ -20,7 +20,8 @@ QCoreApplication *application = nullptr;
 Bench *bench = nullptr;
 const QString serial = QStringLiteral("000123");
 
-enum class Transfer { BulkOut, BulkIn, ClassRequest, Reset, Last = Reset };
+// kMaxValue names the last one for FuzzedDataProvider::ConsumeEnum.
+enum class Transfer { BulkOut, BulkIn, ClassRequest, Reset, kMaxValue = Reset };
 
 void transfer(FuzzedDataProvider &input, UsbtmcInstrument &instrument)
 {

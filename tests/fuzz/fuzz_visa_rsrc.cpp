@@ -48,7 +48,7 @@ void parseName(const QByteArray &name)
     UsbResourceName given, full;
     if (UsbResourceName::parse(name, &given)) {
         fuzz::require(UsbResourceName::parse(expanded, &full) && full.sameInstrument(given),
-                      "a full name names another instrument:", name + " -> " + expanded);
+                      "a full name names another instrument:", name + " -> " + QByteArray(expanded));
     }
 }
 

@@ -185,6 +185,7 @@ void WindowTitleTest::registryEntryNames_data()
     QTest::newRow("negative") << QStringLiteral("-1") << 0;
     QTest::newRow("sign") << QStringLiteral("+1") << 0;
     QTest::newRow("blank") << QStringLiteral(" 1") << 0;
+    QTest::newRow("line feed after") << QStringLiteral("1\n") << 0;
     QTest::newRow("zero") << QStringLiteral("0") << 0;
     QTest::newRow("leading zero") << QStringLiteral("01") << 0;
     QTest::newRow("being written") << QStringLiteral("4242.partial") << 0;
