@@ -55,15 +55,17 @@ QList<ResourceInfo> UsbtmcTransport::enumerate()
             const QStringList nodes = usbtmcNodes(interfacePath);
             if (nodes.isEmpty())
                 continue;
+            // Two hex digits of a byte; anything else names the first interface.
             bool numberOk = false;
-            const int number = readAttribute(interfacePath, "bInterfaceNumber").toInt(&numberOk, 16);
+            const uint number = readAttribute(interfacePath, "bInterfaceNumber").toUInt(&numberOk, 16);
+            numberOk = numberOk && number <= 0xFF;
             ResourceInfo info;
             info.vendorId = vendor;
             info.productId = product;
             info.manufacturer = readAttribute(path, "manufacturer");
             info.model = readAttribute(path, "product");
             info.serial = readAttribute(path, "serial");
-            info.name = UsbResourceName::format(vendor, product, info.serial, numberOk ? number : 0);
+            info.name = UsbResourceName::format(vendor, product, info.serial, numberOk ? int(number) : 0);
             info.location = deviceRoot + QLatin1Char('/') + nodes.first();
             resources.append(info);
         }
