@@ -41,7 +41,7 @@ QString addDevice(const char *subsystem, const char *name, const QString &parent
     gchar *path =
         umockdev_testbed_add_device(bed, subsystem, name, parent.isEmpty() ? nullptr : parent.toUtf8().constData(),
                                     nullptr, "DEVTYPE", devtype, nullptr);
-    const QString syspath = QString::fromUtf8(path);
+    QString syspath = QString::fromUtf8(path);
     g_free(path);
     return syspath;
 }
