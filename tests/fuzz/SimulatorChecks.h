@@ -47,17 +47,21 @@ inline void checkWithinLimits(InstrumentModel &model)
     }
 }
 
-inline void checkStateReadsBack(const InstrumentModel &model)
+// Every value saved is the value loaded again.
+inline void requireSameState(const QVariantMap &saved, const QVariantMap &loaded)
 {
-    const QVariantMap saved = model.saveState();
-    InstrumentModel again;
-    again.loadState(saved);
-    const QVariantMap loaded = again.saveState();
     for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
         require(loaded.value(it.key()) == it.value(), "a state value does not read back:",
                 it.key().toUtf8() + "=" + it.value().toString().toUtf8() + " read as " +
                     loaded.value(it.key()).toString().toUtf8());
     }
+}
+
+inline void checkStateReadsBack(const InstrumentModel &model)
+{
+    InstrumentModel again;
+    again.loadState(model.saveState());
+    requireSameState(model.saveState(), again.saveState());
 }
 
 } // namespace fuzz

@@ -6,9 +6,8 @@
 // queries every resource the library lists.
 
 #include "instrument/platform/BenchUsbEnumerator.h"
-#include "simulator/Bench.h"
 #include "tests/fuzz/BenchVisaRun.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzBench.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -28,10 +27,7 @@ const QString serial = QStringLiteral("000123");
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     application = new QCoreApplication(*argc, *argv);
-    bench = new Bench(fuzz::scratchPath(QStringLiteral("bench")));
-    if (!bench->create())
-        std::abort();
-    qputenv("ZUV_SIMULATOR", QFile::encodeName(bench->directory()));
+    bench = &fuzz::scratchBench();
     if (viOpenDefaultRM(&resourceManager) != VI_SUCCESS)
         std::abort();
     return 0;

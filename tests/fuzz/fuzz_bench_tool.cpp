@@ -4,10 +4,9 @@
 // their state and faults set and printed. The VISA library then opens what
 // the bench lists, reading the faults and state the tool stored.
 
-#include "simulator/Bench.h"
 #include "simulator/BenchTool.h"
 #include "tests/fuzz/BenchVisaRun.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzBench.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,19 +19,6 @@ namespace {
 QCoreApplication *application = nullptr;
 Bench *bench = nullptr;
 ViSession resourceManager = VI_NULL;
-
-// Each input starts from a bench of the one default instrument.
-void resetBench()
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden))
-            dir.remove(file);
-    }
-    if (!bench->create())
-        std::abort();
-    bench->clearTranscript();
-}
 
 // The arguments, or none when they would reach outside the scratch folder
 // (a path of their own) or wait for ever ("transcript --follow" does until
@@ -55,9 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     application = new QCoreApplication(*argc, *argv);
     QDir::setCurrent(fuzz::scratchFolder());
-    bench = new Bench(fuzz::scratchPath(QStringLiteral("bench")));
-    qputenv("ZUV_SIMULATOR", QFile::encodeName(bench->directory()));
-    resetBench();
+    bench = &fuzz::scratchBench();
     if (viOpenDefaultRM(&resourceManager) != VI_SUCCESS)
         std::abort();
     return 0;
@@ -68,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList arguments;
     if (!argumentsOf(fuzz::bytesOf(data, size), &arguments))
         return -1; // not kept in the corpus
-    resetBench();
+    fuzz::resetBench(*bench);
     QByteArray printed;
     QBuffer sink(&printed);
     sink.open(QIODevice::WriteOnly);

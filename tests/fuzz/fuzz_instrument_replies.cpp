@@ -8,8 +8,7 @@
 
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
-#include "simulator/Bench.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzBench.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/TimeScale.h"
 
@@ -50,22 +49,6 @@ const char *const queries[] = {"*IDN?",
                                "POW?",
                                "MEM:MSC?"};
 
-// Each input starts from a new instrument: a window's exit leaves its
-// instrument in mass-storage mode.
-void resetBench()
-{
-    for (const char *folder : {"instruments", "usb", "locks"}) {
-        QDir dir(bench->directory() + QLatin1Char('/') + QLatin1String(folder));
-        for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden))
-            dir.remove(file);
-    }
-    BenchInstrument device;
-    device.serial = serial;
-    if (!bench->addInstrument(device))
-        std::abort();
-    bench->clearTranscript();
-}
-
 bool showsNumber(const QLineEdit *field)
 {
     bool isNumber = false;
@@ -78,10 +61,7 @@ bool showsNumber(const QLineEdit *field)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    bench = new Bench(fuzz::scratchPath(QStringLiteral("bench")));
-    if (!bench->create())
-        std::abort();
-    qputenv("ZUV_SIMULATOR", QFile::encodeName(bench->directory()));
+    bench = &fuzz::scratchBench();
     application = new QApplication(*argc, *argv);
     initZuvResources();
     setTimeScale(0);
@@ -97,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const std::string reply = input.ConsumeRandomLengthString(120);
         overrides << QLatin1String(query) + QLatin1Char('=') + QString::fromLatin1(reply.data(), int(reply.size()));
     }
-    resetBench();
+    fuzz::resetBench(*bench);
     bench->setState(serial, QStringLiteral("replyOverrides"), overrides);
 
     const std::unique_ptr<MainWindow> window = startWindowAfterSearch();

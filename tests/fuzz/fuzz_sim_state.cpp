@@ -5,8 +5,8 @@
 // writes back of its state must read back the same. (A state file may hold
 // a setting beyond its limits: zuv-sim and the tests set values as given.)
 
-#include "simulator/Bench.h"
 #include "simulator/InstrumentModel.h"
+#include "tests/fuzz/FuzzBench.h"
 #include "tests/fuzz/SimulatorChecks.h"
 
 #include <QCoreApplication>
@@ -24,9 +24,7 @@ const QString serial = QStringLiteral("000123");
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     application = new QCoreApplication(*argc, *argv);
-    bench = new Bench(fuzz::scratchPath(QStringLiteral("bench")));
-    if (!bench->create())
-        std::abort();
+    bench = &fuzz::scratchBench();
     return 0;
 }
 
@@ -51,11 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     InstrumentModel next;
     next.loadState(bench->modelState(serial));
-    const QVariantMap loaded = next.saveState();
-    for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-        fuzz::require(loaded.value(it.key()) == it.value(), "a stored state value does not read back:",
-                      it.key().toUtf8() + "=" + it.value().toString().toUtf8() + " read as " +
-                          loaded.value(it.key()).toString().toUtf8());
-    }
+    fuzz::requireSameState(saved, next.saveState());
     return 0;
 }

@@ -4,8 +4,7 @@
 // of any length, class requests of any code, value, index and length, and
 // bus resets. What it answers must fit what the host asked for.
 
-#include "simulator/Bench.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzBench.h"
 #include "tests/visa/kernel/UsbtmcInstrument.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -59,9 +58,7 @@ void transfer(FuzzedDataProvider &input, UsbtmcInstrument &instrument)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     application = new QCoreApplication(*argc, *argv);
-    bench = new Bench(fuzz::scratchPath(QStringLiteral("bench")));
-    if (!bench->create())
-        std::abort();
+    bench = &fuzz::scratchBench();
     return 0;
 }
 

@@ -5,8 +5,7 @@
 // itself and names the same instrument; every resource a search lists
 // parses and opens.
 
-#include "simulator/Bench.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzBench.h"
 #include "visa/UsbResourceName.h"
 #include "visa/visa_api.h"
 
@@ -21,16 +20,16 @@ namespace {
 QCoreApplication *application = nullptr;
 ViSession resourceManager = VI_NULL;
 
-void createBench(const QString &directory)
+// The default instrument, a composite one and one of another product.
+void createBench(Bench &bench)
 {
-    Bench bench(directory);
     BenchInstrument composite;
     composite.serial = QStringLiteral("A1b2-C3");
     composite.productId = QStringLiteral("0040");
     BenchInstrument other;
     other.serial = QStringLiteral("000777");
     other.productId = QStringLiteral("0045");
-    if (!bench.create() || !bench.addInstrument(composite) || !bench.addInstrument(other))
+    if (!bench.addInstrument(composite) || !bench.addInstrument(other))
         std::abort();
 }
 
@@ -85,9 +84,7 @@ void search(const QByteArray &expression)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     application = new QCoreApplication(*argc, *argv);
-    const QString bench = fuzz::scratchPath(QStringLiteral("bench"));
-    createBench(bench);
-    qputenv("ZUV_SIMULATOR", QFile::encodeName(bench));
+    createBench(fuzz::scratchBench());
     if (viOpenDefaultRM(&resourceManager) != VI_SUCCESS)
         std::abort();
     return 0;
