@@ -35,7 +35,10 @@ install_packages $BUILD_PACKAGES $FUZZ_PACKAGES
 # library keeps -Wl,--no-undefined, and the main window loads it at run time.
 SANITIZERS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 LINK="-shared-libasan -Wl,-rpath,$(dirname "$(asan_runtime)")"
+# Line tables are all a report's stack needs, and cost a fraction of full
+# debug information to build.
 cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$SANITIZERS" \
   -DCMAKE_EXE_LINKER_FLAGS="$LINK" -DCMAKE_SHARED_LINKER_FLAGS="$LINK" -DCMAKE_MODULE_LINKER_FLAGS="$LINK" \
   -DZUV_FUZZ=ON >/dev/null
