@@ -3,8 +3,8 @@ BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx
 # The kernel test boots Debian's kernel under QEMU with an emulated USBTMC
 # instrument (usbredir); busybox is its initramfs's shell, xz unpacks its kernel.
 # The fuzz targets (scripts/fuzz.sh) are built with clang and its sanitizer
-# and libFuzzer runtimes.
-FUZZ_PACKAGES="clang libclang-rt-14-dev"
+# and libFuzzer runtimes; the sysfs one reads a tree umockdev mocks.
+FUZZ_PACKAGES="clang libclang-rt-14-dev umockdev libumockdev-dev"
 # scripts/lint.sh: the layout and static-analysis checks.
 LINT_PACKAGES="clang-format clang-tidy"
 TEST_PACKAGES="xvfb xauth libxtst-dev umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa $FUZZ_PACKAGES"

@@ -55,8 +55,10 @@ QList<ResourceInfo> UsbtmcTransport::enumerate()
             const QStringList nodes = usbtmcNodes(interfacePath);
             if (nodes.isEmpty())
                 continue;
+            // Two hex digits of a byte; anything else names the first interface.
             bool numberOk = false;
-            const int number = readAttribute(interfacePath, "bInterfaceNumber").toInt(&numberOk, 16);
+            const uint number = readAttribute(interfacePath, "bInterfaceNumber").toUInt(&numberOk, 16);
+            numberOk = numberOk && number <= 0xFF;
             ResourceInfo info;
             info.vendorId = vendor;
             info.productId = product;
@@ -67,7 +69,7 @@ QList<ResourceInfo> UsbtmcTransport::enumerate()
             // could not be opened by the name it were listed under.
             if (info.serial.isEmpty())
                 continue;
-            info.name = UsbResourceName::format(vendor, product, info.serial, numberOk ? number : 0);
+            info.name = UsbResourceName::format(vendor, product, info.serial, numberOk ? int(number) : 0);
             info.location = deviceRoot + QLatin1Char('/') + nodes.first();
             resources.append(info);
         }

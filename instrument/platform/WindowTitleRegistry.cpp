@@ -7,10 +7,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <signal.h>
 #include <unistd.h>
 
@@ -30,9 +32,9 @@ QByteArray processStartTime(qint64 pid)
     return fields.size() > 19 ? fields.at(19) : QByteArray();
 }
 
-bool processAlive(qint64 pid, const QByteArray &recordedStart)
+bool processAlive(pid_t pid, const QByteArray &recordedStart)
 {
-    if (pid <= 0 || (kill(pid_t(pid), 0) != 0 && errno != EPERM))
+    if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM))
         return false;
     const QByteArray start = processStartTime(pid);
     return recordedStart.isEmpty() || start.isEmpty() || start == recordedStart;
@@ -85,6 +87,19 @@ Q_COREAPP_STARTUP_FUNCTION(installWindowTitleRegistry)
 QString WindowTitleRegistry::directory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/zuv-window-titles");
+}
+
+pid_t WindowTitleRegistry::entryProcessId(const QString &fileName)
+{
+    // Digits only: QString's number parsing would take a sign or blanks, and
+    // a value beyond pid_t would wrap, "4294967295" to -1, which kill()
+    // takes for every process there is.
+    // Anchored as a whole: '$' alone would let a line feed follow.
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,18}")));
+    if (!decimal.match(fileName).hasMatch())
+        return 0;
+    const qint64 pid = fileName.toLongLong();
+    return pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
 }
 
 QString WindowTitleRegistry::entryPath(qint64 pid)
@@ -153,9 +168,8 @@ bool WindowTitleRegistry::otherProcessHasTitle(const QString &title)
     const qint64 ownPid = QCoreApplication::applicationPid();
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString &name : entries) {
-        bool isPid = false;
-        const qint64 pid = name.toLongLong(&isPid);
-        if (!isPid || pid == ownPid)
+        const pid_t pid = entryProcessId(name);
+        if (pid == 0 || pid == ownPid)
             continue;
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // Where windows cannot be seen across processes (the offscreen platform,
 // Wayland), each program copy publishes the titles of its top-level windows
 // in a file of its own under $XDG_RUNTIME_DIR/zuv-window-titles, named by
@@ -23,6 +25,10 @@ public:
     static void publish();
     // The folder of the entries (for tests and diagnostics).
     static QString directory();
+    // The process an entry's file name stands for: a positive process id in
+    // plain decimal digits, as a copy names its own entry; 0 for any other
+    // name (a file being written, or one no copy could have made).
+    static pid_t entryProcessId(const QString &fileName);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -4,24 +4,21 @@
 // dwell). Each line is also split on its own, as the line parser sees it.
 
 #include "panels/sweep/List.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
 #include "ui_List.h"
 #include "widgets/TimeScale.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 QApplication *application = nullptr;
 List *panel = nullptr;
 FakeListDialogs::Record *answers = nullptr;
-QTemporaryDir *folder = nullptr;
 
 } // namespace
 
@@ -33,20 +30,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     panel = new List;
     answers = new FakeListDialogs::Record;
     panel->setDialogs(std::make_unique<FakeListDialogs>(answers));
-    folder = new QTemporaryDir;
-    answers->openAnswer = folder->filePath(QStringLiteral("points.csv"));
+    answers->openAnswer = fuzz::scratchPath(QStringLiteral("points.csv"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    {
-        QFile file(answers->openAnswer);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(bytes);
-    }
+    fuzz::writeFile(answers->openAnswer, bytes);
     panel->ui->open_List->click();
 
     for (const QByteArray &line : bytes.split('\n'))

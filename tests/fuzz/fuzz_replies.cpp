@@ -1,16 +1,36 @@
 // Fuzzes the turning of instrument replies into field text: the unit parsers,
-// the reply text of every value kind, the number helpers they use, and the
-// service panel's calibration-table replies. A reply reaches them as the
+// the reply text of every value kind, the number helpers they use, the checks
+// every numeric query's reply passes before a field takes it, and the service
+// panel's calibration-table replies. A reply reaches them as the
 // zero-terminated 8-bit text the bounded reads leave in their buffers.
 
 #include "instrument/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "widgets/ValueFormat.h"
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+
+namespace {
+
+// What a field takes from a reply: a finite number, and only from a reply
+// that holds one.
+void checkNumber(const char *reply, ReplyConverter convert)
+{
+    double value = 12345;
+    const bool taken = replyNumber(reply, convert, &value);
+    fuzz::require(!taken || std::isfinite(value), "replyNumber gave no finite number for", reply);
+    fuzz::require(taken || value == 12345, "replyNumber changed the value of a reply it refused:", reply);
+    fuzz::require(!taken || replyHoldsNumber(reply), "replyNumber took a reply without a number:", reply);
+    if (taken)
+        fuzz::require(isFiniteNumberText(convert(reply).trimmed()), "a number taken is no number as text:", reply);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -27,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int kind = -1; kind <= KindQuarter + 1; ++kind)
         formatReplyText(reply, ValueKind(kind));
 
+    for (ReplyConverter convert : {parseFreqReply, parseFreqReplyMhz, parseTimeReply, parseVoltReply, parsePlainReply})
+        checkNumber(reply, convert);
+
     const QString text = replyText(reply);
+    isFiniteNumberText(text);
     latin1Text(text);
     hzToMhzText(text);
     sixSignificantDigits(textToDouble(text));

@@ -111,6 +111,7 @@ private slots:
     void transcriptRecordsEveryMessageInAndOut();
     void stateIsKeptBetweenSessionsAndTakenFromOutside();
     void sysfsEnumerationFindsTheFamilysUsbtmcInterfaces();
+    void sysfsInterfaceNumberBeyondAByteNamesNoInterface();
 
 private:
     ViSession openInstrument(const char *resource = plainResource);
@@ -786,6 +787,36 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     ViSession vi = 5;
     QVERIFY(visa.open(hardware, desc, VI_EXCLUSIVE_LOCK, 2000, &vi) < VI_SUCCESS);
     QCOMPARE(vi, ViSession(VI_NULL));
+    visa.close(hardware);
+    qunsetenv("ZUV_SYSFS_ROOT");
+}
+
+// The kernel writes an interface number as two hex digits of a byte; a
+// damaged tree's larger number must not make a resource name that the
+// library itself then refuses to parse.
+void VisaLibraryTest::sysfsInterfaceNumberBeyondAByteNamesNoInterface()
+{
+    QTemporaryDir sysfs;
+    const QString device = sysfs.path() + QStringLiteral("/bus/usb/devices/1-1");
+    writeFile(device + "/idVendor", "f5a1");
+    writeFile(device + "/idProduct", "0041");
+    writeFile(device + "/serial", "000777");
+    writeFile(device + ":1.0/bInterfaceNumber", "555");
+    QDir().mkpath(device + ":1.0/usbmisc/usbtmc0");
+
+    qunsetenv("ZUV_SIMULATOR");
+    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(sysfs.path()));
+    ViSession hardware = VI_NULL;
+    QCOMPARE(visa.openDefaultRM(&hardware), VI_SUCCESS);
+    ViFindList list = VI_NULL;
+    ViUInt32 count = 0;
+    char desc[VI_FIND_BUFLEN];
+    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
+    QCOMPARE(count, 1u);
+    QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
+    ViUInt16 type = 0, number = 0;
+    QCOMPARE(visa.parseRsrc(hardware, desc, &type, &number), VI_SUCCESS);
+    visa.close(list);
     visa.close(hardware);
     qunsetenv("ZUV_SYSFS_ROOT");
 }

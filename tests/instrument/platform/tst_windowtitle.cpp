@@ -85,6 +85,8 @@ private slots:
     void anotherProcessesWindow_data();
     void anotherProcessesWindow();
     void registryEntryWrittenWholeOnChangeOnly();
+    void registryEntryNames_data();
+    void registryEntryNames();
 };
 
 void WindowTitleTest::ownWindowsCountShownOrNot()
@@ -165,6 +167,51 @@ void WindowTitleTest::registryEntryWrittenWholeOnChangeOnly()
     QVERIFY(QFile::remove(entry));
     WindowTitleRegistry::publish();
     QVERIFY(QFile::exists(entry));
+}
+
+// Another copy's entry is named by its process id; a name that is none
+// never counts as a live copy, whatever the file says: a value beyond pid_t
+// must not wrap to -1, for which kill() answers that a process exists.
+void WindowTitleTest::registryEntryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pid");
+    QTest::newRow("process id") << QStringLiteral("4242") << 4242;
+    QTest::newRow("largest pid_t") << QStringLiteral("2147483647") << 2147483647;
+    QTest::newRow("one beyond pid_t") << QStringLiteral("2147483648") << 0;
+    QTest::newRow("-1 as unsigned") << QStringLiteral("4294967295") << 0;
+    QTest::newRow("-1 as 64 bits") << QStringLiteral("18446744073709551615") << 0;
+    QTest::newRow("beyond 64 bits") << QStringLiteral("99999999999999999999") << 0;
+    QTest::newRow("negative") << QStringLiteral("-1") << 0;
+    QTest::newRow("sign") << QStringLiteral("+1") << 0;
+    QTest::newRow("blank") << QStringLiteral(" 1") << 0;
+    QTest::newRow("line feed after") << QStringLiteral("1\n") << 0;
+    QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("leading zero") << QStringLiteral("01") << 0;
+    QTest::newRow("being written") << QStringLiteral("4242.partial") << 0;
+    QTest::newRow("hexadecimal") << QStringLiteral("0x10") << 0;
+    QTest::newRow("other digits") << QStringLiteral("\u0661\u0662") << 0;
+    QTest::newRow("empty") << QString() << 0;
+}
+
+void WindowTitleTest::registryEntryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, pid);
+    QCOMPARE(int(WindowTitleRegistry::entryProcessId(name)), pid);
+    if (pid != 0 || name.isEmpty())
+        return;
+
+    // The same name as a file with a title in it: no copy holds that title.
+    const QString title = QStringLiteral("ZUV-12 (000888)");
+    QVERIFY(QDir().mkpath(WindowTitleRegistry::directory()));
+    QFile entry(WindowTitleRegistry::directory() + QLatin1Char('/') + name);
+    QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write("{\"start\":\"\",\"titles\":[\"ZUV-12 (000888)\"]}");
+    entry.close();
+    const bool counted = WindowTitleRegistry::otherProcessHasTitle(title);
+    entry.remove();
+    QVERIFY(!counted);
 }
 
 int main(int argc, char **argv)
