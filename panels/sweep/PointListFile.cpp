@@ -37,7 +37,8 @@ QByteArray nextLine(const QByteArray &bytes, int *position)
         ++*position;
     if (*position < bytes.size() && bytes.at(*position) == '\n')
         ++*position;
-    return bytes.mid(start, int(qMin<qint64>(end - start, maxLineBytes)));
+    // A kept line and its line end fit maxLineBytes.
+    return bytes.mid(start, int(qMin<qint64>(end - start, maxLineBytes - 1)));
 }
 
 QStringList fieldsOf(const QByteArray &line)
