@@ -7,6 +7,7 @@
 #include "widgets/ValueFormat.h"
 #include "widgets/WholeFileWriter.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -392,7 +393,17 @@ void openSave_XML_FILE::saveProfile()
 
 void openSave_XML_FILE::saveQuickProfile(QString name)
 {
-    const QString savedName = freeQuickProfileName(name);
+    saveQuick(name, Replacing::OwnProfileOnly);
+}
+
+void openSave_XML_FILE::saveExitProfile(const QString &name)
+{
+    saveQuick(name, Replacing::AllButAnotherProfile);
+}
+
+void openSave_XML_FILE::saveQuick(const QString &name, Replacing replacing)
+{
+    const QString savedName = freeQuickProfileName(name, replacing);
     const QString path = profileFolder() + quickProfileFileName(savedName);
     quickProfiles.insert(savedName, path);
     QDir().mkpath(profileFolder());
@@ -410,27 +421,31 @@ QString openSave_XML_FILE::quickProfileFileName(const QString &name)
     return fileName.startsWith(QLatin1Char('.')) ? QLatin1Char('_') + fileName : fileName;
 }
 
-// Whether the file a quick save of name would write is there and is
-// anything but that quick profile: another profile, a file that is no
-// profile (notes of the user's, a broken or foreign file) or no file at all.
-bool openSave_XML_FILE::fileHoldsOtherQuickProfile(const QString &name) const
+// Whether the file a quick save of name would write is there and may not
+// be replaced: it holds another quick profile, or (unless replacing allows
+// it) it is no profile at all, such as notes of the user's or a foreign
+// file.
+bool openSave_XML_FILE::fileIsTaken(const QString &name, Replacing replacing) const
 {
     const QFileInfo file(profileFolder() + quickProfileFileName(name));
     if (!file.exists() && !file.isSymLink())
         return false;
-    return readQuickProfileName(file.filePath()) != name;
+    const QString held = readQuickProfileName(file.filePath());
+    if (held.isEmpty())
+        return replacing == Replacing::OwnProfileOnly;
+    return held != name;
 }
 
-// A quick save never replaces what is not its own quick profile: a name
-// whose file holds anything else is taken, and the first of "name 1",
-// "name 2", ... that is neither taken nor listed is used instead.
-QString openSave_XML_FILE::freeQuickProfileName(const QString &name) const
+// A quick save never replaces what it may not: a name whose file is taken
+// gives way to the first of "name 1", "name 2", ... that is neither taken
+// nor listed.
+QString openSave_XML_FILE::freeQuickProfileName(const QString &name, Replacing replacing) const
 {
-    if (!fileHoldsOtherQuickProfile(name))
+    if (!fileIsTaken(name, replacing))
         return name;
     for (int suffix = 1;; ++suffix) {
         QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
-        if (!quickProfiles.contains(candidate) && !fileHoldsOtherQuickProfile(candidate))
+        if (!quickProfiles.contains(candidate) && !fileIsTaken(candidate, replacing))
             return candidate;
     }
 }
@@ -540,7 +555,9 @@ QString openSave_XML_FILE::readQuickProfileName(const QString &path) const
     QByteArray bytes;
     if (readProfileBytes(path, &bytes) != RegularFile::Status::Regular)
         return QString();
-    QXmlStreamReader reader(bytes);
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&file);
     QString name;
     if (seekQuickProfileElement(reader, documentName) && readValueText(reader, name))
         return name;
@@ -569,7 +586,12 @@ void openSave_XML_FILE::loadProfileFile(const QString &path)
         emit error(QLatin1String(tooLargeMessage));
     if (status != RegularFile::Status::Regular)
         return;
-    QXmlStreamReader reader(bytes);
+    // Read from a device, the text is decoded a block at a time, as from
+    // the file itself: a fault in its encoding stops the reader where it
+    // lies, after what comes before it.
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&file);
     if (seekQuickProfileElement(reader, documentName)) {
         reader.skipCurrentElement(); // the name, not a setting
         QScopedValueRollback<bool> loading(applying, true);

@@ -101,6 +101,10 @@ public slots:
     // that file is anything but this quick profile, under the first free
     // "name 1", "name 2", ... instead.
     void saveQuickProfile(QString name);
+    // The save at exit: as saveQuickProfile, but a file of that name that
+    // holds no profile at all (a broken one) is replaced, so that the state
+    // comes back at the next start.
+    void saveExitProfile(const QString &name);
     void deleteProfile(QString state);
 
 private:
@@ -122,8 +126,15 @@ private:
     QWidget *dialogParent() const;
     // The name under which a quick save of name goes: name itself, unless
     // its file holds another quick profile.
-    QString freeQuickProfileName(const QString &name) const;
-    bool fileHoldsOtherQuickProfile(const QString &name) const;
+    // What a quick save may replace besides the file of its own profile.
+    enum class Replacing {
+        OwnProfileOnly,      // nothing else (a save the user asks for)
+        AllButAnotherProfile // also a file that is no profile (the exit's
+                             // save, which must come back at the next start)
+    };
+    void saveQuick(const QString &name, Replacing replacing);
+    QString freeQuickProfileName(const QString &name, Replacing replacing) const;
+    bool fileIsTaken(const QString &name, Replacing replacing) const;
     static QString quickProfileFileName(const QString &name);
     static RegularFile::Status readProfileBytes(const QString &path, QByteArray *bytes);
 

@@ -161,8 +161,9 @@ void tst_FullDisk::cleanup()
 void tst_FullDisk::quickSave_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("a quick profile saved again") << "mine";
-    QTest::newRow("\"last\", as at exit") << "last";
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("a quick profile saved again") << "mine" << false;
+    QTest::newRow("\"last\", as at exit") << "last" << true;
 }
 
 // A quick save over the profile's own file on a full disk: the old profile
@@ -170,6 +171,7 @@ void tst_FullDisk::quickSave_data()
 void tst_FullDisk::quickSave()
 {
     QFETCH(QString, name);
+    QFETCH(bool, atExit);
     QWidget panel;
     panel.setObjectName(QStringLiteral("Generator"));
     auto *field = new QLineEdit(QStringLiteral("1 000.0"), &panel);
@@ -186,7 +188,10 @@ void tst_FullDisk::quickSave()
     field->setText(QStringLiteral("2 000 000.0"));
     QSignalSpy reported(&store, &openSave_XML_FILE::error);
     QSignalSpy saved(&store, &openSave_XML_FILE::sendQuickProfile);
-    store.saveQuickProfile(name);
+    if (atExit)
+        store.saveExitProfile(name);
+    else
+        store.saveQuickProfile(name);
 
     QCOMPARE(reported.count(), 1);
     QCOMPARE(reported.first().first().toString(), QStringLiteral("Error saving file"));

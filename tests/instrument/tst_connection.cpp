@@ -363,10 +363,10 @@ void tst_Connection::instrumentTextsShownAsWritten()
     QCOMPARE(child<QLabel>(about, "lbl_CalibrateData")->styleSheet(),
              QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
 
-    // Painted and measured: a label that took the text as markup would
-    // open the picture's file here.
-    for (QWidget *painted : {static_cast<QWidget *>(window.get()), about, service})
-        QVERIFY(!painted->grab().isNull());
+    // Painted: a label that took the text as markup would open the
+    // picture's file here.
+    for (const auto &label : shown)
+        QVERIFY(!label.first->grab().isNull());
     char event[sizeof(struct inotify_event) + 256];
     QCOMPARE(::read(watch, event, sizeof event), ssize_t(-1));
     QCOMPARE(errno, EAGAIN);
