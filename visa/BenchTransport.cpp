@@ -12,7 +12,7 @@ namespace {
 // "key=value" lines of a usb/ file
 // A usb/ file is a few lines; anything that is no regular file of a few
 // kilobytes (a FIFO, a link to a device) is no instrument.
-constexpr qint64 maxUsbFileBytes = 64 * 1024;
+constexpr qint64 maxUsbFileBytes = qint64(64) * 1024;
 
 // "key=value" lines of a usb/ file
 QHash<QByteArray, QByteArray> readUsbFile(const QString &path)

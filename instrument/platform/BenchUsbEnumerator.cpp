@@ -9,7 +9,7 @@ namespace {
 
 // A usb/ file is a few lines; anything that is no regular file of a few
 // kilobytes (a FIFO, a link to a device) is no instrument.
-constexpr qint64 maxUsbFileBytes = 64 * 1024;
+constexpr qint64 maxUsbFileBytes = qint64(64) * 1024;
 
 QHash<QString, QString> readKeyValues(const QString &path)
 {

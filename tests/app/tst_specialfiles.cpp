@@ -133,15 +133,20 @@ void tst_SpecialFiles::connectsAndEndsBySignal_data()
     QTest::addColumn<QString>("kind");
 
     for (const char *kind : {"FIFO", "link to a FIFO", "link to /dev/zero", "folder", "huge"})
-        QTest::addRow("profile folder: %s", kind) << "profiles" << "special.xml" << kind;
+        QTest::addRow("profile folder: %s", kind) << "profiles"
+                                                  << "special.xml" << kind;
     for (const char *kind : {"link to a FIFO", "link to /dev/zero", "huge"})
-        QTest::addRow("\"last\": %s", kind) << "profiles" << "last.xml" << kind;
+        QTest::addRow("\"last\": %s", kind) << "profiles"
+                                            << "last.xml" << kind;
     for (const char *kind : {"FIFO", "link to a FIFO", "link to /dev/zero", "folder"})
-        QTest::addRow("bench usb/ entry: %s", kind) << "bench" << "usb/999999" << kind;
+        QTest::addRow("bench usb/ entry: %s", kind) << "bench"
+                                                    << "usb/999999" << kind;
     for (const char *kind : {"link to a FIFO", "link to /dev/zero"})
-        QTest::addRow("bench instrument file: %s", kind) << "bench" << "instruments/999999.ini" << kind;
+        QTest::addRow("bench instrument file: %s", kind) << "bench"
+                                                         << "instruments/999999.ini" << kind;
     for (const char *kind : {"FIFO", "link to a FIFO", "link to /dev/zero"})
-        QTest::addRow("bench transcript: %s", kind) << "bench" << "transcript.log" << kind;
+        QTest::addRow("bench transcript: %s", kind) << "bench"
+                                                    << "transcript.log" << kind;
 }
 
 void tst_SpecialFiles::connectsAndEndsBySignal()
@@ -165,7 +170,7 @@ void tst_SpecialFiles::connectsAndEndsBySignal()
         QTRY_VERIFY_WITH_TIMEOUT(received().contains("POW 2.000000;POW?\n"), 30000);
     // Nothing read from a device that never ends.
     const qint64 peak = peakMemoryKiB(program.processId());
-    QVERIFY2(peak > 0 && peak < 1024 * 1024, qPrintable(QString::number(peak)));
+    QVERIFY2(peak > 0 && peak < qint64(1024) * 1024, qPrintable(QString::number(peak)));
     const int sentBefore = received().size();
 
     QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);

@@ -304,14 +304,23 @@ void tst_Connection::instrumentTextsShownAsWritten_data()
     QTest::addColumn<QString>("dueDateColour");
 
     QTest::newRow("markup in the model") << "Dorvel,<font color=red size=6><u>HACKED</u></font>,000123,2.5.0"
-                                         << "31.12.2030" << "black";
-    QTest::newRow("picture in the model") << "Dorvel,<img src=%1>,000123,2.5.0" << "31.12.2030" << "black";
-    QTest::newRow("picture in the serial number") << "Dorvel,ZUV12,<img src=%1>,2.5.0" << "31.12.2030" << "black";
-    QTest::newRow("picture in the firmware revision") << "Dorvel,ZUV-12,000123,2.5.0<img src=%1>" << "31.12.2030"
+                                         << "31.12.2030"
+                                         << "black";
+    QTest::newRow("picture in the model") << "Dorvel,<img src=%1>,000123,2.5.0"
+                                          << "31.12.2030"
+                                          << "black";
+    QTest::newRow("picture in the serial number") << "Dorvel,ZUV12,<img src=%1>,2.5.0"
+                                                  << "31.12.2030"
+                                                  << "black";
+    QTest::newRow("picture in the firmware revision") << "Dorvel,ZUV-12,000123,2.5.0<img src=%1>"
+                                                      << "31.12.2030"
                                                       << "black";
-    QTest::newRow("picture as the due date") << "Dorvel,ZUV-12,000123,2.5.0" << "<img src=%1>" << "red";
+    QTest::newRow("picture as the due date") << "Dorvel,ZUV-12,000123,2.5.0"
+                                             << "<img src=%1>"
+                                             << "red";
     // The colour of an expired date is the program's, whatever the reply.
-    QTest::newRow("coloured expired due date") << "Dorvel,ZUV-12,000123,2.5.0" << "<font color=green>01.01.2000</font>"
+    QTest::newRow("coloured expired due date") << "Dorvel,ZUV-12,000123,2.5.0"
+                                               << "<font color=green>01.01.2000</font>"
                                                << "red";
 }
 

@@ -737,14 +737,14 @@ void tst_ProfileStore::onlyWhatTheWriterWrites_data()
     QTest::newRow("kind digit without its blank") << panel("<FREQ>5 0x0</FREQ>") << false << false << "7" << 0;
     // The writer's elements carry no attributes: a file whose elements do is
     // none of its files, and is not read at all.
-    QTest::newRow("an attribute on a value") << panel("<sine_select a=\"1\">ON</sine_select><FREQ>5 0</FREQ>")
-                                             << false << false << "7" << 0;
+    QTest::newRow("an attribute on a value")
+        << panel("<sine_select a=\"1\">ON</sine_select><FREQ>5 0</FREQ>") << false << false << "7" << 0;
     QTest::newRow("an attribute on a panel")
-        << QByteArray(" <Generator\n  a='1' >\n<sine_select>ON</sine_select>\n </Generator>\n") << false << false
-        << "7" << 0;
+        << QByteArray(" <Generator\n  a='1' >\n<sine_select>ON</sine_select>\n </Generator>\n") << false << false << "7"
+        << 0;
     QTest::newRow("blanks in tags, comments and CDATA holding '<' are the writer's kind")
-        << panel("<!-- <a b='1'> --><sine_select >ON</sine_select ><FREQ><![CDATA[5]]> 0</FREQ><x\n/>") << true
-        << false << "5" << 1;
+        << panel("<!-- <a b='1'> --><sine_select >ON</sine_select ><FREQ><![CDATA[5]]> 0</FREQ><x\n/>") << true << false
+        << "5" << 1;
 }
 
 void tst_ProfileStore::onlyWhatTheWriterWrites()
@@ -1054,12 +1054,18 @@ void tst_ProfileStore::specialFilesAreNeverOpened_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // what loading it reports
 
-    QTest::newRow("FIFO") << "FIFO" << "";
-    QTest::newRow("link to a FIFO") << "link to a FIFO" << "";
-    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << "";
-    QTest::newRow("folder") << "folder" << "";
-    QTest::newRow("unreadable") << "unreadable" << "";
-    QTest::newRow("huge") << "huge" << "The profile file is too large";
+    QTest::newRow("FIFO") << "FIFO"
+                          << "";
+    QTest::newRow("link to a FIFO") << "link to a FIFO"
+                                    << "";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "";
+    QTest::newRow("folder") << "folder"
+                            << "";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "";
+    QTest::newRow("huge") << "huge"
+                          << "The profile file is too large";
 }
 
 // Each special file in the profile folder and chosen in the Open dialog: the
@@ -1092,9 +1098,8 @@ void tst_ProfileStore::specialFilesAreNeverOpened()
         messages << arguments.first().toString();
     // The scan passes a huge file over with its name, each load with the
     // message alone.
-    const QStringList expected = message.isEmpty()
-                                     ? QStringList()
-                                     : QStringList{message + QStringLiteral(": special.xml"), message, message};
+    const QStringList expected =
+        message.isEmpty() ? QStringList() : QStringList{message + QStringLiteral(": special.xml"), message, message};
     QCOMPARE(messages, expected);
 }
 

@@ -142,8 +142,7 @@ void tst_PointListFile::read_data()
     QTest::newRow("CR line ends") << QByteArray("25000000,-10,1000\r30000000,-5,100\r,,\r") << 601
                                   << Rows{first, second, blankRow};
     QTest::newRow("mixed line ends, blank lines among them")
-        << QByteArray("25000000,-10,1000\r\r\n\n30000000,-5,100\n\r") << 601
-        << Rows{first, blankRow, second, blankRow};
+        << QByteArray("25000000,-10,1000\r\r\n\n30000000,-5,100\n\r") << 601 << Rows{first, blankRow, second, blankRow};
     QTest::newRow("text ends at a zero byte") << QByteArray("25000000,-10,1000") + '\0' + ",1,2\n30000000,-5,100\n"
                                               << 601 << Rows{first, second};
     QTest::newRow("8-bit text") << QByteArray("\xC6,1,2\n") << 601 << Rows{{QString::fromUtf8("Ж"), "1", "2"}};
