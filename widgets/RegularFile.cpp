@@ -13,6 +13,7 @@ namespace {
 // O_NONBLOCK: a FIFO opens at once instead of waiting for its other end;
 // O_NOCTTY: a terminal never becomes the program's controlling one.
 constexpr int lookingOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr qint64 readPieceBytes = 1 << 16;
 
 // The kind and size of an opened descriptor: the file actually opened,
 // whatever the path led to when it was looked at.
@@ -76,13 +77,18 @@ RegularFile::Status RegularFile::read(const QString &path, qint64 maxBytes, QByt
     const Status status = open(file, path, maxBytes);
     if (status != Status::Regular)
         return status;
-    // One byte more than allowed tells a file that grew meanwhile.
-    *bytes = file.read(maxBytes + 1);
-    if (bytes->size() > maxBytes) {
-        bytes->clear();
-        return Status::TooLarge;
+    // A piece at a time: QIODevice::read(n) takes memory for n bytes at
+    // once, whatever the file holds. One byte more than allowed tells a
+    // file that grew meanwhile.
+    bytes->reserve(int(qMin(file.size(), maxBytes)));
+    while (bytes->size() <= maxBytes) {
+        const QByteArray piece = file.read(qMin<qint64>(readPieceBytes, maxBytes + 1 - bytes->size()));
+        if (piece.isEmpty())
+            return Status::Regular;
+        bytes->append(piece);
     }
-    return Status::Regular;
+    bytes->clear();
+    return Status::TooLarge;
 }
 
 int RegularFile::openForAppend(const QString &path)

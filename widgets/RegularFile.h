@@ -32,8 +32,9 @@ public:
     // maxBytes; anything else leaves file closed.
     static Status open(QFile &file, const QString &path, qint64 maxBytes);
 
-    // The whole file, when it is a regular file of at most maxBytes, also
-    // when it grows while it is read.
+    // The whole file, when it is a regular file of at most maxBytes (below
+    // 2 GiB, the most a QByteArray holds), also when it grows while it is
+    // read.
     static Status read(const QString &path, qint64 maxBytes, QByteArray *bytes);
 
     // A descriptor for appending to path, created when missing: -1 unless

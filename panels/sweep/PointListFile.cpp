@@ -16,6 +16,9 @@ constexpr int pointFields = 3;
 // A point's line is some 30 bytes ("12 000 000 000,-40,5 000 000"); this
 // leaves ample room for line ends and fields after the third.
 constexpr qint64 maxLineBytes = 1024;
+// Far more than the lines of the most points any instrument holds; read()
+// takes memory for all it may read at once.
+constexpr qint64 maxReadBytes = qint64(64) << 20;
 
 bool isBlankRow(const QStringList &fields)
 {
@@ -90,7 +93,8 @@ std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
     QFile file;
     if (RegularFile::open(file, fileName, std::numeric_limits<qint64>::max()) != RegularFile::Status::Regular)
         return std::nullopt;
-    const QByteArray bytes = file.read((qint64(qMax(maxPoints, 0)) + 2) * maxLineBytes);
+    const qint64 budget = (qint64(qMax(maxPoints, 0)) + 2) * maxLineBytes;
+    const QByteArray bytes = file.read(qMin(qMin(budget, maxReadBytes), file.size()));
 
     Rows rows;
     int points = 0;
