@@ -240,6 +240,7 @@ void MainWindow::showErrorWindow(const QString &message)
     window->setAttribute(Qt::WA_DeleteOnClose);
 
     auto *label = new QLabel(message);
+    label->setTextFormat(Qt::PlainText); // the instrument's texts are shown as written
     label->setAlignment(Qt::AlignCenter);
     // A command it shows can be copied from it.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,9 +1,10 @@
 #include "simulator/Bench.h"
 
+#include "widgets/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <cstdio>
@@ -14,6 +15,12 @@ namespace {
 
 const char defaultSerial[] = "000123";
 const char vendorId[] = "F5A1";
+
+// Every file of the bench may be replaced by anyone who can write to its
+// folder; only regular files are read, and none beyond these sizes (a
+// FIFO would block the reader, a link to /dev/zero never end).
+constexpr qint64 maxInstrumentFileBytes = 1 << 20;
+constexpr qint64 maxTranscriptBytes = qint64(1) << 30;
 
 QString deviceGroup()
 {
@@ -189,9 +196,10 @@ bool Bench::create()
         if (!dir.mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
             return false;
     }
-    QFile transcript(transcriptFile());
-    if (!transcript.open(QIODevice::Append))
+    const int transcript = RegularFile::openForAppend(transcriptFile());
+    if (transcript < 0)
         return false;
+    ::close(transcript);
     if (!instruments().isEmpty())
         return true; // an existing bench keeps its instruments
     BenchInstrument device;
@@ -219,6 +227,8 @@ bool Bench::addInstrument(const BenchInstrument &device)
 
 bool Bench::writeDevice(const BenchInstrument &device) const
 {
+    if (!instrumentFileWritable(device.serial))
+        return false;
     QSettings ini(instrumentFile(device.serial), QSettings::IniFormat);
     ini.beginGroup(deviceGroup());
     ini.setValue(QStringLiteral("manufacturer"), device.manufacturer);
@@ -242,9 +252,18 @@ QList<BenchInstrument> Bench::instruments() const
     return list;
 }
 
+// QSettings reads an instrument's file whenever it is asked a value or
+// writes one: it is looked at first.
 bool Bench::hasInstrument(const QString &serial) const
 {
-    return validSerial(serial) && QFileInfo::exists(instrumentFile(serial));
+    return validSerial(serial) &&
+           RegularFile::check(instrumentFile(serial), maxInstrumentFileBytes) == RegularFile::Status::Regular;
+}
+
+bool Bench::instrumentFileWritable(const QString &serial) const
+{
+    const RegularFile::Status status = RegularFile::check(instrumentFile(serial), maxInstrumentFileBytes);
+    return status == RegularFile::Status::Regular || status == RegularFile::Status::Missing;
 }
 
 BenchInstrument Bench::instrument(const QString &serial) const
@@ -372,7 +391,7 @@ QVariantMap Bench::modelState(const QString &serial) const
 
 bool Bench::writeModelState(const QString &serial, const QVariantMap &values)
 {
-    if (!validSerial(serial) || !exists())
+    if (!validSerial(serial) || !exists() || !instrumentFileWritable(serial))
         return false;
     // QSettings merges under its own lock file, so a process persisting its
     // session's state and zuv-sim setting a key do not lose each other's keys.
@@ -420,10 +439,10 @@ QVariantMap Bench::faults(const QString &serial) const
 QList<TranscriptEntry> Bench::transcript() const
 {
     QList<TranscriptEntry> entries;
-    QFile file(transcriptFile());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (RegularFile::read(transcriptFile(), maxTranscriptBytes, &bytes) != RegularFile::Status::Regular)
         return entries;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     for (const QByteArray &line : lines) {
         TranscriptEntry entry;
         if (parseTranscriptLine(line, &entry))

@@ -112,6 +112,9 @@ private:
     bool writeUsbFile(const BenchInstrument &device) const;
     bool removeUsbFile(const QString &serial) const;
     bool writeDevice(const BenchInstrument &device) const;
+    // The instrument's file is missing or a regular file: QSettings may read
+    // and write it.
+    bool instrumentFileWritable(const QString &serial) const;
 
     QString root;
 };

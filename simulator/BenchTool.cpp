@@ -2,12 +2,15 @@
 
 #include "simulator/Bench.h"
 #include "simulator/InstrumentModel.h"
+#include "widgets/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <limits>
 
 namespace {
 
@@ -270,15 +273,20 @@ int BenchTool::transcript(Bench &bench, const QStringList &args)
         bench.clearTranscript();
         return 0;
     }
-    QFile file(bench.transcriptFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1").arg(file.fileName()));
+    // A regular file only, read a piece at a time: it grows while it is
+    // followed.
+    QFile file;
+    if (RegularFile::open(file, bench.transcriptFile(), std::numeric_limits<qint64>::max()) !=
+        RegularFile::Status::Regular)
+        return fail(QStringLiteral("cannot read %1").arg(bench.transcriptFile()));
+    const qint64 pieceBytes = 1 << 20;
     QTextStream &stream = out;
     for (;;) {
-        const QByteArray chunk = file.readAll();
+        const QByteArray chunk = file.read(pieceBytes);
         if (!chunk.isEmpty()) {
             stream << QString::fromUtf8(chunk);
             stream.flush();
+            continue;
         }
         if (!follow)
             return 0;

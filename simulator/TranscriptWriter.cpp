@@ -1,16 +1,17 @@
 #include "simulator/TranscriptWriter.h"
 
-#include <QDateTime>
-#include <QFile>
+#include "widgets/RegularFile.h"
 
-#include <fcntl.h>
+#include <QDateTime>
+
 #include <unistd.h>
 
 TranscriptWriter::TranscriptWriter(const Bench &bench, const QString &serial)
     : serial(serial),
       pid(::getpid())
 {
-    fd = ::open(QFile::encodeName(bench.transcriptFile()).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Never waits for the reader of a FIFO put in the transcript's place.
+    fd = RegularFile::openForAppend(bench.transcriptFile());
 }
 
 TranscriptWriter::~TranscriptWriter()

@@ -3,20 +3,25 @@
 #include "simulator/Bench.h"
 #include "visa/BenchConnection.h"
 #include "visa/UsbResourceName.h"
+#include "widgets/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
+
+// "key=value" lines of a usb/ file
+// A usb/ file is a few lines; anything that is no regular file of a few
+// kilobytes (a FIFO, a link to a device) is no instrument.
+constexpr qint64 maxUsbFileBytes = qint64(64) * 1024;
 
 // "key=value" lines of a usb/ file
 QHash<QByteArray, QByteArray> readUsbFile(const QString &path)
 {
     QHash<QByteArray, QByteArray> fields;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (RegularFile::read(path, maxUsbFileBytes, &bytes) != RegularFile::Status::Regular)
         return fields;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     for (const QByteArray &line : lines) {
         const int equals = line.indexOf('=');
         if (equals > 0)

@@ -86,20 +86,46 @@ bool isDateAhead(const QString &date)
     return parsed.isValid() && parsed > QDate::currentDate();
 }
 
+namespace {
+
+// The text with count characters taken away one at a time, as the
+// shortening removes them: from the front, from the end, or each at the
+// middle of what is left. Taken from the middle, they form one run: after k
+// removals from a text of n characters the first trunc((n - k + 1) / 2)
+// characters stay in front of it.
+QString withoutCharacters(const QString &text, int count, Qt::TextElideMode mode)
+{
+    if (mode == Qt::ElideLeft)
+        return text.mid(count);
+    if (mode == Qt::ElideMiddle) {
+        const int kept = (text.length() - count + 1) / 2;
+        return text.left(kept) + text.mid(kept + count);
+    }
+    return text.left(text.length() - count);
+}
+
+} // namespace
+
 QString elideText(const QFont &font, const QString &text, int width, Qt::TextElideMode mode)
 {
     if (mode == Qt::ElideNone)
         return text;
     const QFontMetrics metrics(font);
-    QString result = text;
-    while (!result.isEmpty() && metrics.horizontalAdvance(result) > width) {
-        if (mode == Qt::ElideLeft)
-            result.remove(0, 1);
-        else if (mode == Qt::ElideMiddle)
-            result.remove(int(0.5 * result.length()), 1);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The fewest characters to take away for the text to fit, found by
+    // halving: a name of thousands of characters costs a few dozen
+    // measurements, not one per character.
+    int tooWide = 0;
+    int fits = text.length(); // the empty text always fits
+    while (fits - tooWide > 1) {
+        const int count = tooWide + (fits - tooWide) / 2;
+        if (metrics.horizontalAdvance(withoutCharacters(text, count, mode)) <= width)
+            fits = count;
         else
-            result.chop(1);
+            tooWide = count;
     }
+    QString result = withoutCharacters(text, fits, mode);
     if (result.length() < text.length() && result.length() > 4)
         result.replace(int(0.5 * result.length() - 1.0), 3, QStringLiteral("..."));
     return result;

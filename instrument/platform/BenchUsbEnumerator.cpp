@@ -1,18 +1,23 @@
 #include "instrument/platform/BenchUsbEnumerator.h"
 
+#include "widgets/RegularFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QHash>
 
 namespace {
 
+// A usb/ file is a few lines; anything that is no regular file of a few
+// kilobytes (a FIFO, a link to a device) is no instrument.
+constexpr qint64 maxUsbFileBytes = qint64(64) * 1024;
+
 QHash<QString, QString> readKeyValues(const QString &path)
 {
     QHash<QString, QString> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (RegularFile::read(path, maxUsbFileBytes, &bytes) != RegularFile::Status::Regular)
         return values;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = bytes.split('\n');
     for (const QByteArray &line : lines) {
         const int equals = line.indexOf('=');
         if (equals > 0)

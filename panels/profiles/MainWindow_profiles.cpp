@@ -148,7 +148,7 @@ void MainWindow::saveLastProfile()
         disconnect(profileStore, nullptr, profilePanel, nullptr);
         profilePanel->hide();
     }
-    profileStore->saveQuickProfile(QStringLiteral("last"));
+    profileStore->saveExitProfile(QStringLiteral("last"));
 }
 
 void MainWindow::on_open_button_clicked()

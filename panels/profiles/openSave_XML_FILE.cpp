@@ -2,9 +2,12 @@
 
 #include "panels/profiles/ProfileFileDialogs.h"
 #include "widgets/SharedValues.h"
+#include "widgets/RegularFile.h"
 #include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
+#include "widgets/WholeFileWriter.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -14,13 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QValidator>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -31,6 +34,10 @@ constexpr int maxPathLength = 260;
 const char sharedElement[] = "shared_variable";
 const char quickElementPrefix[] = "QUICK_Profile_";
 const char fileSuffix[] = ".xml";
+// The program's profiles are a few kilobytes; a file far larger is none of
+// them and is not read.
+constexpr qint64 maxProfileBytes = 1 << 20;
+const char tooLargeMessage[] = "The profile file is too large";
 
 // A field or combo value: a number, a blank and the kind digit (0 line edit,
 // 1 combo box) somewhere in the text.
@@ -90,6 +97,77 @@ bool isElementName(const QString &name)
             return false;
     }
     return !probe.hasError();
+}
+
+// Whether the markup at start opens with text.
+bool markupStartsWith(const QByteArray &bytes, int start, const char *text)
+{
+    return qstrncmp(bytes.constData() + start, text, qstrlen(text)) == 0;
+}
+
+// A tag's text (between '<' and '>') is a start, end or empty-element tag
+// without attributes: a name, then blanks only.
+bool isPlainTag(QByteArray tag)
+{
+    if (tag.startsWith('/'))
+        tag.remove(0, 1);
+    if (tag.endsWith('/'))
+        tag.chop(1);
+    int i = 0;
+    while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag.at(i))))
+        ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag.at(i))))
+        ++i;
+    return i == tag.size();
+}
+
+// Where the markup that starts at the '<' at start ends, -1 for markup the
+// writer never makes: attributes, or a document type with declarations.
+// Comments, processing instructions and CDATA are passed over whole (a '<'
+// may stand inside them); markup that never ends is left to the reader,
+// which reports the broken file.
+int endOfMarkup(const QByteArray &bytes, int start)
+{
+    const auto endAfter = [&bytes, start](const char *terminator) {
+        const int at = bytes.indexOf(terminator, start);
+        return at < 0 ? bytes.size() : at + int(qstrlen(terminator));
+    };
+    if (markupStartsWith(bytes, start, "<!--"))
+        return endAfter("-->");
+    if (markupStartsWith(bytes, start, "<?"))
+        return endAfter("?>");
+    if (markupStartsWith(bytes, start, "<![CDATA["))
+        return endAfter("]]>");
+    const int close = bytes.indexOf('>', start);
+    if (close < 0)
+        return bytes.size();
+    const QByteArray tag = bytes.mid(start + 1, close - start - 1);
+    if (tag.startsWith('!'))
+        return tag.contains('[') ? -1 : close + 1;
+    return isPlainTag(tag) ? close + 1 : -1;
+}
+
+// Whether the file's markup is of the kinds the writer makes: its elements
+// carry no attributes and its document type declares nothing. Looked at
+// before the XML reader sees the file, in one pass: the reader compares
+// every attribute of an element with all the others, so one element of many
+// thousand attributes would keep it busy for minutes.
+bool hasWriterMarkupOnly(const QByteArray &fileBytes)
+{
+    // Markup read as UTF-16 or UTF-32 is the same characters with zero
+    // bytes among them.
+    QByteArray bytes;
+    bytes.reserve(fileBytes.size());
+    for (const char c : fileBytes) {
+        if (c != '\0')
+            bytes += c;
+    }
+    for (int at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at)) {
+        at = endOfMarkup(bytes, at);
+        if (at < 0)
+            return false;
+    }
+    return true;
 }
 
 // Reads to the quick-profile element where the writer puts it: the first
@@ -256,14 +334,18 @@ void openSave_XML_FILE::scanQuickProfiles()
                      [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
     for (const QFileInfo &entry : entries) {
         const QString path = folder.absolutePath() + QLatin1Char('/') + entry.fileName();
+        if (RegularFile::check(path, maxProfileBytes) == RegularFile::Status::TooLarge) {
+            emit error(QLatin1String(tooLargeMessage) + QStringLiteral(": ") + entry.fileName());
+            continue;
+        }
         const QString name = readQuickProfileName(path);
         if (name.isEmpty())
             continue;
         // Several files may carry one name (a copy of a profile made beside
         // it keeps its quick-profile name). The file a quick save of the
-        // name writes, <name>.xml, is the one opened under it, and so
-        // what the exit overwrites; without it the newest file wins.
-        const bool ownFile = entry.fileName() == name + QLatin1String(fileSuffix);
+        // name writes is the one opened under it, and so what the exit
+        // overwrites; without it the newest file wins.
+        const bool ownFile = entry.fileName() == quickProfileFileName(name);
         if (!quickProfiles.contains(name) || ownFile)
             quickProfiles.insert(name, path);
     }
@@ -311,30 +393,59 @@ void openSave_XML_FILE::saveProfile()
 
 void openSave_XML_FILE::saveQuickProfile(QString name)
 {
-    const QString savedName = freeQuickProfileName(name);
-    const QString path = profileFolder() + savedName + fileSuffix;
+    saveQuick(name, Replacing::OwnProfileOnly);
+}
+
+void openSave_XML_FILE::saveExitProfile(const QString &name)
+{
+    saveQuick(name, Replacing::AllButAnotherProfile);
+}
+
+void openSave_XML_FILE::saveQuick(const QString &name, Replacing replacing)
+{
+    const QString savedName = freeQuickProfileName(name, replacing);
+    const QString path = profileFolder() + quickProfileFileName(savedName);
     quickProfiles.insert(savedName, path);
     QDir().mkpath(profileFolder());
     if (writeProfileFile(path, savedName))
         emit sendQuickProfile(savedName);
 }
 
-bool openSave_XML_FILE::fileHoldsOtherQuickProfile(const QString &name) const
+// The file name of a quick profile: the name and ".xml". A name that begins
+// with a dot would give a hidden file, which the scan (as every listing of
+// the folder) passes over, so that the profile could never be chosen nor
+// removed again; its file name gets a visible "_" in front.
+QString openSave_XML_FILE::quickProfileFileName(const QString &name)
 {
-    const QString held = readQuickProfileName(profileFolder() + name + fileSuffix);
-    return !held.isEmpty() && held != name;
+    const QString fileName = name + QLatin1String(fileSuffix);
+    return fileName.startsWith(QLatin1Char('.')) ? QLatin1Char('_') + fileName : fileName;
 }
 
-// A quick save never replaces another profile: a name whose file holds
-// another quick profile is taken, and the first of "name 1", "name 2", ...
-// that is neither taken nor listed is used instead.
-QString openSave_XML_FILE::freeQuickProfileName(const QString &name) const
+// Whether the file a quick save of name would write is there and may not
+// be replaced: it holds another quick profile, or (unless replacing allows
+// it) it is no profile at all, such as notes of the user's or a foreign
+// file.
+bool openSave_XML_FILE::fileIsTaken(const QString &name, Replacing replacing) const
 {
-    if (!fileHoldsOtherQuickProfile(name))
+    const QFileInfo file(profileFolder() + quickProfileFileName(name));
+    if (!file.exists() && !file.isSymLink())
+        return false;
+    const QString held = readQuickProfileName(file.filePath());
+    if (held.isEmpty())
+        return replacing == Replacing::OwnProfileOnly;
+    return held != name;
+}
+
+// A quick save never replaces what it may not: a name whose file is taken
+// gives way to the first of "name 1", "name 2", ... that is neither taken
+// nor listed.
+QString openSave_XML_FILE::freeQuickProfileName(const QString &name, Replacing replacing) const
+{
+    if (!fileIsTaken(name, replacing))
         return name;
     for (int suffix = 1;; ++suffix) {
         QString candidate = name + QLatin1Char(' ') + QString::number(suffix);
-        if (!quickProfiles.contains(candidate) && !fileHoldsOtherQuickProfile(candidate))
+        if (!quickProfiles.contains(candidate) && !fileIsTaken(candidate, replacing))
             return candidate;
     }
 }
@@ -366,15 +477,12 @@ bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &qui
     root.appendChild(buildPanelElement(doc, nullptr));
 
     // Written beside the old file and put in its place only when complete:
-    // a failed or interrupted save leaves the previous profile intact.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        emit error(QStringLiteral("Error saving file"));
-        return false;
-    }
-    const QByteArray bytes = doc.toString(1).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
+    // a failed or interrupted save (a full disk among them) leaves the
+    // previous profile intact. A profile file that is a link is replaced
+    // itself: the save never writes wherever a link leads, outside the
+    // profile folder perhaps.
+    WholeFileWriter file(path, WholeFileWriter::Links::ReplaceLink);
+    if (!file.write(doc.toString(1).toUtf8())) {
         emit error(QStringLiteral("Error saving file"));
         return false;
     }
@@ -444,9 +552,11 @@ QString openSave_XML_FILE::sharedVariableText(const SharedVariable &variable) co
 
 QString openSave_XML_FILE::readQuickProfileName(const QString &path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readProfileBytes(path, &bytes) != RegularFile::Status::Regular)
         return QString();
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&file);
     QString name;
     if (seekQuickProfileElement(reader, documentName) && readValueText(reader, name))
@@ -454,14 +564,33 @@ QString openSave_XML_FILE::readQuickProfileName(const QString &path) const
     return QString();
 }
 
+// The bytes of a profile file, when it is a regular file of a profile's
+// size whose markup the writer could have made; a FIFO, a device or a
+// directory (or a link to one) is never opened.
+RegularFile::Status openSave_XML_FILE::readProfileBytes(const QString &path, QByteArray *bytes)
+{
+    const RegularFile::Status status = RegularFile::read(path, maxProfileBytes, bytes);
+    if (status == RegularFile::Status::Regular && !hasWriterMarkupOnly(*bytes))
+        return RegularFile::Status::NotRegular;
+    return status;
+}
+
 // The reader acts only on what the writer could have written: the elements
 // of the saved panels and the shared variables, each applied once, to a
 // widget the writer saves for that panel. Everything else is passed over.
 void openSave_XML_FILE::loadProfileFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const RegularFile::Status status = readProfileBytes(path, &bytes);
+    if (status == RegularFile::Status::TooLarge)
+        emit error(QLatin1String(tooLargeMessage));
+    if (status != RegularFile::Status::Regular)
         return;
+    // Read from a device, the text is decoded a block at a time, as from
+    // the file itself: a fault in its encoding stops the reader where it
+    // lies, after what comes before it.
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&file);
     if (seekQuickProfileElement(reader, documentName)) {
         reader.skipCurrentElement(); // the name, not a setting

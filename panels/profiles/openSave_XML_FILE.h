@@ -2,6 +2,7 @@
 #define ZUV_PANELS_PROFILES_OPENSAVE_XML_FILE_H
 
 #include "panels/profiles/SharedVariable.h"
+#include "widgets/RegularFile.h"
 
 #include <QMap>
 #include <QObject>
@@ -74,7 +75,10 @@ public:
     // The quick-profile name a file carries; "" when there is none.
     QString readQuickProfileName(const QString &path) const;
     // Reads a profile and applies it; a broken file applies what comes
-    // before the fault and reports error(). Only what the writer could have
+    // before the fault and reports error(). Only a regular file of a
+    // profile's size is read (a larger one is reported, not parsed), and
+    // only when its markup is the writer's: no element with attributes.
+    // Only what the writer could have
     // written is applied, each widget and shared variable at most once: a
     // switch (a checkable button) or field that the writer saves, under its
     // panel's element, and a shared variable's value that reads as its type
@@ -93,9 +97,14 @@ public slots:
     void openProfile();
     void saveProfile();
     // Saves the state as the quick profile name, in "<name>.xml" of the
-    // profile folder; when that file holds another quick profile, under the
-    // first free "name 1", "name 2", ... instead.
+    // profile folder ("_<name>.xml" for a name that begins with a dot); when
+    // that file is anything but this quick profile, under the first free
+    // "name 1", "name 2", ... instead.
     void saveQuickProfile(QString name);
+    // The save at exit: as saveQuickProfile, but a file of that name that
+    // holds no profile at all (a broken one) is replaced, so that the state
+    // comes back at the next start.
+    void saveExitProfile(const QString &name);
     void deleteProfile(QString state);
 
 private:
@@ -117,8 +126,17 @@ private:
     QWidget *dialogParent() const;
     // The name under which a quick save of name goes: name itself, unless
     // its file holds another quick profile.
-    QString freeQuickProfileName(const QString &name) const;
-    bool fileHoldsOtherQuickProfile(const QString &name) const;
+    // What a quick save may replace besides the file of its own profile.
+    enum class Replacing {
+        OwnProfileOnly,      // nothing else (a save the user asks for)
+        AllButAnotherProfile // also a file that is no profile (the exit's
+                             // save, which must come back at the next start)
+    };
+    void saveQuick(const QString &name, Replacing replacing);
+    QString freeQuickProfileName(const QString &name, Replacing replacing) const;
+    bool fileIsTaken(const QString &name, Replacing replacing) const;
+    static QString quickProfileFileName(const QString &name);
+    static RegularFile::Status readProfileBytes(const QString &path, QByteArray *bytes);
 
     QVector<QPointer<QWidget>> panels;
     QSet<const QObject *> excluded;

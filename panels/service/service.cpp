@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QRegExpValidator>
+#include <QTextDocumentFragment>
 #include <QTableWidgetItem>
 
 #include <memory>
@@ -23,6 +24,13 @@ service::service(QWidget *parent)
       ui(new Ui::service)
 {
     ui->setupUi(this);
+    // These lines show the instrument's serial number and firmware revision:
+    // whatever its reply holds is shown as written, never read as markup
+    // (which could colour the text or make the label load files).
+    for (QLabel *label : {ui->serias, ui->label_6}) {
+        label->setText(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
+        label->setTextFormat(Qt::PlainText);
+    }
 
     ui->REF_OSC->setValidator(new QRegExpValidator(rxDigits, ui->REF_OSC));
     ui->REF_OSC->installEventFilter(new selectLine(ui->REF_OSC));

@@ -1,9 +1,12 @@
 #include "panels/sweep/PointListFile.h"
 
+#include "widgets/RegularFile.h"
+#include "widgets/WholeFileWriter.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
+
+#include <limits>
 
 namespace {
 
@@ -13,26 +16,32 @@ constexpr int pointFields = 3;
 // A point's line is some 30 bytes ("12 000 000 000,-40,5 000 000"); this
 // leaves ample room for line ends and fields after the third.
 constexpr qint64 maxLineBytes = 1024;
+// Far more than the lines of the most points any instrument holds; read()
+// takes memory for all it may read at once.
+constexpr qint64 maxReadBytes = qint64(64) << 20;
 
 bool isBlankRow(const QStringList &fields)
 {
     return fields.at(0).isEmpty() && fields.at(1).isEmpty() && fields.at(2).isEmpty();
 }
 
-// Reads one line, at most maxLineBytes of it; the rest of a longer line is
-// read past. Every byte read is taken from *budget, and reading stops when
-// it is spent.
-QByteArray readBoundedLine(QFile &file, qint64 *budget)
+// The line that starts at *position, at most maxLineBytes of it (the rest of
+// a longer line is passed over), and *position moved past its end. A line
+// ends at a line feed, a carriage return or both together, as the editors
+// of every platform end them, or at the end of the bytes.
+QByteArray nextLine(const QByteArray &bytes, int *position)
 {
-    QByteArray line = file.readLine(maxLineBytes);
-    *budget -= line.size();
-    bool ended = line.endsWith('\n');
-    while (!ended && !file.atEnd() && *budget > 0) {
-        const QByteArray rest = file.readLine(maxLineBytes);
-        *budget -= rest.size();
-        ended = rest.isEmpty() || rest.endsWith('\n');
-    }
-    return line;
+    const int start = *position;
+    int end = start;
+    while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+        ++end;
+    *position = end;
+    if (end < bytes.size() && bytes.at(end) == '\r')
+        ++*position;
+    if (*position < bytes.size() && bytes.at(*position) == '\n')
+        ++*position;
+    // A kept line and its line end fit maxLineBytes.
+    return bytes.mid(start, int(qMin<qint64>(end - start, maxLineBytes - 1)));
 }
 
 QStringList fieldsOf(const QByteArray &line)
@@ -79,18 +88,19 @@ QByteArray PointListFile::contents(const Rows &rows)
 
 std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
 {
-    // Opening a FIFO would wait for a writer, and a device never ends.
-    if (!QFileInfo(fileName).isFile())
+    // Opening a FIFO would wait for a writer, and a device never ends; a
+    // large file is read only as far as the points it may give.
+    QFile file;
+    if (RegularFile::open(file, fileName, std::numeric_limits<qint64>::max()) != RegularFile::Status::Regular)
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return std::nullopt;
+    const qint64 budget = (qint64(qMax(maxPoints, 0)) + 2) * maxLineBytes;
+    const QByteArray bytes = file.read(qMin(qMin(budget, maxReadBytes), file.size()));
 
     Rows rows;
     int points = 0;
-    qint64 budget = (qint64(qMax(maxPoints, 0)) + 2) * maxLineBytes;
+    int position = 0;
     do {
-        const QStringList fields = fieldsOf(readBoundedLine(file, &budget));
+        const QStringList fields = fieldsOf(nextLine(bytes, &position));
         const bool blank = isBlankRow(fields);
         if (points >= maxPoints) {
             if (blank)
@@ -101,7 +111,7 @@ std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
             ++points;
         if (!blank || rows.isEmpty() || !isBlankRow(rows.last()))
             rows.append(fields);
-    } while (!file.atEnd() && budget > 0);
+    } while (position < bytes.size());
 
     if (rows.isEmpty())
         rows.append(parseLine(QString()));
@@ -110,16 +120,10 @@ std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
 
 bool PointListFile::write(const Rows &rows)
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = contents(rows);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (written) {
-        lastError.clear();
-        return true;
-    }
+    WholeFileWriter file(fileName);
+    const bool written = file.write(contents(rows));
     lastError = file.errorString();
-    file.cancelWriting();
-    return false;
+    return written;
 }
 
 QString PointListFile::errorString() const

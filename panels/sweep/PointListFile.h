@@ -24,6 +24,7 @@ public:
 
     // The rows of the file as the panel loads them, each split by
     // parseLine; at least one row, since an empty file is one blank line.
+    // A line ends at a line feed, a carriage return or the two together.
     //
     // Only a regular file is opened: anything else (a FIFO, a device, a link
     // to one) is a file that cannot be opened, and gives no rows. At most

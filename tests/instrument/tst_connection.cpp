@@ -23,6 +23,9 @@
 
 #include <memory>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 using ConnectionSequence::identification;
@@ -78,6 +81,8 @@ private slots:
     void firmwareCheck();
     void identity_data();
     void identity();
+    void instrumentTextsShownAsWritten_data();
+    void instrumentTextsShownAsWritten();
     void failedRead_data();
     void failedRead();
     void lateReplyIsDropped_data();
@@ -290,6 +295,91 @@ void tst_Connection::identity()
         QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     }
+}
+
+void tst_Connection::instrumentTextsShownAsWritten_data()
+{
+    QTest::addColumn<QString>("identity"); // %1 stands for a picture's path
+    QTest::addColumn<QString>("dueDate");
+    QTest::addColumn<QString>("dueDateColour");
+
+    QTest::newRow("markup in the model") << "Dorvel,<font color=red size=6><u>HACKED</u></font>,000123,2.5.0"
+                                         << "31.12.2030"
+                                         << "black";
+    QTest::newRow("picture in the model") << "Dorvel,<img src=%1>,000123,2.5.0"
+                                          << "31.12.2030"
+                                          << "black";
+    QTest::newRow("picture in the serial number") << "Dorvel,ZUV12,<img src=%1>,2.5.0"
+                                                  << "31.12.2030"
+                                                  << "black";
+    QTest::newRow("picture in the firmware revision") << "Dorvel,ZUV-12,000123,2.5.0<img src=%1>"
+                                                      << "31.12.2030"
+                                                      << "black";
+    QTest::newRow("picture as the due date") << "Dorvel,ZUV-12,000123,2.5.0"
+                                             << "<img src=%1>"
+                                             << "red";
+    // The colour of an expired date is the program's, whatever the reply.
+    QTest::newRow("coloured expired due date") << "Dorvel,ZUV-12,000123,2.5.0"
+                                               << "<font color=green>01.01.2000</font>"
+                                               << "red";
+}
+
+// An instrument's identity and calibration due date with markup: every
+// label shows the reply as written, the due date keeps the program's
+// colour, and no label opens the file a picture names while it is painted.
+void tst_Connection::instrumentTextsShownAsWritten()
+{
+    QFETCH(QString, identity);
+    QFETCH(QString, dueDate);
+    QFETCH(QString, dueDateColour);
+
+    const QString picture = qEnvironmentVariable("ZUV_TEST_ROOT") + QStringLiteral("/p");
+    QFile pictureFile(picture);
+    QVERIFY(pictureFile.open(QIODevice::WriteOnly));
+    pictureFile.close();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN) >= 0);
+
+    const QString reply = identity.arg(picture);
+    const QString due = dueDate.arg(picture);
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("idnOverride"), reply));
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("calibrationDue"), due));
+    window = startWindowAfterSearch();
+    QVERIFY(window->instrumentConnected());
+
+    const QStringList fields = reply.split(QLatin1Char(','));
+    QWidget *about = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("Form"))
+            about = widget;
+    }
+    QVERIFY(about);
+    QWidget *service = topLevelNamed(QStringLiteral("service"));
+    QVERIFY(service);
+    const QList<QPair<QLabel *, QString>> shown = {
+        {child<QLabel>(window.get(), "title"), fields.at(1) + QLatin1Char(' ') + fields.at(2).right(4)},
+        {child<QLabel>(about, "l2"), QStringLiteral("Serial: ") + fields.at(2)},
+        {child<QLabel>(about, "l4"), QStringLiteral("Firmware revision: ") + fields.at(3)},
+        {child<QLabel>(about, "lbl_CalibrateData"), due},
+        {child<QLabel>(service, "serias"), fields.at(1) + QLatin1Char(' ') + fields.at(2).right(4)},
+        {child<QLabel>(service, "label_6"), QStringLiteral("Firmware: ") + fields.at(3)}};
+    for (const auto &label : shown) {
+        QVERIFY(label.first);
+        QCOMPARE(label.first->text(), label.second);
+        QCOMPARE(label.first->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(child<QLabel>(about, "lbl_CalibrateData")->styleSheet(),
+             QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
+
+    // Painted: a label that took the text as markup would open the
+    // picture's file here.
+    for (const auto &label : shown)
+        QVERIFY(!label.first->grab().isNull());
+    char event[sizeof(struct inotify_event) + 256];
+    QCOMPARE(::read(watch, event, sizeof event), ssize_t(-1));
+    QCOMPARE(errno, EAGAIN);
+    ::close(watch);
 }
 
 void tst_Connection::failedRead_data()

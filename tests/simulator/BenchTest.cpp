@@ -1,6 +1,7 @@
 // The bench directory as zuv-sim, the VISA library and the tests share it,
 // and the zuv-sim command line run as a process.
 #include "simulator/Bench.h"
+#include "simulator/TranscriptWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +39,8 @@ private slots:
     void zuvSimDrivesTheBench();
     void zuvSimRefusesWhatItCannotDo_data();
     void zuvSimRefusesWhatItCannotDo();
+    void specialFilesAreNeverRead_data();
+    void specialFilesAreNeverRead();
 
 private:
     int runTool(const QStringList &arguments, QByteArray *output = nullptr);
@@ -258,6 +263,50 @@ void BenchTest::zuvSimRefusesWhatItCannotDo()
     QFETCH(int, exitCode);
     QVERIFY(Bench(directory).create());
     QCOMPARE(runTool(arguments), exitCode);
+}
+
+void BenchTest::specialFilesAreNeverRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("link to a FIFO") << "link to a FIFO";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+    QTest::newRow("folder") << "folder";
+}
+
+// A bench whose transcript and instrument file have been replaced by a
+// special file: reading the transcript (in the tests and in zuv-sim),
+// writing to it and reading the instrument end at once, with nothing read:
+// a FIFO opened would wait for its other end, /dev/zero never ends.
+void BenchTest::specialFilesAreNeverRead()
+{
+    QFETCH(QString, kind);
+    Bench bench(directory);
+    QVERIFY(bench.create());
+    const QString fifo = directory + QStringLiteral("/fifo");
+    for (const QString &path : {bench.transcriptFile(), bench.instrumentFile(QStringLiteral("000123"))}) {
+        QVERIFY(QFile::remove(path));
+        if (kind == QLatin1String("FIFO"))
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else if (kind == QLatin1String("link to a FIFO"))
+            QVERIFY((QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0) &&
+                    QFile::link(fifo, path));
+        else if (kind == QLatin1String("link to /dev/zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QVERIFY(QDir().mkpath(path));
+    }
+
+    QVERIFY(bench.transcript().isEmpty());
+    TranscriptWriter(bench, QStringLiteral("000123")).log(true, "*IDN?\n");
+    QVERIFY(!bench.hasInstrument(QStringLiteral("000123")));
+    QVERIFY(!bench.instrument(QStringLiteral("000123")).attached);
+    QVERIFY(bench.modelState(QStringLiteral("000123")).isEmpty());
+    QVERIFY(!bench.writeModelState(QStringLiteral("000123"), {{QStringLiteral("frequency"), 1}}));
+    QByteArray output;
+    QCOMPARE(runTool({QStringLiteral("transcript")}, &output), 1);
+    QCOMPARE(runTool({QStringLiteral("list")}, &output), 0);
+    QVERIFY(!QFileInfo(bench.transcriptFile()).isFile()); // nothing put in its place
 }
 
 QTEST_GUILESS_MAIN(BenchTest)

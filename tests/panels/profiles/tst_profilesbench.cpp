@@ -195,7 +195,8 @@ QList<HostileFile> hostileFiles()
              " <List><Output>ON</Lisst>\n",
          {"FREQ ", "SYSTem:ERRor?"}},
         {"truncated", " <MainWindow>\n  <FREQ>1 000 000 0</FREQ>\n  <Output>O", {"FREQ ", "SYSTem:ERRor?"}},
-        {"huge", huge, {"FREQ ", "SYSTem:ERRor?"}},
+        // Larger than any profile the program writes: passed over, not read.
+        {"huge", huge, {}, false},
         {"deep", deep, {}},
         // The fault lies beyond the first blocks the reader decodes.
         {"wrong encoding",

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -177,6 +180,42 @@ private:
     QString *proposed;
 };
 
+// Answers the open dialog with a fixed path.
+class FixedOpenDialog : public ProfileFileDialogs
+{
+public:
+    explicit FixedOpenDialog(QString answer)
+        : answer(std::move(answer))
+    {}
+    QString openFileName(QWidget *, const QString &) override { return answer; }
+
+private:
+    QString answer;
+};
+
+// Puts a file of the kind named into path: a FIFO (opening it would wait for
+// a writer), a link to one, a link to a device that never ends, a folder,
+// a file that cannot be read, a profile larger than any the program writes.
+// False when the kind cannot be made here.
+bool makeSpecialFile(const QString &kind, const QString &path)
+{
+    const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/target");
+    if (kind == QLatin1String("FIFO"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("link to a FIFO"))
+        return ::mkfifo(QFile::encodeName(target).constData(), 0600) == 0 && QFile::link(target, path);
+    if (kind == QLatin1String("link to /dev/zero"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(path);
+    if (kind == QLatin1String("unreadable"))
+        return writeFile(path, quickHead + "</ZUV>\n") && QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (kind == QLatin1String("huge"))
+        return writeFile(path, quickHead + " <Generator><FREQ>5 0</FREQ></Generator>\n<!--" + QByteArray(1 << 20, '-') +
+                                   "-->\n</ZUV>\n");
+    return false;
+}
+
 } // namespace
 
 class tst_ProfileStore : public QObject
@@ -215,6 +254,10 @@ private slots:
     void quickSaveNeverReplacesAnotherProfile();
     void saveDialogProposesTheSuffix();
     void saveDialogAsksBeforeReplacing();
+    void specialFilesAreNeverOpened_data();
+    void specialFilesAreNeverOpened();
+    void hiddenQuickNamesGetVisibleFiles();
+    void savesNeverWriteThroughLinks();
 
 private:
     QString folder() const { return openSave_XML_FILE::profileFolder(); }
@@ -692,6 +735,16 @@ void tst_ProfileStore::onlyWhatTheWriterWrites_data()
         << panel("<FREQ>1 234 567 890 123 0</FREQ>") << false << false << "1234567890123" << 0;
     QTest::newRow("text with a control character") << panel("<FREQ>5\t5 0</FREQ>") << false << false << "7" << 0;
     QTest::newRow("kind digit without its blank") << panel("<FREQ>5 0x0</FREQ>") << false << false << "7" << 0;
+    // The writer's elements carry no attributes: a file whose elements do is
+    // none of its files, and is not read at all.
+    QTest::newRow("an attribute on a value")
+        << panel("<sine_select a=\"1\">ON</sine_select><FREQ>5 0</FREQ>") << false << false << "7" << 0;
+    QTest::newRow("an attribute on a panel")
+        << QByteArray(" <Generator\n  a='1' >\n<sine_select>ON</sine_select>\n </Generator>\n") << false << false << "7"
+        << 0;
+    QTest::newRow("blanks in tags, comments and CDATA holding '<' are the writer's kind")
+        << panel("<!-- <a b='1'> --><sine_select >ON</sine_select ><FREQ><![CDATA[5]]> 0</FREQ><x\n/>") << true << false
+        << "5" << 1;
 }
 
 void tst_ProfileStore::onlyWhatTheWriterWrites()
@@ -935,13 +988,15 @@ void tst_ProfileStore::quickSaveNeverReplacesAnotherProfile()
     QCOMPARE(readFile(folder() + "keep 1.xml"), keepOne);
     QCOMPARE(store->readQuickProfileName(folder() + "keep 2.xml"), QStringLiteral("keep 2"));
 
-    // A file that holds no quick profile, or the same one, is rewritten.
+    // A file that is no profile at all (the user's notes) is not replaced
+    // either; one that holds the same quick profile is rewritten.
     store->saveQuickProfile(QStringLiteral("broken"));
     store->saveQuickProfile(QStringLiteral("keep 2"));
     QCOMPARE(saved.count(), 2);
-    QCOMPARE(saved.at(0).first().toString(), QStringLiteral("broken"));
+    QCOMPARE(saved.at(0).first().toString(), QStringLiteral("broken 1"));
     QCOMPARE(saved.at(1).first().toString(), QStringLiteral("keep 2"));
-    QCOMPARE(store->readQuickProfileName(folder() + "broken.xml"), QStringLiteral("broken"));
+    QCOMPARE(readFile(folder() + "broken.xml"), QByteArray("not a profile"));
+    QCOMPARE(store->readQuickProfileName(folder() + "broken 1.xml"), QStringLiteral("broken 1"));
 }
 
 // The Save dialog proposes a name with the suffix; a name chosen without it
@@ -992,6 +1047,103 @@ void tst_ProfileStore::saveDialogAsksBeforeReplacing()
     const QString chosen = ProfileFileDialogs().saveFileName(nullptr, temp.filePath(QStringLiteral("proposed.xml")));
     QVERIFY(asked);
     QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(existing).absoluteFilePath());
+}
+
+void tst_ProfileStore::specialFilesAreNeverOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // what loading it reports
+
+    QTest::newRow("FIFO") << "FIFO"
+                          << "";
+    QTest::newRow("link to a FIFO") << "link to a FIFO"
+                                    << "";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "";
+    QTest::newRow("folder") << "folder"
+                            << "";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "";
+    QTest::newRow("huge") << "huge"
+                          << "The profile file is too large";
+}
+
+// Each special file in the profile folder and chosen in the Open dialog: the
+// scan, the quick-profile name, the load and the dialog's load all end at
+// once (a FIFO opened would block them for good, /dev/zero would grow them
+// without end), apply nothing, and only the huge profile is reported.
+void tst_ProfileStore::specialFilesAreNeverOpened()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("every file is readable to root");
+
+    ReaderFixture f;
+    QSignalSpy reported(f.store.get(), &openSave_XML_FILE::error);
+    QVERIFY(QDir().mkpath(folder()));
+    const QString path = folder() + QStringLiteral("special.xml");
+    QVERIFY(makeSpecialFile(kind, path));
+
+    QCOMPARE(f.store->getQuickProfiles(), QVector<QString>());
+    QCOMPARE(f.store->readQuickProfileName(path), QString());
+    f.store->loadProfileFile(path);
+    f.store->setFileDialogs(std::make_unique<FixedOpenDialog>(path));
+    f.store->openProfile();
+
+    QCOMPARE(f.freq->text(), QStringLiteral("7"));
+    QCOMPARE(f.totalClicks(), 0);
+    QStringList messages;
+    for (const QList<QVariant> &arguments : qAsConst(reported))
+        messages << arguments.first().toString();
+    // The scan passes a huge file over with its name, each load with the
+    // message alone.
+    const QStringList expected =
+        message.isEmpty() ? QStringList() : QStringList{message + QStringLiteral(": special.xml"), message, message};
+    QCOMPARE(messages, expected);
+}
+
+// A quick name that begins with a dot would be a hidden file, which no
+// listing shows: it is saved under a visible file name and listed again.
+void tst_ProfileStore::hiddenQuickNamesGetVisibleFiles()
+{
+    Fixture f;
+    auto store = f.store();
+    QSignalSpy saved(store.get(), &openSave_XML_FILE::sendQuickProfile);
+    store->saveQuickProfile(QStringLiteral(".hidden"));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toString(), QStringLiteral(".hidden"));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"_.hidden.xml"});
+
+    QCOMPARE(store->getQuickProfiles(), QVector<QString>{".hidden"});
+    f.freq->setText(QStringLiteral("5"));
+    store->openProfile(QStringLiteral(".hidden"));
+    QCOMPARE(f.freq->text(), QStringLiteral("1 000.0"));
+    store->deleteProfile(QStringLiteral(".hidden"));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A quick profile's file that is a link (to a file outside the profile
+// folder) is replaced itself: the file it led to keeps its bytes.
+void tst_ProfileStore::savesNeverWriteThroughLinks()
+{
+    Fixture f;
+    auto store = f.store();
+    store->scanQuickProfiles();
+    const QString outside = temp.filePath(QStringLiteral("outside.xml"));
+    QVERIFY(store->writeProfileFile(outside, QStringLiteral("last")));
+    const QByteArray outsideBytes = readFile(outside);
+    QVERIFY(QFile::link(outside, folder() + "last.xml"));
+
+    f.freq->setText(QStringLiteral("5"));
+    QSignalSpy saved(store.get(), &openSave_XML_FILE::sendQuickProfile);
+    store->saveQuickProfile(QStringLiteral("last")); // as at exit
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(readFile(outside), outsideBytes);
+    const QFileInfo last(folder() + "last.xml");
+    QVERIFY(!last.isSymLink());
+    QVERIFY(readFile(last.filePath()).contains("<FREQ>5 0</FREQ>"));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"last.xml"});
 }
 
 QTEST_MAIN(tst_ProfileStore)

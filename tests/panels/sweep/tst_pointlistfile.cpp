@@ -136,8 +136,13 @@ void tst_PointListFile::read_data()
     QTest::newRow("blank lines after a blank line add nothing")
         << QByteArray("\n,,\n\n25000000,-10,1000\n\n\n,,\n30000000,-5,100\n\n") << 601
         << Rows{blankRow, first, blankRow, second, blankRow};
-    QTest::newRow("carriage returns stay")
-        << QByteArray("25000000,-10,1000\r\n") << 601 << Rows{{"25000000", "-10", "1000\r"}};
+    // Lines end as the editors of every platform end them.
+    QTest::newRow("CR LF line ends") << QByteArray("25000000,-10,1000\r\n30000000,-5,100\r\n") << 601
+                                     << Rows{first, second};
+    QTest::newRow("CR line ends") << QByteArray("25000000,-10,1000\r30000000,-5,100\r,,\r") << 601
+                                  << Rows{first, second, blankRow};
+    QTest::newRow("mixed line ends, blank lines among them")
+        << QByteArray("25000000,-10,1000\r\r\n\n30000000,-5,100\n\r") << 601 << Rows{first, blankRow, second, blankRow};
     QTest::newRow("text ends at a zero byte") << QByteArray("25000000,-10,1000") + '\0' + ",1,2\n30000000,-5,100\n"
                                               << 601 << Rows{first, second};
     QTest::newRow("8-bit text") << QByteArray("\xC6,1,2\n") << 601 << Rows{{QString::fromUtf8("Ж"), "1", "2"}};
@@ -229,6 +234,7 @@ void tst_PointListFile::onlyRegularFilesAreRead_data()
     QTest::newRow("FIFO") << "fifo";        // opening it would wait for a writer
     QTest::newRow("device") << "/dev/zero"; // it never ends
     QTest::newRow("link to a device") << "link";
+    QTest::newRow("link to a FIFO") << "link to fifo";
     QTest::newRow("folder") << "folder";
     QTest::newRow("missing") << "missing";
 }
@@ -244,6 +250,9 @@ void tst_PointListFile::onlyRegularFilesAreRead()
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     else if (kind == "link")
         QVERIFY(QFile::link("/dev/zero", path));
+    else if (kind == "link to fifo")
+        QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("fifo")).constData(), 0600) == 0 &&
+                QFile::link(folder.filePath("fifo"), path));
     else if (kind == "folder")
         QVERIFY(QDir(folder.path()).mkdir("special.csv"));
     else if (kind != "missing")
