@@ -40,7 +40,7 @@ public:
           pieces(std::move(pieces))
     {}
 
-    ViStatus write(const QByteArray &) override { return VI_SUCCESS; }
+    ViStatus write(const QByteArray &, bool) override { return VI_SUCCESS; }
     void setTimeout(ViUInt32) override {}
 
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override
@@ -74,8 +74,8 @@ public:
         : session(std::make_shared<Session>(Session::Kind::Instrument, SessionRegistry::instance().newId(), VI_NULL,
                                             nullptr))
     {
+        // Each call takes the session's connection for its input as it starts.
         session->connection = std::move(connection);
-        session->input.connection = session->connection.get();
         SessionRegistry::instance().add(session);
     }
     ~OpenSession() { viClose(session->id); }
