@@ -20,14 +20,15 @@
 
 #include "dialogs/Firmware.h"
 #include "widgets/AnimationProperty.h"
+#include "widgets/DeviceLimits.h"
 #include "widgets/stateColor.h"
 
 #include <QPoint>
 #include <QProcess>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
-struct DeviceLimits;
 struct SharedVariable;
 class Form;
 class List;
@@ -108,8 +109,12 @@ private:
 
     // True from early construction until the "last" profile is restored.
     bool startingUp = false;
-    // Set when destruction begins; device-change notifications are ignored.
+    // Set when the end is requested (closeWindows()) or destruction begins:
+    // device changes and search results are ignored, nothing connects.
     bool shuttingDown = false;
+    // The end was requested while connected: the session is kept, unused,
+    // for the exit sequence.
+    bool exitSequenceDue = false;
     // Manual (bus) trigger stepping is set up.
     bool busTriggerMode = false;
 
@@ -129,6 +134,38 @@ public:
     bool stopSearch(int timeoutMs = 5000);
     // The connection state as the hot-plug handler and the tests see it.
     bool instrumentConnected() const { return connected; }
+
+    // Which connection a sequence runs on. Every connection, every
+    // disconnection and an end request make a new one: a sequence whose
+    // pauses or exchanges let any of them in (a device change, a failed read
+    // of an exchange that the user started from the event processing, the
+    // system ending the program) ends at its next check.
+    using ConnectionId = quint64;
+    ConnectionId currentConnection() const { return connectionGeneration; }
+    // The connection a sequence began on still stands and is still the
+    // current one.
+    bool connectionStands(ConnectionId connection) const
+    {
+        return connected && connection == connectionGeneration;
+    }
+    // pauseMs(ms) within a sequence: true when the connection that was
+    // current before the pause still stands after it.
+    bool pauseOnConnection(int ms);
+    // A sequence that lets the user's events in while part of its work is
+    // still unchecked (the blocks of a list column before their error-queue
+    // drain, the rows of a calibration write before theirs) holds the
+    // instrument meanwhile: a user action that would exchange with it waits
+    // until the hold ends, then runs from the event loop, reading the window
+    // as it is then. The hold lasts while its connection stands.
+    void holdInstrument();
+    void releaseInstrument();
+    // True when the action (named by key: a second request of the same
+    // action adds nothing) has been put off until the hold ends.
+    bool deferredWhileHeld(const char *key, const std::function<void()> &action);
+    // The program is asked to end (close button, end signal): a running
+    // sweep or list stops as the user's stop would stop it, and every
+    // sequence under way ends at its next check, before the exit sequence.
+    void stopSequencesForEnd();
     bool searchRunning() const { return searchBusy; }
 
     // Exchange primitives. The raw write tests nothing; every caller tests
@@ -151,17 +188,20 @@ public:
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
-    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind);
-    QString queryValue(const char *format, double value, ValueKind kind);
+    // Set-and-echo exchanges: the field text of the echo, which must lie
+    // within range (the limits of the quantity set).
+    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind, ValueRange range);
+    QString queryValue(const char *format, double value, ValueKind kind, ValueRange range);
     // Drains the instrument's error queue; true when it reported no error
     // (the unlock codes, which say how the instrument runs, do not count).
     // A failed read disconnects and gives false.
     bool readErrorQueue();
     void reportError(const QString &message, bool showWindow);
     void showErrorWindow(const QString &message);
-    // The field text of a reply; after a failed read it reports the failure
-    // (which disconnects) and gives back lastEditText.
-    QString formatReply(const char *reply, ValueKind kind);
+    // The field text of a reply; after a failed read, or for a reply that is
+    // no number within range, it reports the failure (which disconnects) and
+    // gives back lastEditText.
+    QString formatReply(const char *reply, ValueKind kind, ValueRange range);
 
     // Connect and disconnect sequences. The connection's steps, in the order
     // slot_connect takes them; a step that fails has ended the attempt (and
@@ -213,6 +253,10 @@ private:
     ViStatus lastStatus = VI_SUCCESS;
     ViSession instrumentSession = VI_NULL;
     bool connected = false;
+    ConnectionId connectionGeneration = 0;
+    int instrumentHolds = 0;
+    ConnectionId heldConnection = 0;
+    QList<QPair<QByteArray, std::function<void()>>> deferredActions;
     SearchZUV deviceSearch{&visa, &resourceManager};
     GuiListZUV deviceList;
     QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};
@@ -328,9 +372,14 @@ private slots:
 
 public:
     void setTitleColor(const QColor &colour, bool pop);
-    // What the close button does: the side panels close, then the window;
-    // the program ends with its last window.
+    // What the close button does: a sequence under way stops, the side
+    // panels close, then the window; the program ends with its last window.
     void closeWindows();
+    // Ended by the system (the signals that termination catches), the
+    // program ends as its close button ends it: its windows close, the event
+    // loop returns (even with a dialog or the device list still open) and
+    // the destructor runs the exit sequence. Delivery starts here.
+    void endOnSignals(class TerminationSignals &termination);
 
 signals:
     // A panel animation has ended (service panel hand-overs wait for it).
@@ -410,6 +459,8 @@ private:
     // count it started with and ends for good once it changes.
     quint64 listRunClicks = 0;
     quint64 uploadRunClicks = 0;
+    // The connection the upload under way was started on.
+    ConnectionId uploadConnection = 0;
     // The progress bar of the upload under way, if any.
     class QProgressBar *uploadProgress = nullptr;
 
@@ -489,7 +540,7 @@ private:
     void echoRate(ModulationKind kind);
     void echoDepth(ModulationKind kind);
     void echoDuty(ModulationKind kind);
-    void echoValue(class QLineEdit *field, const char *format, ValueKind kind);
+    void echoValue(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 
@@ -560,11 +611,12 @@ private:
     void switchWaveform(QPushButton *button);
     // Writes the shape command(s) of a waveform button, with the pauses the
     // instrument needs; a click adds a short pause before the sine, ramp,
-    // triangle and random shapes.
-    void sendShape(const QPushButton *button, bool afterClick);
+    // triangle and random shapes. False when the connection it began on
+    // ended (or was replaced) in one of the pauses.
+    bool sendShape(const QPushButton *button, bool afterClick);
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
-    void echoField(class QLineEdit *field, const char *format, ValueKind kind);
+    void echoField(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
     // An edited field clamped to the instrument's limit and reformatted,
     // then, while the generator is on, sent with its echo shown. (Defined
     // beside its only callers, the generator's edit slots.)

@@ -24,7 +24,11 @@
 #include <QPushButton>
 #include <QRegExp>
 #include <QTableWidget>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -107,6 +111,10 @@ struct LimitReader
 
 void MainWindow::on_connect_clicked()
 {
+    if (shuttingDown) {
+        ui->connect->setChecked(false);
+        return;
+    }
     if (searchBusy) {
         // The click toggled the button; while a search runs it keeps
         // showing whether an instrument is connected.
@@ -145,6 +153,8 @@ void MainWindow::slot_connect(QString address)
 {
     deviceList.hide();
     selectionPending = false;
+    if (shuttingDown)
+        return; // a search's result that comes after the end request
 
     const std::optional<QString> serial = chooseAndLock(address);
     if (!serial || !openExclusively(latin1Text(address)))
@@ -159,15 +169,18 @@ void MainWindow::slot_connect(QString address)
         return;
 
     resetAndShowConnected();
-    if (!identify() || !checkFirmware() || !readCalibrationDueDate())
+    // The pause after the reset runs the event loop: a device change may
+    // have ended this connection, or ended it and made another one.
+    const ConnectionId connection = currentConnection();
+    if (!connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
         return;
 
     if (ui->wgtMaxPow->isVisible())
         setModeMaxPow(true); // the maximum-power mode was left on
-    if (connected) {
+    if (connectionStands(connection)) {
         showIdentity();
         commandAllSettings(); // the limits first, then the front panel's settings
-        if (connected)
+        if (connectionStands(connection))
             takeInstanceColours();
     }
     activateWindow();
@@ -236,6 +249,7 @@ void MainWindow::resetAndShowConnected()
 {
     rawWrite("*RST\n");
     connected = true;
+    ++connectionGeneration;
     ui->connect->setChecked(true);
     ui->connect->repaint();
     pauseMs(5);
@@ -303,9 +317,17 @@ void MainWindow::showIdentity()
 
 void MainWindow::takeInstanceColours()
 {
+    // The events let in here may end the connection (a field that loses its
+    // focus sends its value, and that exchange may fail): a connection that
+    // has ended takes no slot and pops no title.
+    const ConnectionId connection = currentConnection();
     QCoreApplication::processEvents();
+    if (!connectionStands(connection))
+        return;
     takeInstanceSlot();
     setTitleColor(titleColorForSlot(instanceSlotIndex), true);
+    if (!connectionStands(connection))
+        return; // the disconnection has given the slot back and coloured the titles
     slotFrontColorizeButton(listPanel);
     slotFrontColorizeButton(modulationPanel);
     slotFrontColorizeButton(generatorPanel);
@@ -327,20 +349,37 @@ void MainWindow::sendFrontPanelSettings()
 {
     rawWrite(ui->ROSC->isChecked() ? "ROSCillator:SOURce EXTernal\n" : "ROSCillator:SOURce INTernal\n");
     rawWrite(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
-    lastEditText = ui->FREQ->text();
-    on_FREQ_editingFinished();
-    lastEditText = ui->POW->text();
-    on_POW_editingFinished();
-    commandModulationStates();
-    commandGenerator();
 
+    // Each step is an exchange or pauses: after a failure, a device change
+    // or an end request in one of them the rest is not sent.
+    const ConnectionId connection = currentConnection();
+    const std::function<void()> steps[] = {
+        [this] {
+            lastEditText = ui->FREQ->text();
+            on_FREQ_editingFinished();
+        },
+        [this] {
+            lastEditText = ui->POW->text();
+            on_POW_editingFinished();
+        },
+        [this] { commandModulationStates(); },
+        [this] { commandGenerator(); },
+        [this] {
+            serviceLoaded = ui->service->isChecked();
+            if (serviceLoaded)
+                initial_service();
+        },
+        [this] {
+            if (ui->ROSC->isChecked())
+                RoscFreq_editingFinished();
+        },
+    };
     serviceLoaded = false;
-    if (ui->service->isChecked()) {
-        serviceLoaded = true;
-        initial_service();
+    for (const std::function<void()> &step : steps) {
+        if (!connectionStands(connection))
+            return;
+        step();
     }
-    if (ui->ROSC->isChecked())
-        RoscFreq_editingFinished();
 }
 
 void MainWindow::readDeviceLimits()
@@ -419,6 +458,7 @@ void MainWindow::disconnectDevice()
     const bool wasDisconnected = ui->title->text() == disconnectedText;
 
     connected = false;
+    ++connectionGeneration;
     visa.viClose(instrumentSession);
     instrumentSession = VI_NULL;
     ui->connect->setChecked(false);
@@ -429,7 +469,6 @@ void MainWindow::disconnectDevice()
         firmwareDialog.close();
 
     releaseInstanceSlot();
-    setTitleColor(Qt::white, !wasDisconnected);
 
     if (temperatureTimerId != 0) {
         killTimer(temperatureTimerId);
@@ -450,6 +489,13 @@ void MainWindow::disconnectDevice()
 
     resetDeviceLimits(false);
     setCursor(Qt::ArrowCursor);
+    // The titles pop without the pause that a connection waits for: a
+    // disconnection runs inside the exchange that failed, and what runs in
+    // a pause (another connection among it) would run beneath that
+    // exchange's caller, who takes the connection for ended.
+    setTitleColor(Qt::white, false);
+    if (!wasDisconnected)
+        popTitles(Qt::white);
 }
 
 void MainWindow::clearIdentity()
@@ -478,4 +524,54 @@ void MainWindow::endListOrSweep()
         listButton->click();
     else if (sweepButton->isChecked())
         sweepButton->click();
+}
+
+bool MainWindow::pauseOnConnection(int ms)
+{
+    const ConnectionId connection = currentConnection();
+    pauseMs(ms);
+    return connectionStands(connection);
+}
+
+void MainWindow::stopSequencesForEnd()
+{
+    if (shuttingDown)
+        return;
+    // A running sweep or list ends with its stop sequence, as the user's
+    // stop ends it.
+    endListOrSweep();
+    // From here on only the exit sequence goes to the instrument: every
+    // sender takes the window for disconnected, the sequences under way end
+    // at their next check, and no device change or search result starts
+    // another connection. The session stays open for the exit sequence.
+    shuttingDown = true;
+    exitSequenceDue = connected;
+    connected = false;
+    ++connectionGeneration;
+}
+
+void MainWindow::holdInstrument()
+{
+    if (instrumentHolds++ == 0)
+        heldConnection = currentConnection();
+}
+
+void MainWindow::releaseInstrument()
+{
+    if (--instrumentHolds > 0)
+        return;
+    const QList<QPair<QByteArray, std::function<void()>>> actions = std::exchange(deferredActions, {});
+    for (const auto &action : actions)
+        QTimer::singleShot(0, this, action.second);
+}
+
+bool MainWindow::deferredWhileHeld(const char *key, const std::function<void()> &action)
+{
+    if (instrumentHolds == 0 || !connectionStands(heldConnection))
+        return false;
+    const bool known = std::any_of(deferredActions.cbegin(), deferredActions.cend(),
+                                   [key](const auto &deferred) { return deferred.first == key; });
+    if (!known)
+        deferredActions.append({QByteArray(key), action});
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "visa/ReplyBuffers.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/ValueFormat.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -162,21 +163,21 @@ void MainWindow::queryInteger(const char *query, int *target, ReplyConverter con
         *target = int(value);
 }
 
-QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind)
+QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind, ValueRange range)
 {
     // The buffer it is written from holds at most 149 characters.
     rawWrite(latin1Text(command).left(echoReplySize - 1));
     rawWrite(query);
     char reply[echoReplySize];
     lastStatus = readReply(reply, echoReplySize);
-    return formatReply(reply, kind);
+    return formatReply(reply, kind, range);
 }
 
-QString MainWindow::queryValue(const char *format, double value, ValueKind kind)
+QString MainWindow::queryValue(const char *format, double value, ValueKind kind, ValueRange range)
 {
     char reply[echoReplySize] = {};
     lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value, reply);
-    return formatReply(reply, kind);
+    return formatReply(reply, kind, range);
 }
 
 bool MainWindow::readErrorQueue()
@@ -258,7 +259,7 @@ void MainWindow::showErrorWindow(const QString &message)
     setCursor(Qt::ArrowCursor);
 }
 
-QString MainWindow::formatReply(const char *reply, ValueKind kind)
+QString MainWindow::formatReply(const char *reply, ValueKind kind, ValueRange range)
 {
     if (lastStatus != VI_SUCCESS) {
         char description[256] = {};
@@ -266,10 +267,11 @@ QString MainWindow::formatReply(const char *reply, ValueKind kind)
         reportError(replyText(description), false);
         return lastEditText;
     }
-    // A reply that is no number is no answer to what was sent: it fails as
-    // a failed read does.
+    // A reply that is no number, or a number the instrument cannot hold, is
+    // no answer to what was sent: it fails as a failed read does. Shown, it
+    // would be cut to the field's length and go out again as a command.
     QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
-    if (!isFiniteNumberText(text)) {
+    if (!isFiniteNumberText(text) || !range.contains(withoutBlanks(text).toDouble())) {
         reportError(QStringLiteral("invalid reply"), false);
         return lastEditText;
     }
