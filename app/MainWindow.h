@@ -23,9 +23,13 @@
 #include "widgets/DeviceLimits.h"
 #include "widgets/stateColor.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QProcess>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -151,12 +155,17 @@ public:
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
     bool pauseOnConnection(int ms);
-    // A sequence that lets the user's events in while part of its work is
-    // still unchecked (the blocks of a list column before their error-queue
+    // A sequence's event processing: pauseMs(ms), and one pass of every
+    // event waiting, the user's among them (a stop button's click).
+    void letEventsIn(int ms);
+    void letAllEventsIn();
+    // A sequence that lets events in while its work is under way (the
+    // connection, the blocks of a list column before their error-queue
     // drain, the rows of a calibration write before theirs) holds the
-    // instrument meanwhile: a user action that would exchange with it waits
-    // until the hold ends, then runs from the event loop, reading the window
-    // as it is then. The hold lasts while its connection stands.
+    // instrument meanwhile: a user action that its event processing lets in
+    // and that would exchange with the instrument waits until the hold ends,
+    // then runs from the event loop, reading the window as it is then. The
+    // hold lasts while its connection stands.
     void holdInstrument();
     void releaseInstrument();
     // True when the action (named by key: a second request of the same
@@ -212,7 +221,13 @@ public:
     // True when the instrument was in mass-storage mode: it has been switched
     // out of it and dropped.
     bool dropIfInMassStorageMode();
+    // Writes "*RST" and shows the connection: from here on it counts as
+    // made (a new connection id).
     void resetAndShowConnected();
+    // The rest of the connection, after the reset: false when it ended on
+    // the way (failure, refusal), true when it reached its end, whether it
+    // still stands or not.
+    bool identifyAndSetUp(ConnectionId connection);
     bool identify();
     bool checkFirmware();
     bool readCalibrationDueDate();
@@ -254,9 +269,16 @@ private:
     ViSession instrumentSession = VI_NULL;
     bool connected = false;
     ConnectionId connectionGeneration = 0;
-    int instrumentHolds = 0;
-    ConnectionId heldConnection = 0;
-    QList<QPair<QByteArray, std::function<void()>>> deferredActions;
+    struct InstrumentHold
+    {
+        ConnectionId connection;
+        int eventDepth; // of the sequence that holds: its own calls pass
+    };
+    QVector<InstrumentHold> instrumentHolds;
+    // How deep the sequences' event processing (letEventsIn) is nested.
+    int sequenceEventDepth = 0;
+    using DeferredAction = QPair<QByteArray, std::function<void()>>;
+    QList<DeferredAction> deferredActions;
     SearchZUV deviceSearch{&visa, &resourceManager};
     GuiListZUV deviceList;
     QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};

@@ -100,7 +100,7 @@ void MainWindow::setTitleColor(const QColor &colour, bool pop)
         title->setPalette(palette);
     if (pop) {
         popTitles(colour);
-        pauseMs(350);
+        letEventsIn(350);
     }
 }
 

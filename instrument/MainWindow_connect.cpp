@@ -24,11 +24,8 @@
 #include <QPushButton>
 #include <QRegExp>
 #include <QTableWidget>
-#include <QTimer>
 
-#include <algorithm>
 #include <functional>
-#include <utility>
 #include <variant>
 
 namespace {
@@ -169,11 +166,23 @@ void MainWindow::slot_connect(QString address)
         return;
 
     resetAndShowConnected();
-    // The pause after the reset runs the event loop: a device change may
-    // have ended this connection, or ended it and made another one.
-    const ConnectionId connection = currentConnection();
+    // What the user does meanwhile waits until the connection is made: the
+    // settings go out, then the user's changes of them.
+    holdInstrument();
+    const bool finished = identifyAndSetUp(currentConnection());
+    releaseInstrument();
+    if (finished)
+        activateWindow();
+}
+
+bool MainWindow::identifyAndSetUp(ConnectionId connection)
+{
+    // The pauses run the event loop: a device change, a failed exchange or
+    // an end request there ends this connection (and another one may have
+    // been made since), and the sequence ends with it.
+    letEventsIn(5);
     if (!connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
-        return;
+        return false;
 
     if (ui->wgtMaxPow->isVisible())
         setModeMaxPow(true); // the maximum-power mode was left on
@@ -183,7 +192,7 @@ void MainWindow::slot_connect(QString address)
         if (connectionStands(connection))
             takeInstanceColours();
     }
-    activateWindow();
+    return true;
 }
 
 std::optional<QString> MainWindow::chooseAndLock(const QString &address)
@@ -252,7 +261,6 @@ void MainWindow::resetAndShowConnected()
     ++connectionGeneration;
     ui->connect->setChecked(true);
     ui->connect->repaint();
-    pauseMs(5);
 }
 
 bool MainWindow::identify()
@@ -321,7 +329,7 @@ void MainWindow::takeInstanceColours()
     // focus sends its value, and that exchange may fail): a connection that
     // has ended takes no slot and pops no title.
     const ConnectionId connection = currentConnection();
-    QCoreApplication::processEvents();
+    letAllEventsIn();
     if (!connectionStands(connection))
         return;
     takeInstanceSlot();
@@ -524,54 +532,4 @@ void MainWindow::endListOrSweep()
         listButton->click();
     else if (sweepButton->isChecked())
         sweepButton->click();
-}
-
-bool MainWindow::pauseOnConnection(int ms)
-{
-    const ConnectionId connection = currentConnection();
-    pauseMs(ms);
-    return connectionStands(connection);
-}
-
-void MainWindow::stopSequencesForEnd()
-{
-    if (shuttingDown)
-        return;
-    // A running sweep or list ends with its stop sequence, as the user's
-    // stop ends it.
-    endListOrSweep();
-    // From here on only the exit sequence goes to the instrument: every
-    // sender takes the window for disconnected, the sequences under way end
-    // at their next check, and no device change or search result starts
-    // another connection. The session stays open for the exit sequence.
-    shuttingDown = true;
-    exitSequenceDue = connected;
-    connected = false;
-    ++connectionGeneration;
-}
-
-void MainWindow::holdInstrument()
-{
-    if (instrumentHolds++ == 0)
-        heldConnection = currentConnection();
-}
-
-void MainWindow::releaseInstrument()
-{
-    if (--instrumentHolds > 0)
-        return;
-    const QList<QPair<QByteArray, std::function<void()>>> actions = std::exchange(deferredActions, {});
-    for (const auto &action : actions)
-        QTimer::singleShot(0, this, action.second);
-}
-
-bool MainWindow::deferredWhileHeld(const char *key, const std::function<void()> &action)
-{
-    if (instrumentHolds == 0 || !connectionStands(heldConnection))
-        return false;
-    const bool known = std::any_of(deferredActions.cbegin(), deferredActions.cend(),
-                                   [key](const auto &deferred) { return deferred.first == key; });
-    if (!known)
-        deferredActions.append({QByteArray(key), action});
-    return true;
 }

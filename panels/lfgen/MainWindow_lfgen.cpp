@@ -176,7 +176,7 @@ bool MainWindow::sendShape(const QPushButton *button, bool afterClick)
     const ConnectionId connection = currentConnection();
     const ShapeCommands commands = shapeCommandsOf(generatorPanel, button);
     if (afterClick && commands.pauseBeforeOnClick)
-        pauseMs(scaledMs(1));
+        letEventsIn(scaledMs(1));
     if (!connectionStands(connection))
         return false;
     rawWrite(commands.shape);

@@ -216,7 +216,7 @@ void MainWindow::switchModulationOff(bool byClick)
     if (byClick) {
         if (modulationPanel->isPulseOn()) {
             modulationPanel->pulseSwitch()->click();
-            pauseMs(scaledMs(stateCommandPauseMs));
+            letEventsIn(scaledMs(stateCommandPauseMs));
         }
         for (ModulationKind kind : formOrder) {
             if (modulationPanel->isKindOn(kind)) {

@@ -98,11 +98,11 @@ void MainWindow::initial_service()
 void MainWindow::readCalibrateTable()
 {
     const ConnectionId connection = currentConnection();
-    pauseMs(scaledMs(tableReadPauseMs));
+    letEventsIn(scaledMs(tableReadPauseMs));
     QTableWidget *table = servicePanel->calibrationTable();
     table->setEnabled(false);
     const std::unique_ptr<QLabel> loading = showLoadingCaption(table);
-    QCoreApplication::processEvents();
+    letAllEventsIn();
     if (!connectionStands(connection))
         return; // the connection ended (or was replaced) while the caption was drawn
 
@@ -165,7 +165,7 @@ void MainWindow::commandCalibrate()
     // The rows and the table's storing are drained once, at the end.
     holdInstrument();
     for (int row = 0; row < rows; ++row) {
-        QCoreApplication::processEvents();
+        letAllEventsIn();
         // A disconnection meanwhile has emptied the table: nothing is left
         // to write. After an end request nothing more is written either.
         if (!button->isChecked() || !connectionStands(connection) || row >= table->rowCount())
@@ -176,11 +176,11 @@ void MainWindow::commandCalibrate()
         if (command.isEmpty())
             continue;
         rawWrite(command);
-        pauseMs(scaledMs(calibrationWritePauseMs));
+        letEventsIn(scaledMs(calibrationWritePauseMs));
     }
     if (button->isChecked() && connectionStands(connection)) {
         rawWrite("MEM:TABLE:SAVE\n");
-        pauseMs(scaledMs(calibrationWritePauseMs));
+        letEventsIn(scaledMs(calibrationWritePauseMs));
     }
     if (connectionStands(connection))
         readErrorQueue();

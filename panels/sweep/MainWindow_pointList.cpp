@@ -111,13 +111,13 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QPr
     for (int i = 1; i < blocks; ++i) {
         // The user may switch the list off between blocks; once that has
         // happened this upload is over, even when the list is on again.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        letAllEventsIn();
         if (!pointListUploadWanted())
             return;
         sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock);
         if (shownProgress)
             shownProgress->setValue(shownProgress->value() + 1);
-        pauseMs(scaledMs(pauseAfterMiddleBlockMs));
+        letEventsIn(scaledMs(pauseAfterMiddleBlockMs));
     }
     // The pause runs the event loop too: a list switched off meanwhile (a
     // disconnection does that) gets no remainder either.

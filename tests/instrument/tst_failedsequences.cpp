@@ -29,8 +29,10 @@ const QString serial = QStringLiteral("000123");
 
 // The reads of a connection with the start-up settings: the mass-storage
 // check, the identity and the calibration due date, 38 limits, then the
-// frequency's echo, the error queue and the power's echo.
+// frequency's echo, the error queue and the power's echo; its messages are
+// those and the reset, the reference source and the RF output.
 constexpr int lastConnectionRead = 44;
+constexpr int connectionMessages = lastConnectionRead + 3;
 
 QString storedInstanceSlot()
 {
@@ -79,7 +81,7 @@ void tst_FailedSequences::cleanup()
 void tst_FailedSequences::readFailsWhileFieldsAreClicked_data()
 {
     QTest::addColumn<int>("failedRead"); // the read of the session that times out
-    QTest::addColumn<QString>("first");  // the field clicked first; the other follows, and so on
+    QTest::addColumn<QString>("first");  // the field that has the focus first; the clicks alternate
 
     // The connection's last three exchanges, then those the clicks start.
     for (int read = lastConnectionRead - 2; read <= lastConnectionRead + 3; ++read) {
@@ -101,18 +103,22 @@ void tst_FailedSequences::readFailsWhileFieldsAreClicked()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     const QString second = first == QLatin1String("FREQ") ? QStringLiteral("POW") : QStringLiteral("FREQ");
-    const QList<QLineEdit *> fields = {child<QLineEdit>(window.get(), first), child<QLineEdit>(window.get(), second)};
+    // The first field has the focus: the first click, on the second field,
+    // makes it send.
+    const QList<QLineEdit *> fields = {child<QLineEdit>(window.get(), second), child<QLineEdit>(window.get(), first)};
     QVERIFY(fields.at(0) && fields.at(1));
+    QTest::mouseClick(fields.at(1), Qt::LeftButton, Qt::NoModifier, fields.at(1)->rect().center());
+    QTRY_VERIFY(fields.at(1)->hasFocus());
 
-    // From the moment the front panel's settings have gone out (the wait
-    // cursor is gone), the fields are clicked in turn, in whatever event
-    // processing comes: each click takes the focus from the other field,
-    // which sends its value.
+    // From the moment the front panel's settings have gone out, the fields are clicked in turn, in whatever event
+    // processing comes, the first of them where the connection lets events
+    // in before it takes its instance slot: each click takes the focus from
+    // the other field, which sends its value.
     int clicks = 0;
     QTimer clicker;
     clicker.setInterval(0);
     connect(&clicker, &QTimer::timeout, this, [&] {
-        if (clicks >= 6 || !window->instrumentConnected() || window->cursor().shape() == Qt::WaitCursor)
+        if (clicks >= 6 || !window->instrumentConnected() || bench->received(serial).size() < connectionMessages)
             return;
         QLineEdit *field = fields.at(clicks % 2);
         if (!field->isEnabled())
@@ -124,6 +130,9 @@ void tst_FailedSequences::readFailsWhileFieldsAreClicked()
 
     auto *title = child<QLabel>(window.get(), QStringLiteral("title"));
     QVERIFY(title);
+    // The window starts disconnected: first the connection is made, up to
+    // the failed read.
+    QTRY_VERIFY_WITH_TIMEOUT(bench->received(serial).contains("*RST\n"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!window->instrumentConnected() && title->text() == QLatin1String("Disconnected"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(noTitleInFlight(), 5000);
     // The clicks keep coming for a while: they find the window disconnected.
