@@ -60,6 +60,9 @@ class MainWindow : public QMainWindow
 
     // ===== Program lifecycle and form (app/) =====
 public:
+    // How the titles pop when their colour changes (setTitleColor).
+    enum class TitlePop { None, Waited, NotWaited };
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -239,7 +242,9 @@ public:
     void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
-    void disconnectDevice();
+    // NotWaited: the titles' pop is not waited for, so that no event runs
+    // beneath a failed exchange's caller.
+    void disconnectDevice(TitlePop pop = TitlePop::Waited);
     // The title, the service panel's and the About window's identity texts
     // back to their disconnected look; the device lock is freed with them.
     void clearIdentity();
@@ -393,7 +398,9 @@ private slots:
     void List_select();
 
 public:
-    void setTitleColor(const QColor &colour, bool pop);
+    // The titles take the colour; they pop in it unless pop is None, and
+    // with Waited the pop is waited for (events run meanwhile).
+    void setTitleColor(const QColor &colour, TitlePop pop);
     // What the close button does: a sequence under way stops, the side
     // panels close, then the window; the program ends with its last window.
     void closeWindows();

@@ -333,7 +333,7 @@ void MainWindow::takeInstanceColours()
     if (!connectionStands(connection))
         return;
     takeInstanceSlot();
-    setTitleColor(titleColorForSlot(instanceSlotIndex), true);
+    setTitleColor(titleColorForSlot(instanceSlotIndex), TitlePop::Waited);
     if (!connectionStands(connection))
         return; // the disconnection has given the slot back and coloured the titles
     slotFrontColorizeButton(listPanel);
@@ -419,7 +419,7 @@ void MainWindow::readDeviceLimits()
     }
 
     if (lastStatus != VI_SUCCESS) {
-        disconnectDevice();
+        disconnectDevice(TitlePop::NotWaited); // the sequence goes on to its check
         return;
     }
     limitsMax = reportedMax;
@@ -461,7 +461,7 @@ void MainWindow::applyDeviceLimits()
     pm.depth->setMaxLength(QString::number(limitsMax.pmDeviation, 'f', 3).length());
 }
 
-void MainWindow::disconnectDevice()
+void MainWindow::disconnectDevice(TitlePop pop)
 {
     const bool wasDisconnected = ui->title->text() == disconnectedText;
 
@@ -497,13 +497,9 @@ void MainWindow::disconnectDevice()
 
     resetDeviceLimits(false);
     setCursor(Qt::ArrowCursor);
-    // The titles pop without the pause that a connection waits for: a
-    // disconnection runs inside the exchange that failed, and what runs in
-    // a pause (another connection among it) would run beneath that
-    // exchange's caller, who takes the connection for ended.
-    setTitleColor(Qt::white, false);
-    if (!wasDisconnected)
-        popTitles(Qt::white);
+    // Last: the pop's pause lets events in, and what runs there (another
+    // connection among it) finds the disconnection complete.
+    setTitleColor(Qt::white, wasDisconnected ? TitlePop::None : pop);
 }
 
 void MainWindow::clearIdentity()

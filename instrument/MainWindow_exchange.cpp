@@ -226,8 +226,11 @@ void MainWindow::reportError(const QString &message, bool showWindow)
 {
     if (showWindow)
         showErrorWindow(message);
+    // Without the titles' pause: the caller of the failed exchange goes on,
+    // and what a pause let in (another connection among it) would run
+    // beneath it.
     if (connected)
-        disconnectDevice();
+        disconnectDevice(TitlePop::NotWaited);
 }
 
 void MainWindow::showErrorWindow(const QString &message)
@@ -267,10 +270,13 @@ QString MainWindow::formatReply(const char *reply, ValueKind kind, ValueRange ra
         reportError(replyText(description), false);
         return lastEditText;
     }
-    // A reply that is no number, or a number the instrument cannot hold, is
-    // no answer to what was sent: it fails as a failed read does. Shown, it
-    // would be cut to the field's length and go out again as a command.
-    QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
+    // A reply that is no number, or a number outside the limits (as the
+    // instrument said it, or as the field rounds it), is no answer to what
+    // was sent: it fails as a failed read does. Shown, it would be cut to
+    // the field's length and go out again as a command.
+    double value = 0;
+    const bool withinRange = replyNumber(reply, replyConverterOf(kind), &value) && range.contains(value);
+    const QString text = withinRange ? formatReplyText(reply, kind) : QString();
     if (!isFiniteNumberText(text) || !range.contains(withoutBlanks(text).toDouble())) {
         reportError(QStringLiteral("invalid reply"), false);
         return lastEditText;
