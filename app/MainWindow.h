@@ -151,10 +151,7 @@ public:
     ConnectionId currentConnection() const { return connectionGeneration; }
     // The connection a sequence began on still stands and is still the
     // current one.
-    bool connectionStands(ConnectionId connection) const
-    {
-        return connected && connection == connectionGeneration;
-    }
+    bool connectionStands(ConnectionId connection) const { return connected && connection == connectionGeneration; }
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
     bool pauseOnConnection(int ms);

@@ -225,9 +225,8 @@ void MainWindow::RoscFreq_editingFinished()
                                   limitsMin.refFrequency, limitsMax.refFrequency);
 
     if (connected) {
-        const QString echo =
-            sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz), "ROSC:EXT:FREQ?\n", KindReference,
-                         limitRange(&DeviceLimits::refFrequency));
+        const QString echo = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz), "ROSC:EXT:FREQ?\n",
+                                          KindReference, limitRange(&DeviceLimits::refFrequency));
         // A failed read has ended the connection and answers with
         // lastEditText, which may be another field's text: the frequency in
         // force stays.

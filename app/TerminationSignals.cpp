@@ -48,8 +48,7 @@ void chooseCaughtSignals()
 {
     for (int signalNumber : endSignals) {
         struct sigaction inherited = {};
-        caught[signalNumber] =
-            sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN;
+        caught[signalNumber] = sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN;
     }
 }
 

@@ -204,7 +204,8 @@ void MainWindow::on_REF_OSC_returnPressed()
     const QString text = servicePanel->refOscField()->text();
     bool isWhole = false;
     const int value = text.toInt(&isWhole);
-    if (!isWhole || value < 0 || value > dacMaximum || text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('+')))
+    if (!isWhole || value < 0 || value > dacMaximum || text.contains(QLatin1Char(' ')) ||
+        text.contains(QLatin1Char('+')))
         return;
     rawWrite("MEM:DAC " + text.toLatin1() + '\n');
     readErrorQueue();

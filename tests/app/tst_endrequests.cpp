@@ -34,8 +34,8 @@ const QByteArray drain = "SYSTem:ERRor?\n";
 // and power set again with their echoes.
 bool isStopSequence(const Messages &messages)
 {
-    const Messages checked = {"INIT:CONT OFF\n", drain, "ABORt\n", drain, "FREQ:MODE FIX\n", drain,
-                              "POW:MODE FIX\n",  drain};
+    const Messages checked = {"INIT:CONT OFF\n", drain, "ABORt\n",        drain,
+                              "FREQ:MODE FIX\n", drain, "POW:MODE FIX\n", drain};
     return messages.size() == checked.size() + 2 && messages.mid(0, checked.size()) == checked &&
            messages.at(8).startsWith("FREQ ") && messages.at(8).endsWith(" Hz;FREQ?\n") &&
            messages.at(9).startsWith("POW ") && messages.at(9).endsWith(";POW?\n");

@@ -92,12 +92,12 @@ void tst_BadEchoes::echoReplies_data()
         QByteArray limitPlusStep; // one step of the field's last digit above it
     };
     const Echo echoes[] = {
-        {"FREQ?", "MainWindow.FREQ=1500000000", "FREQ 1500000000.000000 Hz;FREQ?\n", "MainWindow.FREQ",
-         "12000000000", "12000000001"},
+        {"FREQ?", "MainWindow.FREQ=1500000000", "FREQ 1500000000.000000 Hz;FREQ?\n", "MainWindow.FREQ", "12000000000",
+         "12000000001"},
         {"POW?", "MainWindow.POW=-5", "POW -5.000000;POW?\n", "MainWindow.POW", "10", "11"},
         {"ROSC:EXT:FREQ?", "MainWindow:ROSC", "ROSC:EXT:FREQ 10 MHZ\n", "", "100 MHZ", "101 MHZ"},
-        {"AM:INT:FUNC:FREQ?", "Modulation_.line_Ampl_1=2000", "AM:INT:FUNC:FREQ 2000.0 Hz\n",
-         "Modulation_.line_Ampl_1", "1000000", "1000000.1"},
+        {"AM:INT:FUNC:FREQ?", "Modulation_.line_Ampl_1=2000", "AM:INT:FUNC:FREQ 2000.0 Hz\n", "Modulation_.line_Ampl_1",
+         "1000000", "1000000.1"},
         {"AM?", "Modulation_.line_Ampl_2=50", "AM 50.000000;AM?\n", "Modulation_.line_Ampl_2", "99", "99.01"},
         {"AM:INT:FUNC:SHAP:SQU:DUTY?", "Modulation_.percentLine_Ampl=40", "AM:INT:FUNC:SHAP:SQU:DUTY 40\n",
          "Modulation_.percentLine_Ampl", "98", "99"},
@@ -108,16 +108,16 @@ void tst_BadEchoes::echoReplies_data()
          "5000000 us", "5000001 us"},
         {"LFO:FUNC:FREQ?", "Generator:sine_select", "LFO:FUNC:FREQ ", "Generator.FREQ", "1000000", "1000000.1"},
         {"LFO:AMPL?", "Generator:sine_select", "LFO:AMPLitude ", "Generator.VOLTAGE", "3", "3.001"},
-        {"LFO:FUNC:SHAP:SQU:DUTY?", "Generator:rectangle_select", "LFO:FUNC:SHAP:SQU:DUTY ", "Generator.percent",
-         "98", "99"},
+        {"LFO:FUNC:SHAP:SQU:DUTY?", "Generator:rectangle_select", "LFO:FUNC:SHAP:SQU:DUTY ", "Generator.percent", "98",
+         "99"},
     };
     for (const Echo &echo : echoes) {
         // No number, or a number that no limit of the instrument allows (a
         // pulse period without a unit is in seconds: 1e308 of them are no
         // number of microseconds at all).
-        for (const QByteArray &bad : {QByteArray("nan"), QByteArray("inf"), QByteArray("abc"), QByteArray(),
-                                      QByteArray(200, '7'), QByteArray("1e308"), QByteArray("9e99"),
-                                      QByteArray("-9e99"), echo.limitPlusStep}) {
+        for (const QByteArray &bad :
+             {QByteArray("nan"), QByteArray("inf"), QByteArray("abc"), QByteArray(), QByteArray(200, '7'),
+              QByteArray("1e308"), QByteArray("9e99"), QByteArray("-9e99"), echo.limitPlusStep}) {
             QTest::addRow("%s answered %s", echo.query, qPrintable(rowName(bad)))
                 << echo.query << echo.action << echo.sent << echo.shown << bad << false;
         }
