@@ -276,7 +276,7 @@ QString MainWindow::formatReply(const char *reply, ValueKind kind, ValueRange ra
     // the field's length and go out again as a command.
     double value = 0;
     const bool withinRange = replyNumber(reply, replyConverterOf(kind), &value) && range.contains(value);
-    const QString text = withinRange ? formatReplyText(reply, kind) : QString();
+    QString text = withinRange ? formatReplyText(reply, kind) : QString();
     if (!isFiniteNumberText(text) || !range.contains(withoutBlanks(text).toDouble())) {
         reportError(QStringLiteral("invalid reply"), false);
         return lastEditText;

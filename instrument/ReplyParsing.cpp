@@ -189,7 +189,7 @@ ReplyConverter replyConverterOf(ValueKind kind)
 
 QString formatReplyText(const char *reply, ValueKind kind)
 {
-    const QString value = replyConverterOf(kind)(reply);
+    QString value = replyConverterOf(kind)(reply);
     switch (kind) {
     case KindFrequency:
         return groupThousands(QString::number(value.toDouble(), 'f', 0));
