@@ -213,7 +213,7 @@ MainWindow::~MainWindow()
     const bool searchEnded = stopSearch(searchStopTimeoutMs);
     shuttingDown = true;
 
-    if (connected) {
+    if (connected || exitSequenceDue) {
         rawWrite("*RST\n");
         rawWrite("MEM:MSC ON\n");
         visa.viClose(instrumentSession);

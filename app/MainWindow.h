@@ -20,14 +20,19 @@
 
 #include "dialogs/Firmware.h"
 #include "widgets/AnimationProperty.h"
+#include "widgets/DeviceLimits.h"
 #include "widgets/stateColor.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QProcess>
 #include <QVariant>
+#include <QVector>
+#include <functional>
 #include <optional>
 
-struct DeviceLimits;
 struct SharedVariable;
 class Form;
 class List;
@@ -55,6 +60,9 @@ class MainWindow : public QMainWindow
 
     // ===== Program lifecycle and form (app/) =====
 public:
+    // How the titles pop when their colour changes (setTitleColor).
+    enum class TitlePop { None, Waited, NotWaited };
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -108,8 +116,12 @@ private:
 
     // True from early construction until the "last" profile is restored.
     bool startingUp = false;
-    // Set when destruction begins; device-change notifications are ignored.
+    // Set when the end is requested (closeWindows()) or destruction begins:
+    // device changes and search results are ignored, nothing connects.
     bool shuttingDown = false;
+    // The end was requested while connected: the session is kept, unused,
+    // for the exit sequence.
+    bool exitSequenceDue = false;
     // Manual (bus) trigger stepping is set up.
     bool busTriggerMode = false;
 
@@ -129,6 +141,40 @@ public:
     bool stopSearch(int timeoutMs = 5000);
     // The connection state as the hot-plug handler and the tests see it.
     bool instrumentConnected() const { return connected; }
+
+    // Which connection a sequence runs on. Every connection, every
+    // disconnection and an end request make a new one: a sequence whose
+    // pauses or exchanges let any of them in (a device change, a failed read
+    // of an exchange that the user started from the event processing, the
+    // system ending the program) ends at its next check.
+    using ConnectionId = quint64;
+    ConnectionId currentConnection() const { return connectionGeneration; }
+    // The connection a sequence began on still stands and is still the
+    // current one.
+    bool connectionStands(ConnectionId connection) const { return connected && connection == connectionGeneration; }
+    // pauseMs(ms) within a sequence: true when the connection that was
+    // current before the pause still stands after it.
+    bool pauseOnConnection(int ms);
+    // A sequence's event processing: pauseMs(ms), and one pass of every
+    // event waiting, the user's among them (a stop button's click).
+    void letEventsIn(int ms);
+    void letAllEventsIn();
+    // A sequence that lets events in while its work is under way (the
+    // connection, the blocks of a list column before their error-queue
+    // drain, the rows of a calibration write before theirs) holds the
+    // instrument meanwhile: a user action that its event processing lets in
+    // and that would exchange with the instrument waits until the hold ends,
+    // then runs from the event loop, reading the window as it is then. The
+    // hold lasts while its connection stands.
+    void holdInstrument();
+    void releaseInstrument();
+    // True when the action (named by key: a second request of the same
+    // action adds nothing) has been put off until the hold ends.
+    bool deferredWhileHeld(const char *key, const std::function<void()> &action);
+    // The program is asked to end (close button, end signal): a running
+    // sweep or list stops as the user's stop would stop it, and every
+    // sequence under way ends at its next check, before the exit sequence.
+    void stopSequencesForEnd();
     bool searchRunning() const { return searchBusy; }
 
     // Exchange primitives. The raw write tests nothing; every caller tests
@@ -151,17 +197,20 @@ public:
     void queryNumber(const char *query, double *target);
     void queryFrequency(const char *query, qint64 *target);
     void queryInteger(const char *query, int *target, ReplyConverter convert);
-    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind);
-    QString queryValue(const char *format, double value, ValueKind kind);
+    // Set-and-echo exchanges: the field text of the echo, which must lie
+    // within range (the limits of the quantity set).
+    QString sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind, ValueRange range);
+    QString queryValue(const char *format, double value, ValueKind kind, ValueRange range);
     // Drains the instrument's error queue; true when it reported no error
     // (the unlock codes, which say how the instrument runs, do not count).
     // A failed read disconnects and gives false.
     bool readErrorQueue();
     void reportError(const QString &message, bool showWindow);
     void showErrorWindow(const QString &message);
-    // The field text of a reply; after a failed read it reports the failure
-    // (which disconnects) and gives back lastEditText.
-    QString formatReply(const char *reply, ValueKind kind);
+    // The field text of a reply; after a failed read, or for a reply that is
+    // no number within range, it reports the failure (which disconnects) and
+    // gives back lastEditText.
+    QString formatReply(const char *reply, ValueKind kind, ValueRange range);
 
     // Connect and disconnect sequences. The connection's steps, in the order
     // slot_connect takes them; a step that fails has ended the attempt (and
@@ -172,7 +221,13 @@ public:
     // True when the instrument was in mass-storage mode: it has been switched
     // out of it and dropped.
     bool dropIfInMassStorageMode();
+    // Writes "*RST" and shows the connection: from here on it counts as
+    // made (a new connection id).
     void resetAndShowConnected();
+    // The rest of the connection, after the reset: false when it ended on
+    // the way (failure, refusal), true when it reached its end, whether it
+    // still stands or not.
+    bool identifyAndSetUp(ConnectionId connection);
     bool identify();
     bool checkFirmware();
     bool readCalibrationDueDate();
@@ -184,7 +239,9 @@ public:
     void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
-    void disconnectDevice();
+    // NotWaited: the titles' pop is not waited for, so that no event runs
+    // beneath a failed exchange's caller.
+    void disconnectDevice(TitlePop pop = TitlePop::Waited);
     // The title, the service panel's and the About window's identity texts
     // back to their disconnected look; the device lock is freed with them.
     void clearIdentity();
@@ -213,6 +270,17 @@ private:
     ViStatus lastStatus = VI_SUCCESS;
     ViSession instrumentSession = VI_NULL;
     bool connected = false;
+    ConnectionId connectionGeneration = 0;
+    struct InstrumentHold
+    {
+        ConnectionId connection;
+        int eventDepth; // of the sequence that holds: its own calls pass
+    };
+    QVector<InstrumentHold> instrumentHolds;
+    // How deep the sequences' event processing (letEventsIn) is nested.
+    int sequenceEventDepth = 0;
+    using DeferredAction = QPair<QByteArray, std::function<void()>>;
+    QList<DeferredAction> deferredActions;
     SearchZUV deviceSearch{&visa, &resourceManager};
     GuiListZUV deviceList;
     QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};
@@ -334,10 +402,17 @@ private slots:
     void List_select();
 
 public:
-    void setTitleColor(const QColor &colour, bool pop);
-    // What the close button does: the side panels close, then the window;
-    // the program ends with its last window.
+    // The titles take the colour; they pop in it unless pop is None, and
+    // with Waited the pop is waited for (events run meanwhile).
+    void setTitleColor(const QColor &colour, TitlePop pop);
+    // What the close button does: a sequence under way stops, the side
+    // panels close, then the window; the program ends with its last window.
     void closeWindows();
+    // Ended by the system (the signals that termination catches), the
+    // program ends as its close button ends it: its windows close, the event
+    // loop returns (even with a dialog or the device list still open) and
+    // the destructor runs the exit sequence. Delivery starts here.
+    void endOnSignals(class TerminationSignals &termination);
 
 signals:
     // A panel animation has ended (service panel hand-overs wait for it).
@@ -417,6 +492,8 @@ private:
     // count it started with and ends for good once it changes.
     quint64 listRunClicks = 0;
     quint64 uploadRunClicks = 0;
+    // The connection the upload under way was started on.
+    ConnectionId uploadConnection = 0;
     // The progress bar of the upload under way, if any.
     class QProgressBar *uploadProgress = nullptr;
 
@@ -496,7 +573,7 @@ private:
     void echoRate(ModulationKind kind);
     void echoDepth(ModulationKind kind);
     void echoDuty(ModulationKind kind);
-    void echoValue(class QLineEdit *field, const char *format, ValueKind kind);
+    void echoValue(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 
@@ -567,11 +644,12 @@ private:
     void switchWaveform(QPushButton *button);
     // Writes the shape command(s) of a waveform button, with the pauses the
     // instrument needs; a click adds a short pause before the sine, ramp,
-    // triangle and random shapes.
-    void sendShape(const QPushButton *button, bool afterClick);
+    // triangle and random shapes. False when the connection it began on
+    // ended (or was replaced) in one of the pauses.
+    bool sendShape(const QPushButton *button, bool afterClick);
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
-    void echoField(class QLineEdit *field, const char *format, ValueKind kind);
+    void echoField(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
     // An edited field clamped to the instrument's limit and reformatted,
     // then, while the generator is on, sent with its echo shown. (Defined
     // beside its only callers, the generator's edit slots.)

@@ -90,7 +90,7 @@ void MainWindow::slotFrontColorizeButton(QWidget *wgt)
     }
 }
 
-void MainWindow::setTitleColor(const QColor &colour, bool pop)
+void MainWindow::setTitleColor(const QColor &colour, TitlePop pop)
 {
     QPalette palette = ui->title->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, colour);
@@ -98,10 +98,10 @@ void MainWindow::setTitleColor(const QColor &colour, bool pop)
                                    modulationPanel->titles() + listPanel->titles();
     for (QLabel *title : titles)
         title->setPalette(palette);
-    if (pop) {
+    if (pop != TitlePop::None)
         popTitles(colour);
-        pauseMs(350);
-    }
+    if (pop == TitlePop::Waited)
+        letEventsIn(350);
 }
 
 // Flying copies of the titles of the window and of its open panels; each

@@ -85,6 +85,8 @@ void MainWindow::on_POW_textEdited(const QString &text)
 
 void MainWindow::on_FREQ_editingFinished()
 {
+    if (deferredWhileHeld("FREQ", [this] { on_FREQ_editingFinished(); }))
+        return;
     const QString typed = withoutBlanks(ui->FREQ->text());
     if (typed.isEmpty()) {
         restoreLastText(ui->FREQ);
@@ -97,18 +99,20 @@ void MainWindow::on_FREQ_editingFinished()
     if (!connected)
         return;
     value = withoutBlanks(ui->FREQ->text()).toDouble();
-    ui->FREQ->setText(queryValue("FREQ %lf Hz;FREQ?\n", value, KindFrequency));
+    ui->FREQ->setText(queryValue("FREQ %lf Hz;FREQ?\n", value, KindFrequency, limitRange(&DeviceLimits::frequency)));
     readErrorQueue();
 }
 
 void MainWindow::on_POW_editingFinished()
 {
+    if (deferredWhileHeld("POW", [this] { on_POW_editingFinished(); }))
+        return;
     if (normalizeLineValue(limitsMin.power, limitsMax.power, KindPower, ui->POW))
         return; // emptied: the previous text is back, nothing to send
     if (!connected)
         return;
     const double value = ui->POW->text().toDouble();
-    ui->POW->setText(queryValue("POW %lf;POW?\n", value, KindPower));
+    ui->POW->setText(queryValue("POW %lf;POW?\n", value, KindPower, limitRange(&DeviceLimits::power)));
 }
 
 // The keypads of the front open under their key buttons; the main window's
@@ -144,13 +148,15 @@ void MainWindow::on_key_ext_freq_clicked()
 
 void MainWindow::on_Output_clicked()
 {
-    if (!connected)
+    if (!connected || deferredWhileHeld("Output", [this] { on_Output_clicked(); }))
         return;
     sendCommand(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
 }
 
 void MainWindow::on_ROSC_clicked()
 {
+    if (deferredWhileHeld("ROSC", [this] { on_ROSC_clicked(); }))
+        return;
     const bool external = ui->ROSC->isChecked();
     animateSwitchRoscButton(external);
     hideUnlockRosc();
@@ -204,6 +210,8 @@ void MainWindow::slotSetTextButtonRosc(QString text)
 
 void MainWindow::RoscFreq_editingFinished()
 {
+    if (deferredWhileHeld("ROSC_FREQ", [this] { RoscFreq_editingFinished(); }))
+        return;
     const QString caption = ui->key_ext_freq->text();
     if (caption.isEmpty() && ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked()) {
         ui->key_ext_freq->setText(referenceCaption(extRefFreq));
@@ -217,8 +225,8 @@ void MainWindow::RoscFreq_editingFinished()
                                   limitsMin.refFrequency, limitsMax.refFrequency);
 
     if (connected) {
-        const QString echo =
-            sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz), "ROSC:EXT:FREQ?\n", KindReference);
+        const QString echo = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz), "ROSC:EXT:FREQ?\n",
+                                          KindReference, limitRange(&DeviceLimits::refFrequency));
         // A failed read has ended the connection and answers with
         // lastEditText, which may be another field's text: the frequency in
         // force stays.

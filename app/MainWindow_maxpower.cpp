@@ -45,6 +45,8 @@ void MainWindow::setModeMaxPow(bool isSet)
 
 void MainWindow::slotCommandSwitchModePow()
 {
+    if (deferredWhileHeld("BOOST", [this] { slotCommandSwitchModePow(); }))
+        return;
     setModeMaxPow(ui->wgtMaxPow->isHidden());
 }
 

@@ -3,6 +3,7 @@
 // commands.
 
 #include "app/MainWindow.h"
+#include "app/TerminationSignals.h"
 
 #include "ui_MainWindow.h"
 
@@ -84,10 +85,23 @@ void MainWindow::on_pushButton_clicked()
 
 void MainWindow::closeWindows()
 {
+    // Closing may come from the event processing of a sequence (an upload
+    // lets the user's clicks in): that sequence stops here, before the exit
+    // sequence, and the pauses it has left return at once from now on.
+    stopSequencesForEnd();
     const QList<QWidget *> panels = {modulationPanel, listPanel, generatorPanel, servicePanel};
     for (QWidget *panel : panels)
         panel->close();
     close();
+}
+
+void MainWindow::endOnSignals(TerminationSignals &termination)
+{
+    connect(&termination, &TerminationSignals::received, this, [this] {
+        closeWindows();
+        QCoreApplication::quit();
+    });
+    termination.deliver();
 }
 
 void MainWindow::on_pushButton_2_clicked()

@@ -9,7 +9,13 @@
 
 namespace {
 
-const int caughtSignals[] = {SIGTERM, SIGINT, SIGHUP};
+const int endSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The end signals this program handles: those it did not inherit as
+// ignored. A program started with a signal ignored ("nohup zuv &" ignores
+// SIGHUP, a shell's background job SIGINT) keeps it ignored, as its starter
+// asked.
+bool caught[NSIG] = {};
 
 // The pipe from the handler to the event loop: [0] is read, [1] written.
 int signalPipe[2] = {-1, -1};
@@ -32,8 +38,18 @@ void setHandler(void (*handler)(int))
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART; // reads and waits in progress carry on
-    for (int signalNumber : caughtSignals)
-        sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : endSignals) {
+        if (caught[signalNumber])
+            sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+void chooseCaughtSignals()
+{
+    for (int signalNumber : endSignals) {
+        struct sigaction inherited = {};
+        caught[signalNumber] = sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN;
+    }
 }
 
 } // namespace
@@ -46,6 +62,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     notifier->setEnabled(false);
     connect(notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    chooseCaughtSignals();
     setHandler(writeSignalNumber);
 }
 

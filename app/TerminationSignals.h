@@ -17,10 +17,11 @@ class TerminationSignals : public QObject
     Q_OBJECT
 
 public:
-    // Catches the three signals from now on. Until deliver() is called a
-    // caught signal waits in the pipe.
+    // Catches the three signals from now on, except those inherited as
+    // ignored, which stay ignored. Until deliver() is called a caught signal
+    // waits in the pipe.
     explicit TerminationSignals(QObject *parent = nullptr);
-    // Gives the signals their default handling back.
+    // Gives the caught signals their default handling back.
     ~TerminationSignals() override;
 
     // Lets the event loop deliver the signals, a waiting one at its next turn.

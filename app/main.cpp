@@ -26,14 +26,6 @@ int main(int argc, char *argv[])
     MainWindow window;
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
 
-    // Ended by the system, the program ends as its close button ends it: its
-    // windows close, the event loop returns (even with a dialog or the device
-    // list still open) and the main window's destructor runs the exit
-    // sequence.
-    QObject::connect(&termination, &TerminationSignals::received, &window, [&window] {
-        window.closeWindows();
-        QCoreApplication::quit();
-    });
-    termination.deliver();
+    window.endOnSignals(termination);
     return QApplication::exec();
 }

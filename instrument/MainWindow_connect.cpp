@@ -25,6 +25,7 @@
 #include <QRegExp>
 #include <QTableWidget>
 
+#include <functional>
 #include <variant>
 
 namespace {
@@ -107,6 +108,10 @@ struct LimitReader
 
 void MainWindow::on_connect_clicked()
 {
+    if (shuttingDown) {
+        ui->connect->setChecked(false);
+        return;
+    }
     if (searchBusy) {
         // The click toggled the button; while a search runs it keeps
         // showing whether an instrument is connected.
@@ -145,6 +150,8 @@ void MainWindow::slot_connect(QString address)
 {
     deviceList.hide();
     selectionPending = false;
+    if (shuttingDown)
+        return; // a search's result that comes after the end request
 
     const std::optional<QString> serial = chooseAndLock(address);
     if (!serial || !openExclusively(latin1Text(address)))
@@ -159,18 +166,33 @@ void MainWindow::slot_connect(QString address)
         return;
 
     resetAndShowConnected();
-    if (!identify() || !checkFirmware() || !readCalibrationDueDate())
-        return;
+    // What the user does meanwhile waits until the connection is made: the
+    // settings go out, then the user's changes of them.
+    holdInstrument();
+    const bool finished = identifyAndSetUp(currentConnection());
+    releaseInstrument();
+    if (finished)
+        activateWindow();
+}
+
+bool MainWindow::identifyAndSetUp(ConnectionId connection)
+{
+    // The pauses run the event loop: a device change, a failed exchange or
+    // an end request there ends this connection (and another one may have
+    // been made since), and the sequence ends with it.
+    letEventsIn(5);
+    if (!connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
+        return false;
 
     if (ui->wgtMaxPow->isVisible())
         setModeMaxPow(true); // the maximum-power mode was left on
-    if (connected) {
+    if (connectionStands(connection)) {
         showIdentity();
         commandAllSettings(); // the limits first, then the front panel's settings
-        if (connected)
+        if (connectionStands(connection))
             takeInstanceColours();
     }
-    activateWindow();
+    return true;
 }
 
 std::optional<QString> MainWindow::chooseAndLock(const QString &address)
@@ -236,9 +258,9 @@ void MainWindow::resetAndShowConnected()
 {
     rawWrite("*RST\n");
     connected = true;
+    ++connectionGeneration;
     ui->connect->setChecked(true);
     ui->connect->repaint();
-    pauseMs(5);
 }
 
 bool MainWindow::identify()
@@ -303,9 +325,17 @@ void MainWindow::showIdentity()
 
 void MainWindow::takeInstanceColours()
 {
-    QCoreApplication::processEvents();
+    // The events let in here may end the connection (a field that loses its
+    // focus sends its value, and that exchange may fail): a connection that
+    // has ended takes no slot and pops no title.
+    const ConnectionId connection = currentConnection();
+    letAllEventsIn();
+    if (!connectionStands(connection))
+        return;
     takeInstanceSlot();
-    setTitleColor(titleColorForSlot(instanceSlotIndex), true);
+    setTitleColor(titleColorForSlot(instanceSlotIndex), TitlePop::Waited);
+    if (!connectionStands(connection))
+        return; // the disconnection has given the slot back and coloured the titles
     slotFrontColorizeButton(listPanel);
     slotFrontColorizeButton(modulationPanel);
     slotFrontColorizeButton(generatorPanel);
@@ -327,20 +357,37 @@ void MainWindow::sendFrontPanelSettings()
 {
     rawWrite(ui->ROSC->isChecked() ? "ROSCillator:SOURce EXTernal\n" : "ROSCillator:SOURce INTernal\n");
     rawWrite(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
-    lastEditText = ui->FREQ->text();
-    on_FREQ_editingFinished();
-    lastEditText = ui->POW->text();
-    on_POW_editingFinished();
-    commandModulationStates();
-    commandGenerator();
 
+    // Each step is an exchange or pauses: after a failure, a device change
+    // or an end request in one of them the rest is not sent.
+    const ConnectionId connection = currentConnection();
+    const std::function<void()> steps[] = {
+        [this] {
+            lastEditText = ui->FREQ->text();
+            on_FREQ_editingFinished();
+        },
+        [this] {
+            lastEditText = ui->POW->text();
+            on_POW_editingFinished();
+        },
+        [this] { commandModulationStates(); },
+        [this] { commandGenerator(); },
+        [this] {
+            serviceLoaded = ui->service->isChecked();
+            if (serviceLoaded)
+                initial_service();
+        },
+        [this] {
+            if (ui->ROSC->isChecked())
+                RoscFreq_editingFinished();
+        },
+    };
     serviceLoaded = false;
-    if (ui->service->isChecked()) {
-        serviceLoaded = true;
-        initial_service();
+    for (const std::function<void()> &step : steps) {
+        if (!connectionStands(connection))
+            return;
+        step();
     }
-    if (ui->ROSC->isChecked())
-        RoscFreq_editingFinished();
 }
 
 void MainWindow::readDeviceLimits()
@@ -372,7 +419,7 @@ void MainWindow::readDeviceLimits()
     }
 
     if (lastStatus != VI_SUCCESS) {
-        disconnectDevice();
+        disconnectDevice(TitlePop::NotWaited); // the sequence goes on to its check
         return;
     }
     limitsMax = reportedMax;
@@ -414,11 +461,12 @@ void MainWindow::applyDeviceLimits()
     pm.depth->setMaxLength(QString::number(limitsMax.pmDeviation, 'f', 3).length());
 }
 
-void MainWindow::disconnectDevice()
+void MainWindow::disconnectDevice(TitlePop pop)
 {
     const bool wasDisconnected = ui->title->text() == disconnectedText;
 
     connected = false;
+    ++connectionGeneration;
     visa.viClose(instrumentSession);
     instrumentSession = VI_NULL;
     ui->connect->setChecked(false);
@@ -429,7 +477,6 @@ void MainWindow::disconnectDevice()
         firmwareDialog.close();
 
     releaseInstanceSlot();
-    setTitleColor(Qt::white, !wasDisconnected);
 
     if (temperatureTimerId != 0) {
         killTimer(temperatureTimerId);
@@ -450,6 +497,9 @@ void MainWindow::disconnectDevice()
 
     resetDeviceLimits(false);
     setCursor(Qt::ArrowCursor);
+    // Last: the pop's pause lets events in, and what runs there (another
+    // connection among it) finds the disconnection complete.
+    setTitleColor(Qt::white, wasDisconnected ? TitlePop::None : pop);
 }
 
 void MainWindow::clearIdentity()

@@ -9,6 +9,7 @@
 #include "visa/ReplyBuffers.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
+#include "widgets/ValueFormat.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -162,21 +163,21 @@ void MainWindow::queryInteger(const char *query, int *target, ReplyConverter con
         *target = int(value);
 }
 
-QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind)
+QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind, ValueRange range)
 {
     // The buffer it is written from holds at most 149 characters.
     rawWrite(latin1Text(command).left(echoReplySize - 1));
     rawWrite(query);
     char reply[echoReplySize];
     lastStatus = readReply(reply, echoReplySize);
-    return formatReply(reply, kind);
+    return formatReply(reply, kind, range);
 }
 
-QString MainWindow::queryValue(const char *format, double value, ValueKind kind)
+QString MainWindow::queryValue(const char *format, double value, ValueKind kind, ValueRange range)
 {
     char reply[echoReplySize] = {};
     lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value, reply);
-    return formatReply(reply, kind);
+    return formatReply(reply, kind, range);
 }
 
 bool MainWindow::readErrorQueue()
@@ -225,8 +226,11 @@ void MainWindow::reportError(const QString &message, bool showWindow)
 {
     if (showWindow)
         showErrorWindow(message);
+    // Without the titles' pause: the caller of the failed exchange goes on,
+    // and what a pause let in (another connection among it) would run
+    // beneath it.
     if (connected)
-        disconnectDevice();
+        disconnectDevice(TitlePop::NotWaited);
 }
 
 void MainWindow::showErrorWindow(const QString &message)
@@ -261,7 +265,7 @@ void MainWindow::showErrorWindow(const QString &message)
     setCursor(Qt::ArrowCursor);
 }
 
-QString MainWindow::formatReply(const char *reply, ValueKind kind)
+QString MainWindow::formatReply(const char *reply, ValueKind kind, ValueRange range)
 {
     if (lastStatus != VI_SUCCESS) {
         char description[256] = {};
@@ -269,10 +273,14 @@ QString MainWindow::formatReply(const char *reply, ValueKind kind)
         reportError(replyText(description), false);
         return lastEditText;
     }
-    // A reply that is no number is no answer to what was sent: it fails as
-    // a failed read does.
-    QString text = replyHoldsNumber(reply) ? formatReplyText(reply, kind) : QString();
-    if (!isFiniteNumberText(text)) {
+    // A reply that is no number, or a number outside the limits (as the
+    // instrument said it, or as the field rounds it), is no answer to what
+    // was sent: it fails as a failed read does. Shown, it would be cut to
+    // the field's length and go out again as a command.
+    double value = 0;
+    const bool withinRange = replyNumber(reply, replyConverterOf(kind), &value) && range.contains(value);
+    QString text = withinRange ? formatReplyText(reply, kind) : QString();
+    if (!isFiniteNumberText(text) || !range.contains(withoutBlanks(text).toDouble())) {
         reportError(QStringLiteral("invalid reply"), false);
         return lastEditText;
     }

@@ -167,30 +167,49 @@ QString sixSignificantDigits(double value)
     return fixed;
 }
 
-QString formatReplyText(const char *reply, ValueKind kind)
+ReplyConverter replyConverterOf(ValueKind kind)
 {
     switch (kind) {
     case KindFrequency:
-        return groupThousands(QString::number(parseFreqReply(reply).toDouble(), 'f', 0));
     case KindRate:
-        return groupNumber(sixSignificantDigits(parseFreqReply(reply).toDouble()));
-    case KindPower:
-        return QString::number(replyText(reply).toDouble(), 'f', 0);
-    case KindAmplitude:
-        return parseVoltReply(reply);
-    case KindTime:
-        return groupNumber(parseTimeReply(reply));
     case KindDepth:
-        return QString::number(parseFreqReply(reply).toDouble(), 'f', 2);
     case KindPhaseDeviation:
-        return QString::number(parseFreqReply(reply).toDouble(), 'f', 3);
     case KindFreqDeviation:
-        return QString::number(parseFreqReply(reply).toDouble(), 'f', 7);
+        return parseFreqReply;
+    case KindAmplitude:
+        return parseVoltReply;
+    case KindTime:
+        return parseTimeReply;
     case KindReference:
-        return QString::number(parseFreqReplyMhz(reply).toDouble(), 'f', 0);
+        return parseFreqReplyMhz;
+    default: // power, duty, pulse times, points, dwell, integers
+        return parsePlainReply;
+    }
+}
+
+QString formatReplyText(const char *reply, ValueKind kind)
+{
+    QString value = replyConverterOf(kind)(reply);
+    switch (kind) {
+    case KindFrequency:
+        return groupThousands(QString::number(value.toDouble(), 'f', 0));
+    case KindRate:
+        return groupNumber(sixSignificantDigits(value.toDouble()));
+    case KindPower:
+    case KindReference:
     case KindDuty:
-        return QString::number(replyText(reply).toDouble(), 'f', 0);
+        return QString::number(value.toDouble(), 'f', 0);
+    case KindAmplitude:
+        return value;
+    case KindTime:
+        return groupNumber(value);
+    case KindDepth:
+        return QString::number(value.toDouble(), 'f', 2);
+    case KindPhaseDeviation:
+        return QString::number(value.toDouble(), 'f', 3);
+    case KindFreqDeviation:
+        return QString::number(value.toDouble(), 'f', 7);
     default: // pulse times, points, dwell, integers and any other kind
-        return withoutLineFeeds(replyText(reply));
+        return withoutLineFeeds(value);
     }
 }

@@ -48,6 +48,10 @@ bool replyNumber(const char *reply, ReplyConverter convert, double *value);
 // Whether a text (digit groups allowed) reads as a finite number.
 bool isFiniteNumberText(const QString &text);
 
+// The converter that brings a reply of a kind to its field's unit (Hz,
+// microseconds, volts, MHz; the reply's own number for the other kinds).
+ReplyConverter replyConverterOf(ValueKind kind);
+
 // The field text of a successfully read reply for a kind up to KindDuty (any
 // other kind gives the reply without its line feeds).
 QString formatReplyText(const char *reply, ValueKind kind);

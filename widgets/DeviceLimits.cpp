@@ -1,5 +1,9 @@
 #include "widgets/DeviceLimits.h"
 
+#include <QtGlobal>
+
+#include <cmath>
+
 DeviceLimits limitsMax;
 DeviceLimits limitsMin;
 
@@ -51,4 +55,17 @@ DeviceLimits DeviceLimits::builtInMinimum()
     l.pulseWidth = 1;
     l.refFrequency = 1;
     return l;
+}
+
+bool ValueRange::contains(double value) const
+{
+    // Far below any step a field takes (1 Hz of 12 GHz), far above a
+    // double's rounding.
+    const double slack = 1e-12 * qMax(1.0, qMax(std::fabs(minimum), std::fabs(maximum)));
+    return std::isfinite(value) && value >= minimum - slack && value <= maximum + slack;
+}
+
+double ValueRange::bounded(double value) const
+{
+    return qBound(minimum, value, maximum);
 }

@@ -38,4 +38,24 @@ struct DeviceLimits
 extern DeviceLimits limitsMax;
 extern DeviceLimits limitsMin;
 
+// The values between a quantity's two limits: what an instrument may answer
+// for that quantity, and what may be sent to it.
+struct ValueRange
+{
+    double minimum = 0.0;
+    double maximum = 0.0;
+
+    // Inside the range, allowing for the rounding of a value printed with
+    // fewer digits than the limit has.
+    bool contains(double value) const;
+    // The value moved to the nearer limit when it lies outside.
+    double bounded(double value) const;
+};
+
+// The range of one quantity between limitsMin and limitsMax as they stand.
+template <typename T> ValueRange limitRange(T DeviceLimits::*field)
+{
+    return ValueRange{double(limitsMin.*field), double(limitsMax.*field)};
+}
+
 #endif

@@ -156,10 +156,8 @@ void MainWindow::switchWaveform(QPushButton *button)
     ui->OFF_GENER->hide();
     ui->gener_image->setPixmap(button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off));
 
-    if (connected) {
-        sendShape(button, true);
+    if (connected && sendShape(button, true))
         initial_FREQ_AMPL_GENER();
-    }
 }
 
 // "LFO:STAT ON" only on the change from off to on; a change of waveform sends
@@ -171,27 +169,28 @@ void MainWindow::Gen_On()
 }
 
 // The pauses run the event loop, in which the connection may end (a
-// device change); nothing is written to a closed session then.
-void MainWindow::sendShape(const QPushButton *button, bool afterClick)
+// device change, a failed exchange, an end request); nothing is written to
+// a closed or another session then.
+bool MainWindow::sendShape(const QPushButton *button, bool afterClick)
 {
+    const ConnectionId connection = currentConnection();
     const ShapeCommands commands = shapeCommandsOf(generatorPanel, button);
     if (afterClick && commands.pauseBeforeOnClick)
-        pauseMs(scaledMs(1));
-    if (!connected)
-        return;
+        letEventsIn(scaledMs(1));
+    if (!connectionStands(connection))
+        return false;
     rawWrite(commands.shape);
     if (!commands.rampDirection)
-        return;
-    pauseMs(scaledMs(afterRampShapeMs));
-    if (!connected)
-        return;
+        return true;
+    if (!pauseOnConnection(scaledMs(afterRampShapeMs)))
+        return false;
     rawWrite(commands.rampDirection);
-    pauseMs(scaledMs(afterRampDirectionMs));
+    return pauseOnConnection(scaledMs(afterRampDirectionMs));
 }
 
-void MainWindow::echoField(QLineEdit *field, const char *format, ValueKind kind)
+void MainWindow::echoField(QLineEdit *field, const char *format, ValueKind kind, ValueRange range)
 {
-    field->setText(queryValue(format, valueWithoutBlanks(field), kind));
+    field->setText(queryValue(format, valueWithoutBlanks(field), kind, range));
 }
 
 // The field texts go out as they stand (the edit slots clamped them); a
@@ -203,15 +202,15 @@ void MainWindow::initial_FREQ_AMPL_GENER()
         return;
     if (!panel->isSelected(Waveform::Dc) && connected) {
         lastEditText = panel->frequencyField()->text();
-        echoField(panel->frequencyField(), frequencyEcho, KindRate);
+        echoField(panel->frequencyField(), frequencyEcho, KindRate, limitRange(&DeviceLimits::lfFrequency));
     }
     if (connected) {
         lastEditText = panel->amplitudeField()->text();
-        echoField(panel->amplitudeField(), amplitudeEcho, KindAmplitude);
+        echoField(panel->amplitudeField(), amplitudeEcho, KindAmplitude, limitRange(&DeviceLimits::lfAmplitude));
     }
     if (connected && panel->isSelected(Waveform::Rectangle)) {
         lastEditText = panel->dutyField()->text();
-        echoField(panel->dutyField(), dutyEcho, KindDuty);
+        echoField(panel->dutyField(), dutyEcho, KindDuty, limitRange(&DeviceLimits::lfDuty));
     }
 }
 
@@ -221,10 +220,12 @@ void MainWindow::initial_FREQ_AMPL_GENER()
 template <typename Limit>
 void MainWindow::normaliseThenEcho(QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo)
 {
+    if (deferredWhileHeld(echo, [this, field, limit, kind, echo] { normaliseThenEcho(field, limit, kind, echo); }))
+        return;
     if (normalizeLineValue(limitsMin.*limit, limitsMax.*limit, kind, field))
         return;
     if (connected && ui->OFF_GENER->isHidden())
-        echoField(field, echo, kind);
+        echoField(field, echo, kind, limitRange(limit));
 }
 
 void MainWindow::editFreqGenerator()
@@ -256,7 +257,8 @@ void MainWindow::commandGenerator()
         const QPushButton *button = panel->waveformButton(shape.waveform);
         if (!button->isChecked())
             continue;
-        sendShape(button, false);
+        if (!sendShape(button, false))
+            return;
         if (shape.waveform == Waveform::Rectangle) {
             lastEditText = panel->dutyField()->text();
             editPercentGenerator();

@@ -145,10 +145,8 @@ void MainWindow::setPulseState(QAbstractButton *pulseButton)
     } else {
         rawWrite("PULM:STATe OFF\n");
     }
-    if (!external && modulationPanel->isPulseOn()) {
-        pauseMs(scaledMs(setupPauseMs));
+    if (!external && modulationPanel->isPulseOn() && pauseOnConnection(scaledMs(setupPauseMs)))
         commandPulseTiming();
-    }
 }
 
 void MainWindow::on_AM_clicked()
@@ -170,10 +168,9 @@ void MainWindow::switchModulationKind(ModulationKind kind)
 {
     placeModulationPanel();
     commandModulationState(kind);
-    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected) {
-        pauseMs(scaledMs(setupPauseMs));
+    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected &&
+        pauseOnConnection(scaledMs(setupPauseMs)))
         commandKindInternal(kind);
-    }
     if (!modulationPanel->isKindOn(kind) && !modulationPanel->isPulseOn())
         ui->OFF_MOD->show();
 }
@@ -205,7 +202,8 @@ void MainWindow::commandModulationState(ModulationKind kind)
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    pauseMs(scaledMs(stateCommandPauseMs));
+    if (!pauseOnConnection(scaledMs(stateCommandPauseMs)))
+        return;
     rawWrite(descriptor.command(on ? ":STATe ON\n" : ":STATe OFF\n"));
     if (on && modulationPanel->isKindExternal(kind))
         rawWrite(descriptor.command(":SOUR EXT\n"));
@@ -218,7 +216,7 @@ void MainWindow::switchModulationOff(bool byClick)
     if (byClick) {
         if (modulationPanel->isPulseOn()) {
             modulationPanel->pulseSwitch()->click();
-            pauseMs(scaledMs(stateCommandPauseMs));
+            letEventsIn(scaledMs(stateCommandPauseMs));
         }
         for (ModulationKind kind : formOrder) {
             if (modulationPanel->isKindOn(kind)) {

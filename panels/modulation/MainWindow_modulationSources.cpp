@@ -31,7 +31,8 @@ void MainWindow::switchExtInt_PULM()
         return;
     }
     const bool kindOn = modulationPanel->activeKind().has_value();
-    pauseMs(scaledMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs));
+    if (!pauseOnConnection(scaledMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
+        return;
     rawWrite("PULM:SOUR INT\n");
     commandPulseTiming();
 }
@@ -49,15 +50,17 @@ void MainWindow::switchExtInt_AM_FM_PM()
         rawWrite(descriptorOf(*kind).command(":SOUR EXT\n"));
         return;
     }
-    if (!modulationPanel->isPulseOn())
-        pauseMs(scaledMs(sourcePauseMs));
+    if (!modulationPanel->isPulseOn() && !pauseOnConnection(scaledMs(sourcePauseMs)))
+        return;
     commandKindInternal(*kind);
 }
 
 void MainWindow::switchCommandExtInt()
 {
+    const ConnectionId connection = currentConnection();
     switchExtInt_PULM();
-    switchExtInt_AM_FM_PM();
+    if (connectionStands(connection))
+        switchExtInt_AM_FM_PM();
 }
 
 // The internal set-up of one kind: the source, the waveform, then three
@@ -118,7 +121,11 @@ void MainWindow::commandModulationStates()
     if (const std::optional<ModulationKind> kind = modulationPanel->activeKind())
         rawWrite(descriptorOf(*kind).command(":STAT ON\n"));
 
+    // The source commands pause: the connection may have ended there.
+    const ConnectionId connection = currentConnection();
     switchCommandExtInt();
+    if (!connectionStands(connection))
+        return;
 
     if (modulationPanel->isPulseOn() && !modulationPanel->isPulseExternal()) {
         lastEditText = modulationPanel->widthField()->text();

@@ -29,13 +29,14 @@ void MainWindow::echoRate(ModulationKind kind)
     QLineEdit *field = modulationPanel->kindWidgets(kind).rate;
     lastEditText = field->text();
     field->setText(sendAndQuery(rateCommand(descriptor.commandText(rateTail), field->text()),
-                                descriptor.command(rateQueryTail), KindRate));
+                                descriptor.command(rateQueryTail), KindRate, limitRange(descriptor.rateLimit)));
 }
 
 void MainWindow::echoDepth(ModulationKind kind)
 {
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    echoValue(modulationPanel->kindWidgets(kind).depth, descriptor.depthFormat, descriptor.depthKind);
+    echoValue(modulationPanel->kindWidgets(kind).depth, descriptor.depthFormat, descriptor.depthKind,
+              limitRange(descriptor.depthLimit));
 }
 
 void MainWindow::echoDuty(ModulationKind kind)
@@ -44,17 +45,19 @@ void MainWindow::echoDuty(ModulationKind kind)
     QLineEdit *field = modulationPanel->kindWidgets(kind).duty;
     lastEditText = field->text();
     field->setText(sendAndQuery(dutyCommand(descriptor.commandText(dutyTail), field->text()),
-                                descriptor.command(dutyQueryTail), KindDuty));
+                                descriptor.command(dutyQueryTail), KindDuty, limitRange(descriptor.dutyLimit)));
 }
 
-void MainWindow::echoValue(QLineEdit *field, const char *format, ValueKind kind)
+void MainWindow::echoValue(QLineEdit *field, const char *format, ValueKind kind, ValueRange range)
 {
     lastEditText = field->text();
-    field->setText(queryValue(format, fieldNumber(field), kind));
+    field->setText(queryValue(format, fieldNumber(field), kind, range));
 }
 
 void MainWindow::sendRateField(ModulationKind kind)
 {
+    if (deferredWhileHeld(descriptorOf(kind).command(rateQueryTail).constData(), [this, kind] { sendRateField(kind); }))
+        return;
     const double DeviceLimits::*limit = descriptorOf(kind).rateLimit;
     if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindRate, modulationPanel->kindWidgets(kind).rate) &&
         connected)
@@ -63,6 +66,8 @@ void MainWindow::sendRateField(ModulationKind kind)
 
 void MainWindow::sendDepthField(ModulationKind kind)
 {
+    if (deferredWhileHeld(descriptorOf(kind).depthFormat, [this, kind] { sendDepthField(kind); }))
+        return;
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
     const double DeviceLimits::*limit = descriptor.depthLimit;
     if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, descriptor.depthKind,
@@ -73,6 +78,8 @@ void MainWindow::sendDepthField(ModulationKind kind)
 
 void MainWindow::sendDutyField(ModulationKind kind)
 {
+    if (deferredWhileHeld(descriptorOf(kind).command(dutyQueryTail).constData(), [this, kind] { sendDutyField(kind); }))
+        return;
     const int DeviceLimits::*limit = descriptorOf(kind).dutyLimit;
     if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindDuty, modulationPanel->kindWidgets(kind).duty) &&
         connected)
@@ -130,6 +137,8 @@ void MainWindow::on_percentLine_Phase_editingFinished()
 // grows or shrinks), so the rule waits.
 void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const char *format)
 {
+    if (deferredWhileHeld(format, [this, field, min, max, format] { sendPulseTimeField(field, min, max, format); }))
+        return;
     const QString textBefore = lastEditText;
     if (normalizeLineValue(min, max, KindPulseTime, field))
         return;
@@ -140,7 +149,7 @@ void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const ch
         return;
     }
     if (connected)
-        echoValue(field, format, KindTime);
+        echoValue(field, format, KindTime, ValueRange{double(min), double(max)});
 }
 
 void MainWindow::on_line_period_editingFinished()
@@ -160,7 +169,9 @@ void MainWindow::on_line_width_editingFinished()
 // then the width is not sent.
 void MainWindow::commandPulseTiming()
 {
-    echoValue(modulationPanel->periodField(), "PULM:INT:PER %lf U;PER?\n", KindTime);
+    echoValue(modulationPanel->periodField(), "PULM:INT:PER %lf U;PER?\n", KindTime,
+              limitRange(&DeviceLimits::pulsePeriod));
     if (connected)
-        echoValue(modulationPanel->widthField(), "PULM:INT:PWID %lf U;PWID?\n", KindTime);
+        echoValue(modulationPanel->widthField(), "PULM:INT:PWID %lf U;PWID?\n", KindTime,
+                  limitRange(&DeviceLimits::pulseWidth));
 }

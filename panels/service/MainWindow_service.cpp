@@ -22,7 +22,9 @@
 #include <QTableWidget>
 #include <QTimerEvent>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,6 +37,19 @@ constexpr int temperatureReplySize = 10;
 // The instrument takes each written point before the next one comes.
 constexpr int calibrationWritePauseMs = 100;
 constexpr int tableReadPauseMs = 10;
+
+// The reference-oscillator DAC takes whole numbers 0..100.
+constexpr int dacMaximum = 100;
+
+// The DAC value of a "MEM:DAC?" reply; none when the reply is no whole
+// number the DAC takes.
+std::optional<int> dacReplyValue(const char *reply)
+{
+    double value = 0;
+    if (!replyNumber(reply, parsePlainReply, &value) || value != std::floor(value) || value < 0 || value > dacMaximum)
+        return std::nullopt;
+    return int(value);
+}
 
 // The "Loading..." caption laid over the table while it is read.
 std::unique_ptr<QLabel> showLoadingCaption(QTableWidget *table)
@@ -63,28 +78,33 @@ void MainWindow::connectServicePanel()
 
 void MainWindow::initial_service()
 {
+    const ConnectionId connection = currentConnection();
     readCalibrateTable();
-    if (!connected)
+    if (!connectionStands(connection))
         return;
     rawWrite("MEM:DAC?\n");
     char reply[dacReplySize];
     lastStatus = readReply(reply, dacReplySize);
-    if (lastStatus != VI_SUCCESS) {
+    const std::optional<int> dac = lastStatus == VI_SUCCESS ? dacReplyValue(reply) : std::nullopt;
+    if (!dac) {
+        // Anything but a DAC value fails as a failed read does: the field
+        // keeps its text, which Return would send back.
         reportError(QStringLiteral("error getting dac"), false);
         return;
     }
-    servicePanel->refOscField()->setText(replyText(reply).remove(QLatin1Char('\n')));
+    servicePanel->refOscField()->setText(QString::number(*dac));
 }
 
 void MainWindow::readCalibrateTable()
 {
-    pauseMs(scaledMs(tableReadPauseMs));
+    const ConnectionId connection = currentConnection();
+    letEventsIn(scaledMs(tableReadPauseMs));
     QTableWidget *table = servicePanel->calibrationTable();
     table->setEnabled(false);
     const std::unique_ptr<QLabel> loading = showLoadingCaption(table);
-    QCoreApplication::processEvents();
-    if (!connected)
-        return; // the connection ended while the caption was drawn
+    letAllEventsIn();
+    if (!connectionStands(connection))
+        return; // the connection ended (or was replaced) while the caption was drawn
 
     rawWrite("MEM:TABLE:POIN?\n");
     char countReply[pointCountReplySize];
@@ -141,11 +161,14 @@ void MainWindow::commandCalibrate()
 
     const int rows = table->rowCount();
     QPointer<progressBarForTable> progress = new progressBarForTable(table, 3, rows);
+    const ConnectionId connection = currentConnection();
+    // The rows and the table's storing are drained once, at the end.
+    holdInstrument();
     for (int row = 0; row < rows; ++row) {
-        QCoreApplication::processEvents();
+        letAllEventsIn();
         // A disconnection meanwhile has emptied the table: nothing is left
-        // to write.
-        if (!button->isChecked() || !connected || row >= table->rowCount())
+        // to write. After an end request nothing more is written either.
+        if (!button->isChecked() || !connectionStands(connection) || row >= table->rowCount())
             break;
         if (progress)
             progress->setValue(progress->value() + 1);
@@ -153,13 +176,15 @@ void MainWindow::commandCalibrate()
         if (command.isEmpty())
             continue;
         rawWrite(command);
-        pauseMs(scaledMs(calibrationWritePauseMs));
+        letEventsIn(scaledMs(calibrationWritePauseMs));
     }
-    if (button->isChecked() && connected) {
+    if (button->isChecked() && connectionStands(connection)) {
         rawWrite("MEM:TABLE:SAVE\n");
-        pauseMs(scaledMs(calibrationWritePauseMs));
+        letEventsIn(scaledMs(calibrationWritePauseMs));
     }
-    readErrorQueue();
+    if (connectionStands(connection))
+        readErrorQueue();
+    releaseInstrument();
 
     button->setChecked(false);
     table->setEnabled(true);
@@ -171,7 +196,7 @@ void MainWindow::commandCalibrate()
 
 void MainWindow::on_REF_OSC_returnPressed()
 {
-    if (!connected)
+    if (!connected || deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }))
         return;
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier
@@ -179,7 +204,8 @@ void MainWindow::on_REF_OSC_returnPressed()
     const QString text = servicePanel->refOscField()->text();
     bool isWhole = false;
     const int value = text.toInt(&isWhole);
-    if (!isWhole || value < 0 || value > 100 || text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('+')))
+    if (!isWhole || value < 0 || value > dacMaximum || text.contains(QLatin1Char(' ')) ||
+        text.contains(QLatin1Char('+')))
         return;
     rawWrite("MEM:DAC " + text.toLatin1() + '\n');
     readErrorQueue();

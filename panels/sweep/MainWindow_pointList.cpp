@@ -8,11 +8,15 @@
 #include "panels/sweep/List.h"
 #include "ui_MainWindow.h"
 
+#include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
+#include "widgets/ValueFormat.h"
 #include "widgets/progressBarForTable.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTableWidget>
 
 namespace {
@@ -27,11 +31,24 @@ QString cellText(const QTableWidget *table, int row, int column)
     return item ? item->text() : QString();
 }
 
+// A CW field's text as the fill of an empty cell: as it stands, unless it is
+// a number outside the limits, which becomes the nearer limit. (Text that is
+// no number stays as it is: the instrument refuses it, and the list is not
+// run.)
+QString fillTextWithin(const QString &text, const ValueRange &range)
+{
+    bool isNumber = false;
+    const double value = withoutBlanks(text).toDouble(&isNumber);
+    if (!isNumber || range.contains(value))
+        return text;
+    return groupNumber(QString::number(range.bounded(value), 'f', 0));
+}
+
 } // namespace
 
 bool MainWindow::pointListUploadWanted() const
 {
-    return listPanel->listRunning() && listRunClicks == uploadRunClicks;
+    return listPanel->listRunning() && listRunClicks == uploadRunClicks && connectionStands(uploadConnection);
 }
 
 bool MainWindow::commandPointList()
@@ -41,24 +58,32 @@ bool MainWindow::commandPointList()
     // An upload started from the event processing of another one (the list
     // switched off and on again) must not pass itself off as the first.
     const quint64 enclosingUpload = uploadRunClicks;
+    const ConnectionId enclosingConnection = uploadConnection;
     uploadRunClicks = listRunClicks;
+    uploadConnection = currentConnection();
     const int blocks = table->rowCount() / rowsPerBlock;
     auto *progress = new progressBarForTable(table, 3, 3 * blocks);
     uploadProgress = progress;
 
     // An error the instrument reports after a column is a block it did not
     // take (too many points, a value it cannot read): the columns after it
-    // are not sent, and the list is not to be run.
+    // are not sent, and the list is not to be run. No other exchange may
+    // come between a column's blocks and their drain, or take its errors.
+    holdInstrument();
     bool taken = true;
     for (const char *kind : {"FREQ", "POW", "DWEL"}) {
-        if (!connected || !pointListUploadWanted())
+        if (!pointListUploadWanted())
             break;
         uploadPointList(kind, rowsPerBlock, blocks, progress);
+        // Ended or replaced meanwhile: nothing more goes to the instrument.
+        if (!connectionStands(uploadConnection))
+            break;
         taken = readErrorQueue();
         if (!taken)
             break;
     }
 
+    releaseInstrument();
     listPanel->setCursor(Qt::ArrowCursor);
     // Gone at once: the trigger and continuous-mode commands that follow
     // look for it. A switch-off during the upload has removed it already.
@@ -67,6 +92,7 @@ bool MainWindow::commandPointList()
         uploadProgress = nullptr;
     }
     uploadRunClicks = enclosingUpload;
+    uploadConnection = enclosingConnection;
     return taken;
 }
 
@@ -80,15 +106,18 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QPr
         return;
     }
     sendPointBlock(first, 0, rowsPerBlock);
+    // A stop during the event processing below deletes the progress bar.
+    const QPointer<QProgressBar> shownProgress(progress);
     for (int i = 1; i < blocks; ++i) {
         // The user may switch the list off between blocks; once that has
         // happened this upload is over, even when the list is on again.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        letAllEventsIn();
         if (!pointListUploadWanted())
             return;
         sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock);
-        progress->setValue(progress->value() + 1);
-        pauseMs(scaledMs(pauseAfterMiddleBlockMs));
+        if (shownProgress)
+            shownProgress->setValue(shownProgress->value() + 1);
+        letEventsIn(scaledMs(pauseAfterMiddleBlockMs));
     }
     // The pause runs the event loop too: a list switched off meanwhile (a
     // disconnection does that) gets no remainder either.
@@ -103,7 +132,9 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
         return;
     QTableWidget *table = listPanel->pointTable();
     const int column = command.contains("FREQ") ? 0 : command.contains("POW") ? 1 : 2;
-    const QString fillText = column == 0 ? ui->FREQ->text() : column == 1 ? ui->POW->text() : QStringLiteral("1 000");
+    const QString fillText = column == 0   ? fillTextWithin(ui->FREQ->text(), limitRange(&DeviceLimits::frequency))
+                             : column == 1 ? fillTextWithin(ui->POW->text(), limitRange(&DeviceLimits::power))
+                                           : QStringLiteral("1 000");
     QString text = command;
     for (int row = firstRow; row < endRow && row < table->rowCount(); ++row) {
         const bool holdsPoint = !cellText(table, row, 0).isEmpty() || !cellText(table, row, 1).isEmpty() ||

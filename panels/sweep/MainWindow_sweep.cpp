@@ -11,6 +11,7 @@
 #include "panels/sweep/List.h"
 #include "ui_MainWindow.h"
 
+#include "widgets/DeviceLimits.h"
 #include "widgets/FontFitting.h"
 #include "widgets/ValueFormat.h"
 
@@ -84,11 +85,15 @@ void MainWindow::sendSweepStopSequence()
             return;
         sendCommand(command);
     }
-    // The echoes are dropped: the fields keep what they show.
+    // The echoes are dropped: the fields keep what they show. What goes out
+    // is within the limits, whatever a field holds.
+    const ValueRange frequency = limitRange(&DeviceLimits::frequency);
+    const ValueRange power = limitRange(&DeviceLimits::power);
     if (connected)
-        queryValue("FREQ %lf Hz;FREQ?\n", withoutBlanks(ui->FREQ->text()).toDouble(), KindFrequency);
+        queryValue("FREQ %lf Hz;FREQ?\n", frequency.bounded(withoutBlanks(ui->FREQ->text()).toDouble()), KindFrequency,
+                   frequency);
     if (connected)
-        queryValue("POW %lf;POW?\n", double(ui->POW->text().toInt(nullptr, 10)), KindPower);
+        queryValue("POW %lf;POW?\n", power.bounded(double(ui->POW->text().toInt(nullptr, 10))), KindPower, power);
 }
 
 void MainWindow::CommandSweep()
@@ -102,8 +107,9 @@ void MainWindow::CommandSweep()
         return;
     }
 
+    const ConnectionId connection = currentConnection();
     commandSweepParameters();
-    auto stillRunning = [this, run] { return connected && run->isChecked(); };
+    auto stillRunning = [this, run, connection] { return connectionStands(connection) && run->isChecked(); };
     if (stillRunning())
         commandTrigger();
     if (stillRunning())
@@ -139,6 +145,7 @@ void MainWindow::CommandList()
     busTriggerMode = false;
 
     const quint64 thisRun = listRunClicks;
+    const ConnectionId connection = currentConnection();
     if (run->isChecked()) {
         const bool taken = commandPointList();
         // A later click took over while the table was being uploaded: a
@@ -146,18 +153,19 @@ void MainWindow::CommandList()
         // its stop sequence once more. When the sweep was started instead,
         // that second stop sequence would end the sweep under its user.
         if (listRunClicks != thisRun) {
-            if (!run->isChecked() && !listPanel->sweepRunning() && connected)
+            // After an end request the stop has sent its sequence already.
+            if (!run->isChecked() && !listPanel->sweepRunning() && connectionStands(connection))
                 sendSweepStopSequence();
             return;
         }
         // A list the instrument did not take whole would run other points
         // than the table shows: the list is switched off instead, with its
         // own stop handling.
-        if (!taken && connected && run->isChecked()) {
+        if (!taken && connectionStands(connection) && run->isChecked()) {
             run->click();
             return;
         }
-        auto stillRunning = [this, run] { return connected && run->isChecked(); };
+        auto stillRunning = [this, run, connection] { return connectionStands(connection) && run->isChecked(); };
         if (stillRunning())
             commandTrigger();
         if (stillRunning())
@@ -190,8 +198,9 @@ void MainWindow::commandSweepParameters()
     }
     commands << "SWEep:DWELl " + dwellSeconds(sweep.dwell) + "\n";
 
+    const ConnectionId connection = currentConnection();
     for (int i = 0; i < commands.size(); ++i) {
-        if (i > 0 && !connected)
+        if (i > 0 && !connectionStands(connection))
             break;
         sendCommand(commandBytes(commands.at(i)));
     }

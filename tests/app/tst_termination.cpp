@@ -50,6 +50,7 @@ private slots:
 
     void endedBySignal_data();
     void endedBySignal();
+    void signalsInheritedAsIgnoredStayIgnored();
 
 private:
     Messages received() const { return bench->received(serial); }
@@ -72,6 +73,7 @@ void tst_Termination::init()
     resetBench(*bench, {benchInstrument(serial)});
     clearStoredState();
     program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));
+    program.setArguments({});
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
@@ -115,6 +117,38 @@ void tst_Termination::endedBySignal()
     QCOMPARE(received().mid(sentBefore), (Messages{"*RST\n", "MEM:MSC ON\n"}));
     QCOMPARE(storedInstanceSlot(), QString());
     QVERIFY(QFile::exists(lastProfilePath()));
+}
+
+// Started as "nohup zuv &" starts it (SIGHUP ignored), and as a shell's
+// background job (SIGINT ignored): those signals do not end it. It still
+// follows the bench afterwards, and SIGTERM still ends it as the close
+// button does.
+void tst_Termination::signalsInheritedAsIgnoredStayIgnored()
+{
+    const QString zuv = program.program();
+    program.setProgram(QStringLiteral("/bin/sh"));
+    program.setArguments({QStringLiteral("-c"), QStringLiteral("trap '' HUP INT; exec \"$0\""), zuv});
+    program.start();
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
+
+    for (int signalNumber : {SIGHUP, SIGINT})
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    // Unplugged and plugged back, the instrument is connected again: the
+    // program lives on.
+    const int identities = received().count("*IDN?\n");
+    QVERIFY(bench->unplug(serial));
+    QTRY_VERIFY_WITH_TIMEOUT(storedInstanceSlot().isEmpty(), 30000);
+    QVERIFY(bench->plug(serial));
+    QTRY_VERIFY_WITH_TIMEOUT(received().count("*IDN?\n") > identities && connected(), 30000);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    const int sentBefore = received().size();
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(received().mid(sentBefore), (Messages{"*RST\n", "MEM:MSC ON\n"}));
 }
 
 int main(int argc, char **argv)

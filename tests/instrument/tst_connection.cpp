@@ -633,8 +633,9 @@ void tst_Connection::composedCommandIsCutAtNonLatin1()
     bench->clearTranscript();
     // Composed commands go out as Latin-1; a character without a Latin-1
     // form ends the text.
-    const QString echo = window->sendAndQuery(QStringLiteral("ROSC:EXT:FREQ 20 MHZ\n\u20ac;ROSC:EXT:FREQ 30 MHZ\n"),
-                                              "ROSC:EXT:FREQ?\n", KindReference);
+    const QString echo =
+        window->sendAndQuery(QStringLiteral("ROSC:EXT:FREQ 20 MHZ\n\u20ac;ROSC:EXT:FREQ 30 MHZ\n"), "ROSC:EXT:FREQ?\n",
+                             KindReference, limitRange(&DeviceLimits::refFrequency));
     QCOMPARE(sessions(QStringLiteral("000123")).value(0).mid(0, 2),
              Messages({"ROSC:EXT:FREQ 20 MHZ\n", "ROSC:EXT:FREQ?\n"}));
     QCOMPARE(echo, QStringLiteral("20"));

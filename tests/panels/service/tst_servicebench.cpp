@@ -78,6 +78,8 @@ private slots:
     void typedValueKeepsItsSign();
     void dacField_data();
     void dacField();
+    void dacReplyThatNoDacTakes_data();
+    void dacReplyThatNoDacTakes();
     void notConnectedSendsNothing();
     void temperatureOnTheTimersTick();
     void temperatureDueWhileClosedIsReadAtOpening();
@@ -410,6 +412,34 @@ void tst_ServiceBench::typedValueKeepsItsSign()
     QCOMPARE(received(), (Messages{"MEM:TABLE:ADD 1000000 " + sent + "\n", "MEM:TABLE:SAVE\n", drain}));
     endSession();
     QCOMPARE(bench->state(serial, QStringLiteral("calSavedValue")).toList(), doubles({sent.toDouble()}));
+}
+
+void tst_ServiceBench::dacReplyThatNoDacTakes_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    for (const char *reply : {"abc", "101", "-1", "9e99", "50.5", ""})
+        QTest::newRow(*reply ? reply : "empty") << QByteArray(reply);
+}
+
+// A "MEM:DAC?" reply that is no whole number from 0 to 100 fails as a failed
+// read does: the connection ends, the field keeps its text and Return in it
+// sends nothing.
+void tst_ServiceBench::dacReplyThatNoDacTakes()
+{
+    QFETCH(QByteArray, reply);
+
+    QVERIFY(bench->setState(serial, QStringLiteral("replyOverrides"), QStringList{"MEM:DAC?=" + reply}));
+    startConnected();
+    QLineEdit *dac = panel->ui->REF_OSC;
+    const QString before = dac->text();
+    openPanel();
+    QTRY_VERIFY(!window->instrumentConnected());
+    QCOMPARE(dac->text(), before);
+
+    const Messages sent = received();
+    QCOMPARE(sent.last(), dacQuery);
+    QTest::keyClick(dac, Qt::Key_Return);
+    QCOMPARE(received(), sent);
 }
 
 void tst_ServiceBench::dacField_data()

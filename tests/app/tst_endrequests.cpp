@@ -1,0 +1,177 @@
+// The end requested while a sequence runs, through the real main window on
+// the simulated bench: a signal (SIGTERM, SIGINT, SIGHUP) caught as the
+// program catches it, or the close button, in the middle of a point-list
+// upload. The upload stops there as the user's stop would stop it: after the
+// request the instrument gets the stop sequence and then, as the window
+// goes, the exit sequence; no further block, no mode and no start command.
+
+#include "app/MainWindow.h"
+#include "app/TerminationSignals.h"
+#include "panels/sweep/List.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "ui_List.h"
+#include "widgets/TimeScale.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+using Messages = QList<QByteArray>;
+const QString serial = QStringLiteral("000123");
+const QByteArray drain = "SYSTem:ERRor?\n";
+
+// The stop sequence of a list: four checked commands, then the CW frequency
+// and power set again with their echoes.
+bool isStopSequence(const Messages &messages)
+{
+    const Messages checked = {"INIT:CONT OFF\n", drain, "ABORt\n",        drain,
+                              "FREQ:MODE FIX\n", drain, "POW:MODE FIX\n", drain};
+    return messages.size() == checked.size() + 2 && messages.mid(0, checked.size()) == checked &&
+           messages.at(8).startsWith("FREQ ") && messages.at(8).endsWith(" Hz;FREQ?\n") &&
+           messages.at(9).startsWith("POW ") && messages.at(9).endsWith(";POW?\n");
+}
+
+int blocksSent(const Messages &messages)
+{
+    int blocks = 0;
+    for (const QByteArray &message : messages)
+        blocks += message.startsWith("LIST:") ? 1 : 0;
+    return blocks;
+}
+
+List *listPanel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *list = qobject_cast<List *>(widget))
+            return list;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_EndRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void endRequestedDuringUpload_data();
+    void endRequestedDuringUpload();
+
+private:
+    Messages received() const { return bench->received(serial); }
+
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<TerminationSignals> termination;
+    // How many messages the instrument had received when the request was
+    // handled; -1 before.
+    int requestedAt = -1;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_EndRequests::initTestCase()
+{
+    createTestBench(bench);
+    initZuvResources();
+    setTimeScale(0.01);
+}
+
+void tst_EndRequests::init()
+{
+    resetBench(*bench, {benchInstrument(serial)});
+    clearStoredState();
+    termination = std::make_unique<TerminationSignals>();
+    requestedAt = -1;
+    // Before the window's own handling, which sends the stop sequence.
+    connect(termination.get(), &TerminationSignals::received, this, [this] { requestedAt = received().size(); });
+    window = std::make_unique<MainWindow>();
+    window->endOnSignals(*termination);
+    QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->instrumentConnected(); }, 10000));
+}
+
+void tst_EndRequests::cleanup()
+{
+    window.reset();
+    termination.reset();
+    // The request ended the application's event loops; a loop of its own
+    // lets the next case's pauses wait again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+void tst_EndRequests::endRequestedDuringUpload_data()
+{
+    QTest::addColumn<QString>("request"); // a signal's name, or "close button"
+    QTest::addColumn<int>("block");       // the request comes once this many blocks have gone out
+
+    // 600 points are 19 blocks of each of the three columns.
+    for (int block : {1, 10, 25, 45})
+        QTest::addRow("SIGTERM after block %d", block) << QStringLiteral("SIGTERM") << block;
+    QTest::newRow("SIGINT") << QStringLiteral("SIGINT") << 10;
+    QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP") << 10;
+    QTest::newRow("close button") << QStringLiteral("close button") << 10;
+}
+
+void tst_EndRequests::endRequestedDuringUpload()
+{
+    QFETCH(QString, request);
+    QFETCH(int, block);
+
+    List *panel = listPanel();
+    QVERIFY(panel);
+    QTableWidget *table = panel->ui->table;
+    for (int point = 0; point < 600; ++point) {
+        const int row = table->rowCount() - 1;
+        table->item(row, 0)->setText(QString::number(25000000 + qint64(point) * 1000000));
+        table->item(row, 1)->setText(QString::number(-(point % 40)));
+        table->item(row, 2)->setText(QString::number(100 + point));
+    }
+    panel->ui->time_select->click();
+    bench->clearTranscript();
+
+    // The request comes from the event processing between the blocks, as a
+    // signal or a click does.
+    bool requested = false;
+    QTimer requester;
+    requester.setInterval(1);
+    connect(&requester, &QTimer::timeout, this, [&] {
+        const Messages sent = received();
+        if (requested || blocksSent(sent) < block)
+            return;
+        requested = true;
+        if (request == QLatin1String("close button")) {
+            requestedAt = sent.size();
+            window->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+            return;
+        }
+        ::raise(request == QLatin1String("SIGTERM") ? SIGTERM : request == QLatin1String("SIGINT") ? SIGINT : SIGHUP);
+    });
+    requester.start();
+    panel->ui->button_List->click();
+    requester.stop();
+    QVERIFY2(requestedAt >= 0, "the request was not handled during the upload");
+    QVERIFY(!panel->ui->button_List->isChecked());
+
+    window.reset(); // the event loop has returned: the exit sequence
+    const Messages after = received().mid(requestedAt);
+    QVERIFY2(after.size() >= 2, after.join(" | ").constData());
+    QCOMPARE(after.mid(after.size() - 2), (Messages{"*RST\n", "MEM:MSC ON\n"}));
+    QVERIFY2(isStopSequence(after.mid(0, after.size() - 2)), after.join(" | ").constData());
+}
+
+QTEST_MAIN(tst_EndRequests)
+#include "tst_endrequests.moc"
