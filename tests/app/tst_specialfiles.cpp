@@ -23,18 +23,10 @@ namespace {
 
 using Messages = QList<QByteArray>;
 const QString serial = QStringLiteral("000123");
-const QString instanceSlot = QStringLiteral("/Settings/one");
 
 QString profileFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV/");
-}
-
-QString storedInstanceSlot()
-{
-    QSettings settings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
-    settings.sync();
-    return settings.value(instanceSlot).toString();
 }
 
 // The most memory the process has held, in KiB, as the kernel counts it.

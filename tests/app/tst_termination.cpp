@@ -22,19 +22,10 @@ namespace {
 
 using Messages = QList<QByteArray>;
 const QString serial = QStringLiteral("000123");
-const QString instanceSlot = QStringLiteral("/Settings/one");
 
 QString lastProfilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV/last.xml");
-}
-
-// The instance slot as the program has last written it.
-QString storedInstanceSlot()
-{
-    QSettings settings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
-    settings.sync();
-    return settings.value(instanceSlot).toString();
 }
 
 } // namespace

@@ -34,13 +34,6 @@ const QString serial = QStringLiteral("000123");
 constexpr int lastConnectionRead = 44;
 constexpr int connectionMessages = lastConnectionRead + 3;
 
-QString storedInstanceSlot()
-{
-    QSettings settings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
-    settings.sync();
-    return settings.value(QStringLiteral("/Settings/one")).toString();
-}
-
 } // namespace
 
 class tst_FailedSequences : public QObject

@@ -53,6 +53,15 @@ inline void resetBench(Bench &bench, const QList<BenchInstrument> &instruments)
     bench.clearTranscript();
 }
 
+// The first instance slot as a program copy has last written it ("model
+// (serial)" while it holds an instrument, empty once it let it go).
+inline QString storedInstanceSlot()
+{
+    QSettings settings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
+    settings.sync();
+    return settings.value(QStringLiteral("/Settings/one")).toString();
+}
+
 // Forgets what earlier cases stored: the program's settings, and its folder
 // in Documents with the profiles (the "last" one among them) and point lists.
 inline void clearStoredState()
