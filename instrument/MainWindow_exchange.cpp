@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "instrument/ErrorCodes.h"
 #include "visa/ReplyBuffers.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -215,9 +216,9 @@ bool MainWindow::readErrorQueue()
         return false;
     }
     // An unlock indicator stays only while the instrument keeps reporting it.
-    if (!message.contains(QLatin1String("329")) && !freqUnlock)
+    if (!message.contains(QString::number(ErrorCode::frequencyUnlock)) && !freqUnlock)
         ui->unlock_FREQ->hide();
-    if (!message.contains(QLatin1String("328")) && !refUnlock)
+    if (!message.contains(QString::number(ErrorCode::referenceUnlock)) && !refUnlock)
         hideUnlockRosc();
     return message.isEmpty();
 }
