@@ -390,7 +390,7 @@ private slots:
     void update_Generator();
     void animate_color(QString button_name, QColor first, QColor last);
     void List_animate_color_left_right();
-    void replace_sweep_or_list(QString name, QString otstup);
+    void replace_sweep_or_list(const QString &name, int otstup);
     void toHelp();
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();

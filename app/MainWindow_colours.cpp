@@ -168,14 +168,15 @@ void MainWindow::List_animate_color_left_right()
 }
 
 // open_list's caption follows the List panel's mode ("Sweep", "List" or
-// "Sweep/List"); otstup is the caption's left padding that keeps it centred.
-void MainWindow::replace_sweep_or_list(QString name, QString otstup)
+// "Sweep/List"); otstup is the caption's left padding, in pixels, that keeps
+// it centred (the sheet pulls the text left by that much).
+void MainWindow::replace_sweep_or_list(const QString &name, int otstup)
 {
     if (ui->open_list->text() == name)
         return;
     ui->open_list->setText(name);
     QString sheet = ui->open_list->styleSheet();
-    sheet.replace(QRegExp(QStringLiteral("padding-left:-[0-9]{2,3}")), QStringLiteral("padding-left:-") + otstup);
+    sheet.replace(QRegExp(QStringLiteral("padding-left:-[0-9]{2,3}")), QStringLiteral("padding-left:-%1").arg(otstup));
     ui->open_list->setStyleSheet(sheet);
     animate_color(ui->open_list->objectName(), Qt::yellow, Qt::red);
 }
