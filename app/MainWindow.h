@@ -388,7 +388,7 @@ private slots:
     void update_List();
     void update_Modulation();
     void update_Generator();
-    void animate_color(QString button_name, QColor first, QColor last);
+    void animate_color(QPushButton *button, QColor first, QColor last);
     void List_animate_color_left_right();
     void replace_sweep_or_list(const QString &name, int otstup);
     void toHelp();

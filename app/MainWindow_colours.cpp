@@ -145,9 +145,8 @@ void MainWindow::initFontSizes()
 }
 
 // A short flash of a main-window button from one colour to another.
-void MainWindow::animate_color(QString button_name, QColor first, QColor last)
+void MainWindow::animate_color(QPushButton *button, QColor first, QColor last)
 {
-    QPushButton *button = findChild<QPushButton *>(button_name);
     if (!button)
         return;
     auto *effect = new QGraphicsColorizeEffect;
@@ -164,7 +163,7 @@ void MainWindow::animate_color(QString button_name, QColor first, QColor last)
 
 void MainWindow::List_animate_color_left_right()
 {
-    animate_color(sender()->objectName(), Qt::yellow, Qt::red);
+    animate_color(qobject_cast<QPushButton *>(sender()), Qt::yellow, Qt::red);
 }
 
 // open_list's caption follows the List panel's mode ("Sweep", "List" or
@@ -178,5 +177,5 @@ void MainWindow::replace_sweep_or_list(const QString &name, int otstup)
     QString sheet = ui->open_list->styleSheet();
     sheet.replace(QRegExp(QStringLiteral("padding-left:-[0-9]{2,3}")), QStringLiteral("padding-left:-%1").arg(otstup));
     ui->open_list->setStyleSheet(sheet);
-    animate_color(ui->open_list->objectName(), Qt::yellow, Qt::red);
+    animate_color(ui->open_list, Qt::yellow, Qt::red);
 }
