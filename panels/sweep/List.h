@@ -26,6 +26,10 @@ namespace Ui {
 class List;
 }
 
+// What a sweep parameter field holds. Start, Stop and the fixed value swap
+// between frequency and power with the sweep kind; the dwell stays.
+enum class SweepFieldRole { Frequency, Power, Dwell };
+
 // The sweep/list side panel. Under its header (trigger modes and the
 // Sweep/List switch) it shows either the sweep parameters or the point
 // table. It is a view: it holds widgets and state and sends nothing; the
@@ -217,10 +221,10 @@ private:
     void setButtonMasks();
 
     // The sweep fields' set-up for the present sweep kind.
-    void setUpSweepField(QLineEdit *field, bool power);
-    bool fieldHoldsPower(const QString &objectName) const;
+    void setUpSweepField(QLineEdit *field, SweepFieldRole role);
+    SweepFieldRole sweepFieldRole(const QLineEdit *field) const;
     // text as the commit check of a power or frequency sweep field leaves it.
-    QString normalisedSweepText(const QString &text, bool power) const;
+    QString normalisedSweepText(const QString &text, SweepFieldRole role) const;
     void openSweepKeypad(QLineEdit *target, QWidget *opener, KeypadUnits unitType, StepIndex stepIndex);
 
     bool uploadRunning() const;
