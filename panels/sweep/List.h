@@ -13,6 +13,8 @@
 #include <memory>
 
 class ListDialogs;
+class QAbstractButton;
+class QButtonGroup;
 class PointTable;
 class PropertyColor;
 class QLabel;
@@ -72,7 +74,7 @@ public:
     void updateModeFront();
     void updateTriggerButtons();
     void setRowSelection(bool on);
-    void selectTrigger(const QString &name);
+    void selectTrigger(QAbstractButton *trigger);
 
     // Replaces the file dialogs and questions (tests answer them in code).
     void setDialogs(std::unique_ptr<ListDialogs> dialogs);
@@ -238,6 +240,9 @@ private:
     void paintGrip();
 
     std::unique_ptr<ListDialogs> dialogs;
+    // The trigger modes: at most one is chosen, and the chosen one can be
+    // let go again, so the group is not exclusive and selectTrigger keeps it.
+    QButtonGroup *triggerGroup;
     int keypadReopenCount = 1;
 };
 
