@@ -38,17 +38,17 @@ VisaLibrary::~VisaLibrary()
     unload();
 }
 
-int VisaLibrary::load(const char *name)
+VisaLibrary::LoadResult VisaLibrary::load(const char *name)
 {
     unload();
     if (!name || !*name)
-        return -101;
+        return LoadResult::NoName;
 
     // No folder and no suffix: the platform's library search applies (the
     // program finds our libDvVISA32.so beside itself).
     library = new QLibrary(QString::fromLocal8Bit(name));
     if (!library->load())
-        return -100;
+        return LoadResult::NotFound;
 
     unresolved = 0;
 #define ZUV_VISA_RESOLVE(entry)                                                                                        \
@@ -58,7 +58,7 @@ int VisaLibrary::load(const char *name)
         ++unresolved;
     ZUV_VISA_ENTRY_POINTS(ZUV_VISA_RESOLVE)
 #undef ZUV_VISA_RESOLVE
-    return unresolved;
+    return LoadResult::Loaded;
 }
 
 void VisaLibrary::unload()
