@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "instrument/ExchangeLog.h"
 #include "instrument/GuiListZUV.h"
 #include "instrument/ReplyParsing.h"
 #include "instrument/SearchZUV.h"
@@ -269,6 +270,7 @@ private:
     ViSession resourceManager = VI_NULL;
     ViStatus lastStatus = VI_SUCCESS;
     ViSession instrumentSession = VI_NULL;
+    ExchangeLog exchangeLog; // the trail of the exchanges, for a misbehaving instrument
     bool connected = false;
     ConnectionId connectionGeneration = 0;
     struct InstrumentHold
