@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "instrument/ExchangeLog.h"
 #include "instrument/GuiListZUV.h"
 #include "instrument/ReplyParsing.h"
 #include "instrument/SearchZUV.h"
@@ -269,6 +270,7 @@ private:
     ViSession resourceManager = VI_NULL;
     ViStatus lastStatus = VI_SUCCESS;
     ViSession instrumentSession = VI_NULL;
+    ExchangeLog exchangeLog; // the trail of the exchanges, for a misbehaving instrument
     bool connected = false;
     ConnectionId connectionGeneration = 0;
     struct InstrumentHold
@@ -388,9 +390,9 @@ private slots:
     void update_List();
     void update_Modulation();
     void update_Generator();
-    void animate_color(QString button_name, QColor first, QColor last);
+    void animate_color(QPushButton *button, QColor first, QColor last);
     void List_animate_color_left_right();
-    void replace_sweep_or_list(QString name, QString otstup);
+    void replace_sweep_or_list(const QString &name, int otstup);
     void toHelp();
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();

@@ -145,9 +145,8 @@ void MainWindow::initFontSizes()
 }
 
 // A short flash of a main-window button from one colour to another.
-void MainWindow::animate_color(QString button_name, QColor first, QColor last)
+void MainWindow::animate_color(QPushButton *button, QColor first, QColor last)
 {
-    QPushButton *button = findChild<QPushButton *>(button_name);
     if (!button)
         return;
     auto *effect = new QGraphicsColorizeEffect;
@@ -164,18 +163,19 @@ void MainWindow::animate_color(QString button_name, QColor first, QColor last)
 
 void MainWindow::List_animate_color_left_right()
 {
-    animate_color(sender()->objectName(), Qt::yellow, Qt::red);
+    animate_color(qobject_cast<QPushButton *>(sender()), Qt::yellow, Qt::red);
 }
 
 // open_list's caption follows the List panel's mode ("Sweep", "List" or
-// "Sweep/List"); otstup is the caption's left padding that keeps it centred.
-void MainWindow::replace_sweep_or_list(QString name, QString otstup)
+// "Sweep/List"); otstup is the caption's left padding, in pixels, that keeps
+// it centred (the sheet pulls the text left by that much).
+void MainWindow::replace_sweep_or_list(const QString &name, int otstup)
 {
     if (ui->open_list->text() == name)
         return;
     ui->open_list->setText(name);
     QString sheet = ui->open_list->styleSheet();
-    sheet.replace(QRegExp(QStringLiteral("padding-left:-[0-9]{2,3}")), QStringLiteral("padding-left:-") + otstup);
+    sheet.replace(QRegExp(QStringLiteral("padding-left:-[0-9]{2,3}")), QStringLiteral("padding-left:-%1").arg(otstup));
     ui->open_list->setStyleSheet(sheet);
-    animate_color(ui->open_list->objectName(), Qt::yellow, Qt::red);
+    animate_color(ui->open_list, Qt::yellow, Qt::red);
 }

@@ -9,6 +9,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "instrument/ErrorCodes.h"
 #include "panels/service/service.h"
 
 #include "widgets/LiveFilters.h"
@@ -31,10 +32,6 @@ QString referenceCaption(const QString &megahertz)
 {
     return megahertz + QStringLiteral(" MHz");
 }
-
-// Error-queue codes that light the unlock indicators.
-constexpr int frequencyUnlockCode = 329;
-constexpr int referenceUnlockCode = 328;
 
 // An opener's own rectangle (origin 0,0); with an anchor the keypad takes
 // the anchor's geometry instead.
@@ -243,13 +240,13 @@ void MainWindow::RoscFreq_editingFinished()
 void MainWindow::checkUnlockError(QString &reply, bool *freqUnlock, bool *refUnlock)
 {
     const int code = reply.section(QLatin1Char(','), 0, 0).trimmed().toInt();
-    if (code == frequencyUnlockCode) {
+    if (code == ErrorCode::frequencyUnlock) {
         if (ui->unlock_FREQ->isHidden())
             freqUnlockBlinker->start(300);
         ui->unlock_FREQ->show();
         *freqUnlock = true;
         reply.clear();
-    } else if (code == referenceUnlockCode) {
+    } else if (code == ErrorCode::referenceUnlock) {
         ui->key_ext_freq->setText(QString());
         if (ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked())
             roscUnlockBlinker->start(200);

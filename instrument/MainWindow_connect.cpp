@@ -15,6 +15,7 @@
 #include "panels/sweep/List.h"
 #include "visa/ReplyBuffers.h"
 #include "widgets/FontFitting.h"
+#include "widgets/LogCategories.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
 
@@ -153,9 +154,17 @@ void MainWindow::slot_connect(QString address)
     if (shuttingDown)
         return; // a search's result that comes after the end request
 
+    qCDebug(lcConnection).noquote() << "connecting to" << address;
     const std::optional<QString> serial = chooseAndLock(address);
-    if (!serial || !openExclusively(latin1Text(address)))
+    if (!serial) {
+        qCWarning(lcConnection).noquote() << "no connection to" << address << "- not listed, or another copy holds it";
         return;
+    }
+    if (!openExclusively(latin1Text(address))) {
+        qCWarning(lcConnection).noquote()
+            << "no connection to" << address << "- open failed, status" << ExchangeLog::statusText(lastStatus);
+        return;
+    }
     // The instrument is ours from here on. The sequence's pauses let device
     // changes in (another instrument plugged, the notifications of this one
     // coming back from mass-storage mode), and their handler keeps the
@@ -229,7 +238,9 @@ bool MainWindow::openExclusively(const QByteArray &resource)
         return false;
     }
     visa.viClose(instrumentSession);
+    exchangeLog.begin("open", resource);
     lastStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
+    exchangeLog.end(lastStatus);
     if (lastStatus != VI_SUCCESS) {
         visa.viClose(instrumentSession);
         instrumentSession = VI_NULL;
@@ -292,7 +303,9 @@ bool MainWindow::readCalibrationDueDate()
 {
     char dueDate[ReplyBuffers::dueDate] = {};
     const QByteArray dueDateFormat = "%" + QByteArray::number(ReplyBuffers::dueDate) + "T";
+    exchangeLog.begin("query", "SERV:SOUR:CDUE?\n");
     lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n", dueDateFormat.constData(), dueDate);
+    exchangeLog.end(lastStatus, dueDate);
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("connection error"), false);
         return false;
@@ -419,6 +432,7 @@ void MainWindow::readDeviceLimits()
     }
 
     if (lastStatus != VI_SUCCESS) {
+        exchangeLog.warnConnectionEnds(QStringLiteral("a limit query failed"));
         disconnectDevice(TitlePop::NotWaited); // the sequence goes on to its check
         return;
     }
@@ -464,6 +478,8 @@ void MainWindow::applyDeviceLimits()
 void MainWindow::disconnectDevice(TitlePop pop)
 {
     const bool wasDisconnected = ui->title->text() == disconnectedText;
+    if (connected)
+        qCDebug(lcConnection).noquote() << "disconnecting from" << connectedSerial;
 
     connected = false;
     ++connectionGeneration;

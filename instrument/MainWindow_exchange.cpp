@@ -6,7 +6,9 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "instrument/ErrorCodes.h"
 #include "visa/ReplyBuffers.h"
+#include "widgets/LogCategories.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
@@ -69,7 +71,12 @@ void appendLine(QString &message, const QString &line)
 void MainWindow::openResourceManager()
 {
     ViSession session = VI_NULL;
-    resourceManager = visa.viOpenDefaultRM(&session) == VI_SUCCESS ? session : VI_NULL;
+    const ViStatus status = visa.viOpenDefaultRM(&session);
+    resourceManager = status == VI_SUCCESS ? session : VI_NULL;
+    if (status == VI_SUCCESS)
+        qCDebug(lcVisa) << "resource manager opened";
+    else
+        qCWarning(lcVisa).noquote() << "no resource manager: status" << ExchangeLog::statusText(status);
 }
 
 void MainWindow::closeResourceManager()
@@ -82,25 +89,32 @@ void MainWindow::closeResourceManager()
 
 void MainWindow::rawWrite(const char *literal)
 {
-    visa.viPrintf(instrumentSession, literal);
+    exchangeLog.begin("write", literal);
+    exchangeLog.end(visa.viPrintf(instrumentSession, literal));
 }
 
 void MainWindow::rawWrite(const QByteArray &composed)
 {
     // The library's printf reads '%' and '\' in its format: composed text
     // is only ever an argument, so that it reaches the instrument as itself.
-    visa.viPrintf(instrumentSession, "%s", composed.constData());
+    exchangeLog.begin("write", composed);
+    exchangeLog.end(visa.viPrintf(instrumentSession, "%s", composed.constData()));
 }
 
 ViStatus MainWindow::readReply(char *buffer, int size)
 {
     std::memset(buffer, 0, size_t(size));
-    return visa.viScanf(instrumentSession, boundedReadFormat(size).constData(), buffer);
+    exchangeLog.beginRead();
+    const ViStatus status = visa.viScanf(instrumentSession, boundedReadFormat(size).constData(), buffer);
+    exchangeLog.end(status, buffer);
+    return status;
 }
 
 bool MainWindow::openSession(const char *resource)
 {
+    exchangeLog.begin("open", resource);
     lastStatus = visa.viOpen(resourceManager, resource, VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
+    exchangeLog.end(lastStatus);
     if (lastStatus == VI_SUCCESS) {
         visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
         return true;
@@ -127,7 +141,9 @@ void MainWindow::sendCommandOpc(const QByteArray &composed)
     rawWrite(composed);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
+    exchangeLog.begin("query", "*OPC?");
     lastStatus = visa.viQueryf(instrumentSession, "*OPC?", boundedReadFormat(opcReplySize).constData(), reply);
+    exchangeLog.end(lastStatus, reply);
 }
 
 // The three queries store a reply only when it is a number that their
@@ -176,7 +192,9 @@ QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query
 QString MainWindow::queryValue(const char *format, double value, ValueKind kind, ValueRange range)
 {
     char reply[echoReplySize] = {};
+    exchangeLog.begin("query", QByteArray(format) + " with " + QByteArray::number(value, 'g', 17));
     lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value, reply);
+    exchangeLog.end(lastStatus, reply);
     return formatReply(reply, kind, range);
 }
 
@@ -192,8 +210,10 @@ bool MainWindow::readErrorQueue()
     QString reply;
     for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
         char buffer[echoReplySize] = {};
+        exchangeLog.begin("query", "SYSTem:ERRor?\n");
         lastStatus =
             visa.viQueryf(instrumentSession, "SYSTem:ERRor?\n", boundedReadFormat(echoReplySize).constData(), buffer);
+        exchangeLog.end(lastStatus, buffer);
         reply = replyText(buffer);
         checkUnlockError(reply, &freqUnlock, &refUnlock);
         if (lastStatus != VI_SUCCESS)
@@ -215,15 +235,17 @@ bool MainWindow::readErrorQueue()
         return false;
     }
     // An unlock indicator stays only while the instrument keeps reporting it.
-    if (!message.contains(QLatin1String("329")) && !freqUnlock)
+    if (!message.contains(QString::number(ErrorCode::frequencyUnlock)) && !freqUnlock)
         ui->unlock_FREQ->hide();
-    if (!message.contains(QLatin1String("328")) && !refUnlock)
+    if (!message.contains(QString::number(ErrorCode::referenceUnlock)) && !refUnlock)
         hideUnlockRosc();
     return message.isEmpty();
 }
 
 void MainWindow::reportError(const QString &message, bool showWindow)
 {
+    if (connected)
+        exchangeLog.warnConnectionEnds(message.isEmpty() ? QStringLiteral("refused") : message);
     if (showWindow)
         showErrorWindow(message);
     // Without the titles' pause: the caller of the failed exchange goes on,

@@ -1,5 +1,7 @@
 #include "instrument/VisaLibrary.h"
 
+#include "widgets/LogCategories.h"
+
 #include <QLibrary>
 #include <QString>
 
@@ -38,17 +40,21 @@ VisaLibrary::~VisaLibrary()
     unload();
 }
 
-int VisaLibrary::load(const char *name)
+VisaLibrary::LoadResult VisaLibrary::load(const char *name)
 {
     unload();
-    if (!name || !*name)
-        return -101;
+    if (!name || !*name) {
+        qCWarning(lcVisa) << "no VISA library named";
+        return LoadResult::NoName;
+    }
 
     // No folder and no suffix: the platform's library search applies (the
     // program finds our libDvVISA32.so beside itself).
     library = new QLibrary(QString::fromLocal8Bit(name));
-    if (!library->load())
-        return -100;
+    if (!library->load()) {
+        qCWarning(lcVisa).noquote() << "VISA library" << name << "not loaded:" << library->errorString();
+        return LoadResult::NotFound;
+    }
 
     unresolved = 0;
 #define ZUV_VISA_RESOLVE(entry)                                                                                        \
@@ -58,7 +64,9 @@ int VisaLibrary::load(const char *name)
         ++unresolved;
     ZUV_VISA_ENTRY_POINTS(ZUV_VISA_RESOLVE)
 #undef ZUV_VISA_RESOLVE
-    return unresolved;
+    qCDebug(lcVisa).noquote() << "VISA library" << library->fileName() << "loaded," << unresolved << "of"
+                              << entryPointCount << "names missing";
+    return LoadResult::Loaded;
 }
 
 void VisaLibrary::unload()

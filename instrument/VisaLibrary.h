@@ -41,10 +41,13 @@ public:
     VisaLibrary(const VisaLibrary &) = delete;
     VisaLibrary &operator=(const VisaLibrary &) = delete;
 
-    // Unloads any library first. Returns -101 for a null or empty name, -100
-    // when the library cannot be loaded, otherwise the number of names it
-    // does not export (those keep their defaults).
-    int load(const char *name);
+    // What load() found: a library (unresolvedCount() then says how many of
+    // the names it does not export; those keep their defaults), no name to
+    // look for, or no library by that name.
+    enum class LoadResult { Loaded, NoName, NotFound };
+
+    // Unloads any library first.
+    LoadResult load(const char *name);
     // Releases the library and puts every entry point back to its default.
     void unload();
 

@@ -134,7 +134,7 @@ void MainWindow::Gen_Dc()
 // and switchGeneratorOff() click the buttons too.
 void MainWindow::switchWaveform(QPushButton *button)
 {
-    generatorPanel->selectWaveform(button->objectName());
+    generatorPanel->selectWaveform(button);
 
     if (!button->isChecked()) {
         ui->OFF_GENER->show();

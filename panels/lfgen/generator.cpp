@@ -15,6 +15,7 @@
 #include "widgets/resizeButton.h"
 #include "widgets/selectLine.h"
 
+#include <QButtonGroup>
 #include <QHideEvent>
 #include <QPushButton>
 #include <QRegExp>
@@ -31,9 +32,14 @@ void attachFieldFilters(QLineEdit *field, const QRegExp &allowed)
 
 generator::generator(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint),
-      ui(new Ui::generator)
+      ui(new Ui::generator),
+      waveformGroup(new QButtonGroup(this))
 {
     ui->setupUi(this);
+    waveformGroup->setExclusive(false);
+    for (Waveform waveform : {Waveform::Sine, Waveform::SawNeg, Waveform::SawPos, Waveform::Triangle, Waveform::Random,
+                              Waveform::Rectangle, Waveform::Dc})
+        waveformGroup->addButton(waveformButton(waveform));
 
     attachFieldFilters(ui->FREQ, rxFrequency);
     connect(ui->FREQ, &QLineEdit::textEdited, this, &generator::FREQ_Edit);
@@ -65,12 +71,9 @@ generator::~generator()
 
 QList<QPushButton *> generator::waveformButtons() const
 {
-    const QRegExp waveformName(QStringLiteral("\\w*_select"));
     QList<QPushButton *> buttons;
-    for (QPushButton *button : ui->AM->findChildren<QPushButton *>()) {
-        if (waveformName.indexIn(button->objectName()) >= 0)
-            buttons << button;
-    }
+    for (QAbstractButton *button : waveformGroup->buttons())
+        buttons << static_cast<QPushButton *>(button);
     return buttons;
 }
 
@@ -130,12 +133,12 @@ QList<QWidget *> generator::actionWidgets() const
     return {ui->F, ui->A, ui->Hz, ui->V, ui->DUTY, ui->vvod_Percent};
 }
 
-void generator::selectWaveform(const QString &name)
+void generator::selectWaveform(const QAbstractButton *chosen)
 {
-    bool nameChecked = false;
-    for (QPushButton *button : waveformButtons()) {
-        if (button->objectName() == name)
-            nameChecked = button->isChecked();
+    bool chosenChecked = false;
+    for (QAbstractButton *button : waveformGroup->buttons()) {
+        if (button == chosen)
+            chosenChecked = button->isChecked();
         else if (button->isChecked())
             button->setChecked(false);
     }
@@ -147,12 +150,12 @@ void generator::selectWaveform(const QString &name)
         widget->setEnabled(ampEnabled);
 
     // With no waveform left checked everything is open for editing.
-    const bool dutyEnabled = ui->rectangle_select->isChecked() || !nameChecked;
+    const bool dutyEnabled = ui->rectangle_select->isChecked() || !chosenChecked;
     ui->percent->setEnabled(dutyEnabled);
     ui->vvod_Percent->setEnabled(dutyEnabled);
 
     // DC and noise have no frequency.
-    const bool freqEnabled = !(nameChecked && (ui->dc_select->isChecked() || random));
+    const bool freqEnabled = !(chosenChecked && (ui->dc_select->isChecked() || random));
     ui->FREQ->setEnabled(freqEnabled);
     ui->Hz->setEnabled(freqEnabled);
 }

@@ -12,6 +12,8 @@ namespace Ui {
 class generator;
 }
 
+class QAbstractButton;
+class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,10 +35,10 @@ public:
     // to this size.
     QSize baseSize() const { return storedSize; }
 
-    // Makes the named waveform button the only checked one (the others are
+    // Makes the chosen waveform button the only checked one (the others are
     // unchecked without a clicked(), so their slots do not run) and enables
     // the fields that the chosen waveform uses.
-    void selectWaveform(const QString &name);
+    void selectWaveform(const QAbstractButton *chosen);
 
     // Switches the generator off from outside: clicks the checked waveform
     // button, whose main-window slot then sends the command and updates the
@@ -47,7 +49,7 @@ public:
     enum class Waveform { Sine, SawNeg, SawPos, Triangle, Random, Rectangle, Dc };
     QPushButton *waveformButton(Waveform waveform) const;
     bool isSelected(Waveform waveform) const;
-    // The seven waveform buttons, in the form's child order.
+    // The seven waveform buttons.
     QList<QPushButton *> waveformButtons() const;
 
     // The value fields, which the main window sends and fills with the
@@ -88,6 +90,10 @@ private:
     void openFieldKeypad(class QLineEdit *field, QWidget *key, KeypadUnits unitType, StepIndex stepIndex);
 
     QSize storedSize{-1, -1};
+    // At most one waveform is chosen, and the chosen one can be let go again
+    // (the generator goes off), so the group is not exclusive: selectWaveform
+    // keeps it.
+    QButtonGroup *waveformGroup;
 };
 
 #endif

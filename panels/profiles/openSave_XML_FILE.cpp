@@ -2,6 +2,7 @@
 
 #include "panels/profiles/ProfileFileDialogs.h"
 #include "widgets/SharedValues.h"
+#include "widgets/LogCategories.h"
 #include "widgets/RegularFile.h"
 #include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
@@ -462,6 +463,7 @@ void openSave_XML_FILE::deleteProfile(QString state)
 bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &quickName)
 {
     if (path.size() >= maxPathLength) {
+        qCWarning(lcProfiles).noquote() << "profile not written, its path is too long:" << path;
         emit error(QStringLiteral("File name is too long"));
         return false;
     }
@@ -483,9 +485,11 @@ bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &qui
     // profile folder perhaps.
     WholeFileWriter file(path, WholeFileWriter::Links::ReplaceLink);
     if (!file.write(doc.toString(1).toUtf8())) {
+        qCWarning(lcProfiles).noquote() << "profile not written:" << path << "-" << file.errorString();
         emit error(QStringLiteral("Error saving file"));
         return false;
     }
+    qCDebug(lcProfiles).noquote() << "profile written:" << path;
     return true;
 }
 
@@ -570,8 +574,16 @@ QString openSave_XML_FILE::readQuickProfileName(const QString &path) const
 RegularFile::Status openSave_XML_FILE::readProfileBytes(const QString &path, QByteArray *bytes)
 {
     const RegularFile::Status status = RegularFile::read(path, maxProfileBytes, bytes);
-    if (status == RegularFile::Status::Regular && !hasWriterMarkupOnly(*bytes))
+    if (status == RegularFile::Status::Regular && !hasWriterMarkupOnly(*bytes)) {
+        qCWarning(lcProfiles).noquote() << "profile refused, markup the program does not write:" << path;
         return RegularFile::Status::NotRegular;
+    }
+    if (status == RegularFile::Status::TooLarge)
+        qCWarning(lcProfiles).noquote() << "profile refused, too large:" << path;
+    else if (status != RegularFile::Status::Regular)
+        qCWarning(lcProfiles).noquote() << "profile refused, no regular file:" << path;
+    else
+        qCDebug(lcProfiles).noquote() << "profile read:" << path;
     return status;
 }
 

@@ -19,6 +19,7 @@
 #include "widgets/tableEnter.h"
 
 #include <QBitmap>
+#include <QButtonGroup>
 #include <QCursor>
 #include <QEasingCurve>
 #include <QHeaderView>
@@ -61,7 +62,8 @@ List::List(QWidget *parent)
       sweepPoint(0),
       colorEffects(nullptr),
       colorIdle(true),
-      dialogs(new StandardListDialogs)
+      dialogs(new StandardListDialogs),
+      triggerGroup(new QButtonGroup(this))
 {
     // The window flags came with the constructor: given after the form, they
     // would style the whole form once more.
@@ -69,6 +71,9 @@ List::List(QWidget *parent)
     loadingFile = false;
     colorIdle = true;
     minTableHeight = ui->table->height();
+    triggerGroup->setExclusive(false);
+    for (QPushButton *button : triggerButtons())
+        triggerGroup->addButton(button);
 
     ui->line_resize->installEventFilter(this);
     for (QPushButton *key : {ui->key_Start, ui->key_Step, ui->key_Stop, ui->key_Freq_Pow, ui->key_Time})

@@ -13,6 +13,8 @@
 #include <memory>
 
 class ListDialogs;
+class QAbstractButton;
+class QButtonGroup;
 class PointTable;
 class PropertyColor;
 class QLabel;
@@ -25,6 +27,10 @@ class QTableWidgetItem;
 namespace Ui {
 class List;
 }
+
+// What a sweep parameter field holds. Start, Stop and the fixed value swap
+// between frequency and power with the sweep kind; the dwell stays.
+enum class SweepFieldRole { Frequency, Power, Dwell };
 
 // The sweep/list side panel. Under its header (trigger modes and the
 // Sweep/List switch) it shows either the sweep parameters or the point
@@ -68,7 +74,7 @@ public:
     void updateModeFront();
     void updateTriggerButtons();
     void setRowSelection(bool on);
-    void selectTrigger(const QString &name);
+    void selectTrigger(QAbstractButton *trigger);
 
     // Replaces the file dialogs and questions (tests answer them in code).
     void setDialogs(std::unique_ptr<ListDialogs> dialogs);
@@ -217,10 +223,10 @@ private:
     void setButtonMasks();
 
     // The sweep fields' set-up for the present sweep kind.
-    void setUpSweepField(QLineEdit *field, bool power);
-    bool fieldHoldsPower(const QString &objectName) const;
+    void setUpSweepField(QLineEdit *field, SweepFieldRole role);
+    SweepFieldRole sweepFieldRole(const QLineEdit *field) const;
     // text as the commit check of a power or frequency sweep field leaves it.
-    QString normalisedSweepText(const QString &text, bool power) const;
+    QString normalisedSweepText(const QString &text, SweepFieldRole role) const;
     void openSweepKeypad(QLineEdit *target, QWidget *opener, KeypadUnits unitType, StepIndex stepIndex);
 
     bool uploadRunning() const;
@@ -234,6 +240,9 @@ private:
     void paintGrip();
 
     std::unique_ptr<ListDialogs> dialogs;
+    // The trigger modes: at most one is chosen, and the chosen one can be
+    // let go again, so the group is not exclusive and selectTrigger keeps it.
+    QButtonGroup *triggerGroup;
     int keypadReopenCount = 1;
 };
 

@@ -5,6 +5,7 @@
 
 #include "widgets/ValueFormat.h"
 
+#include <QButtonGroup>
 #include <QRegularExpression>
 #include <QTableWidget>
 
@@ -97,11 +98,10 @@ void List::enableLeftRightSelectButtons()
     emit nextPointEnable(next);
 }
 
-void List::selectTrigger(const QString &name)
+void List::selectTrigger(QAbstractButton *trigger)
 {
-    const QRegularExpression selectButtons("\\w*_select");
-    for (QPushButton *button : ui->List_Sweep->findChildren<QPushButton *>()) {
-        if (button->objectName().contains(selectButtons) && button->isChecked() && button->objectName() != name) {
+    for (QAbstractButton *button : triggerGroup->buttons()) {
+        if (button->isChecked() && button != trigger) {
             button->setChecked(false);
             break;
         }
@@ -112,7 +112,7 @@ void List::selectTrigger(const QString &name)
     const bool chosen = clicked && clicked->isChecked();
     const bool listRuns = ui->button_List->isChecked();
     const bool sweepRuns = ui->button_Sweep->isChecked();
-    const bool isNextButton = name == ui->right_select->objectName();
+    const bool isNextButton = trigger == ui->right_select;
     if (chosen) {
         if (listRuns && currentPoint != -1) {
             currentPoint = -1;
@@ -136,19 +136,19 @@ void List::selectTrigger(const QString &name)
 void List::on_time_select_clicked()
 {
     enableLeftRightSelectButtons();
-    selectTrigger(ui->time_select->objectName());
+    selectTrigger(ui->time_select);
 }
 
 void List::on_int_select_clicked()
 {
     enableLeftRightSelectButtons();
-    selectTrigger(ui->int_select->objectName());
+    selectTrigger(ui->int_select);
 }
 
 void List::on_ext_select_clicked()
 {
     enableLeftRightSelectButtons();
-    selectTrigger(ui->ext_select->objectName());
+    selectTrigger(ui->ext_select);
 }
 
 void List::listSelectionChanged()
@@ -173,7 +173,7 @@ void List::listSelectionChanged()
 
 void List::on_right_select_clicked()
 {
-    selectTrigger(ui->right_select->objectName());
+    selectTrigger(ui->right_select);
     if (ui->button_Sweep->isChecked()) {
         sweepPoint = atLastPoint() ? 1 : sweepPoint + 1;
         enableLeftRightSelectButtons();
@@ -188,7 +188,7 @@ void List::on_right_select_clicked()
 
 void List::on_left_select_clicked()
 {
-    selectTrigger(ui->left_select->objectName());
+    selectTrigger(ui->left_select);
     if (ui->button_Sweep->isChecked()) {
         sweepPoint = atFirstPoint() ? sweepPointCount() : sweepPoint - 1;
         enableLeftRightSelectButtons();

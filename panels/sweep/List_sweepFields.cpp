@@ -18,10 +18,14 @@
 // The sweep parameter fields: their live filters and commit checks, their
 // keypads, and the switch between a frequency and a power sweep.
 
-bool List::fieldHoldsPower(const QString &objectName) const
+SweepFieldRole List::sweepFieldRole(const QLineEdit *field) const
 {
+    if (field == ui->Time)
+        return SweepFieldRole::Dwell;
+    // The fixed value holds what the sweep does not run over.
     const bool powerSweep = ui->power_toFrom_freq->isChecked();
-    return objectName == "Freq_Pow" ? !powerSweep : powerSweep;
+    const bool holdsPower = field == ui->Freq_Pow ? !powerSweep : powerSweep;
+    return holdsPower ? SweepFieldRole::Power : SweepFieldRole::Frequency;
 }
 
 void List::on_Start_textEdited(const QString &text)
@@ -43,10 +47,10 @@ void List::editFreqPow(const QString &text)
 {
     if (!sender())
         return;
-    auto *field = ui->Sweep__->findChild<QLineEdit *>(sender()->objectName());
+    auto *field = qobject_cast<QLineEdit *>(sender());
     if (!field)
         return;
-    if (fieldHoldsPower(field->objectName()))
+    if (sweepFieldRole(field) == SweepFieldRole::Power)
         filterSignedText(text, field, false);
     else
         filterFrequencyText(field);
@@ -71,10 +75,10 @@ void List::editFinish()
 {
     if (!sender())
         return;
-    auto *field = findChild<QLineEdit *>(sender()->objectName());
+    auto *field = qobject_cast<QLineEdit *>(sender());
     if (!field)
         return;
-    if (fieldHoldsPower(field->objectName()))
+    if (sweepFieldRole(field) == SweepFieldRole::Power)
         clampPowerText(field, limitsMin.power, limitsMax.power);
     else
         normalizeLineValue(limitsMin.frequency, limitsMax.frequency, KindFrequency, field);
@@ -106,8 +110,9 @@ void List::on_Time_editingFinished()
     normalizeLineValue(min, max, KindDwell, ui->Time);
 }
 
-void List::setUpSweepField(QLineEdit *field, bool power)
+void List::setUpSweepField(QLineEdit *field, SweepFieldRole role)
 {
+    const bool power = role == SweepFieldRole::Power;
     for (QObject *child : field->children()) {
         if (dynamic_cast<EventsLineEdit *>(child))
             delete child;
@@ -120,14 +125,14 @@ void List::setUpSweepField(QLineEdit *field, bool power)
     field->setMaxLength(power ? powMaxLength : freqMaxLength);
 }
 
-QString List::normalisedSweepText(const QString &text, bool power) const
+QString List::normalisedSweepText(const QString &text, SweepFieldRole role) const
 {
     // The commit check runs on a scratch field; the text of the field being
     // edited, which it would overwrite, is kept. A text without a value
     // reads as 0, as any other text that is no number.
     const QString editedFieldText = lastEditText;
     QLineEdit scratch(withoutBlanks(text).isEmpty() ? QStringLiteral("0") : text);
-    if (power)
+    if (role == SweepFieldRole::Power)
         clampPowerText(&scratch, limitsMin.power, limitsMax.power);
     else
         normalizeLineValue(limitsMin.frequency, limitsMax.frequency, KindFrequency, &scratch);
@@ -142,11 +147,8 @@ void List::on_power_toFrom_freq_clicked()
     const QString stop = ui->Stop->text();
     const bool powerSweep = ui->power_toFrom_freq->isChecked();
 
-    const QRegularExpression kindFields("Start|Stop|Freq_Pow");
-    for (QLineEdit *field : findChildren<QLineEdit *>()) {
-        if (field->objectName().contains(kindFields))
-            setUpSweepField(field, fieldHoldsPower(field->objectName()));
-    }
+    for (QLineEdit *field : {ui->Start, ui->Stop, ui->Freq_Pow})
+        setUpSweepField(field, sweepFieldRole(field));
     const QRegularExpression startStopKeys("key_Start|key_Stop");
     for (QPushButton *key : findChildren<QPushButton *>()) {
         if (!key->objectName().contains(startStopKeys))
@@ -162,9 +164,9 @@ void List::on_power_toFrom_freq_clicked()
 
     // The kept texts may come from a profile as it was stored: each takes
     // its field's rules now, before anything reads it.
-    ui->Freq_Pow->setText(normalisedSweepText(otherFreqPow, fieldHoldsPower("Freq_Pow")));
-    ui->Start->setText(normalisedSweepText(otherStart, fieldHoldsPower("Start")));
-    ui->Stop->setText(normalisedSweepText(otherStop, fieldHoldsPower("Stop")));
+    ui->Freq_Pow->setText(normalisedSweepText(otherFreqPow, sweepFieldRole(ui->Freq_Pow)));
+    ui->Start->setText(normalisedSweepText(otherStart, sweepFieldRole(ui->Start)));
+    ui->Stop->setText(normalisedSweepText(otherStop, sweepFieldRole(ui->Stop)));
     otherFreqPow = freqPow;
     otherStart = start;
     otherStop = stop;

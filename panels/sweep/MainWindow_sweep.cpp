@@ -299,7 +299,7 @@ void MainWindow::List_select_click()
             generatorPanel->switchGeneratorOff();
     }
     if (!running) {
-        replace_sweep_or_list("Sweep/List", "65");
+        replace_sweep_or_list("Sweep/List", 65);
         ui->OFF_List->show();
         ui->right_select_List->hide();
         ui->left_select_List->hide();
@@ -308,9 +308,9 @@ void MainWindow::List_select_click()
     }
     ui->OFF_List->hide();
     if (listPanel->listRunning())
-        replace_sweep_or_list("List", "123");
+        replace_sweep_or_list("List", 123);
     else
-        replace_sweep_or_list("Sweep", "102");
+        replace_sweep_or_list("Sweep", 102);
 
     for (QPushButton *button : listPanel->triggerButtons()) {
         if (!button->isChecked())

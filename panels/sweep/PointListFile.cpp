@@ -1,5 +1,6 @@
 #include "panels/sweep/PointListFile.h"
 
+#include "widgets/LogCategories.h"
 #include "widgets/RegularFile.h"
 #include "widgets/WholeFileWriter.h"
 
@@ -91,8 +92,10 @@ std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
     // Opening a FIFO would wait for a writer, and a device never ends; a
     // large file is read only as far as the points it may give.
     QFile file;
-    if (RegularFile::open(file, fileName, std::numeric_limits<qint64>::max()) != RegularFile::Status::Regular)
+    if (RegularFile::open(file, fileName, std::numeric_limits<qint64>::max()) != RegularFile::Status::Regular) {
+        qCWarning(lcProfiles).noquote() << "point list refused (no regular file):" << fileName;
         return std::nullopt;
+    }
     const qint64 budget = (qint64(qMax(maxPoints, 0)) + 2) * maxLineBytes;
     const QByteArray bytes = file.read(qMin(qMin(budget, maxReadBytes), file.size()));
 
@@ -115,6 +118,7 @@ std::optional<PointListFile::Rows> PointListFile::read(int maxPoints) const
 
     if (rows.isEmpty())
         rows.append(parseLine(QString()));
+    qCDebug(lcProfiles).noquote() << "point list read:" << fileName << "-" << points << "points";
     return rows;
 }
 
@@ -123,6 +127,10 @@ bool PointListFile::write(const Rows &rows)
     WholeFileWriter file(fileName);
     const bool written = file.write(contents(rows));
     lastError = file.errorString();
+    if (written)
+        qCDebug(lcProfiles).noquote() << "point list written:" << fileName;
+    else
+        qCWarning(lcProfiles).noquote() << "point list not written:" << fileName << "-" << lastError;
     return written;
 }
 

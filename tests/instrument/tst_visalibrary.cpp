@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(VisaLibrary::LoadResult)
+
 class tst_VisaLibrary : public QObject
 {
     Q_OBJECT
@@ -43,28 +45,33 @@ void tst_VisaLibrary::load_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("nullName");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<VisaLibrary::LoadResult>("result");
+    QTest::addColumn<int>("unresolved");
 
-    QTest::newRow("null name") << QByteArray() << true << -101;
-    QTest::newRow("empty name") << QByteArray("") << false << -101;
-    QTest::newRow("no such library") << QByteArray("zuv-no-such-visa-library") << false << -100;
-    QTest::newRow("all names") << QByteArray(FAKE_VISA_ALL_PATH) << false << 0;
-    QTest::newRow("without the USB control names") << QByteArray(FAKE_VISA_NO_USB_PATH) << false << 2;
-    QTest::newRow("three names") << QByteArray(FAKE_VISA_FEW_PATH) << false << VisaLibrary::entryPointCount - 3;
+    using Result = VisaLibrary::LoadResult;
+    QTest::newRow("null name") << QByteArray() << true << Result::NoName << -1;
+    QTest::newRow("empty name") << QByteArray("") << false << Result::NoName << -1;
+    QTest::newRow("no such library") << QByteArray("zuv-no-such-visa-library") << false << Result::NotFound << -1;
+    QTest::newRow("all names") << QByteArray(FAKE_VISA_ALL_PATH) << false << Result::Loaded << 0;
+    QTest::newRow("without the USB control names") << QByteArray(FAKE_VISA_NO_USB_PATH) << false << Result::Loaded << 2;
+    QTest::newRow("three names") << QByteArray(FAKE_VISA_FEW_PATH) << false << Result::Loaded
+                                 << VisaLibrary::entryPointCount - 3;
 }
 
 void tst_VisaLibrary::load()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, nullName);
-    QFETCH(int, result);
+    QFETCH(VisaLibrary::LoadResult, result);
+    QFETCH(int, unresolved);
 
     VisaLibrary visa;
     QCOMPARE(visa.unresolvedCount(), -1);
     QCOMPARE(visa.load(nullName ? nullptr : name.constData()), result);
-    QCOMPARE(visa.unresolvedCount(), result < 0 ? -1 : result);
-    QCOMPARE(visa.isLoaded(), result >= 0);
-    if (result < 0) {
+    QCOMPARE(visa.unresolvedCount(), unresolved);
+    const bool loaded = result == VisaLibrary::LoadResult::Loaded;
+    QCOMPARE(visa.isLoaded(), loaded);
+    if (!loaded) {
         verifyDefaults(visa);
         return;
     }
@@ -95,12 +102,13 @@ void tst_VisaLibrary::secondLoadStartsFromDefaults()
 {
     VisaLibrary visa(FAKE_VISA_ALL_PATH);
     QCOMPARE(visa.unresolvedCount(), 0);
-    QCOMPARE(visa.load(FAKE_VISA_FEW_PATH), VisaLibrary::entryPointCount - 3);
+    QCOMPARE(visa.load(FAKE_VISA_FEW_PATH), VisaLibrary::LoadResult::Loaded);
+    QCOMPARE(visa.unresolvedCount(), VisaLibrary::entryPointCount - 3);
     // Names the second library lacks are defaults again, not the first
     // library's functions.
     char buffer[8] = "keep";
     QCOMPARE(visa.viScanf(1, "%8T", buffer), VI_ERROR_LIBRARY_NFOUND);
-    QCOMPARE(visa.load("zuv-no-such-visa-library"), -100);
+    QCOMPARE(visa.load("zuv-no-such-visa-library"), VisaLibrary::LoadResult::NotFound);
     verifyDefaults(visa);
 }
 
