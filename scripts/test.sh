@@ -28,10 +28,11 @@ if [ "$sanitize" = 0 ]; then
   exec ctest --output-on-failure --parallel "$(nproc)" "$@"
 fi
 # LeakSanitizer's exit-time tracer itself now and then dies ("Tracer caught
-# signal 11") after every case of a test has passed. Only a test that failed
-# so, and nothing else, is run once more: scripts/tracer_deaths.py reads the
-# run's report and refuses a rerun when any failure is real (a failed case, a
-# sanitizer report, a crash or a timeout).
+# signal 11"), in a test or in the program a test starts. Only a test that
+# failed so, and nothing else, is run once more: scripts/tracer_deaths.py
+# reads the run's report and refuses a rerun when any failure is real (a case
+# failing beyond what the deaths explain, a sanitizer report, a crash or a
+# timeout).
 report="$BUILD_DIR/Testing/sanitized-run.xml"
 ctest --output-on-failure --parallel "$(nproc)" --output-junit "$report" \
   --test-output-size-failed 4194304 "$@" && exit 0

@@ -2,10 +2,13 @@
 """Reads the JUnit report of a sanitized ctest run and names the failed tests
 whose only fault was LeakSanitizer's own exit-time tracer dying.
 
-That tracer now and then dies ("Tracer caught signal 11") after every case of
-a test has passed; such a test deserves one more run. Any other failure is
-real and must not be hidden by a rerun: a failed case, a sanitizer report, a
-crash or a timeout.
+That tracer now and then dies ("Tracer caught signal 11") at a process's exit.
+In the test's own process it fails a test whose every case passed; in a
+program the test starts (the real program, ended by a signal) it turns that
+program's exit code into 1, which fails the one case that checks it. Such a
+test deserves one more run. Any other failure is real and must not be hidden
+by a rerun: a case failing beyond what the tracer's deaths explain, a
+sanitizer report, a crash of the test itself or a timeout.
 
 Prints the regular expression that selects the tracer deaths for
 `ctest -R` and exits 0 when every failure is one of them; exits 1 when any
@@ -16,8 +19,8 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 TRACER_DEATH = "Tracer caught signal"
-# A whole QTest run that passed every case prints this last line.
-ALL_CASES_PASSED = re.compile(r"^Totals: \d+ passed, 0 failed", re.MULTILINE)
+# A QTest run that reached its end prints this last line.
+TOTALS = re.compile(r"^Totals: \d+ passed, (\d+) failed", re.MULTILINE)
 REAL_FAULTS = (
     "ERROR: AddressSanitizer",
     "ERROR: LeakSanitizer: detected memory leaks",
@@ -27,8 +30,17 @@ REAL_FAULTS = (
 
 
 def is_tracer_death(output):
-    return (TRACER_DEATH in output and ALL_CASES_PASSED.search(output) is not None
-            and not any(fault in output for fault in REAL_FAULTS))
+    """The run ended, reported nothing but the tracer's deaths, and failed no
+    more cases than the deaths during its cases (those of the programs it
+    started, before its totals) can have failed."""
+    totals = TOTALS.search(output)
+    if totals is None or TRACER_DEATH not in output:
+        return False
+    if any(fault in output for fault in REAL_FAULTS if fault != "FAIL!"):
+        return False
+    during_cases = output[:totals.start()]
+    deaths = during_cases.count(TRACER_DEATH)
+    return int(totals.group(1)) <= deaths and during_cases.count("FAIL!") <= deaths
 
 
 def failed_tests(report_path):

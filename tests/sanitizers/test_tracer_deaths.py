@@ -32,13 +32,20 @@ def classify(cases):
         os.unlink(junit.name)
 
 
+# The real program, started by a test, lost its tracer at exit: its exit code
+# 1 fails the case that checks it.
+CHILD_DIED = TRACER + ("FAIL!  : tst::endedBySignal(SIGINT) Compared values are not the same\n"
+                       "Totals: 5 passed, 1 failed, 0 skipped, 0 blacklisted, 5512ms\n")
+
+
 class TracerDeaths(unittest.TestCase):
     def test_only_tracer_deaths_are_rerun(self):
         code, selection = classify([("tst_a", "run", PASSED),
                                     ("tst_b", "fail", PASSED + TRACER),
-                                    ("tst_c++", "fail", PASSED + TRACER)])
+                                    ("tst_c++", "fail", PASSED + TRACER),
+                                    ("tst_child", "fail", CHILD_DIED)])
         self.assertEqual(code, 0)
-        self.assertEqual(selection, r"^(tst_b|tst_c\+\+)$")
+        self.assertEqual(selection, r"^(tst_b|tst_c\+\+|tst_child)$")
 
     def test_real_failures_are_not_rerun(self):
         real = {
@@ -47,6 +54,7 @@ class TracerDeaths(unittest.TestCase):
             "a leak": PASSED + "ERROR: LeakSanitizer: detected memory leaks\n" + TRACER,
             "a memory error": "ERROR: AddressSanitizer: heap-use-after-free\n" + TRACER,
             "undefined behaviour": PASSED + "x.cpp:3:5: runtime error: signed overflow\n" + TRACER,
+            "more failed cases than deaths": "FAIL!  : tst::first() wrong\n" + CHILD_DIED,
             "a crash before the end": "PASS   : tst::first()\n" + TRACER,
             "a timeout": "PASS   : tst::first()\n",
         }
