@@ -69,7 +69,7 @@ bool plant(const QString &kind, const QString &path, const QString &target)
 
 } // namespace
 
-class tst_SpecialFiles : public QObject
+class tst_NonRegularFiles : public QObject
 {
     Q_OBJECT
 
@@ -89,12 +89,12 @@ private:
     QStringList planted;
 };
 
-void tst_SpecialFiles::initTestCase()
+void tst_NonRegularFiles::initTestCase()
 {
     createTestBench(bench);
 }
 
-void tst_SpecialFiles::init()
+void tst_NonRegularFiles::init()
 {
     resetBench(*bench, {benchInstrument(serial)});
     clearStoredState();
@@ -103,7 +103,7 @@ void tst_SpecialFiles::init()
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
-void tst_SpecialFiles::cleanup()
+void tst_NonRegularFiles::cleanup()
 {
     if (program.state() != QProcess::NotRunning) {
         program.kill();
@@ -118,7 +118,7 @@ void tst_SpecialFiles::cleanup()
         QVERIFY(bench->create()); // the transcript again
 }
 
-void tst_SpecialFiles::connectsAndEndsBySignal_data()
+void tst_NonRegularFiles::connectsAndEndsBySignal_data()
 {
     QTest::addColumn<QString>("where"); // "profiles" or a file of the bench
     QTest::addColumn<QString>("name");
@@ -141,7 +141,7 @@ void tst_SpecialFiles::connectsAndEndsBySignal_data()
                                                     << "transcript.log" << kind;
 }
 
-void tst_SpecialFiles::connectsAndEndsBySignal()
+void tst_NonRegularFiles::connectsAndEndsBySignal()
 {
     QFETCH(QString, where);
     QFETCH(QString, name);
@@ -177,8 +177,8 @@ void tst_SpecialFiles::connectsAndEndsBySignal()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    tst_SpecialFiles test;
+    tst_NonRegularFiles test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_specialfiles.moc"
+#include "tst_nonregularfiles.moc"
