@@ -201,8 +201,11 @@ void List::refreshSweepFields()
         const SweepFieldRole otherRole =
             role == SweepFieldRole::Power ? SweepFieldRole::Frequency : SweepFieldRole::Power;
         *kept.at(i) = normalisedSweepText(*kept.at(i), otherRole).left(sweepFieldLength(otherRole));
+        // Read before the new length cuts it: the value is clamped, not its
+        // text.
+        const QString text = field->text();
         setUpSweepField(field, role);
-        field->setText(normalisedSweepText(field->text(), role));
+        field->setText(normalisedSweepText(text, role));
     }
 }
 

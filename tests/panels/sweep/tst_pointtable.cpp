@@ -61,6 +61,8 @@ private slots:
     void sweepKindSwitch();
     void sweepFieldLimits();
     void dwellKeptUntilLimitsAreKnown();
+    void limitsTakenByTheSweepFields_data();
+    void limitsTakenByTheSweepFields();
     void keysOpenKeypads_data();
     void keysOpenKeypads();
 
@@ -584,6 +586,59 @@ void tst_PointTable::dwellKeptUntilLimitsAreKnown()
     QCOMPARE(form.Time->text(), QStringLiteral("2 000"));
     limitsMin.sweepDwell = 0;
     limitsMax.sweepDwell = 0;
+}
+
+void tst_PointTable::limitsTakenByTheSweepFields_data()
+{
+    QTest::addColumn<bool>("powerSweep");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("shown"); // Freq_Pow, Start, Stop
+    QTest::addColumn<QStringList>("kept");  // the other sweep kind's texts
+    QTest::addColumn<QList<int>>("lengths"); // Freq_Pow, Start, Stop, Step, Time
+
+    // The instrument reports up to 500 MHz, -5 to 1 dBm and 3 200 points:
+    // frequencies take 11 characters, powers 3.
+    QTest::newRow("power sweep") << true << false << QStringList{"25 000 000", "-5", "1"}
+                                 << QStringList{"1", "25 000 000", "500 000 000"} << QList<int>{11, 3, 3, 5, 10};
+    QTest::newRow("frequency sweep") << false << false << QStringList{"1", "25 000 000", "500 000 000"}
+                                     << QStringList{"25 000 000", "-5", "1"} << QList<int>{3, 11, 11, 5, 10};
+    // A running sweep's fields are locked with what it was started with.
+    QTest::newRow("running power sweep")
+        << true << true << QStringList{"25 000 000", "-10", "2"} << QStringList{"2", "25 000 000", "1 000 000 000"}
+        << QList<int>{14, 4, 4, 5, 10};
+}
+
+void tst_PointTable::limitsTakenByTheSweepFields()
+{
+    QFETCH(bool, powerSweep);
+    QFETCH(bool, running);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, kept);
+    QFETCH(QList<int>, lengths);
+
+    if (!powerSweep)
+        form.power_toFrom_freq->click();
+    if (running)
+        form.button_Sweep->click();
+    QCOMPARE(form.button_Sweep->isChecked(), running);
+    // The limits as the connection reads them, and the lengths it derives.
+    limitsMax.frequency = 500000000;
+    limitsMin.power = -5;
+    limitsMax.power = 1;
+    limitsMax.listPoints = 3200;
+    freqMaxLength = 11;
+    powMaxLength = 3;
+    lastEditText = QStringLiteral("text of the field being edited");
+
+    panel->applyLimits(limitsMax);
+    QCOMPARE(form.power_toFrom_freq->isChecked(), powerSweep);
+    QCOMPARE((QStringList{form.Freq_Pow->text(), form.Start->text(), form.Stop->text()}), shown);
+    QCOMPARE((QStringList{panel->otherFreqPow, panel->otherStart, panel->otherStop}), kept);
+    QCOMPARE((QList<int>{form.Freq_Pow->maxLength(), form.Start->maxLength(), form.Stop->maxLength(),
+                         form.Step->maxLength(), form.Time->maxLength()}),
+             lengths);
+    QCOMPARE(panel->dwellFieldLength(), form.Time->maxLength());
+    QCOMPARE(lastEditText, QStringLiteral("text of the field being edited"));
 }
 
 void tst_PointTable::keysOpenKeypads_data()
