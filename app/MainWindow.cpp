@@ -164,8 +164,7 @@ void MainWindow::connectPointStepButtons()
     // The main window's point-stepping buttons act for the List panel's.
     // (A lambda, so that the clicked(bool) argument is not taken for
     // animateClick's duration.)
-    connect(ui->right_select_List, &QPushButton::clicked, this,
-            [this] { listPanel->pressPointStep(PointStep::Next); });
+    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->pressPointStep(PointStep::Next); });
     connect(ui->left_select_List, &QPushButton::clicked, this,
             [this] { listPanel->pressPointStep(PointStep::Previous); });
     connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);

@@ -43,8 +43,8 @@ class QProcess;
 class QPropertyAnimation;
 class QPushButton;
 class WgtModePow;
-enum class PointStep;                // panels/sweep/List.h
-enum class UploadTicket : quint64;   // panels/sweep/List.h
+enum class PointStep;              // panels/sweep/List.h
+enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
 class openSaveProfile;

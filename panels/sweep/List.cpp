@@ -523,8 +523,8 @@ QList<QWidget *> List::undraggedButtons() const
 
 QList<QAbstractButton *> List::frontColourButtons() const
 {
-    return {ui->right_select, ui->left_select, ui->time_select,  ui->int_select,
-            ui->ext_select,   ui->modeFront,   ui->trigMode,     ui->button_List, ui->button_Sweep};
+    return {ui->right_select, ui->left_select, ui->time_select, ui->int_select,  ui->ext_select,
+            ui->modeFront,    ui->trigMode,    ui->button_List, ui->button_Sweep};
 }
 
 QList<QWidget *> List::actionWidgets() const

@@ -116,11 +116,10 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
     const PointColumn column = command.contains("FREQ")  ? PointColumn::Frequency
                                : command.contains("POW") ? PointColumn::Power
                                                          : PointColumn::Dwell;
-    const QString fillText = column == PointColumn::Frequency
-                                 ? fillTextWithin(ui->FREQ->text(), limitRange(&DeviceLimits::frequency))
-                             : column == PointColumn::Power
-                                 ? fillTextWithin(ui->POW->text(), limitRange(&DeviceLimits::power))
-                                 : QStringLiteral("1 000");
+    const QString fillText =
+        column == PointColumn::Frequency ? fillTextWithin(ui->FREQ->text(), limitRange(&DeviceLimits::frequency))
+        : column == PointColumn::Power   ? fillTextWithin(ui->POW->text(), limitRange(&DeviceLimits::power))
+                                         : QStringLiteral("1 000");
     QString text = command;
     for (int row = firstRow; row < endRow && row < panel->pointRowCount(); ++row) {
         const bool holdsPoint = !panel->pointText(row, PointColumn::Frequency).isEmpty() ||

@@ -17,8 +17,8 @@
 struct ListForm
 {
     QGroupBox *List_Sweep = nullptr;
-    QGroupBox *List__ = nullptr;
-    QGroupBox *Sweep__ = nullptr;
+    QGroupBox *listGroup = nullptr;  // "List__"
+    QGroupBox *sweepGroup = nullptr; // "Sweep__"
     QLabel *titleList = nullptr;
     QPushButton *List_is_Checked = nullptr;
     QWidget *line_resize = nullptr;
@@ -63,8 +63,8 @@ inline void findListForm(const List &panel, ListForm &form)
 {
     using listform_detail::find;
     CHECKED(find(panel, "List_Sweep", form.List_Sweep));
-    CHECKED(find(panel, "List__", form.List__));
-    CHECKED(find(panel, "Sweep__", form.Sweep__));
+    CHECKED(find(panel, "List__", form.listGroup));
+    CHECKED(find(panel, "Sweep__", form.sweepGroup));
     CHECKED(find(panel, "titleList", form.titleList));
     CHECKED(find(panel, "List_is_Checked", form.List_is_Checked));
     CHECKED(find(panel, "line_resize", form.line_resize));

@@ -73,7 +73,7 @@ private:
     // group and the panel have their full sizes.
     bool listGroupShown() const
     {
-        return form.List__->size() == panel->listSize && panel->size() == panel->panelSize();
+        return form.listGroup->size() == panel->listSize && panel->size() == panel->panelSize();
     }
 
     std::unique_ptr<List> panel;
@@ -115,8 +115,8 @@ void tst_PointTable::construction()
 {
     QCOMPARE(panel->size(), QSize(331, 522));
     QCOMPARE(panel->panelSize(), QSize(331, 522));
-    QCOMPARE(form.List__->height(), 0);
-    QCOMPARE(form.List__->y(), form.List_Sweep->height());
+    QCOMPARE(form.listGroup->height(), 0);
+    QCOMPARE(form.listGroup->y(), form.List_Sweep->height());
     QCOMPARE(form.Start->text(), QStringLiteral("-10"));
     QCOMPARE(form.Stop->text(), QStringLiteral("2"));
     QCOMPARE(form.Freq_Pow->text(), QStringLiteral("25 000 000"));
@@ -133,21 +133,21 @@ void tst_PointTable::construction()
 
 void tst_PointTable::groupsSwap()
 {
-    const QSize sweepSize = form.Sweep__->size();
+    const QSize sweepSize = form.sweepGroup->size();
     const int header = form.List_Sweep->height();
 
     // The shown group collapses first, then the other grows under the header.
     form.List_is_Checked->click();
     QVERIFY(dragBlocked);
-    QTRY_COMPARE(form.List__->size(), panel->listSize);
-    QCOMPARE(form.Sweep__->height(), 0);
-    QCOMPARE(form.List__->y(), header);
+    QTRY_COMPARE(form.listGroup->size(), panel->listSize);
+    QCOMPARE(form.sweepGroup->height(), 0);
+    QCOMPARE(form.listGroup->y(), header);
     QCOMPARE(panel->size(), QSize(331, header + panel->listSize.height()));
     QTRY_VERIFY(!dragBlocked);
 
     form.List_is_Checked->click();
-    QTRY_COMPARE(form.Sweep__->size(), sweepSize);
-    QCOMPARE(form.List__->height(), 0);
+    QTRY_COMPARE(form.sweepGroup->size(), sweepSize);
+    QCOMPARE(form.listGroup->height(), 0);
     QCOMPARE(panel->size(), QSize(331, 522));
     QTRY_VERIFY(!dragBlocked);
 }
@@ -172,9 +172,9 @@ void tst_PointTable::tableGrip()
     const int tableHeight = table()->height();
     QCOMPARE(tableHeight, panel->minTableHeight);
     const QSize window = panel->size();
-    const int listHeight = form.List__->height();
+    const int listHeight = form.listGroup->height();
     QMap<QString, int> yBefore;
-    for (QWidget *widget : form.List__->findChildren<QWidget *>())
+    for (QWidget *widget : form.listGroup->findChildren<QWidget *>())
         yBefore[widget->objectName()] = widget->y();
 
     // The right button takes no hold of the grip.
@@ -187,11 +187,11 @@ void tst_PointTable::tableGrip()
     pressAt(20, 300, Qt::LeftButton);
     dragTo(60, 340);
     QCOMPARE(table()->height(), tableHeight + 40);
-    QCOMPARE(form.List__->height(), listHeight + 40);
+    QCOMPARE(form.listGroup->height(), listHeight + 40);
     QCOMPARE(panel->size(), window + QSize(0, 40));
     QCOMPARE(panel->listSize.height(), listHeight + 40);
     for (const char *name : {"button_List", "open_List", "save_List", "widget_List", "clear_List", "line_resize"}) {
-        FOUND(moved, form.List__->findChild<QWidget *>(name));
+        FOUND(moved, form.listGroup->findChild<QWidget *>(name));
         QCOMPARE(moved->y(), yBefore[name] + 40);
     }
     QCOMPARE(form.titleList->y(), yBefore["titleList"]);
@@ -592,8 +592,8 @@ void tst_PointTable::limitsTakenByTheSweepFields_data()
 {
     QTest::addColumn<bool>("powerSweep");
     QTest::addColumn<bool>("running");
-    QTest::addColumn<QStringList>("shown"); // Freq_Pow, Start, Stop
-    QTest::addColumn<QStringList>("kept");  // the other sweep kind's texts
+    QTest::addColumn<QStringList>("shown");  // Freq_Pow, Start, Stop
+    QTest::addColumn<QStringList>("kept");   // the other sweep kind's texts
     QTest::addColumn<QList<int>>("lengths"); // Freq_Pow, Start, Stop, Step, Time
 
     // The instrument reports up to 500 MHz, -5 to 1 dBm and 3 200 points:
@@ -603,9 +603,9 @@ void tst_PointTable::limitsTakenByTheSweepFields_data()
     QTest::newRow("frequency sweep") << false << false << QStringList{"1", "25 000 000", "500 000 000"}
                                      << QStringList{"25 000 000", "-5", "1"} << QList<int>{3, 11, 11, 5, 10};
     // A running sweep's fields are locked with what it was started with.
-    QTest::newRow("running power sweep")
-        << true << true << QStringList{"25 000 000", "-10", "2"} << QStringList{"2", "25 000 000", "1 000 000 000"}
-        << QList<int>{14, 4, 4, 5, 10};
+    QTest::newRow("running power sweep") << true << true << QStringList{"25 000 000", "-10", "2"}
+                                         << QStringList{"2", "25 000 000", "1 000 000 000"}
+                                         << QList<int>{14, 4, 4, 5, 10};
 }
 
 void tst_PointTable::limitsTakenByTheSweepFields()
