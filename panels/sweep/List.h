@@ -47,8 +47,10 @@ enum class SweepFieldRole { Frequency, Power, Dwell };
 
 // The sweep/list side panel. Under its header (trigger modes and the
 // Sweep/List switch) it shows either the sweep parameters or the point
-// table. It is a view: it holds widgets and state and sends nothing; the
-// main window reads its widgets and talks to the instrument.
+// table. It sends nothing to the instrument: it keeps its widgets and state
+// to itself, tells the main window through its signals what the user did,
+// and answers what the window's commands need to know (texts, modes, the
+// run state, the points).
 class List : public QWidget
 {
     Q_OBJECT
