@@ -28,8 +28,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QRegExpValidator>
-#include <QScrollBar>
-#include <QTableWidget>
 
 namespace {
 // How long the exit waits for a device search to let go of the VISA library.
@@ -166,10 +164,9 @@ void MainWindow::connectPointStepButtons()
     // The main window's point-stepping buttons act for the List panel's.
     // (A lambda, so that the clicked(bool) argument is not taken for
     // animateClick's duration.)
-    connect(ui->right_select_List, &QPushButton::clicked, this,
-            [this] { listPanel->nextPointButton()->animateClick(); });
+    connect(ui->right_select_List, &QPushButton::clicked, this, [this] { listPanel->pressPointStep(PointStep::Next); });
     connect(ui->left_select_List, &QPushButton::clicked, this,
-            [this] { listPanel->previousPointButton()->animateClick(); });
+            [this] { listPanel->pressPointStep(PointStep::Previous); });
     connect(ui->right_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     connect(ui->left_select_List, &QPushButton::clicked, this, &MainWindow::List_animate_color_left_right);
     // The List panel's resizeTable() is connected with the panel's other
@@ -259,5 +256,5 @@ void MainWindow::detachBeforeTeardown()
 void MainWindow::ScrollUpdate(QVariant value)
 {
     Q_UNUSED(value);
-    listPanel->pointTable()->verticalScrollBar()->repaint();
+    listPanel->repaintTableScrollBar();
 }

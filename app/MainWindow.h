@@ -43,6 +43,8 @@ class QProcess;
 class QPropertyAnimation;
 class QPushButton;
 class WgtModePow;
+enum class PointStep;              // panels/sweep/List.h
+enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
 class openSaveProfile;
@@ -464,7 +466,9 @@ private:
 private slots:
     void CommandSweep();
     void CommandList();
+    // A trigger button clicked, and a point step, while a run goes.
     void sharedCommand_List_Sweep();
+    void commandPointStep(PointStep step);
     void setTrigMode();
     void slotModeExtFront(bool isManual);
     void slotModeIntFront(bool isManual);
@@ -472,9 +476,12 @@ private slots:
     void List_select_click();
 
 private:
-    // Locks the CW controls while `run` is pressed on a connected
-    // instrument; false, with the button released, when none is connected.
-    bool lockForRun(QPushButton *run);
+    // Locks the CW controls while a run goes on a connected instrument;
+    // false when none is connected (the run cannot start).
+    bool lockForRun(bool running);
+    // The list or sweep runs on a connected instrument and no upload holds
+    // it: trigger and mode changes go out.
+    bool runTakesCommands() const;
     void commandSweepParameters();
     void commandTrigger();
     void updateBusTriggerMode();
@@ -484,7 +491,7 @@ private:
     bool pointListUploadRunning() const;
     // Uploads the point table; true when the instrument took all of it.
     bool commandPointList();
-    void uploadPointList(QString kind, int rowsPerBlock, int blocks, class QProgressBar *progress);
+    void uploadPointList(QString kind, int rowsPerBlock, int blocks, UploadTicket progress);
     void sendPointBlock(QString command, int firstRow, int endRow);
     // The upload started by the present run of the list is still wanted:
     // the list is on and has not been switched off since the upload began.
@@ -496,8 +503,6 @@ private:
     quint64 uploadRunClicks = 0;
     // The connection the upload under way was started on.
     ConnectionId uploadConnection = 0;
-    // The progress bar of the upload under way, if any.
-    class QProgressBar *uploadProgress = nullptr;
 
     // ===== Modulation (panels/modulation/) =====
     // The commands of the modulation panel: pulse, AM, FM and PM switched on

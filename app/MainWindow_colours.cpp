@@ -43,12 +43,7 @@ void MainWindow::initFrontColorize()
          {mod->kindWidgets(ModulationKind::PM).stateSwitch, mod->pulseSwitch(),
           mod->kindWidgets(ModulationKind::AM).stateSwitch, mod->kindWidgets(ModulationKind::FM).stateSwitch})
         colourOnClick(button, modulationPanel);
-    const QList<QPushButton *> listButtons =
-        QList<QPushButton *>{listPanel->nextPointButton(), listPanel->previousPointButton()} +
-        listPanel->triggerButtons() +
-        QList<QPushButton *>{listPanel->frontModeButton(), listPanel->continuousModeButton(),
-                             listPanel->listRunButton(), listPanel->sweepRunButton()};
-    for (QAbstractButton *button : listButtons)
+    for (QAbstractButton *button : listPanel->frontColourButtons())
         colourOnClick(button, listPanel);
     for (QAbstractButton *button : generatorPanel->waveformButtons())
         colourOnClick(button, generatorPanel);

@@ -164,12 +164,9 @@ void MainWindow::installPanelDragFilters()
     installNotMoveFilters(list->headerGroup());
     dragList(list->headerTitle());
     dragList(list->listGroup());
-    notMove(list->listRunButton());
-    for (QWidget *button : list->fileButtons())
-        notMove(button);
     dragList(list->listTitle());
     dragList(list->sweepGroup());
     dragList(list->sweepTitle());
-    notMove(list->sweepRunButton());
-    notMove(list->sweepKindSwitch());
+    for (QWidget *button : list->undraggedButtons())
+        notMove(button);
 }

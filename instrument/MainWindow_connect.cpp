@@ -449,18 +449,12 @@ void MainWindow::applyDeviceLimits()
     ui->FREQ->setMaxLength(freqMaxLength);
     ui->POW->setMaxLength(powMaxLength);
 
-    listPanel->dwellField()->setMaxLength(sweepTimeMaxLength);
-    listPanel->pointsField()->setMaxLength(groupedLength(qint64(limitsMax.listPoints)));
-    // Switching the sweep kind over and back makes the List fields take the
-    // new lengths.
-    QPushButton *sweepKind = listPanel->sweepKindSwitch();
-    sweepKind->click();
-    sweepKind->click();
+    listPanel->applyLimits(limitsMax);
 
     generatorPanel->frequencyField()->setMaxLength(groupedLength(limitsMax.lfFrequency, 1));
     generatorPanel->amplitudeField()->setMaxLength(QString::number(limitsMax.lfAmplitude, 'f', 3).length());
 
-    const int pulseTimeLength = listPanel->dwellField()->maxLength();
+    const int pulseTimeLength = listPanel->dwellFieldLength();
     modulationPanel->periodField()->setMaxLength(pulseTimeLength);
     modulationPanel->widthField()->setMaxLength(pulseTimeLength);
     const Modulat::KindWidgets am = modulationPanel->kindWidgets(ModulationKind::AM);
@@ -538,10 +532,8 @@ void MainWindow::endListOrSweep()
 {
     // Sweep and list mode end with the connection (the panel's own
     // switch-off handling runs).
-    QPushButton *listButton = listPanel->listRunButton();
-    QPushButton *sweepButton = listPanel->sweepRunButton();
-    if (listButton->isChecked())
-        listButton->click();
-    else if (sweepButton->isChecked())
-        sweepButton->click();
+    if (listPanel->listRunning())
+        listPanel->switchListRunOff();
+    else
+        listPanel->switchSweepRunOff();
 }

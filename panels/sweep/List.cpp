@@ -32,6 +32,7 @@
 #include <QPropertyAnimation>
 #include <QRegExpValidator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -115,6 +116,7 @@ List::List(QWidget *parent)
     setButtonMasks();
 
     fitListFonts();
+    connectUserSignals();
 }
 
 void List::setUpTable()
@@ -367,22 +369,7 @@ void List::fitListFonts()
 }
 
 // ---------------------------------------------------------------------------
-// What the main window reads and connects to
-
-QTableWidget *List::pointTable() const
-{
-    return ui->table;
-}
-
-QPushButton *List::listRunButton() const
-{
-    return ui->button_List;
-}
-
-QPushButton *List::sweepRunButton() const
-{
-    return ui->button_Sweep;
-}
+// What the main window reads, asks for and is told
 
 bool List::listRunning() const
 {
@@ -399,34 +386,68 @@ bool List::pointUploadRunning() const
     return uploadRunning();
 }
 
-QPushButton *List::previousPointButton() const
-{
-    return ui->left_select;
-}
-
-QPushButton *List::nextPointButton() const
-{
-    return ui->right_select;
-}
-
 QList<QPushButton *> List::triggerButtons() const
 {
     return {ui->time_select, ui->int_select, ui->ext_select};
 }
 
-QPushButton *List::frontModeButton() const
+QPushButton *List::stepButton(PointStep step) const
 {
-    return ui->modeFront;
+    return step == PointStep::Next ? ui->right_select : ui->left_select;
 }
 
-QPushButton *List::continuousModeButton() const
+void List::switchListRunOff()
 {
-    return ui->trigMode;
+    if (ui->button_List->isChecked())
+        ui->button_List->click();
 }
 
-QPushButton *List::listSweepSwitch() const
+void List::switchSweepRunOff()
 {
-    return ui->List_is_Checked;
+    if (ui->button_Sweep->isChecked())
+        ui->button_Sweep->click();
+}
+
+void List::pressPointStep(PointStep step)
+{
+    stepButton(step)->animateClick();
+}
+
+void List::connectUserSignals()
+{
+    // Connected after the panel's own handling of the same clicks, so the
+    // main window hears of a click once the panel has taken it in.
+    connect(ui->button_List, &QPushButton::clicked, this, &List::listRunSwitched);
+    connect(ui->button_Sweep, &QPushButton::clicked, this, &List::sweepRunSwitched);
+    for (PointStep step : {PointStep::Next, PointStep::Previous})
+        connect(stepButton(step), &QPushButton::clicked, this, [this, step] { emit pointStepped(step); });
+    for (QPushButton *trigger : triggerButtons())
+        connect(trigger, &QPushButton::clicked, this, &List::triggerChosen);
+    connect(ui->trigMode, &QPushButton::clicked, this, &List::continuousModeSwitched);
+    connect(ui->List_is_Checked, &QPushButton::clicked, this, &List::shownGroupSwitched);
+}
+
+QString List::triggerCaption() const
+{
+    for (const QPushButton *trigger : triggerButtons()) {
+        if (trigger->isChecked())
+            return trigger->text();
+    }
+    return QString();
+}
+
+QPixmap List::triggerIcon() const
+{
+    for (const QPushButton *trigger : triggerButtons()) {
+        if (trigger->isChecked())
+            return trigger->icon().pixmap(trigger->iconSize(), QIcon::Normal, QIcon::Off);
+    }
+    return QPixmap();
+}
+
+void List::repaintTableScrollBar()
+{
+    ui->table->verticalScrollBar()->repaint();
 }
 
 List::TriggerSource List::triggerSource() const
@@ -458,16 +479,6 @@ bool List::powerSweep() const
 List::SweepTexts List::sweepTexts() const
 {
     return {ui->Step->text(), ui->Freq_Pow->text(), ui->Start->text(), ui->Stop->text(), ui->Time->text()};
-}
-
-QLineEdit *List::pointsField() const
-{
-    return ui->Step;
-}
-
-QLineEdit *List::dwellField() const
-{
-    return ui->Time;
 }
 
 QList<QLabel *> List::titles() const
@@ -505,14 +516,15 @@ QLabel *List::sweepTitle() const
     return ui->title_Sweep;
 }
 
-QList<QPushButton *> List::fileButtons() const
+QList<QWidget *> List::undraggedButtons() const
 {
-    return {ui->save_List, ui->open_List, ui->clear_List};
+    return {ui->button_List, ui->save_List, ui->open_List, ui->clear_List, ui->button_Sweep, ui->power_toFrom_freq};
 }
 
-QPushButton *List::sweepKindSwitch() const
+QList<QAbstractButton *> List::frontColourButtons() const
 {
-    return ui->power_toFrom_freq;
+    return {ui->right_select, ui->left_select, ui->time_select, ui->int_select,  ui->ext_select,
+            ui->modeFront,    ui->trigMode,    ui->button_List, ui->button_Sweep};
 }
 
 QList<QWidget *> List::actionWidgets() const

@@ -4,6 +4,8 @@
 #include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
 
+#include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@
 
 #include <memory>
 
+struct DeviceLimits;
 class ListDialogs;
 class QAbstractButton;
 class QButtonGroup;
@@ -20,6 +23,7 @@ class PropertyColor;
 class QLabel;
 class QLineEdit;
 class QParallelAnimationGroup;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -28,14 +32,25 @@ namespace Ui {
 class List;
 }
 
+// A step through the points of a running list or sweep.
+enum class PointStep { Previous, Next };
+
+// The point table's columns, as the upload sends them.
+enum class PointColumn { Frequency = 0, Power = 1, Dwell = 2 };
+
+// Names one showing of the upload's progress bar.
+enum class UploadTicket : quint64 {};
+
 // What a sweep parameter field holds. Start, Stop and the fixed value swap
 // between frequency and power with the sweep kind; the dwell stays.
 enum class SweepFieldRole { Frequency, Power, Dwell };
 
 // The sweep/list side panel. Under its header (trigger modes and the
 // Sweep/List switch) it shows either the sweep parameters or the point
-// table. It is a view: it holds widgets and state and sends nothing; the
-// main window reads its widgets and talks to the instrument.
+// table. It sends nothing to the instrument: it keeps its widgets and state
+// to itself, tells the main window through its signals what the user did,
+// and answers what the window's commands need to know (texts, modes, the
+// run state, the points).
 class List : public QWidget
 {
     Q_OBJECT
@@ -79,21 +94,21 @@ public:
     // Replaces the file dialogs and questions (tests answer them in code).
     void setDialogs(std::unique_ptr<ListDialogs> dialogs);
 
-    // What the main window's commands read and connect to.
-    QTableWidget *pointTable() const;
-    QPushButton *listRunButton() const;
-    QPushButton *sweepRunButton() const;
+    // The run state: whether the list or the sweep runs, and whether the
+    // point table is being uploaded (its progress bar is on the table).
     bool listRunning() const;
     bool sweepRunning() const;
-    // A point-table upload is under way (its progress bar is on the table).
     bool pointUploadRunning() const;
-    QPushButton *previousPointButton() const;
-    QPushButton *nextPointButton() const;
-    // The timer, internal and external trigger buttons, in this order.
-    QList<QPushButton *> triggerButtons() const;
-    QPushButton *frontModeButton() const;
-    QPushButton *continuousModeButton() const;
-    QPushButton *listSweepSwitch() const;
+
+    // Switches a running list or sweep off as a click on its Run button
+    // does (the panel's and the window's switch-off handling runs); nothing
+    // happens when it is not running.
+    void switchListRunOff();
+    void switchSweepRunOff();
+
+    // Steps to the next or previous point as the user's press on the step
+    // button does, shown as a short press of that button.
+    void pressPointStep(PointStep step);
 
     // The checked trigger button's source; Bus with none checked.
     enum class TriggerSource { Timer, Internal, External, Bus };
@@ -115,10 +130,38 @@ public:
         QString dwell;
     };
     SweepTexts sweepTexts() const;
-    // The sweep's number of points and dwell fields, whose lengths follow
-    // the instrument's limits.
-    QLineEdit *pointsField() const;
-    QLineEdit *dwellField() const;
+
+    // The chosen trigger button's face, which the main window repeats in
+    // its sweep/list indicator: its caption, or its icon when it has none.
+    // Both are empty with no trigger chosen.
+    QString triggerCaption() const;
+    QPixmap triggerIcon() const;
+
+    // Takes the instrument's limits: the lengths of the sweep fields follow
+    // them, and the texts of both sweep kinds are checked against them.
+    void applyLimits(const DeviceLimits &maximum);
+    // The dwell field's maximum length, which the pulse times share.
+    int dwellFieldLength() const;
+
+    // The point table as the upload reads it: its rows (the blank entry row
+    // included) and a cell's text.
+    int pointRowCount() const;
+    QString pointText(int row, PointColumn column) const;
+    // Fills an empty cell of a point the upload sends with the value sent
+    // for it; a filled entry row gets a new blank row below it.
+    void fillPointCell(int row, PointColumn column, const QString &text);
+
+    // The upload's progress bar over the point table. A new bar replaces
+    // the ticket of the one before; advancing or ending a bar that is gone
+    // (the list was switched off meanwhile) does nothing.
+    UploadTicket showUploadProgress(int steps);
+    void advanceUploadProgress(UploadTicket ticket);
+    void endUploadProgress(UploadTicket ticket);
+    // Ends whatever upload bar is shown.
+    void endUploadProgress();
+
+    // Repaints the point table's scroll bar at once.
+    void repaintTableScrollBar();
 
     // The titles that take the window's title colour, and of those the ones
     // shown now, each with its position in the panel.
@@ -134,16 +177,24 @@ public:
     QLabel *listTitle() const;
     QWidget *sweepGroup() const;
     QLabel *sweepTitle() const;
-    // Save, open and clear, in this order.
-    QList<QPushButton *> fileButtons() const;
-    QPushButton *sweepKindSwitch() const;
+    // The buttons inside those groups that keep their own mouse handling:
+    // the list's Run and file buttons, the sweep's Run button and the sweep
+    // kind switch.
+    QList<QWidget *> undraggedButtons() const;
+    // The buttons whose clicks recolour the main window's front: the point
+    // steps, the trigger and mode buttons and the two Run buttons.
+    QList<QAbstractButton *> frontColourButtons() const;
 
     // The widgets that hold no setting: the sweep fields' labels and keypad
     // keys, the file, stepping and run buttons. A profile leaves them alone.
     QList<QWidget *> actionWidgets() const;
 
-    // The form; tests reach the widgets through it.
+private:
+    // Declared first of the panel's data: the constructor builds the form
+    // before it sets anything up.
     Ui::List *ui;
+
+public:
     int currentPoint;
     bool loadingFile;
     QSize listSize;
@@ -166,6 +217,17 @@ signals:
     void previousPointEnable(bool);
     void nextPointEnable(bool);
     void pointList(int number);
+
+    // What the user did, told after the panel has taken it in: a Run button
+    // clicked (listRunning() and sweepRunning() tell what it left), a point
+    // step, a trigger button, the continuous mode switched, and the switch
+    // between the sweep and the list group.
+    void listRunSwitched();
+    void sweepRunSwitched();
+    void pointStepped(PointStep step);
+    void triggerChosen();
+    void continuousModeSwitched();
+    void shownGroupSwitched();
 
 public slots:
     void editTable(int row, int col);
@@ -214,6 +276,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Tells the main window what the user did, through the signals above.
+    void connectUserSignals();
+    // The sweep fields' lengths and texts after a change of the limits.
+    void refreshSweepFields();
+    QPushButton *stepButton(PointStep step) const;
+    QList<QPushButton *> triggerButtons() const;
+
     QParallelAnimationGroup *panelAnimation(QWidget *group, bool collapse, int width, int height);
     void swapPanels(QWidget *from, QWidget *to, int width, int height);
     void fitListFonts();
@@ -224,6 +293,8 @@ private:
 
     // The sweep fields' set-up for the present sweep kind.
     void setUpSweepField(QLineEdit *field, SweepFieldRole role);
+    // The maximum length of a field that holds a frequency or a power.
+    static int sweepFieldLength(SweepFieldRole role);
     SweepFieldRole sweepFieldRole(const QLineEdit *field) const;
     // text as the commit check of a power or frequency sweep field leaves it.
     QString normalisedSweepText(const QString &text, SweepFieldRole role) const;
@@ -244,6 +315,9 @@ private:
     // let go again, so the group is not exclusive and selectTrigger keeps it.
     QButtonGroup *triggerGroup;
     int keypadReopenCount = 1;
+    // The upload's progress bar and the ticket it was shown with.
+    QPointer<QProgressBar> uploadBar;
+    quint64 uploadBarTicket = 0;
 };
 
 #endif

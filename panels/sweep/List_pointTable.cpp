@@ -6,6 +6,7 @@
 
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
+#include "widgets/progressBarForTable.h"
 
 #include <QTableWidget>
 
@@ -158,4 +159,54 @@ void List::on_clear_List_clicked()
         return;
     ui->table->setRowCount(0);
     addBlankRow(true);
+}
+
+// ---------------------------------------------------------------------------
+// The upload's side of the table
+
+int List::pointRowCount() const
+{
+    return ui->table->rowCount();
+}
+
+QString List::pointText(int row, PointColumn column) const
+{
+    return cells().cellText(row, int(column));
+}
+
+void List::fillPointCell(int row, PointColumn column, const QString &text)
+{
+    // The table is locked while the list runs, so the filled text stays as
+    // it is.
+    QTableWidget *table = ui->table;
+    if (QTableWidgetItem *cell = table->item(row, int(column)))
+        cell->setData(Qt::DisplayRole, text);
+    else
+        table->setItem(row, int(column), new QTableWidgetItem(text));
+    if (row == table->rowCount() - 1)
+        addBlankRow(false);
+}
+
+UploadTicket List::showUploadProgress(int steps)
+{
+    uploadBar = new progressBarForTable(ui->table, 3, steps);
+    return UploadTicket(++uploadBarTicket);
+}
+
+void List::advanceUploadProgress(UploadTicket ticket)
+{
+    if (uploadBar && quint64(ticket) == uploadBarTicket)
+        uploadBar->setValue(uploadBar->value() + 1);
+}
+
+void List::endUploadProgress(UploadTicket ticket)
+{
+    if (quint64(ticket) == uploadBarTicket)
+        endUploadProgress();
+}
+
+void List::endUploadProgress()
+{
+    // Gone at once, not deferred: what follows the upload tests for it.
+    delete uploadBar.data();
 }

@@ -2,6 +2,7 @@
 
 #include "ui_List.h"
 
+#include "widgets/DeviceLimits.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
@@ -122,7 +123,7 @@ void List::setUpSweepField(QLineEdit *field, SweepFieldRole role)
     if (oldValidator && oldValidator->parent() == field)
         delete oldValidator;
     field->installEventFilter(new EventsLineEdit(field, power ? Pow_Step : Freq_Step, false, false));
-    field->setMaxLength(power ? powMaxLength : freqMaxLength);
+    field->setMaxLength(sweepFieldLength(role));
 }
 
 QString List::normalisedSweepText(const QString &text, SweepFieldRole role) const
@@ -170,6 +171,47 @@ void List::on_power_toFrom_freq_clicked()
     otherFreqPow = freqPow;
     otherStart = start;
     otherStop = stop;
+}
+
+void List::applyLimits(const DeviceLimits &maximum)
+{
+    ui->Time->setMaxLength(sweepTimeMaxLength);
+    ui->Step->setMaxLength(groupThousands(QString::number(qint64(maximum.listPoints))).length());
+    // A running sweep's fields are locked with the values it was started
+    // with; they take the new limits at the next connection.
+    if (ui->power_toFrom_freq->isEnabled())
+        refreshSweepFields();
+}
+
+int List::dwellFieldLength() const
+{
+    return ui->Time->maxLength();
+}
+
+void List::refreshSweepFields()
+{
+    // The shown fields and the kept texts of the other sweep kind each take
+    // their kind's length and rules, as a switch of the kind over and back
+    // would give them.
+    const QList<QLineEdit *> fields = {ui->Freq_Pow, ui->Start, ui->Stop};
+    QList<QString *> kept = {&otherFreqPow, &otherStart, &otherStop};
+    for (int i = 0; i < fields.size(); ++i) {
+        QLineEdit *field = fields.at(i);
+        const SweepFieldRole role = sweepFieldRole(field);
+        const SweepFieldRole otherRole =
+            role == SweepFieldRole::Power ? SweepFieldRole::Frequency : SweepFieldRole::Power;
+        *kept.at(i) = normalisedSweepText(*kept.at(i), otherRole).left(sweepFieldLength(otherRole));
+        // Read before the new length cuts it: the value is clamped, not its
+        // text.
+        const QString text = field->text();
+        setUpSweepField(field, role);
+        field->setText(normalisedSweepText(text, role));
+    }
+}
+
+int List::sweepFieldLength(SweepFieldRole role)
+{
+    return role == SweepFieldRole::Power ? powMaxLength : freqMaxLength;
 }
 
 void List::openSweepKeypad(QLineEdit *target, QWidget *opener, KeypadUnits unitType, StepIndex stepIndex)

@@ -12,24 +12,14 @@
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
-#include "widgets/progressBarForTable.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QProgressBar>
-#include <QTableWidget>
 
 namespace {
 
 constexpr int rowsPerBlock = 32;
 // Lets the instrument file a middle block away before the next one comes.
 constexpr int pauseAfterMiddleBlockMs = 500;
-
-QString cellText(const QTableWidget *table, int row, int column)
-{
-    const QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
-}
 
 // A CW field's text as the fill of an empty cell: as it stands, unless it is
 // a number outside the limits, which becomes the nearer limit. (Text that is
@@ -53,7 +43,6 @@ bool MainWindow::pointListUploadWanted() const
 
 bool MainWindow::commandPointList()
 {
-    QTableWidget *table = listPanel->pointTable();
     listPanel->setCursor(Qt::WaitCursor);
     // An upload started from the event processing of another one (the list
     // switched off and on again) must not pass itself off as the first.
@@ -61,9 +50,8 @@ bool MainWindow::commandPointList()
     const ConnectionId enclosingConnection = uploadConnection;
     uploadRunClicks = listRunClicks;
     uploadConnection = currentConnection();
-    const int blocks = table->rowCount() / rowsPerBlock;
-    auto *progress = new progressBarForTable(table, 3, 3 * blocks);
-    uploadProgress = progress;
+    const int blocks = listPanel->pointRowCount() / rowsPerBlock;
+    const UploadTicket progress = listPanel->showUploadProgress(3 * blocks);
 
     // An error the instrument reports after a column is a block it did not
     // take (too many points, a value it cannot read): the columns after it
@@ -87,27 +75,22 @@ bool MainWindow::commandPointList()
     listPanel->setCursor(Qt::ArrowCursor);
     // Gone at once: the trigger and continuous-mode commands that follow
     // look for it. A switch-off during the upload has removed it already.
-    if (uploadProgress == progress) {
-        delete uploadProgress;
-        uploadProgress = nullptr;
-    }
+    listPanel->endUploadProgress(progress);
     uploadRunClicks = enclosingUpload;
     uploadConnection = enclosingConnection;
     return taken;
 }
 
-void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QProgressBar *progress)
+void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, UploadTicket progress)
 {
     const QString first = "LIST:" + kind + " ";
     const QString add = "LIST:" + kind + ":ADD ";
-    QTableWidget *table = listPanel->pointTable();
     if (blocks == 0) {
-        sendPointBlock(first, 0, table->rowCount());
+        sendPointBlock(first, 0, listPanel->pointRowCount());
         return;
     }
     sendPointBlock(first, 0, rowsPerBlock);
-    // A stop during the event processing below deletes the progress bar.
-    const QPointer<QProgressBar> shownProgress(progress);
+    // A stop during the event processing below ends the progress bar.
     for (int i = 1; i < blocks; ++i) {
         // The user may switch the list off between blocks; once that has
         // happened this upload is over, even when the list is on again.
@@ -115,46 +98,43 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, QPr
         if (!pointListUploadWanted())
             return;
         sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock);
-        if (shownProgress)
-            shownProgress->setValue(shownProgress->value() + 1);
+        listPanel->advanceUploadProgress(progress);
         letEventsIn(scaledMs(pauseAfterMiddleBlockMs));
     }
     // The pause runs the event loop too: a list switched off meanwhile (a
     // disconnection does that) gets no remainder either.
     if (!pointListUploadWanted())
         return;
-    sendPointBlock(add, blocks * rowsPerBlock, table->rowCount());
+    sendPointBlock(add, blocks * rowsPerBlock, listPanel->pointRowCount());
 }
 
 void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
 {
     if (firstRow >= endRow)
         return;
-    QTableWidget *table = listPanel->pointTable();
-    const int column = command.contains("FREQ") ? 0 : command.contains("POW") ? 1 : 2;
-    const QString fillText = column == 0   ? fillTextWithin(ui->FREQ->text(), limitRange(&DeviceLimits::frequency))
-                             : column == 1 ? fillTextWithin(ui->POW->text(), limitRange(&DeviceLimits::power))
-                                           : QStringLiteral("1 000");
+    const List *panel = listPanel;
+    const PointColumn column = command.contains("FREQ")  ? PointColumn::Frequency
+                               : command.contains("POW") ? PointColumn::Power
+                                                         : PointColumn::Dwell;
+    const QString fillText =
+        column == PointColumn::Frequency ? fillTextWithin(ui->FREQ->text(), limitRange(&DeviceLimits::frequency))
+        : column == PointColumn::Power   ? fillTextWithin(ui->POW->text(), limitRange(&DeviceLimits::power))
+                                         : QStringLiteral("1 000");
     QString text = command;
-    for (int row = firstRow; row < endRow && row < table->rowCount(); ++row) {
-        const bool holdsPoint = !cellText(table, row, 0).isEmpty() || !cellText(table, row, 1).isEmpty() ||
-                                !cellText(table, row, 2).isEmpty();
+    for (int row = firstRow; row < endRow && row < panel->pointRowCount(); ++row) {
+        const bool holdsPoint = !panel->pointText(row, PointColumn::Frequency).isEmpty() ||
+                                !panel->pointText(row, PointColumn::Power).isEmpty() ||
+                                !panel->pointText(row, PointColumn::Dwell).isEmpty();
         if (!holdsPoint)
             continue;
-        QString value = cellText(table, row, column).remove(' ');
+        QString value = panel->pointText(row, column).remove(' ');
         if (value.isEmpty()) {
-            // The table is locked, so the filled text stays as it is.
-            if (QTableWidgetItem *cell = table->item(row, column))
-                cell->setData(Qt::DisplayRole, fillText);
-            else
-                table->setItem(row, column, new QTableWidgetItem(fillText));
-            if (row == table->rowCount() - 1)
-                listPanel->addBlankRow(false);
-            value = column == 2 ? QStringLiteral("0.001") : cellText(table, row, column).remove(' ');
-        } else if (column == 2) {
+            listPanel->fillPointCell(row, column, fillText);
+            value = column == PointColumn::Dwell ? QStringLiteral("0.001") : panel->pointText(row, column).remove(' ');
+        } else if (column == PointColumn::Dwell) {
             value = QString::number(value.toDouble() * 1e-6, 'g', 6);
         }
-        text += value + (column == 0 ? "Hz," : ",");
+        text += value + (column == PointColumn::Frequency ? "Hz," : ",");
     }
     if (text == command)
         return;

@@ -1,7 +1,7 @@
 // The main window's side of the sweep/list panel: the List panel's creation
 // and wiring, and the commands that start, trigger, step and stop the
-// instrument's sweeps and point lists. The panel is a view; every command
-// goes out from here.
+// instrument's sweeps and point lists. The panel keeps its own widgets and
+// tells what the user did; every command goes out from here.
 
 #include "app/MainWindow.h"
 
@@ -15,7 +15,6 @@
 #include "widgets/FontFitting.h"
 #include "widgets/ValueFormat.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
@@ -37,15 +36,10 @@ QString dwellSeconds(const QString &microseconds)
 
 } // namespace
 
-bool MainWindow::lockForRun(QPushButton *run)
+bool MainWindow::lockForRun(bool running)
 {
-    lockCwControls(ui, connected && run->isChecked());
-    if (connected)
-        return true;
-    // Without an instrument a run cannot start: its button goes back up.
-    if (run->isChecked())
-        run->click();
-    return false;
+    lockCwControls(ui, connected && running);
+    return connected;
 }
 
 void MainWindow::createListPanel()
@@ -54,18 +48,18 @@ void MainWindow::createListPanel()
     listPanel->setObjectName("List");
     List *panel = listPanel;
 
-    connect(panel->listSweepSwitch(), &QPushButton::clicked, this, &MainWindow::List_add_animate);
-    const QList<QPushButton *> stepAndTrigger =
-        QList<QPushButton *>{panel->nextPointButton(), panel->previousPointButton()} + panel->triggerButtons();
-    for (QPushButton *button : stepAndTrigger)
-        connect(button, &QPushButton::clicked, this, &MainWindow::List_select_click);
-    for (QPushButton *button : stepAndTrigger)
-        connect(button, &QPushButton::clicked, this, &MainWindow::sharedCommand_List_Sweep);
-    connect(panel->listRunButton(), &QPushButton::clicked, this, &MainWindow::List_select_click);
-    connect(panel->sweepRunButton(), &QPushButton::clicked, this, &MainWindow::List_select_click);
-    connect(panel->listRunButton(), &QPushButton::clicked, this, &MainWindow::CommandList);
-    connect(panel->sweepRunButton(), &QPushButton::clicked, this, &MainWindow::CommandSweep);
-    connect(panel->continuousModeButton(), &QPushButton::clicked, this, &MainWindow::setTrigMode);
+    // For each of the user's actions the indicators first, then the
+    // instrument.
+    connect(panel, &List::shownGroupSwitched, this, &MainWindow::List_add_animate);
+    connect(panel, &List::pointStepped, this, &MainWindow::List_select_click);
+    connect(panel, &List::pointStepped, this, &MainWindow::commandPointStep);
+    connect(panel, &List::triggerChosen, this, &MainWindow::List_select_click);
+    connect(panel, &List::triggerChosen, this, &MainWindow::sharedCommand_List_Sweep);
+    connect(panel, &List::listRunSwitched, this, &MainWindow::List_select_click);
+    connect(panel, &List::sweepRunSwitched, this, &MainWindow::List_select_click);
+    connect(panel, &List::listRunSwitched, this, &MainWindow::CommandList);
+    connect(panel, &List::sweepRunSwitched, this, &MainWindow::CommandSweep);
+    connect(panel, &List::continuousModeSwitched, this, &MainWindow::setTrigMode);
     connect(listPanel, &List::pointList, this, &MainWindow::dowloadPointList);
     connect(listPanel, &List::previousPointEnable, ui->left_select_List, &QWidget::setEnabled);
     connect(listPanel, &List::nextPointEnable, ui->right_select_List, &QWidget::setEnabled);
@@ -98,18 +92,20 @@ void MainWindow::sendSweepStopSequence()
 
 void MainWindow::CommandSweep()
 {
-    QPushButton *run = listPanel->sweepRunButton();
-    if (!lockForRun(run))
+    if (!lockForRun(listPanel->sweepRunning())) {
+        // Without an instrument a sweep cannot start: it is switched off.
+        listPanel->switchSweepRunOff();
         return;
+    }
     busTriggerMode = false;
-    if (!run->isChecked()) {
+    if (!listPanel->sweepRunning()) {
         sendSweepStopSequence();
         return;
     }
 
     const ConnectionId connection = currentConnection();
     commandSweepParameters();
-    auto stillRunning = [this, run, connection] { return connectionStands(connection) && run->isChecked(); };
+    auto stillRunning = [this, connection] { return connectionStands(connection) && listPanel->sweepRunning(); };
     if (stillRunning())
         commandTrigger();
     if (stillRunning())
@@ -132,21 +128,21 @@ void MainWindow::CommandList()
     // Every click on the Run button, a stop as well as a restart, makes an
     // upload that is still under way from an earlier start obsolete.
     ++listRunClicks;
-    QPushButton *run = listPanel->listRunButton();
-    if (!run->isChecked() && uploadProgress) {
-        // The switched-off upload ends at its next block; its marker goes
-        // now, so that a new start is not taken for an upload in progress.
-        delete uploadProgress;
-        uploadProgress = nullptr;
-    }
+    // The switched-off upload ends at its next block; its marker goes now,
+    // so that a new start is not taken for an upload in progress.
+    if (!listPanel->listRunning())
+        listPanel->endUploadProgress();
 
-    if (!lockForRun(run))
+    if (!lockForRun(listPanel->listRunning())) {
+        // Without an instrument a list cannot start: it is switched off.
+        listPanel->switchListRunOff();
         return;
+    }
     busTriggerMode = false;
 
     const quint64 thisRun = listRunClicks;
     const ConnectionId connection = currentConnection();
-    if (run->isChecked()) {
+    if (listPanel->listRunning()) {
         const bool taken = commandPointList();
         // A later click took over while the table was being uploaded: a
         // restart has set the instrument up itself, and a stop only gets
@@ -154,18 +150,18 @@ void MainWindow::CommandList()
         // that second stop sequence would end the sweep under its user.
         if (listRunClicks != thisRun) {
             // After an end request the stop has sent its sequence already.
-            if (!run->isChecked() && !listPanel->sweepRunning() && connectionStands(connection))
+            if (!listPanel->listRunning() && !listPanel->sweepRunning() && connectionStands(connection))
                 sendSweepStopSequence();
             return;
         }
         // A list the instrument did not take whole would run other points
         // than the table shows: the list is switched off instead, with its
         // own stop handling.
-        if (!taken && connectionStands(connection) && run->isChecked()) {
-            run->click();
+        if (!taken && connectionStands(connection) && listPanel->listRunning()) {
+            listPanel->switchListRunOff();
             return;
         }
-        auto stillRunning = [this, run, connection] { return connectionStands(connection) && run->isChecked(); };
+        auto stillRunning = [this, connection] { return connectionStands(connection) && listPanel->listRunning(); };
         if (stillRunning())
             commandTrigger();
         if (stillRunning())
@@ -176,7 +172,7 @@ void MainWindow::CommandList()
             rawWrite("INIT:IMM\n");
         }
     }
-    if (!run->isChecked() && connected)
+    if (!listPanel->listRunning() && connected)
         sendSweepStopSequence();
 }
 
@@ -243,25 +239,34 @@ bool MainWindow::pointListUploadRunning() const
     return listPanel->pointUploadRunning();
 }
 
-void MainWindow::sharedCommand_List_Sweep()
+bool MainWindow::runTakesCommands() const
 {
     const bool running = listPanel->listRunning() || listPanel->sweepRunning();
-    if (!connected || !running || pointListUploadRunning())
+    return connected && running && !pointListUploadRunning();
+}
+
+void MainWindow::sharedCommand_List_Sweep()
+{
+    if (!runTakesCommands())
         return;
     commandTrigger();
-    if (listPanel->sweepRunning() && busTriggerMode && sender()) {
-        if (sender() == listPanel->previousPointButton())
-            sendCommand("LIST:MAN DOWN\n");
-        else if (sender() == listPanel->nextPointButton())
-            sendCommand("LIST:MAN UP\n");
-    }
+    updateBusTriggerMode();
+}
+
+void MainWindow::commandPointStep(PointStep step)
+{
+    if (!runTakesCommands())
+        return;
+    commandTrigger();
+    // A running list is stepped through dowloadPointList instead.
+    if (listPanel->sweepRunning() && busTriggerMode)
+        sendCommand(step == PointStep::Previous ? "LIST:MAN DOWN\n" : "LIST:MAN UP\n");
     updateBusTriggerMode();
 }
 
 void MainWindow::setTrigMode()
 {
-    const bool running = listPanel->listRunning() || listPanel->sweepRunning();
-    if (!connected || !running || pointListUploadRunning())
+    if (!runTakesCommands())
         return;
     sendCommand(listPanel->continuousMode() ? "INIT:CONT ON\n" : "INIT:CONT OFF\n");
 }
@@ -312,17 +317,18 @@ void MainWindow::List_select_click()
     else
         replace_sweep_or_list("Sweep", 102);
 
-    for (QPushButton *button : listPanel->triggerButtons()) {
-        if (!button->isChecked())
-            continue;
+    if (listPanel->triggerSource() != List::TriggerSource::Bus) {
+        // A chosen trigger steps the points: the indicator shows it
+        // instead of the step buttons.
         ui->right_select_List->hide();
         ui->left_select_List->hide();
-        if (!button->text().isEmpty()) {
-            ui->label_list->setText(button->text());
-            fitFontToText(ui->label_list, button->text(), false, 0);
+        const QString caption = listPanel->triggerCaption();
+        if (!caption.isEmpty()) {
+            ui->label_list->setText(caption);
+            fitFontToText(ui->label_list, caption, false, 0);
         } else {
             ui->label_list->setText(QString());
-            ui->label_list->setPixmap(button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off));
+            ui->label_list->setPixmap(listPanel->triggerIcon());
         }
         ui->label_list->show();
         return;

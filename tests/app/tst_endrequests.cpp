@@ -11,7 +11,8 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
-#include "ui_List.h"
+#include "tests/support/Checked.h"
+#include "tests/support/WidgetLookup.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -131,16 +132,18 @@ void tst_EndRequests::endRequestedDuringUpload()
     QFETCH(QString, request);
     QFETCH(int, block);
 
-    List *panel = listPanel();
-    QVERIFY(panel);
-    QTableWidget *table = panel->ui->table;
+    FOUND(panel, listPanel());
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
+    FOUND(timerTrigger, child<QPushButton>(panel, QStringLiteral("time_select")));
+    FOUND(runList, child<QPushButton>(panel, QStringLiteral("button_List")));
+    FOUND(closeButton, child<QPushButton>(window.get(), QStringLiteral("pushButton")));
     for (int point = 0; point < 600; ++point) {
         const int row = table->rowCount() - 1;
         table->item(row, 0)->setText(QString::number(25000000 + qint64(point) * 1000000));
         table->item(row, 1)->setText(QString::number(-(point % 40)));
         table->item(row, 2)->setText(QString::number(100 + point));
     }
-    panel->ui->time_select->click();
+    timerTrigger->click();
     bench->clearTranscript();
 
     // The request comes from the event processing between the blocks, as a
@@ -155,16 +158,16 @@ void tst_EndRequests::endRequestedDuringUpload()
         requested = true;
         if (request == QLatin1String("close button")) {
             requestedAt = sent.size();
-            window->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+            closeButton->click();
             return;
         }
         ::raise(request == QLatin1String("SIGTERM") ? SIGTERM : request == QLatin1String("SIGINT") ? SIGINT : SIGHUP);
     });
     requester.start();
-    panel->ui->button_List->click();
+    runList->click();
     requester.stop();
     QVERIFY2(requestedAt >= 0, "the request was not handled during the upload");
-    QVERIFY(!panel->ui->button_List->isChecked());
+    QVERIFY(!runList->isChecked());
 
     window.reset(); // the event loop has returned: the exit sequence
     const Messages after = received().mid(requestedAt);

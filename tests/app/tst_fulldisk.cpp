@@ -11,7 +11,6 @@
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
-#include "ui_List.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -235,13 +234,15 @@ void tst_FullDisk::pointListSave()
     FakeListDialogs::Record answers;
     answers.saveAnswer = path;
     panel.setDialogs(std::make_unique<FakeListDialogs>(&answers));
+    auto *saveList = panel.findChild<QPushButton *>(QStringLiteral("save_List"));
+    QVERIFY(saveList);
     QVERIFY(fillTheDisk());
-    panel.ui->save_List->click();
+    saveList->click();
 
     QCOMPARE(answers.failures, QStringList{path});
     QCOMPARE(readFile(path), before);
     QCOMPARE(entries(profileFolder()), entriesBefore);
-    QVERIFY(!panel.ui->save_List->isChecked());
+    QVERIFY(!saveList->isChecked());
 }
 
 int main(int argc, char **argv)

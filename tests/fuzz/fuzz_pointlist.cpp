@@ -6,7 +6,6 @@
 #include "panels/sweep/List.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
-#include "ui_List.h"
 #include "widgets/TimeScale.h"
 
 #include <QApplication>
@@ -18,6 +17,8 @@ namespace {
 
 QApplication *application = nullptr;
 List *panel = nullptr;
+// The panel's "Open" button, as the user reaches it.
+QPushButton *openButton = nullptr;
 FakeListDialogs::Record *answers = nullptr;
 
 } // namespace
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     application = new QApplication(*argc, *argv);
     setTimeScale(0);
     panel = new List;
+    openButton = panel->findChild<QPushButton *>(QStringLiteral("open_List"));
+    if (!openButton)
+        qFatal("the point-list panel has no \"open_List\" button");
     answers = new FakeListDialogs::Record;
     panel->setDialogs(std::make_unique<FakeListDialogs>(answers));
     answers->openAnswer = fuzz::scratchPath(QStringLiteral("points.csv"));
@@ -38,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     fuzz::writeFile(answers->openAnswer, bytes);
-    panel->ui->open_List->click();
+    openButton->click();
 
     for (const QByteArray &line : bytes.split('\n'))
         List::parseCsvLine(QString::fromLatin1(line));

@@ -2,10 +2,10 @@
 // makes of files it did not write.
 
 #include "FakeListDialogs.h"
+#include "ListForm.h"
 
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
-#include "ui_List.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
 
@@ -29,10 +29,10 @@ namespace {
 
 const QStringList blankRow = {QString(), QString(), QString()};
 
-Rows tableRows(const List &panel)
+Rows tableRows(const ListForm &form)
 {
     Rows rows;
-    const QTableWidget *table = panel.ui->table;
+    const QTableWidget *table = form.table;
     for (int row = 0; row < table->rowCount(); ++row) {
         QStringList cells;
         for (int col = 0; col < 3; ++col)
@@ -43,9 +43,9 @@ Rows tableRows(const List &panel)
 }
 
 // Types a point into the entry row as the cell editor would leave it.
-void typePoint(List &panel, const QString &freq, const QString &pow, const QString &dwell)
+void typePoint(const ListForm &form, const QString &freq, const QString &pow, const QString &dwell)
 {
-    QTableWidget *table = panel.ui->table;
+    QTableWidget *table = form.table;
     const int row = table->rowCount() - 1;
     table->item(row, 0)->setText(freq);
     table->item(row, 1)->setText(pow);
@@ -153,19 +153,21 @@ void tst_ListFiles::loading()
     QFETCH(Rows, expected);
 
     auto panel = makePanel();
-    typePoint(*panel, "30 000 000", "1", "5"); // replaced by the file
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
+    typePoint(form, "30 000 000", "1", "5"); // replaced by the file
     record.openAnswer = writeFile("load.csv", contents);
-    panel->ui->open_List->click();
+    form.open_List->click();
 
-    QCOMPARE(tableRows(*panel), expected);
-    QVERIFY(!panel->ui->open_List->isChecked());
+    QCOMPARE(tableRows(form), expected);
+    QVERIFY(!form.open_List->isChecked());
     QCOMPARE(record.openStartFolder,
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/");
 
     // Editing goes on normally afterwards: one change handler, one blank row.
-    QTableWidget *table = panel->ui->table;
+    QTableWidget *table = form.table;
     const int rowsBefore = table->rowCount();
-    typePoint(*panel, "40000000", "-3", "200");
+    typePoint(form, "40000000", "-3", "200");
     if (expected.last() == blankRow)
         QCOMPARE(table->rowCount(), rowsBefore + 1);
     QCOMPARE(table->item(rowsBefore - 1, 0)->text(), QStringLiteral("40 000 000"));
@@ -174,38 +176,44 @@ void tst_ListFiles::loading()
 void tst_ListFiles::savedFileFormat()
 {
     auto panel = makePanel();
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
     record.saveAnswer = folder.filePath("blank.csv");
-    panel->ui->save_List->click();
+    form.save_List->click();
     QFile blank(record.saveAnswer);
     QVERIFY(blank.open(QIODevice::ReadOnly));
     QCOMPARE(blank.readAll(), QByteArray(",,\n"));
 
-    typePoint(*panel, "25000000", "-10", "1000");
-    typePoint(*panel, "1000000000", "-5", "100");
+    typePoint(form, "25000000", "-10", "1000");
+    typePoint(form, "1000000000", "-5", "100");
     record.saveAnswer = folder.filePath("two.csv");
-    panel->ui->save_List->click();
+    form.save_List->click();
     QFile two(record.saveAnswer);
     QVERIFY(two.open(QIODevice::ReadOnly));
     QCOMPARE(two.readAll(), QByteArray("25 000 000,-10,1 000\n1 000 000 000,-5,100\n,,\n"));
-    QVERIFY(!panel->ui->save_List->isChecked());
+    QVERIFY(!form.save_List->isChecked());
     QVERIFY(record.failures.isEmpty());
 }
 
 void tst_ListFiles::roundTrip()
 {
     auto source = makePanel();
-    typePoint(*source, "25000000", "-10", "1000");
-    typePoint(*source, "12000000000", "10", "5000000");
-    typePoint(*source, "123456789", "-40", "1");
-    const Rows saved = tableRows(*source);
+    ListForm sourceForm;
+    CHECKED(findListForm(*source, sourceForm));
+    typePoint(sourceForm, "25000000", "-10", "1000");
+    typePoint(sourceForm, "12000000000", "10", "5000000");
+    typePoint(sourceForm, "123456789", "-40", "1");
+    const Rows saved = tableRows(sourceForm);
     record.saveAnswer = folder.filePath("round.csv");
-    source->ui->save_List->click();
+    sourceForm.save_List->click();
 
     auto target = makePanel();
+    ListForm targetForm;
+    CHECKED(findListForm(*target, targetForm));
     record.openAnswer = record.saveAnswer;
-    target->ui->open_List->click();
-    QCOMPARE(tableRows(*target), saved);
-    QCOMPARE(tableRows(*target).last(), blankRow);
+    targetForm.open_List->click();
+    QCOMPARE(tableRows(targetForm), saved);
+    QCOMPARE(tableRows(targetForm).last(), blankRow);
 }
 
 void tst_ListFiles::saveAddsCsvSuffixAndStartsInDefaultFolder()
@@ -214,8 +222,10 @@ void tst_ListFiles::saveAddsCsvSuffixAndStartsInDefaultFolder()
     QDir(defaultFolder).removeRecursively();
 
     auto panel = makePanel();
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
     record.saveAnswer = folder.filePath("points");
-    panel->ui->save_List->click();
+    form.save_List->click();
     QVERIFY(QFile::exists(folder.filePath("points.csv")));
     QVERIFY(!QFile::exists(folder.filePath("points")));
 
@@ -231,18 +241,20 @@ void tst_ListFiles::saveAddsCsvSuffixAndStartsInDefaultFolder()
 void tst_ListFiles::failedSaveIsReported()
 {
     auto panel = makePanel();
-    typePoint(*panel, "25000000", "-10", "1000");
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
+    typePoint(form, "25000000", "-10", "1000");
 
     // A folder that does not exist.
     record.saveAnswer = folder.filePath("missing/list.csv");
-    panel->ui->save_List->click();
+    form.save_List->click();
     QCOMPARE(record.failures, QStringList{record.saveAnswer});
-    QVERIFY(!panel->ui->save_List->isChecked());
+    QVERIFY(!form.save_List->isChecked());
 
     // A name that is a folder: the save fails and nothing is left behind.
     QVERIFY(QDir(folder.path()).mkpath("taken.csv"));
     record.saveAnswer = folder.filePath("taken.csv");
-    panel->ui->save_List->click();
+    form.save_List->click();
     QCOMPARE(record.failures.size(), 2);
     QVERIFY(QFileInfo(record.saveAnswer).isDir());
 }
@@ -250,52 +262,60 @@ void tst_ListFiles::failedSaveIsReported()
 void tst_ListFiles::cancelledSaveWritesNothing()
 {
     auto panel = makePanel();
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
     const QStringList before = QDir(folder.path()).entryList(QDir::Files);
     record.saveAnswer.clear();
-    panel->ui->save_List->click();
+    form.save_List->click();
     QCOMPARE(record.saveAsked, 1);
     QVERIFY(record.failures.isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
-    QVERIFY(!panel->ui->save_List->isChecked());
+    QVERIFY(!form.save_List->isChecked());
 }
 
 void tst_ListFiles::openingIsRefusedWhileTheListRuns()
 {
     auto panel = makePanel();
-    typePoint(*panel, "25000000", "-10", "1000");
-    panel->ui->button_List->click();
-    QVERIFY(panel->ui->button_List->isChecked());
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
+    typePoint(form, "25000000", "-10", "1000");
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
 
     record.openAnswer = writeFile("other.csv", "30000000,1,5\n");
-    const Rows before = tableRows(*panel);
-    panel->ui->open_List->click();
+    const Rows before = tableRows(form);
+    form.open_List->click();
     QCOMPARE(record.openAsked, 0);
-    QCOMPARE(tableRows(*panel), before);
-    QVERIFY(!panel->ui->open_List->isChecked());
+    QCOMPARE(tableRows(form), before);
+    QVERIFY(!form.open_List->isChecked());
 }
 
 void tst_ListFiles::cancelledOpenKeepsTheTable()
 {
     auto panel = makePanel();
-    typePoint(*panel, "25000000", "-10", "1000");
-    const Rows before = tableRows(*panel);
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
+    typePoint(form, "25000000", "-10", "1000");
+    const Rows before = tableRows(form);
 
     record.openAnswer.clear();
-    panel->ui->open_List->click();
-    QCOMPARE(tableRows(*panel), before);
+    form.open_List->click();
+    QCOMPARE(tableRows(form), before);
 
     record.openAnswer = folder.filePath("no such file.csv");
-    panel->ui->open_List->click();
-    QCOMPARE(tableRows(*panel), before);
+    form.open_List->click();
+    QCOMPARE(tableRows(form), before);
 }
 
 void tst_ListFiles::openFindsTheFileWithoutTypedSuffix()
 {
     auto panel = makePanel();
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
     writeFile("typed.csv", "25000000,-10,1000\n");
     record.openAnswer = folder.filePath("typed");
-    panel->ui->open_List->click();
-    QCOMPARE(tableRows(*panel), (Rows{{"25 000 000", "-10", "1 000"}, blankRow}));
+    form.open_List->click();
+    QCOMPARE(tableRows(form), (Rows{{"25 000 000", "-10", "1 000"}, blankRow}));
 }
 
 namespace {
@@ -379,12 +399,14 @@ void tst_ListFiles::hostileFiles()
     }
 
     auto panel = makePanel();
-    typePoint(*panel, "30 000 000", "1", "5");
-    const Rows before = tableRows(*panel);
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
+    typePoint(form, "30 000 000", "1", "5");
+    const Rows before = tableRows(form);
     record.openAnswer = path;
-    panel->ui->open_List->click(); // returns: that is the first thing asserted
+    form.open_List->click(); // returns: that is the first thing asserted
 
-    const Rows rows = tableRows(*panel);
+    const Rows rows = tableRows(form);
     QFile::remove(folder.filePath("hostile.csv"));
     if (kind != "file")
         QCOMPARE(rows, before); // treated as a file that cannot be opened
@@ -392,12 +414,14 @@ void tst_ListFiles::hostileFiles()
         QCOMPARE(rows, expected);
     QVERIFY(rows.size() <= limitsMax.listPoints + 1);
     QVERIFY(normalisedCells(rows));
-    QVERIFY(!panel->ui->open_List->isChecked());
+    QVERIFY(!form.open_List->isChecked());
 }
 
 void tst_ListFiles::pointsBeyondTheInstrumentsAreNotRead()
 {
     auto panel = makePanel();
+    ListForm form;
+    CHECKED(findListForm(*panel, form));
     const auto rowOf = [](int i) {
         return QStringList{groupThousands(QString::number(25000000 + i * 1000)), QString::number(-(i % 40)),
                            QStringLiteral("1 000")};
@@ -406,8 +430,8 @@ void tst_ListFiles::pointsBeyondTheInstrumentsAreNotRead()
     // The instrument's 601 points and the blank row; the file's 602nd point
     // and everything after it stay out.
     record.openAnswer = writeFile("long.csv", pointLines(100000));
-    panel->ui->open_List->click();
-    Rows rows = tableRows(*panel);
+    form.open_List->click();
+    Rows rows = tableRows(form);
     QCOMPARE(rows.size(), 602);
     QCOMPARE(rows.at(0), rowOf(0));
     QCOMPARE(rows.at(600), rowOf(600));
@@ -417,8 +441,8 @@ void tst_ListFiles::pointsBeyondTheInstrumentsAreNotRead()
     // still the table's entry row, and one before them adds no row.
     limitsMax.listPoints = 5;
     record.openAnswer = writeFile("short.csv", ",,\n" + pointLines(5) + ",,\n" + pointLines(3, 5));
-    panel->ui->open_List->click();
-    rows = tableRows(*panel);
+    form.open_List->click();
+    rows = tableRows(form);
     limitsMax.listPoints = DeviceLimits::builtInMaximum().listPoints;
     QCOMPARE(rows.size(), 6);
     QCOMPARE(rows.at(4), rowOf(4));
@@ -427,8 +451,8 @@ void tst_ListFiles::pointsBeyondTheInstrumentsAreNotRead()
     // The last point the instrument holds, incomplete, stays the entry row.
     limitsMax.listPoints = 2;
     record.openAnswer = writeFile("incomplete.csv", pointLines(1) + "26000000,-3\n" + pointLines(3, 2));
-    panel->ui->open_List->click();
-    rows = tableRows(*panel);
+    form.open_List->click();
+    rows = tableRows(form);
     limitsMax.listPoints = DeviceLimits::builtInMaximum().listPoints;
     QCOMPARE(rows, (Rows{rowOf(0), {"26 000 000", "-3", ""}}));
 }

@@ -2,7 +2,7 @@
 
 #include "panels/sweep/ModeList.h"
 #include "resources/ZuvResources.h"
-#include "ui_ModeList.h"
+#include "tests/support/Checked.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -32,11 +32,14 @@ void tst_ModeList::initTestCase()
 void tst_ModeList::startsInSingleMode()
 {
     ModeList popup;
+    FOUND(status, popup.findChild<QLabel *>("lableStatus"));
+    FOUND(manual, popup.findChild<QPushButton *>("pushButton_Manual"));
+    FOUND(right, popup.findChild<QPushButton *>("rightButton"));
     QVERIFY(popup.isManualMode());
-    QCOMPARE(popup.findChild<QLabel *>("lableStatus")->text(), QStringLiteral("Single"));
+    QCOMPARE(status->text(), QStringLiteral("Single"));
     QCOMPARE(popup.height(), 0);
-    QVERIFY(!popup.findChild<QPushButton *>("pushButton_Manual")->isEnabled());
-    QVERIFY(popup.findChild<QPushButton *>("rightButton")->isChecked());
+    QVERIFY(!manual->isEnabled());
+    QVERIFY(right->isChecked());
     QStringList labels;
     for (QLabel *label : popup.modeLabels())
         labels << label->objectName();
@@ -60,15 +63,20 @@ void tst_ModeList::choices()
     QFETCH(QString, second);
     ModeList popup;
     QSignalSpy chosen(&popup, &ModeList::modeIsManual);
+    FOUND(firstButton, popup.findChild<QPushButton *>(first));
+    FOUND(secondButton, popup.findChild<QPushButton *>(second));
+    FOUND(status, popup.findChild<QLabel *>("lableStatus"));
+    FOUND(left, popup.findChild<QPushButton *>("leftButton"));
+    FOUND(manual, popup.findChild<QPushButton *>("pushButton_Manual"));
 
-    popup.findChild<QPushButton *>(first)->click();
-    QCOMPARE(popup.findChild<QLabel *>("lableStatus")->text(), QStringLiteral("All"));
+    firstButton->click();
+    QCOMPARE(status->text(), QStringLiteral("All"));
     QVERIFY(!popup.isManualMode());
-    QVERIFY(popup.findChild<QPushButton *>("leftButton")->isEnabled());
-    QVERIFY(popup.findChild<QPushButton *>("pushButton_Manual")->isChecked());
+    QVERIFY(left->isEnabled());
+    QVERIFY(manual->isChecked());
 
-    popup.findChild<QPushButton *>(second)->click();
-    QCOMPARE(popup.findChild<QLabel *>("lableStatus")->text(), QStringLiteral("Single"));
+    secondButton->click();
+    QCOMPARE(status->text(), QStringLiteral("Single"));
     QVERIFY(popup.isManualMode());
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.at(0).at(0).toBool(), false);
@@ -79,10 +87,12 @@ void tst_ModeList::labelsActForTheirButtons()
 {
     ModeList popup;
     QSignalSpy chosen(&popup, &ModeList::modeIsManual);
+    FOUND(manualLabel, popup.findChild<QLabel *>("label_Manual"));
+    FOUND(autoLabel, popup.findChild<QLabel *>("label_Auto2"));
     // The manual button is disabled in manual mode: its label does nothing.
-    QTest::mouseClick(popup.findChild<QLabel *>("label_Manual"), Qt::LeftButton);
+    QTest::mouseClick(manualLabel, Qt::LeftButton);
     QVERIFY(chosen.isEmpty());
-    QTest::mouseClick(popup.findChild<QLabel *>("label_Auto2"), Qt::LeftButton);
+    QTest::mouseClick(autoLabel, Qt::LeftButton);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0).at(0).toBool(), false);
 }

@@ -3,10 +3,10 @@
 // sweep fields and the panel's side of run control.
 
 #include "FakeListDialogs.h"
+#include "ListForm.h"
 
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
-#include "ui_List.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/manual_input.h"
@@ -61,20 +61,24 @@ private slots:
     void sweepKindSwitch();
     void sweepFieldLimits();
     void dwellKeptUntilLimitsAreKnown();
+    void limitsTakenByTheSweepFields_data();
+    void limitsTakenByTheSweepFields();
     void keysOpenKeypads_data();
     void keysOpenKeypads();
 
 private:
     void typePoint(const QString &freq, const QString &pow, const QString &dwell);
-    QTableWidget *table() const { return panel->ui->table; }
+    QTableWidget *table() const { return form.table; }
     // The swap from the sweep group to the list group has ended: the list
     // group and the panel have their full sizes.
     bool listGroupShown() const
     {
-        return panel->ui->List__->size() == panel->listSize && panel->size() == panel->panelSize();
+        return form.listGroup->size() == panel->listSize && panel->size() == panel->panelSize();
     }
 
     std::unique_ptr<List> panel;
+    // The panel's widgets, found anew for each test.
+    ListForm form;
     FakeListDialogs::Record record;
 };
 
@@ -90,6 +94,8 @@ void tst_PointTable::init()
     record = FakeListDialogs::Record();
     panel = std::make_unique<List>();
     panel->setDialogs(std::make_unique<FakeListDialogs>(&record));
+    form = ListForm();
+    CHECKED(findListForm(*panel, form));
 }
 
 void tst_PointTable::cleanup()
@@ -109,47 +115,46 @@ void tst_PointTable::construction()
 {
     QCOMPARE(panel->size(), QSize(331, 522));
     QCOMPARE(panel->panelSize(), QSize(331, 522));
-    QCOMPARE(panel->ui->List__->height(), 0);
-    QCOMPARE(panel->ui->List__->y(), panel->ui->List_Sweep->height());
-    QCOMPARE(panel->ui->Start->text(), QStringLiteral("-10"));
-    QCOMPARE(panel->ui->Stop->text(), QStringLiteral("2"));
-    QCOMPARE(panel->ui->Freq_Pow->text(), QStringLiteral("25 000 000"));
-    QVERIFY(panel->ui->power_toFrom_freq->isChecked());
+    QCOMPARE(form.listGroup->height(), 0);
+    QCOMPARE(form.listGroup->y(), form.List_Sweep->height());
+    QCOMPARE(form.Start->text(), QStringLiteral("-10"));
+    QCOMPARE(form.Stop->text(), QStringLiteral("2"));
+    QCOMPARE(form.Freq_Pow->text(), QStringLiteral("25 000 000"));
+    QVERIFY(form.power_toFrom_freq->isChecked());
     QCOMPARE(table()->rowCount(), 1);
     QVERIFY(rowBlank(table(), 0));
-    QVERIFY(!panel->ui->modeFront->isEnabled());
-    QCOMPARE(panel->ui->modeFront->text(), QStringLiteral("ALL\nPOINTS"));
+    QVERIFY(!form.modeFront->isEnabled());
+    QCOMPARE(form.modeFront->text(), QStringLiteral("ALL\nPOINTS"));
 
     // The switch reports the list group's height at once.
-    panel->ui->List_is_Checked->click();
+    form.List_is_Checked->click();
     QCOMPARE(panel->panelSize(), QSize(331, 101 + 419));
 }
 
 void tst_PointTable::groupsSwap()
 {
-    Ui::List *ui = panel->ui;
-    const QSize sweepSize = ui->Sweep__->size();
-    const int header = ui->List_Sweep->height();
+    const QSize sweepSize = form.sweepGroup->size();
+    const int header = form.List_Sweep->height();
 
     // The shown group collapses first, then the other grows under the header.
-    ui->List_is_Checked->click();
+    form.List_is_Checked->click();
     QVERIFY(dragBlocked);
-    QTRY_COMPARE(ui->List__->size(), panel->listSize);
-    QCOMPARE(ui->Sweep__->height(), 0);
-    QCOMPARE(ui->List__->y(), header);
+    QTRY_COMPARE(form.listGroup->size(), panel->listSize);
+    QCOMPARE(form.sweepGroup->height(), 0);
+    QCOMPARE(form.listGroup->y(), header);
     QCOMPARE(panel->size(), QSize(331, header + panel->listSize.height()));
     QTRY_VERIFY(!dragBlocked);
 
-    ui->List_is_Checked->click();
-    QTRY_COMPARE(ui->Sweep__->size(), sweepSize);
-    QCOMPARE(ui->List__->height(), 0);
+    form.List_is_Checked->click();
+    QTRY_COMPARE(form.sweepGroup->size(), sweepSize);
+    QCOMPARE(form.listGroup->height(), 0);
     QCOMPARE(panel->size(), QSize(331, 522));
     QTRY_VERIFY(!dragBlocked);
 }
 
 void tst_PointTable::tableGrip()
 {
-    QWidget *grip = panel->ui->line_resize;
+    QWidget *grip = form.line_resize;
     auto send = [grip](QEvent::Type type, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPoint(30, y), grip->mapToGlobal(QPoint(30, y)), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(grip, &event);
@@ -167,9 +172,9 @@ void tst_PointTable::tableGrip()
     const int tableHeight = table()->height();
     QCOMPARE(tableHeight, panel->minTableHeight);
     const QSize window = panel->size();
-    const int listHeight = panel->ui->List__->height();
+    const int listHeight = form.listGroup->height();
     QMap<QString, int> yBefore;
-    for (QWidget *widget : panel->ui->List__->findChildren<QWidget *>())
+    for (QWidget *widget : form.listGroup->findChildren<QWidget *>())
         yBefore[widget->objectName()] = widget->y();
 
     // The right button takes no hold of the grip.
@@ -182,12 +187,14 @@ void tst_PointTable::tableGrip()
     pressAt(20, 300, Qt::LeftButton);
     dragTo(60, 340);
     QCOMPARE(table()->height(), tableHeight + 40);
-    QCOMPARE(panel->ui->List__->height(), listHeight + 40);
+    QCOMPARE(form.listGroup->height(), listHeight + 40);
     QCOMPARE(panel->size(), window + QSize(0, 40));
     QCOMPARE(panel->listSize.height(), listHeight + 40);
-    for (const char *name : {"button_List", "open_List", "save_List", "widget_List", "clear_List", "line_resize"})
-        QCOMPARE(panel->ui->List__->findChild<QWidget *>(name)->y(), yBefore[name] + 40);
-    QCOMPARE(panel->ui->titleList->y(), yBefore["titleList"]);
+    for (const char *name : {"button_List", "open_List", "save_List", "widget_List", "clear_List", "line_resize"}) {
+        FOUND(moved, form.listGroup->findChild<QWidget *>(name));
+        QCOMPARE(moved->y(), yBefore[name] + 40);
+    }
+    QCOMPARE(form.titleList->y(), yBefore["titleList"]);
     send(QEvent::MouseButtonRelease, 60, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(resized.count(), 1);
     QCOMPARE(table()->height(), tableHeight + 40);
@@ -244,7 +251,7 @@ void tst_PointTable::cellEditor()
     QFETCH(QString, expected);
     QFETCH(QString, pattern);
 
-    panel->ui->List_is_Checked->click();
+    form.List_is_Checked->click();
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QTRY_VERIFY(listGroupShown());
@@ -350,13 +357,13 @@ void tst_PointTable::emptiedRows()
 void tst_PointTable::lockedWhileListRuns()
 {
     typePoint("30000000", "-3", "700");
-    panel->ui->List_is_Checked->click();
+    form.List_is_Checked->click();
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QTRY_VERIFY(listGroupShown());
 
-    panel->ui->button_List->click();
-    QVERIFY(panel->ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
     QCOMPARE(table()->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     // Clicks open no editor; a change that reaches a cell is not normalised.
@@ -369,8 +376,8 @@ void tst_PointTable::lockedWhileListRuns()
     QCOMPARE(table()->rowCount(), 2);
 
     // Stopped, the table edits and normalises again, and a click edits.
-    panel->ui->button_List->click();
-    QVERIFY(!panel->ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(!form.button_List->isChecked());
     QVERIFY(table()->editTriggers() & QAbstractItemView::DoubleClicked);
     table()->item(1, 0)->setText("234567891");
     QCOMPARE(table()->item(1, 0)->text(), QStringLiteral("234 567 891"));
@@ -381,18 +388,18 @@ void tst_PointTable::lockedWhileListRuns()
 void tst_PointTable::clearList()
 {
     // One blank row: nothing to clear, no question.
-    panel->ui->clear_List->click();
+    form.clear_List->click();
     QCOMPARE(record.clearAsked, 0);
 
     table()->item(0, 2)->setText("1000");
     record.clearAnswer = false;
-    panel->ui->clear_List->click();
+    form.clear_List->click();
     QCOMPARE(record.clearAsked, 1);
     QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("1 000"));
 
     typePoint("30000000", "-3", "700");
     record.clearAnswer = true;
-    panel->ui->clear_List->click();
+    form.clear_List->click();
     QCOMPARE(record.clearAsked, 2);
     QCOMPARE(table()->rowCount(), 1);
     QVERIFY(rowBlank(table(), 0));
@@ -402,16 +409,16 @@ void tst_PointTable::clearList()
 
     // Not while the list runs.
     typePoint("30000000", "-3", "700");
-    panel->ui->button_List->click();
-    panel->ui->clear_List->click();
+    form.button_List->click();
+    form.clear_List->click();
     QCOMPARE(record.clearAsked, 2);
 }
 
 void tst_PointTable::listCannotStartOnBlankTable()
 {
     QSignalSpy points(panel.get(), &List::pointList);
-    panel->ui->button_List->click();
-    QVERIFY(!panel->ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(!form.button_List->isChecked());
     QVERIFY(points.isEmpty());
     QVERIFY(table()->editTriggers() & QAbstractItemView::DoubleClicked);
 }
@@ -423,30 +430,30 @@ void tst_PointTable::listStepping()
     QSignalSpy points(panel.get(), &List::pointList);
     QSignalSpy previous(panel.get(), &List::previousPointEnable);
 
-    panel->ui->button_List->click();
+    form.button_List->click();
     QCOMPARE(panel->currentPoint, 0);
     QCOMPARE(points.size(), 1);
     QCOMPARE(points.last().at(0).toInt(), 1);
-    QVERIFY(!panel->ui->left_select->isEnabled());
+    QVERIFY(!form.left_select->isEnabled());
     QVERIFY(!previous.isEmpty());
     QCOMPARE(previous.last().at(0).toBool(), false);
 
-    panel->ui->right_select->click();
+    form.right_select->click();
     QCOMPARE(panel->currentPoint, 1);
     QCOMPARE(points.last().at(0).toInt(), 2);
-    QVERIFY(!panel->ui->right_select->isEnabled());
-    QVERIFY(panel->ui->left_select->isEnabled());
+    QVERIFY(!form.right_select->isEnabled());
+    QVERIFY(form.left_select->isEnabled());
 
     // Clicking the blank entry row selects the point above it.
     table()->selectRow(2);
     QCOMPARE(panel->currentPoint, 1);
     QCOMPARE(points.last().at(0).toInt(), 2);
 
-    panel->ui->left_select->click();
+    form.left_select->click();
     QCOMPARE(points.last().at(0).toInt(), 1);
 
     // Stopping clears the selection.
-    panel->ui->button_List->click();
+    form.button_List->click();
     QCOMPARE(panel->currentPoint, -1);
     QVERIFY(table()->selectedItems().isEmpty());
 }
@@ -456,59 +463,59 @@ void tst_PointTable::continuousListWrapsAround()
     typePoint("30000000", "-3", "700");
     typePoint("40000000", "-4", "800");
     typePoint("50000000", "-5", "900");
-    panel->ui->trigMode->click();
-    panel->ui->button_List->click();
+    form.trigMode->click();
+    form.button_List->click();
     QCOMPARE(panel->currentPoint, 0);
 
-    panel->ui->left_select->click();
+    form.left_select->click();
     QCOMPARE(panel->currentPoint, 2); // the last point, not the blank row
-    panel->ui->right_select->click();
+    form.right_select->click();
     QCOMPARE(panel->currentPoint, 0);
 }
 
 void tst_PointTable::sweepStepping()
 {
-    panel->ui->Step->setText("1 001");
-    panel->ui->button_Sweep->click();
+    form.Step->setText("1 001");
+    form.button_Sweep->click();
     QCOMPARE(panel->sweepPoint, 1);
-    QVERIFY(!panel->ui->left_select->isEnabled());
-    QVERIFY(!panel->ui->Start->isEnabled());
-    QVERIFY(!panel->ui->power_toFrom_freq->isEnabled());
+    QVERIFY(!form.left_select->isEnabled());
+    QVERIFY(!form.Start->isEnabled());
+    QVERIFY(!form.power_toFrom_freq->isEnabled());
 
     panel->sweepPoint = 1000;
-    panel->ui->right_select->click();
+    form.right_select->click();
     QCOMPARE(panel->sweepPoint, 1001);
-    QVERIFY(!panel->ui->right_select->isEnabled());
+    QVERIFY(!form.right_select->isEnabled());
 
-    panel->ui->button_Sweep->click();
-    panel->ui->trigMode->click();
-    panel->ui->button_Sweep->click();
-    panel->ui->left_select->click();
+    form.button_Sweep->click();
+    form.trigMode->click();
+    form.button_Sweep->click();
+    form.left_select->click();
     QCOMPARE(panel->sweepPoint, 1001);
-    panel->ui->right_select->click();
+    form.right_select->click();
     QCOMPARE(panel->sweepPoint, 1);
 
     // Starting the list stops the sweep first.
     typePoint("30000000", "-3", "700");
-    panel->ui->button_List->click();
-    QVERIFY(panel->ui->button_List->isChecked());
-    QVERIFY(!panel->ui->button_Sweep->isChecked());
-    QVERIFY(panel->ui->Start->isEnabled());
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
+    QVERIFY(!form.button_Sweep->isChecked());
+    QVERIFY(form.Start->isEnabled());
 }
 
 void tst_PointTable::triggerButtonsExclusive()
 {
     QSignalSpy autoOff(panel.get(), &List::autoOff);
-    panel->ui->time_select->click();
-    panel->ui->int_select->click();
-    QVERIFY(!panel->ui->time_select->isChecked());
-    QVERIFY(panel->ui->int_select->isChecked());
-    QVERIFY(panel->ui->modeFront->isEnabled());
-    QVERIFY(!panel->ui->left_select->isEnabled());
+    form.time_select->click();
+    form.int_select->click();
+    QVERIFY(!form.time_select->isChecked());
+    QVERIFY(form.int_select->isChecked());
+    QVERIFY(form.modeFront->isEnabled());
+    QVERIFY(!form.left_select->isEnabled());
 
-    panel->ui->int_select->click();
-    QVERIFY(!panel->ui->int_select->isChecked());
-    QVERIFY(!panel->ui->modeFront->isEnabled());
+    form.int_select->click();
+    QVERIFY(!form.int_select->isChecked());
+    QVERIFY(!form.modeFront->isEnabled());
 
     panel->stopRunning();
     QCOMPARE(autoOff.size(), 1);
@@ -516,52 +523,52 @@ void tst_PointTable::triggerButtonsExclusive()
 
 void tst_PointTable::sweepKindSwitch()
 {
-    panel->ui->power_toFrom_freq->click();
-    QCOMPARE(panel->ui->Start->text(), QStringLiteral("25 000 000"));
-    QCOMPARE(panel->ui->Stop->text(), QStringLiteral("1 000 000 000"));
-    QCOMPARE(panel->ui->Freq_Pow->text(), QStringLiteral("2"));
-    QCOMPARE(panel->ui->key_Start->text(), QStringLiteral("Hz"));
-    QCOMPARE(panel->ui->key_Stop->text(), QStringLiteral("Hz"));
-    QCOMPARE(panel->ui->key_Freq_Pow->text(), QStringLiteral("dBm"));
-    QCOMPARE(panel->ui->label_Freq_Pow->text(), QStringLiteral("Pow"));
+    form.power_toFrom_freq->click();
+    QCOMPARE(form.Start->text(), QStringLiteral("25 000 000"));
+    QCOMPARE(form.Stop->text(), QStringLiteral("1 000 000 000"));
+    QCOMPARE(form.Freq_Pow->text(), QStringLiteral("2"));
+    QCOMPARE(form.key_Start->text(), QStringLiteral("Hz"));
+    QCOMPARE(form.key_Stop->text(), QStringLiteral("Hz"));
+    QCOMPARE(form.key_Freq_Pow->text(), QStringLiteral("dBm"));
+    QCOMPARE(form.label_Freq_Pow->text(), QStringLiteral("Pow"));
     QVERIFY(!panel->colorIdle); // the flash runs
 
-    panel->ui->power_toFrom_freq->click();
-    QCOMPARE(panel->ui->Start->text(), QStringLiteral("-10"));
-    QCOMPARE(panel->ui->key_Start->text(), QStringLiteral("dBm"));
-    QCOMPARE(panel->ui->label_Freq_Pow->text(), QStringLiteral("Freq"));
+    form.power_toFrom_freq->click();
+    QCOMPARE(form.Start->text(), QStringLiteral("-10"));
+    QCOMPARE(form.key_Start->text(), QStringLiteral("dBm"));
+    QCOMPARE(form.label_Freq_Pow->text(), QStringLiteral("Freq"));
 
     QVERIFY(QTest::qWaitFor([&] { return panel->colorIdle; }, 2000));
-    QVERIFY(!panel->ui->Start->graphicsEffect());
+    QVERIFY(!form.Start->graphicsEffect());
 
     // Many switches leave one stepping filter: one wheel step is one step.
     for (int i = 0; i < 6; ++i)
-        panel->ui->power_toFrom_freq->click();
+        form.power_toFrom_freq->click();
     panel->show();
-    panel->ui->Start->setFocus();
-    QVERIFY(QTest::qWaitFor([&] { return panel->ui->Start->hasFocus(); }, 2000));
-    panel->ui->Start->setText("-10");
-    QTest::keyClick(panel->ui->Start, Qt::Key_Up);
-    QCOMPARE(panel->ui->Start->text().toDouble(), -10 + stepSizes[Pow_Step].real);
+    form.Start->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return form.Start->hasFocus(); }, 2000));
+    form.Start->setText("-10");
+    QTest::keyClick(form.Start, Qt::Key_Up);
+    QCOMPARE(form.Start->text().toDouble(), -10 + stepSizes[Pow_Step].real);
 }
 
 void tst_PointTable::sweepFieldLimits()
 {
-    panel->ui->Start->setText("-50");
-    emit panel->ui->Start->editingFinished();
-    QCOMPARE(panel->ui->Start->text(), QStringLiteral("-40"));
+    form.Start->setText("-50");
+    emit form.Start->editingFinished();
+    QCOMPARE(form.Start->text(), QStringLiteral("-40"));
 
-    panel->ui->Step->setText("999");
-    emit panel->ui->Step->editingFinished();
-    QCOMPARE(panel->ui->Step->text(), QStringLiteral("601"));
-    panel->ui->Step->setText("1");
-    emit panel->ui->Step->editingFinished();
-    QCOMPARE(panel->ui->Step->text(), QStringLiteral("2"));
+    form.Step->setText("999");
+    emit form.Step->editingFinished();
+    QCOMPARE(form.Step->text(), QStringLiteral("601"));
+    form.Step->setText("1");
+    emit form.Step->editingFinished();
+    QCOMPARE(form.Step->text(), QStringLiteral("2"));
 
     // In a power sweep Freq_Pow is a frequency.
-    panel->ui->Freq_Pow->setText("123456789");
-    emit panel->ui->Freq_Pow->editingFinished();
-    QCOMPARE(panel->ui->Freq_Pow->text(), QStringLiteral("123 456 789"));
+    form.Freq_Pow->setText("123456789");
+    emit form.Freq_Pow->editingFinished();
+    QCOMPARE(form.Freq_Pow->text(), QStringLiteral("123 456 789"));
 }
 
 void tst_PointTable::dwellKeptUntilLimitsAreKnown()
@@ -569,16 +576,69 @@ void tst_PointTable::dwellKeptUntilLimitsAreKnown()
     // Before any instrument reported its dwell limits (both 0), a restored
     // dwell is only rewritten, not clamped to 0.
     QCOMPARE(limitsMax.sweepDwell, 0);
-    panel->ui->Time->setText("2500");
-    emit panel->ui->Time->editingFinished();
-    QCOMPARE(panel->ui->Time->text(), QStringLiteral("2 500"));
+    form.Time->setText("2500");
+    emit form.Time->editingFinished();
+    QCOMPARE(form.Time->text(), QStringLiteral("2 500"));
 
     limitsMin.sweepDwell = 1;
     limitsMax.sweepDwell = 2000;
-    emit panel->ui->Time->editingFinished();
-    QCOMPARE(panel->ui->Time->text(), QStringLiteral("2 000"));
+    emit form.Time->editingFinished();
+    QCOMPARE(form.Time->text(), QStringLiteral("2 000"));
     limitsMin.sweepDwell = 0;
     limitsMax.sweepDwell = 0;
+}
+
+void tst_PointTable::limitsTakenByTheSweepFields_data()
+{
+    QTest::addColumn<bool>("powerSweep");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("shown");  // Freq_Pow, Start, Stop
+    QTest::addColumn<QStringList>("kept");   // the other sweep kind's texts
+    QTest::addColumn<QList<int>>("lengths"); // Freq_Pow, Start, Stop, Step, Time
+
+    // The instrument reports up to 500 MHz, -5 to 1 dBm and 3 200 points:
+    // frequencies take 11 characters, powers 3.
+    QTest::newRow("power sweep") << true << false << QStringList{"25 000 000", "-5", "1"}
+                                 << QStringList{"1", "25 000 000", "500 000 000"} << QList<int>{11, 3, 3, 5, 10};
+    QTest::newRow("frequency sweep") << false << false << QStringList{"1", "25 000 000", "500 000 000"}
+                                     << QStringList{"25 000 000", "-5", "1"} << QList<int>{3, 11, 11, 5, 10};
+    // A running sweep's fields are locked with what it was started with.
+    QTest::newRow("running power sweep") << true << true << QStringList{"25 000 000", "-10", "2"}
+                                         << QStringList{"2", "25 000 000", "1 000 000 000"}
+                                         << QList<int>{14, 4, 4, 5, 10};
+}
+
+void tst_PointTable::limitsTakenByTheSweepFields()
+{
+    QFETCH(bool, powerSweep);
+    QFETCH(bool, running);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, kept);
+    QFETCH(QList<int>, lengths);
+
+    if (!powerSweep)
+        form.power_toFrom_freq->click();
+    if (running)
+        form.button_Sweep->click();
+    QCOMPARE(form.button_Sweep->isChecked(), running);
+    // The limits as the connection reads them, and the lengths it derives.
+    limitsMax.frequency = 500000000;
+    limitsMin.power = -5;
+    limitsMax.power = 1;
+    limitsMax.listPoints = 3200;
+    freqMaxLength = 11;
+    powMaxLength = 3;
+    lastEditText = QStringLiteral("text of the field being edited");
+
+    panel->applyLimits(limitsMax);
+    QCOMPARE(form.power_toFrom_freq->isChecked(), powerSweep);
+    QCOMPARE((QStringList{form.Freq_Pow->text(), form.Start->text(), form.Stop->text()}), shown);
+    QCOMPARE((QStringList{panel->otherFreqPow, panel->otherStart, panel->otherStop}), kept);
+    QCOMPARE((QList<int>{form.Freq_Pow->maxLength(), form.Start->maxLength(), form.Stop->maxLength(),
+                         form.Step->maxLength(), form.Time->maxLength()}),
+             lengths);
+    QCOMPARE(panel->dwellFieldLength(), form.Time->maxLength());
+    QCOMPARE(lastEditText, QStringLiteral("text of the field being edited"));
 }
 
 void tst_PointTable::keysOpenKeypads_data()
@@ -613,9 +673,11 @@ void tst_PointTable::keysOpenKeypads()
     QFETCH(bool, signedKeypad);
 
     if (!powerSweep)
-        panel->ui->power_toFrom_freq->click();
+        form.power_toFrom_freq->click();
     panel->show();
-    panel->findChild<QPushButton *>(key)->click();
+    FOUND(keyButton, panel->findChild<QPushButton *>(key));
+    FOUND(typedField, panel->findChild<QLineEdit *>(field));
+    keyButton->click();
     manual_input *keypad = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<manual_input *>(widget))
@@ -623,13 +685,15 @@ void tst_PointTable::keysOpenKeypads()
     }
     QVERIFY(keypad);
     QPointer<manual_input> guard(keypad);
+    FOUND(four, keypad->findChild<QPushButton *>("button_4"));
+    FOUND(minus, keypad->findChild<QPushButton *>("button_minus"));
     // The keys are set up, and shown, when the opening animation ends.
-    QTRY_VERIFY(keypad->findChild<QPushButton *>("button_4")->isVisible());
-    QCOMPARE(keypad->findChild<QPushButton *>("button_minus")->isEnabled(), signedKeypad);
+    QTRY_VERIFY(four->isVisible());
+    QCOMPARE(minus->isEnabled(), signedKeypad);
 
     // A key types into the field through the field's own live filter.
-    keypad->findChild<QPushButton *>("button_4")->click();
-    QCOMPARE(panel->findChild<QLineEdit *>(field)->text(), QStringLiteral("4"));
+    four->click();
+    QCOMPARE(typedField->text(), QStringLiteral("4"));
     keypad->close();
     QTRY_VERIFY(guard.isNull());
 }

@@ -5,8 +5,9 @@
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "ListForm.h"
 #include "tests/support/BenchFixture.h"
-#include "ui_List.h"
+#include "tests/support/Checked.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
@@ -134,6 +135,8 @@ private slots:
 
 private:
     List *panel() const;
+    // Finds the widgets of the present window's List panel.
+    void findPanelForm();
     QWidget *mainChild(const char *name) const;
     void fillTable(const QVector<Point> &points);
     void checkStoredList(const QVector<Point> &points);
@@ -144,6 +147,8 @@ private:
 
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
+    // The List panel's widgets, found anew with each window.
+    ListForm form;
 };
 
 void tst_SweepBench::initTestCase()
@@ -160,13 +165,20 @@ void tst_SweepBench::init()
     clearStoredState();
     window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->instrumentConnected(); }, 10000));
-    QVERIFY(panel());
+    CHECKED(findPanelForm());
     bench->clearTranscript();
 }
 
 void tst_SweepBench::cleanup()
 {
     window.reset();
+}
+
+void tst_SweepBench::findPanelForm()
+{
+    form = ListForm();
+    FOUND(list, panel());
+    CHECKED(findListForm(*list, form));
 }
 
 List *tst_SweepBench::panel() const
@@ -185,7 +197,7 @@ QWidget *tst_SweepBench::mainChild(const char *name) const
 
 void tst_SweepBench::fillTable(const QVector<Point> &points)
 {
-    QTableWidget *table = panel()->ui->table;
+    QTableWidget *table = form.table;
     for (const Point &p : points) {
         const int row = table->rowCount() - 1;
         table->item(row, 0)->setText(QString::number(p.freq));
@@ -247,29 +259,39 @@ void tst_SweepBench::sweep()
     QFETCH(bool, allPoints);
     QFETCH(Messages, triggerCommands);
 
-    Ui::List *ui = panel()->ui;
     if (!powerSweep)
-        ui->power_toFrom_freq->click();
-    QCOMPARE(ui->power_toFrom_freq->isChecked(), powerSweep);
-    ui->Step->setText("21");
-    ui->Time->setText("100");
+        form.power_toFrom_freq->click();
+    QCOMPARE(form.power_toFrom_freq->isChecked(), powerSweep);
+    form.Step->setText("21");
+    form.Time->setText("100");
     if (powerSweep) {
-        ui->Freq_Pow->setText("1 000 000 000");
-        ui->Start->setText("-12");
-        ui->Stop->setText("2");
+        form.Freq_Pow->setText("1 000 000 000");
+        form.Start->setText("-12");
+        form.Stop->setText("2");
     } else {
-        ui->Freq_Pow->setText("-10");
-        ui->Start->setText("30 000 000");
-        ui->Stop->setText("900 000 000");
+        form.Freq_Pow->setText("-10");
+        form.Start->setText("30 000 000");
+        form.Stop->setText("900 000 000");
     }
-    if (!trigger.isEmpty())
-        panel()->findChild<QPushButton *>(trigger)->click();
+    FOUND(freqField, qobject_cast<QLineEdit *>(mainChild("FREQ")));
+    FOUND(powField, qobject_cast<QLineEdit *>(mainChild("POW")));
+    FOUND(powKey, mainChild("key_pow"));
+    FOUND(label, qobject_cast<QLabel *>(mainChild("label_list")));
+    FOUND(openList, qobject_cast<QPushButton *>(mainChild("open_list")));
+    FOUND(listOff, mainChild("OFF_List"));
+    FOUND(mainNext, mainChild("right_select_List"));
+    FOUND(mainPrevious, mainChild("left_select_List"));
+    FOUND(list, panel());
+    if (!trigger.isEmpty()) {
+        FOUND(triggerButton, list->findChild<QPushButton *>(trigger));
+        triggerButton->click();
+    }
     if (allPoints)
-        ui->modeFront->click();
+        form.modeFront->click();
     QVERIFY(received().isEmpty()); // choosing a mode while stopped sends nothing
 
-    ui->button_Sweep->click();
-    QVERIFY(ui->button_Sweep->isChecked());
+    form.button_Sweep->click();
+    QVERIFY(form.button_Sweep->isChecked());
 
     Messages expected = checked("SWEep:POINts 21\n");
     if (powerSweep)
@@ -287,17 +309,16 @@ void tst_SweepBench::sweep()
     QCOMPARE(received(), expected);
 
     // The CW fields rest while the sweep runs.
-    QVERIFY(!mainChild("FREQ")->isEnabled());
-    QVERIFY(!mainChild("key_pow")->isEnabled());
+    QVERIFY(!freqField->isEnabled());
+    QVERIFY(!powKey->isEnabled());
 
     // The main window shows the run and its trigger: "AUTO", the slope's
     // icon, or its own step buttons when the sweep is stepped by hand.
-    auto *label = qobject_cast<QLabel *>(mainChild("label_list"));
-    QCOMPARE(qobject_cast<QPushButton *>(mainChild("open_list"))->text(), QStringLiteral("Sweep"));
-    QVERIFY(mainChild("OFF_List")->isHidden());
+    QCOMPARE(openList->text(), QStringLiteral("Sweep"));
+    QVERIFY(listOff->isHidden());
     QCOMPARE(label->isHidden(), trigger.isEmpty());
-    QCOMPARE(mainChild("right_select_List")->isHidden(), !trigger.isEmpty());
-    QCOMPARE(mainChild("left_select_List")->isHidden(), !trigger.isEmpty());
+    QCOMPARE(mainNext->isHidden(), !trigger.isEmpty());
+    QCOMPARE(mainPrevious->isHidden(), !trigger.isEmpty());
     if (trigger == "time_select") {
         QCOMPARE(label->text(), QStringLiteral("AUTO"));
     } else if (!trigger.isEmpty()) {
@@ -306,23 +327,23 @@ void tst_SweepBench::sweep()
     }
 
     bench->clearTranscript();
-    const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
-    const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
-    ui->button_Sweep->click();
+    const QString freqText = freqField->text();
+    const QString powText = powField->text();
+    form.button_Sweep->click();
     const Messages stop = received();
     QCOMPARE(stop.mid(0, 8),
              checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n") + checked("POW:MODE FIX\n"));
     QCOMPARE(stop.size(), 10);
     QVERIFY(stop.at(8).startsWith("FREQ ") && stop.at(8).endsWith(" Hz;FREQ?\n"));
     QVERIFY(stop.at(9).startsWith("POW ") && stop.at(9).endsWith(";POW?\n"));
-    QCOMPARE(qobject_cast<QLineEdit *>(mainChild("FREQ"))->text(), freqText);
-    QCOMPARE(qobject_cast<QLineEdit *>(mainChild("POW"))->text(), powText);
-    QVERIFY(mainChild("FREQ")->isEnabled());
-    QVERIFY(mainChild("key_pow")->isEnabled());
-    QCOMPARE(qobject_cast<QPushButton *>(mainChild("open_list"))->text(), QStringLiteral("Sweep/List"));
-    QVERIFY(!mainChild("OFF_List")->isHidden());
+    QCOMPARE(freqField->text(), freqText);
+    QCOMPARE(powField->text(), powText);
+    QVERIFY(freqField->isEnabled());
+    QVERIFY(powKey->isEnabled());
+    QCOMPARE(openList->text(), QStringLiteral("Sweep/List"));
+    QVERIFY(!listOff->isHidden());
     QVERIFY(label->isHidden());
-    QVERIFY(mainChild("right_select_List")->isHidden());
+    QVERIFY(mainNext->isHidden());
 
     endSession();
     QCOMPARE(bench->state(serial, "frequency").toLongLong(), QString(freqText).remove(' ').toLongLong());
@@ -344,33 +365,36 @@ void tst_SweepBench::runButtonWithoutInstrumentSendsNothing()
     window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning(); }, 10000));
     QVERIFY(!window->instrumentConnected());
+    CHECKED(findPanelForm());
+    FOUND(freqField, mainChild("FREQ"));
+    FOUND(freqKey, mainChild("key_FREQ"));
     bench->clearTranscript();
 
-    panel()->ui->button_Sweep->click();
-    QVERIFY(!panel()->ui->button_Sweep->isChecked());
-    QVERIFY(mainChild("FREQ")->isEnabled());
-    QVERIFY(mainChild("key_FREQ")->isEnabled());
+    form.button_Sweep->click();
+    QVERIFY(!form.button_Sweep->isChecked());
+    QVERIFY(freqField->isEnabled());
+    QVERIFY(freqKey->isEnabled());
     QVERIFY(received().isEmpty());
     bench->plug(serial);
 }
 
 void tst_SweepBench::sweepSteppedByHand()
 {
-    Ui::List *ui = panel()->ui;
-    ui->Step->setText("11");
-    ui->button_Sweep->click();
+    form.Step->setText("11");
+    form.button_Sweep->click();
     QVERIFY(received().contains("TRIG:SOUR BUS\n"));
 
     bench->clearTranscript();
-    ui->right_select->click();
-    ui->right_select->click();
-    ui->left_select->click();
+    form.right_select->click();
+    form.right_select->click();
+    form.left_select->click();
     QCOMPARE(received(), checked("LIST:MAN UP\n") + checked("LIST:MAN UP\n") + checked("LIST:MAN DOWN\n"));
-    QCOMPARE(panel()->sweepPoint, 2);
+    FOUND(list, panel());
+    QCOMPARE(list->sweepPoint, 2);
 
     // The main window's own step buttons act for the panel's.
     bench->clearTranscript();
-    auto *mainNext = qobject_cast<QPushButton *>(mainChild("right_select_List"));
+    FOUND(mainNext, qobject_cast<QPushButton *>(mainChild("right_select_List")));
     QVERIFY(mainNext->isVisible());
     mainNext->click();
     QTRY_COMPARE(received(), checked("LIST:MAN UP\n"));
@@ -379,18 +403,17 @@ void tst_SweepBench::sweepSteppedByHand()
 void tst_SweepBench::listSteppedByHand()
 {
     const QVector<Point> points = makePoints(3);
-    fillTable(points);
-    Ui::List *ui = panel()->ui;
-    ui->button_List->click();
-    QVERIFY(ui->button_List->isChecked());
+    CHECKED(fillTable(points));
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
     // The first point is reported at the start.
     QCOMPARE(received().mid(0, 2), checked("LIST:MAN 1\n"));
 
     bench->clearTranscript();
-    ui->right_select->click();
-    ui->right_select->click();
+    form.right_select->click();
+    form.right_select->click();
     QCOMPARE(received(), checked("LIST:MAN 2\n") + checked("LIST:MAN 3\n"));
-    QVERIFY(!ui->right_select->isEnabled());
+    QVERIFY(!form.right_select->isEnabled());
 }
 
 void tst_SweepBench::listUpload_data()
@@ -404,13 +427,12 @@ void tst_SweepBench::listUpload()
 {
     QFETCH(int, rows);
     const QVector<Point> points = makePoints(rows - 1); // and the blank entry row
-    fillTable(points);
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    CHECKED(fillTable(points));
+    form.time_select->click();
     bench->clearTranscript();
 
-    ui->button_List->click();
-    QVERIFY(ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
     Messages expected = expectedColumn("FREQ", points, rows) + expectedColumn("POW", points, rows) +
                         expectedColumn("DWEL", points, rows);
     expected += checked("TRIG:SOUR IMM\n") + checked("INIT:CONT OFF\n");
@@ -418,31 +440,33 @@ void tst_SweepBench::listUpload()
     QCOMPARE(received(), expected);
 
     // The upload has left the table as it was, locked, without its marker.
-    QCOMPARE(ui->table->rowCount(), rows);
-    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
-    QCOMPARE(ui->table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(form.table->rowCount(), rows);
+    QVERIFY(!form.table->findChild<QWidget *>("progressBarForTable"));
+    QCOMPARE(form.table->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     endSession();
-    checkStoredList(points);
+    CHECKED(checkStoredList(points));
 }
 
 void tst_SweepBench::emptyCellsFilledOnUpload()
 {
-    QTableWidget *table = panel()->ui->table;
-    fillTable({{30000000, -3, 700}, {40000000, -4, 800}});
+    QTableWidget *table = form.table;
+    const QVector<Point> points = {{30000000, -3, 700}, {40000000, -4, 800}};
+    CHECKED(fillTable(points));
     // The last row holds a point without a power, so it stays the entry row.
     table->item(2, 0)->setText("50000000");
     table->item(2, 2)->setText("900");
     table->item(0, 2)->setText(QString());
     table->item(1, 0)->setText(QString());
     QCOMPARE(table->rowCount(), 3);
-    const QString freqText = qobject_cast<QLineEdit *>(mainChild("FREQ"))->text();
-    const QString powText = qobject_cast<QLineEdit *>(mainChild("POW"))->text();
+    FOUND(freqField, qobject_cast<QLineEdit *>(mainChild("FREQ")));
+    FOUND(powField, qobject_cast<QLineEdit *>(mainChild("POW")));
+    const QString freqText = freqField->text();
+    const QString powText = powField->text();
 
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    form.time_select->click();
     bench->clearTranscript();
-    ui->button_List->click();
+    form.button_List->click();
 
     // Each empty cell goes out as the CW frequency, the CW power or 1 ms.
     const QByteArray freq = QString(freqText).remove(' ').toLatin1();
@@ -462,15 +486,14 @@ void tst_SweepBench::emptyCellsFilledOnUpload()
 void tst_SweepBench::listSwitchedOffMidUpload()
 {
     const QVector<Point> points = makePoints(69);
-    fillTable(points);
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    CHECKED(fillTable(points));
+    form.time_select->click();
     bench->clearTranscript();
 
     // The click lands while the first block is being confirmed.
-    QTimer::singleShot(0, ui->button_List, [ui] { ui->button_List->click(); });
-    ui->button_List->click();
-    QVERIFY(!ui->button_List->isChecked());
+    QTimer::singleShot(0, form.button_List, [this] { form.button_List->click(); });
+    form.button_List->click();
+    QVERIFY(!form.button_List->isChecked());
 
     const Messages got = received();
     QCOMPARE(got.mid(0, 2), expectedColumn("FREQ", points, 70).mid(0, 2));
@@ -489,27 +512,26 @@ void tst_SweepBench::listSwitchedOffMidUpload()
              checked("INIT:CONT OFF\n") + checked("ABORt\n") + checked("FREQ:MODE FIX\n") + checked("POW:MODE FIX\n"));
     QCOMPARE(at, got.size());
 
-    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
-    QVERIFY(ui->table->editTriggers() & QAbstractItemView::DoubleClicked);
+    QVERIFY(!form.table->findChild<QWidget *>("progressBarForTable"));
+    QVERIFY(form.table->editTriggers() & QAbstractItemView::DoubleClicked);
 }
 
 void tst_SweepBench::listSwitchedOffAndOnMidUpload()
 {
     const QVector<Point> points = makePoints(69);
-    fillTable(points);
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    CHECKED(fillTable(points));
+    form.time_select->click();
     bench->clearTranscript();
 
     // Off and on again while the first upload waits between its blocks: the
     // second start uploads the whole table, and the first upload ends for
     // good instead of adding its old blocks to the new list.
-    QTimer::singleShot(0, ui->button_List, [ui] {
-        ui->button_List->click();
-        ui->button_List->click();
+    QTimer::singleShot(0, form.button_List, [this] {
+        form.button_List->click();
+        form.button_List->click();
     });
-    ui->button_List->click();
-    QVERIFY(ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
 
     const Messages got = received();
     auto count = [&got](const QByteArray &prefix) {
@@ -530,34 +552,33 @@ void tst_SweepBench::listSwitchedOffAndOnMidUpload()
     // Then the first upload unwinds: it drains the error queue of the column
     // it cut short and sends nothing more.
     QCOMPARE(got.mid(lastStart), (Messages{"FREQ:MODE LIST\n", "POW:MODE LIST\n", "INIT:IMM\n", drain}));
-    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
+    QVERIFY(!form.table->findChild<QWidget *>("progressBarForTable"));
 
     endSession();
-    checkStoredList(points);
+    CHECKED(checkStoredList(points));
 }
 
 void tst_SweepBench::listSwitchedOffDuringPauseSendsNoRemainder()
 {
     const QVector<Point> points = makePoints(69); // two full blocks and a remainder of 5
-    fillTable(points);
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    CHECKED(fillTable(points));
+    form.time_select->click();
     bench->clearTranscript();
 
     // The switch-off arrives in the pause after the middle block, as a
     // disconnection's would (the pause delivers no user input).
     int maximum = -1;
-    QTimer::singleShot(0, ui->button_List, [ui, &maximum] {
-        auto *progress = ui->table->findChild<QProgressBar *>("progressBarForTable");
+    QTimer::singleShot(0, form.button_List, [this, &maximum] {
+        auto *progress = form.table->findChild<QProgressBar *>("progressBarForTable");
         QVERIFY(progress);
         maximum = progress->maximum();
-        QObject::connect(progress, &QProgressBar::valueChanged, ui->button_List, [ui](int value) {
+        QObject::connect(progress, &QProgressBar::valueChanged, form.button_List, [this](int value) {
             if (value == 1)
-                QTimer::singleShot(0, ui->button_List, [ui] { ui->button_List->click(); });
+                QTimer::singleShot(0, form.button_List, [this] { form.button_List->click(); });
         });
     });
-    ui->button_List->click();
-    QVERIFY(!ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(!form.button_List->isChecked());
     QCOMPARE(maximum, 6);
 
     const Messages got = received();
@@ -567,22 +588,21 @@ void tst_SweepBench::listSwitchedOffDuringPauseSendsNoRemainder()
         QVERIFY2(!message.startsWith("LIST:") && !message.contains("MODE LIST"), message.constData());
     }
     // The table was not filled or extended after the list had stopped.
-    QCOMPARE(ui->table->rowCount(), 70);
+    QCOMPARE(form.table->rowCount(), 70);
 }
 
 void tst_SweepBench::sweepStartedMidUploadKeepsRunning()
 {
-    fillTable(makePoints(69));
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    CHECKED(fillTable(makePoints(69)));
+    form.time_select->click();
     bench->clearTranscript();
 
     // The sweep's Run button stops the list while its table is uploaded and
     // starts the sweep; the upload then unwinds without stopping the sweep.
-    QTimer::singleShot(0, ui->button_Sweep, [ui] { ui->button_Sweep->click(); });
-    ui->button_List->click();
-    QVERIFY(!ui->button_List->isChecked());
-    QVERIFY(ui->button_Sweep->isChecked());
+    QTimer::singleShot(0, form.button_Sweep, [this] { form.button_Sweep->click(); });
+    form.button_List->click();
+    QVERIFY(!form.button_List->isChecked());
+    QVERIFY(form.button_Sweep->isChecked());
 
     const Messages got = received();
     const int sweepStart = got.lastIndexOf("*TRG\n");
@@ -595,10 +615,9 @@ void tst_SweepBench::sweepStartedMidUploadKeepsRunning()
 
 void tst_SweepBench::restoredDwellKeptBeforeAnyConnection()
 {
-    Ui::List *ui = panel()->ui;
-    ui->Time->setText("2500");
-    emit ui->Time->editingFinished();
-    QCOMPARE(ui->Time->text(), QStringLiteral("2 500"));
+    form.Time->setText("2500");
+    emit form.Time->editingFinished();
+    QCOMPARE(form.Time->text(), QStringLiteral("2 500"));
     window.reset(); // saves the quick profile "last"
 
     // A new start without an instrument: the dwell limits have never been
@@ -611,7 +630,8 @@ void tst_SweepBench::restoredDwellKeptBeforeAnyConnection()
         window = std::make_unique<MainWindow>();
         QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning(); }, 10000));
         QVERIFY(!window->instrumentConnected());
-        QCOMPARE(panel()->ui->Time->text(), QStringLiteral("2 500"));
+        CHECKED(findPanelForm());
+        QCOMPARE(form.Time->text(), QStringLiteral("2 500"));
         window.reset();
     }
     bench->plug(serial);
@@ -643,15 +663,16 @@ void tst_SweepBench::modulationAndGeneratorSwitchedOff()
     QVERIFY(am && sine);
     am->setChecked(true);
     sine->setChecked(true);
-    mainChild("OFF_MOD")->hide();
-    mainChild("OFF_GENER")->hide();
+    FOUND(modulationOffSign, mainChild("OFF_MOD"));
+    FOUND(generatorOffSign, mainChild("OFF_GENER"));
+    modulationOffSign->hide();
+    generatorOffSign->hide();
 
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    form.time_select->click();
     if (list)
-        fillTable(makePoints(2));
+        CHECKED(fillTable(makePoints(2)));
     bench->clearTranscript();
-    (list ? ui->button_List : ui->button_Sweep)->click();
+    (list ? form.button_List : form.button_Sweep)->click();
 
     QVERIFY(!am->isChecked());
     QVERIFY(!sine->isChecked());
@@ -707,15 +728,16 @@ void tst_SweepBench::percentSignsReachTheInstrumentAsThemselves()
     QFETCH(QString, text);
     QFETCH(QByteArray, command);
 
-    Ui::List *ui = panel()->ui;
-    if (ui->power_toFrom_freq->isChecked() != powerSweep)
-        ui->power_toFrom_freq->click();
-    ui->time_select->click();
+    if (form.power_toFrom_freq->isChecked() != powerSweep)
+        form.power_toFrom_freq->click();
+    form.time_select->click();
     // As a damaged profile could have left it, past the field's own checks.
-    panel()->findChild<QLineEdit *>(field)->setText(text);
+    FOUND(list, panel());
+    FOUND(edited, list->findChild<QLineEdit *>(field));
+    edited->setText(text);
     bench->clearTranscript();
 
-    ui->button_Sweep->click();
+    form.button_Sweep->click();
     QVERIFY(window->instrumentConnected());
     QVERIFY2(received().contains(command), command.constData());
 }
@@ -724,20 +746,22 @@ void tst_SweepBench::percentSignsInUploadFillTexts()
 {
     // A point whose frequency and power cells are empty takes the CW fields'
     // texts as they stand.
-    qobject_cast<QLineEdit *>(mainChild("FREQ"))->setText("%s%s%s%s");
-    qobject_cast<QLineEdit *>(mainChild("POW"))->setText("%n");
-    QTableWidget *table = panel()->ui->table;
+    FOUND(freqField, qobject_cast<QLineEdit *>(mainChild("FREQ")));
+    FOUND(powField, qobject_cast<QLineEdit *>(mainChild("POW")));
+    freqField->setText("%s%s%s%s");
+    powField->setText("%n");
+    QTableWidget *table = form.table;
     table->item(0, 2)->setText("100");
     QCOMPARE(table->rowCount(), 1);
-    panel()->ui->time_select->click();
+    form.time_select->click();
     bench->clearTranscript();
 
-    panel()->ui->button_List->click();
+    form.button_List->click();
     QVERIFY(window->instrumentConnected());
     const Messages got = received();
     QVERIFY(got.contains("LIST:FREQ %s%s%s%sHz\n"));
     // The instrument cannot read that frequency: the list is not started.
-    QVERIFY(!panel()->ui->button_List->isChecked());
+    QVERIFY(!form.button_List->isChecked());
     QVERIFY(!got.contains("FREQ:MODE LIST\n"));
 }
 
@@ -766,24 +790,23 @@ void tst_SweepBench::sweepKindSwitchNormalisesTheKeptTexts()
     QFETCH(QStringList, shown);
     QFETCH(Messages, sent);
 
-    List *list = panel();
-    Ui::List *ui = list->ui;
-    if (ui->power_toFrom_freq->isChecked() == toPowerSweep)
-        ui->power_toFrom_freq->click();
+    FOUND(list, panel());
+    if (form.power_toFrom_freq->isChecked() == toPowerSweep)
+        form.power_toFrom_freq->click();
     // The texts a hand-edited "last" profile gives the other sweep kind.
     list->otherFreqPow = kept.at(0);
     list->otherStart = kept.at(1);
     list->otherStop = kept.at(2);
     lastEditText = QStringLiteral("text of the field being edited");
 
-    ui->power_toFrom_freq->click();
-    QCOMPARE(ui->power_toFrom_freq->isChecked(), toPowerSweep);
-    QCOMPARE((QStringList{ui->Freq_Pow->text(), ui->Start->text(), ui->Stop->text()}), shown);
+    form.power_toFrom_freq->click();
+    QCOMPARE(form.power_toFrom_freq->isChecked(), toPowerSweep);
+    QCOMPARE((QStringList{form.Freq_Pow->text(), form.Start->text(), form.Stop->text()}), shown);
     QCOMPARE(lastEditText, QStringLiteral("text of the field being edited"));
 
-    ui->time_select->click();
+    form.time_select->click();
     bench->clearTranscript();
-    ui->button_Sweep->click();
+    form.button_Sweep->click();
     const Messages got = received();
     QCOMPARE((Messages{got.value(2), got.value(4), got.value(6)}), sent);
     for (const QByteArray &message : got)
@@ -806,7 +829,7 @@ void tst_SweepBench::listStartsOnItsFirstPoint()
     QFETCH(QList<QStringList>, rows);
     QFETCH(int, points);
 
-    QTableWidget *table = panel()->ui->table;
+    QTableWidget *table = form.table;
     for (const QStringList &row : rows) {
         const int at = table->rowCount() - 1;
         for (int col = 0; col < 3; ++col) {
@@ -817,13 +840,14 @@ void tst_SweepBench::listStartsOnItsFirstPoint()
     QCOMPARE(table->rowCount(), rows.size());
     bench->clearTranscript();
 
-    panel()->ui->button_List->click();
-    QVERIFY(panel()->ui->button_List->isChecked());
+    form.button_List->click();
+    QVERIFY(form.button_List->isChecked());
     const Messages got = received();
     QCOMPARE(got.mid(0, 2), checked("LIST:MAN 1\n"));
     QVERIFY(!got.contains("LIST:MAN 0\n"));
     // The point runs, and shows as the selected row.
-    QCOMPARE(panel()->currentPoint, 0);
+    FOUND(list, panel());
+    QCOMPARE(list->currentPoint, 0);
     const QList<QTableWidgetItem *> selected = table->selectedItems();
     QVERIFY(!selected.isEmpty());
     QCOMPARE(selected.first()->row(), 0);
@@ -838,14 +862,13 @@ void tst_SweepBench::listRefusedByTheInstrumentIsNotStarted()
     // second block of each column is refused.
     QVERIFY(bench->setState(serial, "listPointsMax", 40));
     const QVector<Point> points = makePoints(69);
-    fillTable(points);
-    Ui::List *ui = panel()->ui;
-    ui->time_select->click();
+    CHECKED(fillTable(points));
+    form.time_select->click();
     bench->clearTranscript();
 
-    ui->button_List->click();
+    form.button_List->click();
     QVERIFY(window->instrumentConnected());
-    QVERIFY(!ui->button_List->isChecked());
+    QVERIFY(!form.button_List->isChecked());
     const Messages got = received();
     QVERIFY(got.mid(0, 2) == expectedColumn("FREQ", points, 70).mid(0, 2));
     for (const QByteArray &message : got) {
@@ -855,8 +878,8 @@ void tst_SweepBench::listRefusedByTheInstrumentIsNotStarted()
     }
     // Switched off as by its Run button: the stop sequence, an editable table.
     QVERIFY(got.contains("ABORt\n"));
-    QVERIFY(ui->table->editTriggers() & QAbstractItemView::DoubleClicked);
-    QVERIFY(!ui->table->findChild<QWidget *>("progressBarForTable"));
+    QVERIFY(form.table->editTriggers() & QAbstractItemView::DoubleClicked);
+    QVERIFY(!form.table->findChild<QWidget *>("progressBarForTable"));
 }
 
 QTEST_MAIN(tst_SweepBench)
