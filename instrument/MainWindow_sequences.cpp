@@ -83,6 +83,6 @@ void MainWindow::stopSequencesForEnd()
     // another connection. The session stays open for the exit sequence.
     shuttingDown = true;
     exitSequenceDue = connected;
-    connected = false;
+    session.setConnected(false);
     ++connectionGeneration;
 }
