@@ -148,11 +148,11 @@ public:
     // pauses or exchanges let any of them in (a device change, a failed read
     // of an exchange that the user started from the event processing, the
     // system ending the program) ends at its next check.
-    using ConnectionId = quint64;
-    ConnectionId currentConnection() const { return connectionGeneration; }
+    using ConnectionId = InstrumentSession::ConnectionId;
+    ConnectionId currentConnection() const { return session.connectionId(); }
     // The connection a sequence began on still stands and is still the
     // current one.
-    bool connectionStands(ConnectionId connection) const { return connected && connection == connectionGeneration; }
+    bool connectionStands(ConnectionId connection) const { return connected && connection == currentConnection(); }
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
     bool pauseOnConnection(int ms);
@@ -279,7 +279,6 @@ private:
     const bool &connected = session.connectedState();
     ViSession resourceManager() const { return session.resourceManagerHandle(); }
     ViSession instrumentSession() const { return session.instrumentHandle(); }
-    ConnectionId connectionGeneration = 0;
     struct InstrumentHold
     {
         ConnectionId connection;

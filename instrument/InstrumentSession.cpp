@@ -157,9 +157,15 @@ void InstrumentSession::closeResourceManager()
     resourceManager = VI_NULL;
 }
 
-void InstrumentSession::close()
+void InstrumentSession::stopCommanding()
 {
     connected = false;
+    ++generation;
+}
+
+void InstrumentSession::close()
+{
+    stopCommanding();
     visa.viClose(instrument);
     instrument = VI_NULL;
 }
@@ -358,6 +364,7 @@ void InstrumentSession::resetAndMarkConnected()
 {
     rawWrite("*RST\n");
     connected = true;
+    ++generation;
 }
 
 std::optional<QStringList> InstrumentSession::readIdentity()

@@ -44,12 +44,18 @@ public:
     // following number queries skip until an open or read succeeds again.
     ViStatus &status() { return lastStatus; }
     bool isConnected() const { return connected; }
+    // Which connection the exchanges run on. Every connection, every end of
+    // one and every stop of commanding makes a new one, so that a sequence
+    // that began on one can tell that it has ended (and another may have
+    // been made) while its pauses let events in.
+    using ConnectionId = quint64;
+    ConnectionId connectionId() const { return generation; }
     // The connected state where it is kept, for an owner that reads it by
     // its own name.
     const bool &connectedState() const { return connected; }
-    // The window counts itself connected or not (at an end request it stops
-    // commanding while the session stays open for the exit sequence).
-    void setConnected(bool isConnected) { connected = isConnected; }
+    // Nothing more is sent as if connected, while the session stays open
+    // (for the exit sequence that follows an end request).
+    void stopCommanding();
 
     // Opens the default resource manager; a failed open leaves VI_NULL, and
     // everything that needs a resource manager then fails quietly.
@@ -147,6 +153,7 @@ private:
     ViSession instrument = VI_NULL;
     ExchangeLog exchangeLog; // the trail of the exchanges, for a misbehaving instrument
     bool connected = false;
+    ConnectionId generation = 0;
 };
 
 #endif

@@ -198,8 +198,7 @@ bool MainWindow::dropIfInMassStorageMode()
 
 void MainWindow::resetAndShowConnected()
 {
-    session.resetAndMarkConnected();
-    ++connectionGeneration;
+    session.resetAndMarkConnected(); // a new connection id
     ui->connect->setChecked(true);
     ui->connect->repaint();
 }
@@ -385,8 +384,7 @@ void MainWindow::disconnectDevice(TitlePop pop)
     if (connected)
         qCDebug(lcConnection).noquote() << "disconnecting from" << connectedSerial;
 
-    session.close();
-    ++connectionGeneration;
+    session.close(); // a new connection id
     ui->connect->setChecked(false);
 
     clearIdentity(); // frees the device lock too

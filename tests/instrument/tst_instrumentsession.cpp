@@ -160,6 +160,7 @@ void tst_InstrumentSession::echoes()
         QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), failReadAt));
     CHECKED(openConnected());
     QSignalSpy failures(session.get(), &InstrumentSession::connectionFailed);
+    const InstrumentSession::ConnectionId connection = session->connectionId();
 
     const std::optional<QString> text =
         composed ? session->sendAndQuery(QStringLiteral("ROSC:EXT:FREQ 25 MHZ\n"), "ROSC:EXT:FREQ?\n", KindReference,
@@ -173,8 +174,10 @@ void tst_InstrumentSession::echoes()
     QCOMPARE(text.has_value(), answered);
     if (answered)
         QCOMPARE(*text, shown);
-    // A failed reply ends the connection and closes the session.
+    // A failed reply ends the connection (a sequence that began on it can
+    // tell) and closes the session.
     QCOMPARE(session->isConnected(), answered);
+    QCOMPARE(session->connectionId() == connection, answered);
     QCOMPARE(failures.count(), answered ? 0 : 1);
     QCOMPARE(session->instrumentHandle() != VI_NULL, answered);
 }
