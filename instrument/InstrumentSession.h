@@ -102,8 +102,8 @@ public:
         bool frequencyUnlock = false; // ErrorCode::frequencyUnlock was reported
         bool referenceUnlock = false; // ErrorCode::referenceUnlock was reported
     };
-    // Drains the error queue; a failed read ends the connection (its
-    // message, or "connection error", says why).
+    // Drains the error queue of a connected instrument; a failed read ends
+    // the connection (its message, or "connection error", says why).
     ErrorQueue readErrorQueue();
 
     // A failure that ends the connection: the trail names the last exchange,
