@@ -40,6 +40,7 @@ private slots:
 
     void connectionSteps();
     void limitQueryFails();
+    void openHeldElsewhere();
     void echoes_data();
     void echoes();
     void errorQueue_data();
@@ -126,6 +127,22 @@ void tst_InstrumentSession::limitQueryFails()
     QVERIFY(!session->readDeviceLimits(DeviceLimits::builtInMaximum(), DeviceLimits::builtInMinimum()));
     QCOMPARE(bench->received(serial), ConnectionSequence::limitQueries.mid(0, 5));
     QVERIFY(session->isConnected());
+}
+
+void tst_InstrumentSession::openHeldElsewhere()
+{
+    // Another program has the instrument open exclusively: the open fails,
+    // with its status kept, and leaves no session behind.
+    InstrumentSession other;
+    QCOMPARE(other.visaLibrary().load("DvVISA32"), VisaLibrary::LoadResult::Loaded);
+    other.openResourceManager();
+    QVERIFY(other.openExclusively(resource));
+
+    QVERIFY(!session->openExclusively(resource));
+    QVERIFY(session->status() != VI_SUCCESS);
+    QCOMPARE(session->instrumentHandle(), ViSession(VI_NULL));
+    QVERIFY(!session->isConnected());
+    QVERIFY(bench->received(serial).isEmpty());
 }
 
 void tst_InstrumentSession::echoes_data()
