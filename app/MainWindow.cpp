@@ -64,8 +64,8 @@ MainWindow::MainWindow(QWidget *parent)
     createPanelsAndDialogs();
 
     visa.load("DvVISA32"); // a missing library leaves every entry point failing quietly
-
-    connected = false;
+    connect(&session, &InstrumentSession::connectionFailed, this, &MainWindow::endFailedConnection);
+    connect(&session, &InstrumentSession::unlockReported, this, &MainWindow::checkUnlockError);
     openResourceManager();
 
     userDisconnected = false;
@@ -213,9 +213,7 @@ MainWindow::~MainWindow()
     if (connected || exitSequenceDue) {
         rawWrite("*RST\n");
         rawWrite("MEM:MSC ON\n");
-        visa.viClose(instrumentSession);
-        instrumentSession = VI_NULL;
-        connected = false;
+        session.close();
     }
     // A search that outlived the wait keeps the resource manager; the search
     // thread's own destructor waits for it before the binding is unloaded.

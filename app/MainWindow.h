@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "instrument/ExchangeLog.h"
 #include "instrument/GuiListZUV.h"
+#include "instrument/InstrumentSession.h"
 #include "instrument/ReplyParsing.h"
 #include "instrument/SearchZUV.h"
 #include "instrument/VisaLibrary.h"
@@ -150,11 +150,11 @@ public:
     // pauses or exchanges let any of them in (a device change, a failed read
     // of an exchange that the user started from the event processing, the
     // system ending the program) ends at its next check.
-    using ConnectionId = quint64;
-    ConnectionId currentConnection() const { return connectionGeneration; }
+    using ConnectionId = InstrumentSession::ConnectionId;
+    ConnectionId currentConnection() const { return session.connectionId(); }
     // The connection a sequence began on still stands and is still the
     // current one.
-    bool connectionStands(ConnectionId connection) const { return connected && connection == connectionGeneration; }
+    bool connectionStands(ConnectionId connection) const { return connected && connection == currentConnection(); }
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
     bool pauseOnConnection(int ms);
@@ -266,15 +266,21 @@ public slots:
 private:
     void connectSearchSignals();
 
+    // A failed exchange has ended the connection: the window disconnects.
+    void endFailedConnection();
+
+    // The binding, the sessions, the status and the connected state.
     // Declared before deviceSearch, so that the search has ended before the
     // binding it uses is unloaded.
-    VisaLibrary visa;
-    ViSession resourceManager = VI_NULL;
-    ViStatus lastStatus = VI_SUCCESS;
-    ViSession instrumentSession = VI_NULL;
-    ExchangeLog exchangeLog; // the trail of the exchanges, for a misbehaving instrument
-    bool connected = false;
-    ConnectionId connectionGeneration = 0;
+    InstrumentSession session;
+    // The window's names for what the session keeps: the binding, the status
+    // of the last open or read (the service readers set it from their own
+    // reads) and the connected state, which only the session changes.
+    VisaLibrary &visa = session.visaLibrary();
+    ViStatus &lastStatus = session.status();
+    const bool &connected = session.connectedState();
+    ViSession resourceManager() const { return session.resourceManagerHandle(); }
+    ViSession instrumentSession() const { return session.instrumentHandle(); }
     struct InstrumentHold
     {
         ConnectionId connection;
@@ -285,7 +291,7 @@ private:
     int sequenceEventDepth = 0;
     using DeferredAction = QPair<QByteArray, std::function<void()>>;
     QList<DeferredAction> deferredActions;
-    SearchZUV deviceSearch{&visa, &resourceManager};
+    SearchZUV deviceSearch{&visa, session.resourceManagerSlot()};
     GuiListZUV deviceList;
     QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};
     bool searchBusy = false;
@@ -356,9 +362,9 @@ private slots:
     void slotCommandSwitchModePow();
 
 public:
-    // Lights the unlock indicators for the error codes 329 (frequency) and
-    // 328 (external reference) and empties such a reply.
-    void checkUnlockError(QString &reply, bool *freqUnlock, bool *refUnlock);
+    // Lights the unlock indicator of an error code the error queue reported
+    // (ErrorCode::frequencyUnlock, ErrorCode::referenceUnlock).
+    void checkUnlockError(int code);
 
 private:
     void createModePowDialog();

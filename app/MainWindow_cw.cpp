@@ -237,22 +237,17 @@ void MainWindow::RoscFreq_editingFinished()
         ui->key_ext_freq->setText(referenceCaption(extRefFreq));
 }
 
-void MainWindow::checkUnlockError(QString &reply, bool *freqUnlock, bool *refUnlock)
+void MainWindow::checkUnlockError(int code)
 {
-    const int code = reply.section(QLatin1Char(','), 0, 0).trimmed().toInt();
     if (code == ErrorCode::frequencyUnlock) {
         if (ui->unlock_FREQ->isHidden())
             freqUnlockBlinker->start(300);
         ui->unlock_FREQ->show();
-        *freqUnlock = true;
-        reply.clear();
     } else if (code == ErrorCode::referenceUnlock) {
         ui->key_ext_freq->setText(QString());
         if (ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked())
             roscUnlockBlinker->start(200);
         ui->unlock_ROSC->show(); // also with the internal source
-        *refUnlock = true;
-        reply.clear();
     }
 }
 

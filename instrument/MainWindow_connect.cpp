@@ -13,7 +13,6 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
-#include "visa/ReplyBuffers.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LogCategories.h"
 #include "widgets/SharedValues.h"
@@ -23,11 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegExp>
 #include <QTableWidget>
 
 #include <functional>
-#include <variant>
 
 namespace {
 
@@ -46,64 +43,12 @@ int groupedLength(double value, int decimals)
     return groupNumber(QString::number(value, 'f', decimals)).length();
 }
 
-// The identity passes when two commas have only letters, digits, underscores
-// or blanks between them somewhere in the reply.
-bool isIdentityReply(const QString &reply)
-{
-    static const QRegExp pattern(QStringLiteral("[ \\w ]*,[ \\w ]*,[ \\w ]*"), Qt::CaseSensitive);
-    return pattern.indexIn(reply) >= 0;
-}
-
 // The second '.'-separated part of a revision as a number, -1 when absent.
 int minorRevision(const QString &revision)
 {
     const QStringList parts = revision.split(QLatin1Char('.'));
     return parts.size() > 1 ? saturatedInt(parts.at(1)) : -1;
 }
-
-// The two queries of one instrument limit, in the order they are sent, the
-// field of DeviceLimits that their replies fill, and how a reply reads (the
-// converter that the field type's query primitive uses).
-struct LimitQueries
-{
-    const char *maximum;
-    const char *minimum;
-    std::variant<qint64 DeviceLimits::*, double DeviceLimits::*, int DeviceLimits::*> field;
-    ReplyConverter convert;
-};
-
-const LimitQueries limitQueries[] = {
-    {"FREQ? MAX\n", "FREQ? MIN\n", &DeviceLimits::frequency, parseFreqReply},
-    {"POW? MAX\n", "POW? MIN\n", &DeviceLimits::power, parsePlainReply},
-    {"PULM:INT:PER? MAX\n", "PULM:INT:PER? MIN\n", &DeviceLimits::pulsePeriod, parseTimeReply},
-    {"PULM:INT:PWID? MAX\n", "PULM:INT:PWID? MIN\n", &DeviceLimits::pulseWidth, parseTimeReply},
-    {"AM? MAX\n", "AM? MIN\n", &DeviceLimits::amDepth, parsePlainReply},
-    {"AM:INT:FUNC:FREQ? MAX\n", "AM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::amRate, parsePlainReply},
-    {"AM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "AM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::amDuty, parsePlainReply},
-    {"FM? MAX\n", "FM? MIN\n", &DeviceLimits::fmDeviation, parsePlainReply},
-    {"FM:INT:FUNC:FREQ? MAX\n", "FM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::fmRate, parsePlainReply},
-    {"FM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "FM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::fmDuty, parsePlainReply},
-    {"PM? MAX\n", "PM? MIN\n", &DeviceLimits::pmDeviation, parsePlainReply},
-    {"PM:INT:FUNC:FREQ? MAX\n", "PM:INT:FUNC:FREQ? MIN\n", &DeviceLimits::pmRate, parsePlainReply},
-    {"PM:INT:FUNC:SHAP:SQU:DUTY? MAX\n", "PM:INT:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::pmDuty, parsePlainReply},
-    {"LFO:FUNC:SHAP:SQU:DUTY? MAX\n", "LFO:FUNC:SHAP:SQU:DUTY? MIN\n", &DeviceLimits::lfDuty, parsePlainReply},
-    {"LFO:AMPL? MAX\n", "LFO:AMPL? MIN\n", &DeviceLimits::lfAmplitude, parsePlainReply},
-    {"LFO:FUNC:FREQ? MAX\n", "LFO:FUNC:FREQ? MIN\n", &DeviceLimits::lfFrequency, parsePlainReply},
-    {"ROSC:EXT:FREQ? MAX\n", "ROSC:EXT:FREQ? MIN\n", &DeviceLimits::refFrequency, parseFreqReplyMhz},
-    {"LIST:DWEL:POIN? MAX\n", "LIST:DWEL:POIN? MIN\n", &DeviceLimits::listPoints, parsePlainReply},
-    {"SWEEP:DWEL? MAX\n", "SWEEP:DWEL? MIN\n", &DeviceLimits::sweepDwell, parseTimeReply},
-};
-
-// Reads one limit with the query primitive of its field's type.
-struct LimitReader
-{
-    MainWindow *window;
-    ReplyConverter convert;
-
-    void operator()(const char *query, qint64 *target) const { window->queryFrequency(query, target); }
-    void operator()(const char *query, double *target) const { window->queryNumber(query, target); }
-    void operator()(const char *query, int *target) const { window->queryInteger(query, target, convert); }
-};
 
 } // namespace
 
@@ -233,21 +178,10 @@ bool MainWindow::openExclusively(const QByteArray &resource)
 {
     // A failed open gives the title back: kept, it would lock every program
     // copy, this one included, out of the instrument for good.
-    if (!openSession(resource.constData())) {
+    if (!session.openExclusively(resource)) {
         setWindowTitle(plainWindowTitle);
         return false;
     }
-    visa.viClose(instrumentSession);
-    exchangeLog.begin("open", resource);
-    lastStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
-    exchangeLog.end(lastStatus);
-    if (lastStatus != VI_SUCCESS) {
-        visa.viClose(instrumentSession);
-        instrumentSession = VI_NULL;
-        setWindowTitle(plainWindowTitle);
-        return false;
-    }
-    visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
     return true;
 }
 
@@ -255,10 +189,7 @@ bool MainWindow::dropIfInMassStorageMode()
 {
     // An instrument in mass-storage mode is switched out of it and dropped:
     // it re-attaches as a measurement device and hot-plug connects it again.
-    char reply[ReplyBuffers::query];
-    rawWrite("MEM:MSC?\n");
-    readReply(reply, sizeof reply);
-    if (replyText(reply).remove(QLatin1Char('\n')) != QLatin1String("ON"))
+    if (!session.inMassStorageMode())
         return false;
     rawWrite("MEM:MSC OFF\n");
     disconnectDevice();
@@ -267,25 +198,19 @@ bool MainWindow::dropIfInMassStorageMode()
 
 void MainWindow::resetAndShowConnected()
 {
-    rawWrite("*RST\n");
-    connected = true;
-    ++connectionGeneration;
+    session.resetAndMarkConnected(); // a new connection id
     ui->connect->setChecked(true);
     ui->connect->repaint();
 }
 
 bool MainWindow::identify()
 {
-    char reply[100];
-    rawWrite("*IDN?\n");
-    lastStatus = readReply(reply, sizeof reply);
-    const QString identity = replyText(reply);
-    if (lastStatus != VI_SUCCESS || !isIdentityReply(identity)) {
+    const std::optional<QStringList> identity = session.readIdentity();
+    if (!identity) {
         reportError(QStringLiteral("no access to the device"), false);
         return false;
     }
-    idnFields = identity.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    idnFields[2].remove(QLatin1Char('\n'));
+    idnFields = *identity;
     return true;
 }
 
@@ -301,16 +226,12 @@ bool MainWindow::checkFirmware()
 
 bool MainWindow::readCalibrationDueDate()
 {
-    char dueDate[ReplyBuffers::dueDate] = {};
-    const QByteArray dueDateFormat = "%" + QByteArray::number(ReplyBuffers::dueDate) + "T";
-    exchangeLog.begin("query", "SERV:SOUR:CDUE?\n");
-    lastStatus = visa.viQueryf(instrumentSession, "SERV:SOUR:CDUE?\n", dueDateFormat.constData(), dueDate);
-    exchangeLog.end(lastStatus, dueDate);
-    if (lastStatus != VI_SUCCESS) {
+    const std::optional<QString> dueDate = session.readCalibrationDueDate();
+    if (!dueDate) {
         reportError(QStringLiteral("connection error"), false);
         return false;
     }
-    aboutForm->setCalibrationDueDate(replyText(dueDate).remove(QLatin1Char('\n')));
+    aboutForm->setCalibrationDueDate(*dueDate);
     return true;
 }
 
@@ -405,39 +326,21 @@ void MainWindow::sendFrontPanelSettings()
 
 void MainWindow::readDeviceLimits()
 {
-    // A limit keeps its built-in value unless the instrument answers with a
-    // number its field holds, and a pair whose minimum lies above its
-    // maximum keeps both built-in values. The sweep dwell has none: it keeps
-    // what the last instrument reported.
+    // The sweep dwell has no built-in value: it keeps what the last
+    // instrument reported.
     DeviceLimits fallbackMax = DeviceLimits::builtInMaximum();
     DeviceLimits fallbackMin = DeviceLimits::builtInMinimum();
     fallbackMax.sweepDwell = limitsMax.sweepDwell;
     fallbackMin.sweepDwell = limitsMin.sweepDwell;
-    DeviceLimits reportedMax = fallbackMax;
-    DeviceLimits reportedMin = fallbackMin;
 
-    // Each query is skipped once one has failed (lastStatus is sticky).
-    for (const LimitQueries &limit : limitQueries) {
-        std::visit(
-            [&](auto field) {
-                const LimitReader read{this, limit.convert};
-                read(limit.maximum, &(reportedMax.*field));
-                read(limit.minimum, &(reportedMin.*field));
-                if (reportedMin.*field > reportedMax.*field) {
-                    reportedMax.*field = fallbackMax.*field;
-                    reportedMin.*field = fallbackMin.*field;
-                }
-            },
-            limit.field);
-    }
-
-    if (lastStatus != VI_SUCCESS) {
-        exchangeLog.warnConnectionEnds(QStringLiteral("a limit query failed"));
+    const std::optional<InstrumentSession::LimitsRead> read = session.readDeviceLimits(fallbackMax, fallbackMin);
+    if (!read) {
+        session.warnConnectionEnds(QStringLiteral("a limit query failed"));
         disconnectDevice(TitlePop::NotWaited); // the sequence goes on to its check
         return;
     }
-    limitsMax = reportedMax;
-    limitsMin = reportedMin;
+    limitsMax = read->maximum;
+    limitsMin = read->minimum;
     applyDeviceLimits();
 }
 
@@ -475,10 +378,7 @@ void MainWindow::disconnectDevice(TitlePop pop)
     if (connected)
         qCDebug(lcConnection).noquote() << "disconnecting from" << connectedSerial;
 
-    connected = false;
-    ++connectionGeneration;
-    visa.viClose(instrumentSession);
-    instrumentSession = VI_NULL;
+    session.close(); // a new connection id
     ui->connect->setChecked(false);
 
     clearIdentity(); // frees the device lock too

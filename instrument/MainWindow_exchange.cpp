@@ -1,17 +1,16 @@
-// The instrument session and the SCPI exchange primitives of the main window:
-// every command of every panel reaches the instrument through these, in the
-// GUI thread, synchronously and without retries. A failed read ends the
-// connection.
+// The SCPI exchange primitives of the main window: every command of every
+// panel reaches the instrument through these, in the GUI thread,
+// synchronously and without retries. The exchanges themselves are the
+// instrument session's; the window adds what the user sees: a failed echo
+// leaves the field with the text it had, the error queue lights or clears
+// the unlock indicators, and a failed read disconnects the window.
 
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "instrument/ErrorCodes.h"
-#include "visa/ReplyBuffers.h"
-#include "widgets/LogCategories.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
-#include "widgets/ValueFormat.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -19,109 +18,34 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <cstring>
-#include <limits>
-
-namespace {
-
-// Reply buffer sizes of the exchanges.
-constexpr int opcReplySize = 70;
-constexpr int queryReplySize = ReplyBuffers::query;
-constexpr int echoReplySize = ReplyBuffers::echo;
-
-// An instrument's error queue is short; one that never reports "no error"
-// must not hold the program in the drain for ever.
-constexpr int maxErrorQueueReads = 64;
-
-// "%<size>T": a read bounded by the caller's buffer.
-QByteArray boundedReadFormat(int size)
-{
-    return "%" + QByteArray::number(size) + "T";
-}
-
-// Whether a reply's number, truncated toward zero, is one that an int or a
-// 64-bit integer holds.
-bool fitsInt(double value)
-{
-    return value > double(std::numeric_limits<int>::min()) - 1.0 &&
-           value < double(std::numeric_limits<int>::max()) + 1.0;
-}
-
-bool fitsInt64(double value)
-{
-    // 9.2e18 lies below 2^63 with room for the double's rounding.
-    return std::fabs(value) < 9.2e18;
-}
-
-// An error-queue reply that says the queue is empty: "0,...", "+0,...",
-// "-0...".
-bool isEmptyQueueReply(const char *reply)
-{
-    return reply[0] == '0' || ((reply[0] == '+' || reply[0] == '-') && reply[1] == '0');
-}
-
-void appendLine(QString &message, const QString &line)
-{
-    message = message.isEmpty() ? line : message + QLatin1Char('\n') + line;
-}
-
-} // namespace
-
 void MainWindow::openResourceManager()
 {
-    ViSession session = VI_NULL;
-    const ViStatus status = visa.viOpenDefaultRM(&session);
-    resourceManager = status == VI_SUCCESS ? session : VI_NULL;
-    if (status == VI_SUCCESS)
-        qCDebug(lcVisa) << "resource manager opened";
-    else
-        qCWarning(lcVisa).noquote() << "no resource manager: status" << ExchangeLog::statusText(status);
+    session.openResourceManager();
 }
 
 void MainWindow::closeResourceManager()
 {
-    if (resourceManager == VI_NULL)
-        return;
-    visa.viClose(resourceManager);
-    resourceManager = VI_NULL;
+    session.closeResourceManager();
 }
 
 void MainWindow::rawWrite(const char *literal)
 {
-    exchangeLog.begin("write", literal);
-    exchangeLog.end(visa.viPrintf(instrumentSession, literal));
+    session.rawWrite(literal);
 }
 
 void MainWindow::rawWrite(const QByteArray &composed)
 {
-    // The library's printf reads '%' and '\' in its format: composed text
-    // is only ever an argument, so that it reaches the instrument as itself.
-    exchangeLog.begin("write", composed);
-    exchangeLog.end(visa.viPrintf(instrumentSession, "%s", composed.constData()));
+    session.rawWrite(composed);
 }
 
 ViStatus MainWindow::readReply(char *buffer, int size)
 {
-    std::memset(buffer, 0, size_t(size));
-    exchangeLog.beginRead();
-    const ViStatus status = visa.viScanf(instrumentSession, boundedReadFormat(size).constData(), buffer);
-    exchangeLog.end(status, buffer);
-    return status;
+    return session.readReply(buffer, size);
 }
 
 bool MainWindow::openSession(const char *resource)
 {
-    exchangeLog.begin("open", resource);
-    lastStatus = visa.viOpen(resourceManager, resource, VI_EXCLUSIVE_LOCK, 2000, &instrumentSession);
-    exchangeLog.end(lastStatus);
-    if (lastStatus == VI_SUCCESS) {
-        visa.viSetAttribute(instrumentSession, VI_ATTR_TMO_VALUE, 2000);
-        return true;
-    }
-    visa.viClose(instrumentSession);
-    instrumentSession = VI_NULL;
-    return false;
+    return session.openSession(resource);
 }
 
 void MainWindow::sendCommand(const char *literal)
@@ -138,116 +62,67 @@ void MainWindow::sendCommand(const QByteArray &composed)
 
 void MainWindow::sendCommandOpc(const QByteArray &composed)
 {
-    rawWrite(composed);
-    char reply[opcReplySize] = {};
-    // "*OPC?" alone goes without a line feed; the reply only says "done".
-    exchangeLog.begin("query", "*OPC?");
-    lastStatus = visa.viQueryf(instrumentSession, "*OPC?", boundedReadFormat(opcReplySize).constData(), reply);
-    exchangeLog.end(lastStatus, reply);
+    session.sendCommandOpc(composed);
 }
 
-// The three queries store a reply only when it is a number that their
-// target holds; otherwise the target keeps its value.
 bool MainWindow::queryReplyNumber(const char *query, ReplyConverter convert, double *value)
 {
-    if (lastStatus != VI_SUCCESS)
-        return false;
-    rawWrite(query);
-    char reply[queryReplySize];
-    lastStatus = readReply(reply, queryReplySize);
-    return lastStatus == VI_SUCCESS && replyNumber(reply, convert, value);
+    return session.queryReplyNumber(query, convert, value);
 }
 
 void MainWindow::queryNumber(const char *query, double *target)
 {
-    double value = 0;
-    if (queryReplyNumber(query, parsePlainReply, &value))
-        *target = value;
+    session.queryNumber(query, target);
 }
 
 void MainWindow::queryFrequency(const char *query, qint64 *target)
 {
-    double value = 0;
-    if (queryReplyNumber(query, parseFreqReply, &value) && fitsInt64(value))
-        *target = qint64(value);
+    session.queryFrequency(query, target);
 }
 
 void MainWindow::queryInteger(const char *query, int *target, ReplyConverter convert)
 {
-    double value = 0;
-    if (queryReplyNumber(query, convert, &value) && fitsInt(value))
-        *target = int(value);
+    session.queryInteger(query, target, convert);
 }
 
+// After a failed echo the field shows the text it had before the edit; the
+// connection has ended by then.
 QString MainWindow::sendAndQuery(const QString &command, const QByteArray &query, ValueKind kind, ValueRange range)
 {
-    // The buffer it is written from holds at most 149 characters.
-    rawWrite(latin1Text(command).left(echoReplySize - 1));
-    rawWrite(query);
-    char reply[echoReplySize];
-    lastStatus = readReply(reply, echoReplySize);
-    return formatReply(reply, kind, range);
+    return session.sendAndQuery(command, query, kind, range).value_or(lastEditText);
 }
 
 QString MainWindow::queryValue(const char *format, double value, ValueKind kind, ValueRange range)
 {
-    char reply[echoReplySize] = {};
-    exchangeLog.begin("query", QByteArray(format) + " with " + QByteArray::number(value, 'g', 17));
-    lastStatus = visa.viQueryf(instrumentSession, format, boundedReadFormat(echoReplySize).constData(), value, reply);
-    exchangeLog.end(lastStatus, reply);
-    return formatReply(reply, kind, range);
+    return session.queryValue(format, value, kind, range).value_or(lastEditText);
 }
 
 bool MainWindow::readErrorQueue()
 {
     if (!connected)
         return false;
-
-    QString message;
-    bool freqUnlock = false;
-    bool refUnlock = false;
-    bool failed = true;
-    QString reply;
-    for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
-        char buffer[echoReplySize] = {};
-        exchangeLog.begin("query", "SYSTem:ERRor?\n");
-        lastStatus =
-            visa.viQueryf(instrumentSession, "SYSTem:ERRor?\n", boundedReadFormat(echoReplySize).constData(), buffer);
-        exchangeLog.end(lastStatus, buffer);
-        reply = replyText(buffer);
-        checkUnlockError(reply, &freqUnlock, &refUnlock);
-        if (lastStatus != VI_SUCCESS)
-            break;
-        if (isEmptyQueueReply(buffer)) {
-            failed = false;
-            break;
-        }
-        appendLine(message, reply);
-        reply.clear(); // already gathered; a drain cut off by the bound adds nothing twice
-    }
-
-    if (failed) {
-        if (!reply.isEmpty() || lastStatus != VI_SUCCESS)
-            appendLine(message, reply);
-        if (message.isEmpty())
-            message = QStringLiteral("connection error");
-        reportError(message, false);
-        return false;
-    }
+    const InstrumentSession::ErrorQueue queue = session.readErrorQueue();
+    if (queue.readFailed)
+        return false; // the session has ended the connection
     // An unlock indicator stays only while the instrument keeps reporting it.
-    if (!message.contains(QString::number(ErrorCode::frequencyUnlock)) && !freqUnlock)
+    if (!queue.message.contains(QString::number(ErrorCode::frequencyUnlock)) && !queue.frequencyUnlock)
         ui->unlock_FREQ->hide();
-    if (!message.contains(QString::number(ErrorCode::referenceUnlock)) && !refUnlock)
+    if (!queue.message.contains(QString::number(ErrorCode::referenceUnlock)) && !queue.referenceUnlock)
         hideUnlockRosc();
-    return message.isEmpty();
+    return queue.message.isEmpty();
 }
 
 void MainWindow::reportError(const QString &message, bool showWindow)
 {
-    if (connected)
-        exchangeLog.warnConnectionEnds(message.isEmpty() ? QStringLiteral("refused") : message);
     if (showWindow)
         showErrorWindow(message);
+    // The session names the last exchange in the trail and ends the
+    // connection through endFailedConnection().
+    session.endConnection(message.isEmpty() ? QStringLiteral("refused") : message);
+}
+
+void MainWindow::endFailedConnection()
+{
     // Without the titles' pause: the caller of the failed exchange goes on,
     // and what a pause let in (another connection among it) would run
     // beneath it.
@@ -289,22 +164,5 @@ void MainWindow::showErrorWindow(const QString &message)
 
 QString MainWindow::formatReply(const char *reply, ValueKind kind, ValueRange range)
 {
-    if (lastStatus != VI_SUCCESS) {
-        char description[256] = {};
-        visa.viStatusDesc(instrumentSession, lastStatus, description);
-        reportError(replyText(description), false);
-        return lastEditText;
-    }
-    // A reply that is no number, or a number outside the limits (as the
-    // instrument said it, or as the field rounds it), is no answer to what
-    // was sent: it fails as a failed read does. Shown, it would be cut to
-    // the field's length and go out again as a command.
-    double value = 0;
-    const bool withinRange = replyNumber(reply, replyConverterOf(kind), &value) && range.contains(value);
-    QString text = withinRange ? formatReplyText(reply, kind) : QString();
-    if (!isFiniteNumberText(text) || !range.contains(withoutBlanks(text).toDouble())) {
-        reportError(QStringLiteral("invalid reply"), false);
-        return lastEditText;
-    }
-    return text;
+    return session.formatReply(reply, kind, range).value_or(lastEditText);
 }

@@ -83,6 +83,5 @@ void MainWindow::stopSequencesForEnd()
     // another connection. The session stays open for the exit sequence.
     shuttingDown = true;
     exitSequenceDue = connected;
-    connected = false;
-    ++connectionGeneration;
+    session.stopCommanding();
 }
