@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
@@ -112,14 +113,14 @@ private:
 
 void tst_MainWindow::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.01);
 }
 
 void tst_MainWindow::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 
@@ -194,7 +195,7 @@ void tst_MainWindow::formWidgets()
     QFETCH(QString, text);
     QFETCH(bool, shown);
 
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
@@ -209,7 +210,7 @@ void tst_MainWindow::formWidgets()
 
 void tst_MainWindow::formLooksAndLengths()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -253,7 +254,7 @@ void tst_MainWindow::formLooksAndLengths()
 
 void tst_MainWindow::panelsStartClosedAndNamed()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     for (const char *name : {"Modulation_", "List", "Generator", "service"}) {
         QWidget *panel = topLevelNamed(QLatin1String(name));
@@ -296,7 +297,7 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 {
     QFETCH(QString, label);
     QFETCH(QString, button);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
     auto *target = child<QPushButton>(window.get(), button);
@@ -309,7 +310,7 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 
 void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(0, 0); // the upper half: panels hang below
     QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton); // places them
@@ -333,7 +334,7 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 
 void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     for (const char *name : {"right_select", "left_select"}) {
@@ -347,7 +348,7 @@ void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 
 void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     auto *openModulation = child<QPushButton>(window.get(), QStringLiteral("open_mod"));
     auto *openGenerator = child<QPushButton>(window.get(), QStringLiteral("open_gener"));
@@ -367,7 +368,7 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 
 void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     QVERIFY(window->isVisible());
     QVERIFY(!window->instrumentConnected());
@@ -412,7 +413,7 @@ void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 
 void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
@@ -429,7 +430,7 @@ void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 
 void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(50, 40);
     QWidget *frame = child(window.get(), QStringLiteral("groupBox"));
@@ -485,7 +486,7 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     auto *edit = child<QLineEdit>(window.get(), field);
     edit->setFocus(); // the field's text when editing began is kept
@@ -733,7 +734,7 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard_data()
 void tst_MainWindow::keyButtonsHonourTheReopenGuard()
 {
     QFETCH(QString, opener);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
     auto *key = child<QPushButton>(window.get(), opener);
@@ -877,7 +878,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 // gets its previous text back.
 void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
     commit(dac, QStringLiteral("250"));
@@ -916,7 +917,7 @@ void tst_MainWindow::frequencyBandSnap()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
     auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
@@ -927,7 +928,7 @@ void tst_MainWindow::frequencyBandSnap()
 
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
     auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
@@ -943,7 +944,7 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
     QVERIFY(!powerKey->isEnabled());
     QVERIFY(received().isEmpty());
 
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("POW:BOOST ON\n"));
@@ -1038,7 +1039,7 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 // the power field's top, centred on the field.
 void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(100, QApplication::desktop()->height() - window->height());
     QWidget *power = child(window.get(), QStringLiteral("POW"));

@@ -5,6 +5,7 @@
 // growing with one, and a SIGTERM still ends it with its exit sequence.
 
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 
 #include <QtTest>
@@ -91,12 +92,12 @@ private:
 
 void tst_NonRegularFiles::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
 }
 
 void tst_NonRegularFiles::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     QVERIFY(QDir().mkpath(profileFolder()));
     program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));

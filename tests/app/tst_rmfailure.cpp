@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 
 #include <QtTest>
@@ -28,9 +29,7 @@ void tst_RmFailure::nothingNeedsTheMissingResourceManager()
     // The platform layers see a bench with an instrument, so the program
     // searches; the VISA library is the failing stand-in beside the test.
     std::unique_ptr<Bench> bench;
-    createTestBench(bench);
-    if (QTest::currentTestFailed())
-        return;
+    CHECKED(createTestBench(bench));
 
     // Kept loaded by the test, so that its log outlives the window.
     QLibrary library(QStringLiteral("DvVISA32"));

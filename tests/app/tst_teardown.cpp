@@ -11,6 +11,7 @@
 #include "panels/service/service.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
@@ -72,13 +73,13 @@ private:
 
 void tst_Teardown::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
 void tst_Teardown::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     QVERIFY2(programWindows().isEmpty(), qPrintable(programWindows().join(QLatin1String(", "))));
 }

@@ -11,6 +11,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
@@ -171,7 +172,7 @@ private:
 void tst_WindowHandling::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.01);
     // The close button's test closes the last window; the test goes on.
@@ -181,7 +182,7 @@ void tst_WindowHandling::initTestCase()
 
 void tst_WindowHandling::init()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     clearStoredState();
 }
 
@@ -255,8 +256,8 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
     QFETCH(bool, below);
     QFETCH(bool, rightAligned);
 
-    startWindow();
-    placeWindow(position);
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
     QWidget *panel = topLevelNamed(panelName);
     button(buttonName)->click();
     QVERIFY(panel->isVisible());
@@ -296,8 +297,8 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     QFETCH(QPoint, position);
     QFETCH(bool, listFirst);
 
-    startWindow();
-    placeWindow(position);
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
     const bool below = position.y() < 600;
@@ -341,8 +342,8 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
 {
     QFETCH(QPoint, position);
 
-    startWindow();
-    placeWindow(position);
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     const int rightAligned = frame().right() + 1 - listWidth;
@@ -373,8 +374,8 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
 // closes the service panel before the List grows.
 void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
 {
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
     QWidget *servicePanel = topLevelNamed(QStringLiteral("service"));
@@ -408,8 +409,8 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
 // contents change, so that it keeps touching the window.
 void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
 {
-    startWindow();
-    placeWindow({100, 900});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 900}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     button(QStringLiteral("open_list"))->click();
@@ -444,8 +445,8 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
     QFETCH(QPoint, position);
     QFETCH(QRect, expected);
 
-    startWindow();
-    placeWindow(position);
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();
     button(QStringLiteral("open_list"))->click();
@@ -459,9 +460,9 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
         QTRY_VERIFY(QCursor::pos().y() >= qMin(grip->mapToGlobal(at).y(), 1199));
         sendMouse(grip, type, at, pressed, held);
     };
-    send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, {20, 1002}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton));
+    CHECKED(send(QEvent::MouseButtonRelease, {20, 1002}, Qt::LeftButton, Qt::NoButton));
     QTRY_COMPARE(list->y(), expected.y());
     QCOMPARE(list->height(), expected.height());
 }
@@ -470,8 +471,8 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
 // the window now lies in.
 void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 {
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
     button(QStringLiteral("open_list"))->click();
@@ -511,8 +512,8 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 void tst_WindowHandling::dragWaitsForARunningAnimation()
 {
     setTimeScale(1);
-    startWindow();
-    placeWindow({100, 900});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 900}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
 
     button(QStringLiteral("open_list"))->click();
@@ -532,8 +533,8 @@ void tst_WindowHandling::dragWaitsForARunningAnimation()
 // right button alone carry nothing away.
 void tst_WindowHandling::rightButtonRecordsNothing()
 {
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
     sendToFrame(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
@@ -549,8 +550,8 @@ void tst_WindowHandling::rightButtonRecordsNothing()
 // panels; a field inside a modulation group keeps the mouse for selecting.
 void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
 {
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
@@ -597,8 +598,8 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel()
 {
     QFETCH(QString, panelName);
     QFETCH(QString, handleName);
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *panel = topLevelNamed(panelName);
     QVERIFY(panel);
     QWidget *handle = child(panel, handleName);
@@ -626,8 +627,8 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel()
 // come back where they were.
 void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
 {
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     button(QStringLiteral("open_list"))->click();
@@ -660,8 +661,8 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
 
 void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
 {
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     button(QStringLiteral("open_list"))->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
@@ -692,7 +693,7 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
 
 void tst_WindowHandling::closeButtonClosesPanelsAndWindow()
 {
-    startWindow();
+    CHECKED(startWindow());
     button(QStringLiteral("open_list"))->click();
     QTRY_VERIFY(!dragBlocked);
     button(QStringLiteral("open_mod"))->click();
@@ -727,7 +728,7 @@ void tst_WindowHandling::helpOpensEachProductHelpFile()
     for (const QString &name : helpFiles)
         expected << QStringLiteral("1|") + programFolder.filePath(name);
 
-    startWindow();
+    CHECKED(startWindow());
     QMenu *menu = button(QStringLiteral("help"))->menu();
     QVERIFY(menu);
     QAction *help = nullptr;
@@ -759,11 +760,11 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     otherCopy.setWindowTitle(QStringLiteral("ZUV-12 (999998)"));
     QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"))
         .setValue(QStringLiteral("/Settings/one"), otherCopy.windowTitle());
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     PopRecorder pops;
     qApp->installEventFilter(&pops);
 
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     for (const QString &path : titleLabels) {
         QVERIFY2(titleLabel(path), qPrintable(path));
@@ -773,7 +774,7 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
 
     // Modulation open with pulse modulation alone: its other groups have no
     // height, so only the panel's title and the pulse title fly.
-    placeWindow({100, 100});
+    CHECKED(placeWindow({100, 100}));
     button(QStringLiteral("open_mod"))->click();
     QTRY_VERIFY(!dragBlocked);
     child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse"))->click();
@@ -799,8 +800,8 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
 {
     const QColor on(0, 0, 180);
     const QColor off(Qt::black);
-    resetBench(*bench, {benchInstrument(serial)});
-    startWindow();
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
@@ -847,8 +848,8 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
 // that does not change does not flash.
 void tst_WindowHandling::stepButtonAndCaptionFlash()
 {
-    resetBench(*bench, {benchInstrument(serial)});
-    startWindow();
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     auto flashing = [this](const char *name) {
         return qobject_cast<QGraphicsColorizeEffect *>(button(QLatin1String(name))->graphicsEffect());

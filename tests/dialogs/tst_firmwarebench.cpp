@@ -5,6 +5,7 @@
 #include "dialogs/Firmware.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
@@ -68,13 +69,13 @@ private:
 
 void tst_FirmwareBench::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
 void tst_FirmwareBench::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 
@@ -121,9 +122,9 @@ void tst_FirmwareBench::answered()
     QFETCH(QString, answer);
     QFETCH(Messages, expected);
 
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    askForUpdate();
+    CHECKED(askForUpdate());
     bench->clearTranscript();
     QSignalSpy update(dialog, &Firmware::update);
     child<QPushButton>(dialog, answer)->click();
@@ -139,9 +140,9 @@ void tst_FirmwareBench::answered()
 
 void tst_FirmwareBench::repaintSendsNothing()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    askForUpdate();
+    CHECKED(askForUpdate());
     bench->clearTranscript();
     PaintCounter counter;
     dialog->installEventFilter(&counter);
@@ -154,7 +155,7 @@ void tst_FirmwareBench::repaintSendsNothing()
 void tst_FirmwareBench::okWithoutInstrumentSendsNothing()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
+    CHECKED(startWindow());
     dialog->show();
     QSignalSpy update(dialog, &Firmware::update);
     dialog->ui->butOk->click();

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/support/WidgetLookup.h"
@@ -113,13 +114,13 @@ private:
 
 void tst_Connection::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
 void tst_Connection::init()
 {
-    resetBench(*bench, {instrument(QStringLiteral("000123"))});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000123"))}));
     // No "last" profile of an earlier case.
     clearStoredState();
 }
@@ -161,9 +162,7 @@ void tst_Connection::normalRoad()
 
     const QList<Messages> all = sessions(QStringLiteral("000123"));
     QCOMPARE(all.size(), 1);
-    ConnectionSequence::verifyDefaultConnection(all.first());
-    if (QTest::currentTestFailed())
-        return;
+    CHECKED(ConnectionSequence::verifyDefaultConnection(all.first()));
     const QString frequency = child<QLineEdit>(window.get(), "FREQ")->text().remove(QLatin1Char(' '));
 
     QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
@@ -244,7 +243,7 @@ void tst_Connection::firmwareCheck()
     QFETCH(bool, accepted);
     QFETCH(bool, updateOffered);
 
-    resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)}));
     window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
 
@@ -511,7 +510,7 @@ void tst_Connection::deviceList()
     QList<BenchInstrument> devices;
     for (const QString &serial : serials)
         devices.append(instrument(serial));
-    resetBench(*bench, devices);
+    CHECKED(resetBench(*bench, devices));
     QWidget holder; // a window that carries an instrument's title, as a copy holding it does
     if (!heldElsewhere.isEmpty()) {
         holder.setWindowTitle(heldElsewhere);
@@ -643,7 +642,7 @@ void tst_Connection::composedCommandIsCutAtNonLatin1()
 
 void tst_Connection::instanceSlotsOfTwoCopies()
 {
-    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))}));
     // The first copy chooses the first instrument from the list.
     window = startWindowAfterSearch();
     QWidget *list = topLevel(QStringLiteral("All Device"));
@@ -811,7 +810,7 @@ void tst_Connection::endlessErrorQueueEndsTheConnection()
 
 void tst_Connection::clickDuringSearchLeavesButtonUnchecked()
 {
-    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))}));
     QVERIFY(bench->setFault(QStringLiteral("000202"), QStringLiteral("findDelayMs"), 400));
     window = std::make_unique<MainWindow>();
     QVERIFY(window->searchRunning());
@@ -827,7 +826,7 @@ void tst_Connection::exitDuringSearch()
     QList<BenchInstrument> devices;
     for (int i = 0; i < 5; ++i)
         devices.append(instrument(QStringLiteral("00030%1").arg(i)));
-    resetBench(*bench, devices);
+    CHECKED(resetBench(*bench, devices));
     for (const BenchInstrument &device : devices)
         QVERIFY(bench->setFault(device.serial, QStringLiteral("findDelayMs"), 300));
     window = std::make_unique<MainWindow>();

@@ -2,6 +2,7 @@
 // real `zuv` processes on one virtual display and one simulated bench.
 
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 
 #include <QtTest>
@@ -151,7 +152,7 @@ private:
 
 void tst_Copies::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
 }
 
 void tst_Copies::cleanup()

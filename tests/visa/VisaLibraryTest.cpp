@@ -1,6 +1,7 @@
 // Our VISA library as the program uses it: loaded by name, on a simulated
 // bench, checked against the bench's own record of what reached the
 // instrument.
+#include "tests/support/Checked.h"
 #include "simulator/Bench.h"
 #include "instrument/VisaLibrary.h"
 #include "tests/visa/VisaFunctions.h"
@@ -740,23 +741,23 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     const QString devices = sysfs.path() + QStringLiteral("/bus/usb/devices/");
     auto device = [&](const QString &name, const QByteArray &vendor, const QByteArray &product,
                       const QByteArray &serial) {
-        writeFile(devices + name + "/idVendor", vendor);
-        writeFile(devices + name + "/idProduct", product);
-        writeFile(devices + name + "/manufacturer", "Dorvel");
-        writeFile(devices + name + "/product", "ZUV-12");
-        writeFile(devices + name + "/serial", serial);
+        CHECKED(writeFile(devices + name + "/idVendor", vendor));
+        CHECKED(writeFile(devices + name + "/idProduct", product));
+        CHECKED(writeFile(devices + name + "/manufacturer", "Dorvel"));
+        CHECKED(writeFile(devices + name + "/product", "ZUV-12"));
+        CHECKED(writeFile(devices + name + "/serial", serial));
     };
     auto usbtmc = [&](const QString &interface, const QByteArray &number, const QString &node) {
-        writeFile(devices + interface + "/bInterfaceNumber", number);
+        CHECKED(writeFile(devices + interface + "/bInterfaceNumber", number));
         QDir().mkpath(devices + interface + "/usbmisc/" + node);
     };
     device("1-1", "f5a1", "0041", "000777");
     usbtmc("1-1:1.0", "00", "usbtmc3");
     device("1-2", "f5a1", "0040", "000888");
-    writeFile(devices + "1-2:1.0/bInterfaceNumber", "00"); // mass storage
+    CHECKED(writeFile(devices + "1-2:1.0/bInterfaceNumber", "00")); // mass storage
     usbtmc("1-2:1.1", "01", "usbtmc4");
     device("1-3", "f5a1", "0043", "000999");
-    writeFile(devices + "1-3:1.0/bInterfaceNumber", "00");
+    CHECKED(writeFile(devices + "1-3:1.0/bInterfaceNumber", "00"));
     device("2-1", "1234", "0041", "ABC");
     usbtmc("2-1:1.0", "00", "usbtmc0");
     // No serial number: a USB INSTR name needs one, so it is not listed
@@ -798,10 +799,10 @@ void VisaLibraryTest::sysfsInterfaceNumberBeyondAByteNamesNoInterface()
 {
     QTemporaryDir sysfs;
     const QString device = sysfs.path() + QStringLiteral("/bus/usb/devices/1-1");
-    writeFile(device + "/idVendor", "f5a1");
-    writeFile(device + "/idProduct", "0041");
-    writeFile(device + "/serial", "000777");
-    writeFile(device + ":1.0/bInterfaceNumber", "555");
+    CHECKED(writeFile(device + "/idVendor", "f5a1"));
+    CHECKED(writeFile(device + "/idProduct", "0041"));
+    CHECKED(writeFile(device + "/serial", "000777"));
+    CHECKED(writeFile(device + ":1.0/bInterfaceNumber", "555"));
     QDir().mkpath(device + ":1.0/usbmisc/usbtmc0");
 
     qunsetenv("ZUV_SIMULATOR");

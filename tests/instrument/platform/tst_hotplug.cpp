@@ -10,6 +10,7 @@
 #include "instrument/platform/DeviceChangeWatcher.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/WindowFixture.h"
 
@@ -65,13 +66,13 @@ private:
 
 void HotPlugTest::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
 }
 
 void HotPlugTest::init()
 {
     // One instrument on the bench, attached and in its usual mode.
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), false));
     clearStoredState();
@@ -101,7 +102,7 @@ void HotPlugTest::startWindow()
 void HotPlugTest::plugWhileIdleConnects()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(!window->instrumentConnected());
     QVERIFY(received().isEmpty());
 
@@ -113,7 +114,7 @@ void HotPlugTest::plugWhileIdleConnects()
 
 void HotPlugTest::unplugWhileConnectedSendsNothingMore()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     const int sentBefore = received().size();
 
@@ -140,7 +141,7 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
 
 void HotPlugTest::nothingHappensWhileSwitchedOff()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
     // Switching off sends the instrument into mass-storage mode, which
@@ -168,7 +169,7 @@ void HotPlugTest::instrumentLeavingMassStorageIsConnectedAgain()
 {
     // The first run of the program leaves the instrument in mass-storage
     // mode at its exit: it is on the bus as the composite device now.
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     window.reset();
     QVERIFY(bench->state(serial, QStringLiteral("massStorage")).toBool());
@@ -195,7 +196,7 @@ void HotPlugTest::plugIgnoredWhileTheUserChooses()
     third.attached = false;
     QVERIFY(bench->addInstrument(third));
 
-    startWindow();
+    CHECKED(startWindow());
     QWidget *deviceList = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle() == QLatin1String("All Device"))
@@ -216,7 +217,7 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
     window.reset();
     BenchInstrument second = benchInstrument(QStringLiteral("000456"));
     second.attached = false;
-    resetBench(*bench, {benchInstrument(serial), second});
+    CHECKED(resetBench(*bench, {benchInstrument(serial), second}));
     clearStoredState();
     if (massStorage && !bench->setState(serial, QStringLiteral("massStorage"), true))
         return {};
