@@ -5,11 +5,10 @@
 #include "dialogs/Firmware.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "ui_Firmware.h"
 
 #include <QtTest>
 
@@ -127,7 +126,8 @@ void tst_FirmwareBench::answered()
     CHECKED(askForUpdate());
     bench->clearTranscript();
     QSignalSpy update(dialog, &Firmware::update);
-    child<QPushButton>(dialog, answer)->click();
+    FOUND(answerWidget, child<QPushButton>(dialog, answer));
+    answerWidget->click();
 
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(received(), expected);
@@ -158,7 +158,8 @@ void tst_FirmwareBench::okWithoutInstrumentSendsNothing()
     CHECKED(startWindow());
     dialog->show();
     QSignalSpy update(dialog, &Firmware::update);
-    dialog->ui->butOk->click();
+    FOUND(ok, child<QPushButton>(dialog, QStringLiteral("butOk")));
+    ok->click();
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(update.count(), 1);
     QVERIFY(received().isEmpty());
