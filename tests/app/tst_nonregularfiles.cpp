@@ -5,8 +5,8 @@
 // growing with one, and a SIGTERM still ends it with its exit sequence.
 
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 

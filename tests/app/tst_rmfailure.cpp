@@ -5,8 +5,8 @@
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
@@ -42,12 +42,13 @@ void tst_RmFailure::nothingNeedsTheMissingResourceManager()
         MainWindow window;
         QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
         // A second attempt by hand ends the same way.
-        auto *connectButton = window.findChild<QPushButton *>(QStringLiteral("connect"));
+        FOUND(connectButton, window.findChild<QPushButton *>(QStringLiteral("connect")));
         connectButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
         QVERIFY(!window.instrumentConnected());
         QVERIFY(!connectButton->isChecked());
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
+        FOUND(titleLabel, window.findChild<QLabel *>(QStringLiteral("title")));
+        QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
         for (QWidget *widget : QApplication::topLevelWidgets())
             QVERIFY2(!(widget->isVisible() && widget->windowTitle() == QLatin1String("Error")), "error window");
     }

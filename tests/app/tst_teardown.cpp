@@ -11,8 +11,8 @@
 #include "panels/service/service.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 
@@ -125,8 +125,10 @@ void tst_Teardown::destroyedWithFocusInAField()
 
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    if (!opener.isEmpty())
-        child<QPushButton>(window.get(), opener)->click();
+    if (!opener.isEmpty()) {
+        FOUND(openerButton, child<QPushButton>(window.get(), opener));
+        openerButton->click();
+    }
     QWidget *holder = windowName == QLatin1String("MainWindow") ? window.get() : topLevelNamed(windowName);
     QVERIFY(holder);
     if (auto *servicePanel = qobject_cast<service *>(holder))

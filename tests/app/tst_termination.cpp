@@ -5,8 +5,8 @@
 // slot given back, "last" saved, and a normal exit.
 
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 

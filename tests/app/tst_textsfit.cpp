@@ -11,8 +11,8 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/app/TextRoom.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/FormFonts.h"
 #include "widgets/SharedValues.h"
@@ -230,7 +230,8 @@ void tst_TextsFit::pointTableBesideItsScrollBar()
     for (int row = 0; row < 30; ++row)
         panel->addRow(QStringLiteral("20 000 000 000"), QStringLiteral("-110.00"), QStringLiteral("5 000 000"), false);
     // The list's half of the panel slides open.
-    button(panel, "List_is_Checked")->click();
+    FOUND(listIsChecked, button(panel, "List_is_Checked"));
+    listIsChecked->click();
     auto *table = panel->findChild<QTableWidget *>();
     QVERIFY(table);
     QTRY_VERIFY(table->visibleRegion().boundingRect() == table->rect());

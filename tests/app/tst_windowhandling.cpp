@@ -11,8 +11,8 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
@@ -259,7 +259,8 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
     CHECKED(startWindow());
     CHECKED(placeWindow(position));
     QWidget *panel = topLevelNamed(panelName);
-    button(buttonName)->click();
+    FOUND(opener, button(buttonName));
+    opener->click();
     QVERIFY(panel->isVisible());
     QTRY_VERIFY(!dragBlocked && panel->height() > 0);
     QVERIFY(displayCaughtUp());
@@ -269,13 +270,13 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
         QCOMPARE(panel->y(), main.bottom() + 1);
     else
         QCOMPARE(panel->geometry().bottom() + 1, main.y());
-    QVERIFY(button(buttonName)->isChecked());
+    QVERIFY(opener->isChecked());
 
-    button(buttonName)->click();
+    opener->click();
     QTRY_VERIFY(!panel->isVisible());
     QCOMPARE(panel->height(), 0);
     QCOMPARE(panel->y(), below ? main.bottom() + 1 : main.y());
-    QVERIFY(!button(buttonName)->isChecked());
+    QVERIFY(!opener->isChecked());
     QTRY_VERIFY(!dragBlocked);
 }
 
@@ -309,7 +310,8 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     const QStringList order =
         listFirst ? QStringList{"open_list", "open_gener"} : QStringList{"open_gener", "open_list"};
     for (const QString &name : order) {
-        button(name)->click();
+        FOUND(opener, button(name));
+        opener->click();
         QTRY_VERIFY(!dragBlocked);
     }
     QTRY_VERIFY(list->isVisible() && generatorPanel->isVisible());
@@ -321,12 +323,14 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     QTRY_VERIFY(touchesWindow(list));
     QVERIFY(touchesWindow(generatorPanel));
 
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!list->isVisible());
     QTRY_COMPARE(generatorPanel->x(), position.x());
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(touchesWindow(generatorPanel));
-    QVERIFY(button(QStringLiteral("open_gener"))->isChecked());
+    FOUND(openGener, button(QStringLiteral("open_gener")));
+    QVERIFY(openGener->isChecked());
 }
 
 // Right half: the List alone is right-aligned; modulation opening beside it
@@ -348,11 +352,13 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
     const int rightAligned = frame().right() + 1 - listWidth;
 
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     QTRY_COMPARE(list->x(), rightAligned);
 
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(modulation->isVisible() && modulation->height() == 101);
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->x(), position.x());
@@ -362,7 +368,7 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
     else
         QTRY_COMPARE(modulation->geometry().bottom() + 1, frame().y());
 
-    button(QStringLiteral("open_mod"))->click();
+    openMod->click();
     QTRY_VERIFY(!modulation->isVisible());
     QTRY_COMPARE(list->x(), rightAligned);
     QTRY_VERIFY(!dragBlocked);
@@ -378,15 +384,17 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    QWidget *servicePanel = topLevelNamed(QStringLiteral("service"));
+    FOUND(servicePanel, topLevelNamed(QStringLiteral("service")));
     const int serviceHeight = qobject_cast<service *>(servicePanel)->baseSize().height();
     QVERIFY(serviceHeight > 0);
-    QPushButton *serviceButton = button(QStringLiteral("service"));
+    FOUND(serviceButton, button(QStringLiteral("service")));
     serviceButton->setEnabled(true); // the form keeps it hidden and disabled
 
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_gener"))->click();
+    FOUND(openGener, button(QStringLiteral("open_gener")));
+    openGener->click();
     QTRY_VERIFY(!dragBlocked && generatorPanel->height() == 255);
 
     serviceButton->click();
@@ -395,10 +403,10 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     QCOMPARE(servicePanel->height(), serviceHeight);
     QCOMPARE(servicePanel->pos(), QPoint(100, frame().bottom() + 1));
     QVERIFY(serviceButton->isChecked());
-    QVERIFY(!button(QStringLiteral("open_list"))->isChecked());
-    QVERIFY(!button(QStringLiteral("open_gener"))->isChecked());
+    QVERIFY(!openList->isChecked());
+    QVERIFY(!openGener->isChecked());
 
-    button(QStringLiteral("open_list"))->click();
+    openList->click();
     QTRY_VERIFY(list->isVisible() && list->height() > 0 && !servicePanel->isVisible());
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(!serviceButton->isChecked());
@@ -413,17 +421,21 @@ void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
     CHECKED(placeWindow({100, 900}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
 
     const int sweepHeight = list->height();
-    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click(); // the point list instead of the sweep
+    FOUND(listIsChecked, child<QPushButton>(list, QStringLiteral("List_is_Checked")));
+    listIsChecked->click(); // the point list instead of the sweep
     QTRY_VERIFY(!dragBlocked && list->height() != sweepHeight);
     QTRY_COMPARE(list->geometry().bottom() + 1, 900);
 
-    child<QPushButton>(modulation, QStringLiteral("Pulse"))->click();
+    FOUND(pulse, child<QPushButton>(modulation, QStringLiteral("Pulse")));
+    pulse->click();
     QTRY_VERIFY(!dragBlocked && modulation->height() > 101);
     QTRY_COMPARE(modulation->geometry().bottom() + 1, 900);
     QCOMPARE(list->geometry().bottom() + 1, 900);
@@ -447,13 +459,15 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
 
     CHECKED(startWindow());
     CHECKED(placeWindow(position));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();
-    button(QStringLiteral("open_list"))->click();
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(listIsChecked, child<QPushButton>(list, QStringLiteral("List_is_Checked")));
+    listIsChecked->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     QVERIFY(displayCaughtUp());
 
-    QWidget *grip = child(list, QStringLiteral("line_resize"));
+    FOUND(grip, child(list, QStringLiteral("line_resize")));
     // The grip also looks at the pointer itself.
     auto send = [grip](QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
         QCursor::setPos(grip->mapToGlobal(at));
@@ -475,7 +489,8 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
     CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
     QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
 
     // Across the vertical middle: from below the window to above it.
@@ -497,7 +512,8 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
     QTRY_VERIFY(!dragBlocked);
 
     // Two panels side by side keep their x and change side together.
-    button(QStringLiteral("open_gener"))->click();
+    FOUND(openGener, button(QStringLiteral("open_gener")));
+    openGener->click();
     QTRY_VERIFY(!dragBlocked && generatorPanel->height() == 255);
     QTRY_COMPARE(generatorPanel->x(), 100 + listWidth);
     drag({0, -800});
@@ -514,9 +530,10 @@ void tst_WindowHandling::dragWaitsForARunningAnimation()
     setTimeScale(1);
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 900}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
 
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(window->pos(), QPoint(100, 900));
@@ -552,23 +569,25 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    button(QStringLiteral("open_list"))->click();
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
     const QPoint listAt = list->pos();
     const QPoint modulationAt = modulation->pos();
     const QPoint generatorAt = generatorPanel->pos();
 
-    QWidget *field = child(modulation, QStringLiteral("line_Ampl_1"));
+    FOUND(field, child(modulation, QStringLiteral("line_Ampl_1")));
     dragOn(field, {5, 5}, {45, 25});
     QCOMPARE(window->pos(), QPoint(100, 100));
     QCOMPARE(modulation->pos(), modulationAt);
 
-    QWidget *title = child(modulation, QStringLiteral("titleModulation"));
+    FOUND(title, child(modulation, QStringLiteral("titleModulation")));
     sendMouse(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
     const QPoint by(20, 10);
@@ -629,20 +648,23 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
     QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
     const QRect listPlace = list->geometry();
     const QRect modulationPlace = modulation->geometry();
 
-    button(QStringLiteral("pushButton_2"))->click();
+    FOUND(minimizeButton, button(QStringLiteral("pushButton_2")));
+    minimizeButton->click();
     QVERIFY(window->isMinimized());
     QVERIFY(!list->isVisible());
     QVERIFY(!modulation->isVisible());
-    QVERIFY(button(QStringLiteral("open_list"))->isChecked());
+    QVERIFY(openList->isChecked());
 
     // The desktop activates another window meanwhile, then this one again.
     QWidget other;
@@ -656,7 +678,8 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
     QTRY_VERIFY(list->isVisible() && modulation->isVisible());
     QCOMPARE(list->geometry(), listPlace);
     QCOMPARE(modulation->geometry(), modulationPlace);
-    QVERIFY(!topLevelNamed(QStringLiteral("Generator"))->isVisible());
+    FOUND(generator, topLevelNamed(QStringLiteral("Generator")));
+    QVERIFY(!generator->isVisible());
 }
 
 void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
@@ -664,13 +687,14 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
     QWidget *list = topLevelNamed(QStringLiteral("List"));
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     const QRect listPlace = list->geometry();
     const QList<QWidget *> windows = {window.get(), list, topLevelNamed(QStringLiteral("Modulation_")),
                                       topLevelNamed(QStringLiteral("Generator")),
                                       topLevelNamed(QStringLiteral("service"))};
-    QPushButton *pin = button(QStringLiteral("pushButton_3"));
+    FOUND(pin, button(QStringLiteral("pushButton_3")));
     auto showsIcon = [pin](const char *resource) {
         return pin->icon().pixmap(QSize(16, 16)).toImage() ==
                QIcon(QLatin1String(resource)).pixmap(QSize(16, 16)).toImage();
@@ -687,21 +711,27 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
         QVERIFY(window->isVisible());
         QTRY_VERIFY(list->isVisible());
         QCOMPARE(list->geometry(), listPlace);
-        QVERIFY(!topLevelNamed(QStringLiteral("Modulation_"))->isVisible());
+        FOUND(modulationPanel, topLevelNamed(QStringLiteral("Modulation_")));
+        QVERIFY(!modulationPanel->isVisible());
     }
 }
 
 void tst_WindowHandling::closeButtonClosesPanelsAndWindow()
 {
     CHECKED(startWindow());
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("pushButton"))->click();
+    FOUND(hideButton, button(QStringLiteral("pushButton")));
+    hideButton->click();
     QVERIFY(!window->isVisible());
-    for (const char *name : {"List", "Modulation_", "Generator", "service"})
-        QVERIFY2(!topLevelNamed(QLatin1String(name))->isVisible(), name);
+    for (const char *name : {"List", "Modulation_", "Generator", "service"}) {
+        FOUND(panel, topLevelNamed(QLatin1String(name)));
+        QVERIFY2(!panel->isVisible(), name);
+    }
 }
 
 // Each help file of the program folder (a name holding "ZUV" and "chm") is
@@ -729,7 +759,8 @@ void tst_WindowHandling::helpOpensEachProductHelpFile()
         expected << QStringLiteral("1|") + programFolder.filePath(name);
 
     CHECKED(startWindow());
-    QMenu *menu = button(QStringLiteral("help"))->menu();
+    FOUND(help2, button(QStringLiteral("help")));
+    QMenu *menu = help2->menu();
     QVERIFY(menu);
     QAction *help = nullptr;
     for (QAction *action : menu->actions()) {
@@ -775,17 +806,22 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     // Modulation open with pulse modulation alone: its other groups have no
     // height, so only the panel's title and the pulse title fly.
     CHECKED(placeWindow({100, 100}));
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(!dragBlocked);
-    child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse"))->click();
+    FOUND(pulse, child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse")));
+    pulse->click();
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(window->instrumentConnected());
     // A title shows its text again once its pop has ended.
-    for (const QString &path : titleLabels)
-        QTRY_VERIFY2(!titleLabel(path)->text().isEmpty(), qPrintable(path));
+    for (const QString &path : titleLabels) {
+        FOUND(pathWidget, titleLabel(path));
+        QTRY_VERIFY2(!pathWidget->text().isEmpty(), qPrintable(path));
+    }
 
     pops.popped.clear();
-    button(QStringLiteral("connect"))->click(); // the user switches off
+    FOUND(connectButton, button(QStringLiteral("connect")));
+    connectButton->click(); // the user switches off
     QVERIFY(!window->instrumentConnected());
     for (const QString &path : titleLabels)
         QCOMPARE(textColour(titleLabel(path)), QColor(Qt::white));
@@ -803,33 +839,35 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
     CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     QLabel *offModulation = child<QLabel>(window.get(), QStringLiteral("OFF_MOD"));
     QLabel *offGenerator = child<QLabel>(window.get(), QStringLiteral("OFF_GENER"));
 
-    child<QPushButton>(modulation, QStringLiteral("Pulse"))->click();
+    FOUND(pulse, child<QPushButton>(modulation, QStringLiteral("Pulse")));
+    pulse->click();
     QTRY_VERIFY(offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), off);
 
     // The LF generator switches modulation off.
-    child<QPushButton>(generatorPanel, QStringLiteral("sine_select"))->click();
+    FOUND(sineSelect, child<QPushButton>(generatorPanel, QStringLiteral("sine_select")));
+    sineSelect->click();
     QTRY_VERIFY(offGenerator->isHidden() && !offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), off);
-    const QImage generatorIcon =
-        child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
+    FOUND(generImage, child<QLabel>(window.get(), QStringLiteral("gener_image")));
+    const QImage generatorIcon = generImage->pixmap(Qt::ReturnByValue).toImage();
     QVERIFY(!generatorIcon.isNull());
 
-    button(QStringLiteral("connect"))->click();
+    FOUND(connectButton, button(QStringLiteral("connect")));
+    connectButton->click();
     QVERIFY(!window->instrumentConnected());
     QVERIFY(offGenerator->isHidden()); // still switched on
     for (const char *name : {"open_list", "open_mod", "open_gener"})
         QCOMPARE(textColour(button(QLatin1String(name)), QPalette::ButtonText), off);
     // The icon's pixels turned from dark blue to black.
-    const QImage blackIcon =
-        child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
+    const QImage blackIcon = generImage->pixmap(Qt::ReturnByValue).toImage();
     bool sawBlue = false;
     bool sawBlack = false;
     for (int y = 0; y < generatorIcon.height(); ++y) {
@@ -852,9 +890,11 @@ void tst_WindowHandling::stepButtonAndCaptionFlash()
     CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     auto flashing = [this](const char *name) {
-        return qobject_cast<QGraphicsColorizeEffect *>(button(QLatin1String(name))->graphicsEffect());
+        // No effect for a button that is not there: the caller verifies it.
+        const QPushButton *target = button(QLatin1String(name));
+        return target ? qobject_cast<QGraphicsColorizeEffect *>(target->graphicsEffect()) : nullptr;
     };
-    QPushButton *step = button(QStringLiteral("left_select_List"));
+    FOUND(step, button(QStringLiteral("left_select_List")));
     step->setEnabled(true);
     step->click();
     QGraphicsColorizeEffect *effect = flashing("left_select_List");
@@ -863,9 +903,10 @@ void tst_WindowHandling::stepButtonAndCaptionFlash()
     QTRY_VERIFY(!flashing("left_select_List"));
 
     // The List panel's sweep switch gives open_list the caption "Sweep".
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QPushButton *openList = button(QStringLiteral("open_list"));
-    child<QPushButton>(list, QStringLiteral("button_Sweep"))->click();
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(openList, button(QStringLiteral("open_list")));
+    FOUND(buttonSweep, child<QPushButton>(list, QStringLiteral("button_Sweep")));
+    buttonSweep->click();
     QCOMPARE(openList->text(), QStringLiteral("Sweep"));
     QVERIFY(openList->styleSheet().contains(QLatin1String("padding-left:-102")));
     QVERIFY(!openList->styleSheet().contains(QLatin1String("padding-left:-87")));
@@ -873,11 +914,12 @@ void tst_WindowHandling::stepButtonAndCaptionFlash()
     QTRY_VERIFY(!flashing("open_list"));
 
     // A trigger choice keeps the caption: no flash.
-    child<QPushButton>(list, QStringLiteral("time_select"))->click();
+    FOUND(timeSelect, child<QPushButton>(list, QStringLiteral("time_select")));
+    timeSelect->click();
     QCOMPARE(openList->text(), QStringLiteral("Sweep"));
     QVERIFY(!flashing("open_list"));
 
-    child<QPushButton>(list, QStringLiteral("button_Sweep"))->click();
+    buttonSweep->click();
     QCOMPARE(openList->text(), QStringLiteral("Sweep/List"));
     QVERIFY(openList->styleSheet().contains(QLatin1String("padding-left:-65")));
     QVERIFY(flashing("open_list"));

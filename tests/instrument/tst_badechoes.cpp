@@ -9,8 +9,8 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
@@ -169,8 +169,10 @@ void tst_BadEchoes::echoReplies()
     QCOMPARE(window->instrumentConnected(), answered);
     if (shownField && !answered)
         QCOMPARE(shownField->text(), lastEditText);
-    if (query == QLatin1String("ROSC:EXT:FREQ?") && !answered)
-        QCOMPARE(child<QPushButton>(window.get(), "key_ext_freq")->text(), QStringLiteral("10 MHz"));
+    if (query == QLatin1String("ROSC:EXT:FREQ?") && !answered) {
+        FOUND(keyExtFreq, child<QPushButton>(window.get(), "key_ext_freq"));
+        QCOMPARE(keyExtFreq->text(), QStringLiteral("10 MHz"));
+    }
     CHECKED(checkFieldsShowNumbers(window.get()));
     if (answered)
         return;

@@ -8,8 +8,8 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
@@ -285,7 +285,7 @@ void tst_BadLimits::limitReplies()
         return;
 
     // So does a frequency typed far beyond either end.
-    auto *frequency = child<QLineEdit>(window.get(), "FREQ");
+    FOUND(frequency, child<QLineEdit>(window.get(), "FREQ"));
     for (const QString &typed : {QStringLiteral("99999999999999"), QStringLiteral("1")}) {
         bench->clearTranscript();
         frequency->setText(typed);

@@ -2,16 +2,16 @@
 // bench, asserted on the bench's transcript of what each instrument received.
 
 #include "app/MainWindow.h"
+#include "instrument/VisaLibrary.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
-#include "instrument/VisaLibrary.h"
 
 #include <QtTest>
 
@@ -156,14 +156,17 @@ void tst_Connection::normalRoad()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
-    QVERIFY(child<QPushButton>(window.get(), "connect")->isChecked());
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("ZUV-12 0123"));
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
+    QVERIFY(connectButton->isChecked());
     QVERIFY(!topLevel(QStringLiteral("All Device")));
 
     const QList<Messages> all = sessions(QStringLiteral("000123"));
     QCOMPARE(all.size(), 1);
     CHECKED(ConnectionSequence::verifyDefaultConnection(all.first()));
-    const QString frequency = child<QLineEdit>(window.get(), "FREQ")->text().remove(QLatin1Char(' '));
+    FOUND(freq, child<QLineEdit>(window.get(), "FREQ"));
+    const QString frequency = freq->text().remove(QLatin1Char(' '));
 
     QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
     QCOMPARE(limitsMin.power, -40.0);
@@ -191,12 +194,14 @@ void tst_Connection::switchingOff()
     // which the window may handle while it is still switching off.
     QSignalSpy deviceChanges(window->findChild<DeviceChangeWatcher *>(), &DeviceChangeWatcher::devicesChanged);
     QVERIFY(deviceChanges.isValid());
-    child<QPushButton>(window.get(), "connect")->click();
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
+    connectButton->click();
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"*RST\n", "MEM:MSC ON\n"}}));
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
-    QVERIFY(!child<QPushButton>(window.get(), "connect")->isChecked());
+    QVERIFY(!connectButton->isChecked());
 
     // A window switched off by its user stays off when the instrument comes
     // back (no new search either), and exits without writing.
@@ -251,7 +256,8 @@ void tst_Connection::firmwareCheck()
     QCOMPARE(error != nullptr, !accepted);
     if (!accepted) {
         QVERIFY(error->findChild<QLabel *>());
-        QCOMPARE(error->findChild<QLabel *>()->text(), refusal);
+        FOUND(qLabel, error->findChild<QLabel *>());
+        QCOMPARE(qLabel->text(), refusal);
         QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
         return;
@@ -288,7 +294,8 @@ void tst_Connection::identity()
     bench->clearTranscript();
     window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), title);
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), title);
     QVERIFY(!topLevel(QStringLiteral("Error")));
     if (!accepted) {
         QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
@@ -368,8 +375,8 @@ void tst_Connection::instrumentTextsShownAsWritten()
         QCOMPARE(label.first->text(), label.second);
         QCOMPARE(label.first->textFormat(), Qt::PlainText);
     }
-    QCOMPARE(child<QLabel>(about, "lbl_CalibrateData")->styleSheet(),
-             QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
+    FOUND(lblCalibrateData, child<QLabel>(about, "lbl_CalibrateData"));
+    QCOMPARE(lblCalibrateData->styleSheet(), QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
 
     // Painted: a label that took the text as markup would open the
     // picture's file here.
@@ -407,7 +414,8 @@ void tst_Connection::failedRead()
     QVERIFY(bench->setFault(QStringLiteral("000123"), QStringLiteral("failReadAt"), failingRead));
     window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QVERIFY(!topLevel(QStringLiteral("Error")));
 
@@ -424,7 +432,8 @@ void tst_Connection::failedRead()
     QCOMPARE(limitsMax.listPoints, DeviceLimits::builtInMaximum().listPoints);
     if (failingRead == 42) {
         // The field shows its text from before the exchange.
-        QCOMPARE(child<QLineEdit>(window.get(), "FREQ")->text(), QStringLiteral("25 000 000"));
+        FOUND(freq, child<QLineEdit>(window.get(), "FREQ"));
+        QCOMPARE(freq->text(), QStringLiteral("25 000 000"));
     }
     // Exit while disconnected writes nothing.
     bench->clearTranscript();
@@ -456,16 +465,18 @@ void tst_Connection::lateReplyIsDropped()
     QVERIFY(bench->setFault(serial, QStringLiteral("lateReply"), true));
     window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), connects);
-    auto *frequency = child<QLineEdit>(window.get(), "FREQ");
+    FOUND(frequency, child<QLineEdit>(window.get(), "FREQ"));
     if (!connects) {
         QCOMPARE(frequency->text(), QStringLiteral("25 000 000"));
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
         // A new session starts clean.
         QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), QVariant()));
-        child<QPushButton>(window.get(), "connect")->click();
+        FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
+        connectButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
     }
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("ZUV-12 0123"));
     QCOMPARE(sessions(serial).last().mid(0, identification.size() + limitQueries.size()),
              identification + limitQueries);
     QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
@@ -518,7 +529,7 @@ void tst_Connection::deviceList()
     }
     window = startWindowAfterSearch();
 
-    QWidget *list = topLevel(QStringLiteral("All Device"));
+    QWidget *list = topLevel(QStringLiteral("All Device")); // none when one instrument is taken at once
     const QList<QPushButton *> buttons = listedInstruments();
     QStringList shown;
     for (QPushButton *button : buttons)
@@ -664,7 +675,8 @@ void tst_Connection::instanceSlotsOfTwoCopies()
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000201)"));
     QCOMPARE(store.value(QStringLiteral("/Settings/two")).toString(), QStringLiteral("ZUV-12 (000202)"));
-    QCOMPARE(child<QLabel>(second.get(), "title")->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+    FOUND(titleLabel, child<QLabel>(second.get(), "title"));
+    QCOMPARE(titleLabel->palette().color(QPalette::WindowText), QColor(Qt::yellow));
 
     // Leaving frees the slot for the next copy.
     second.reset();
@@ -718,7 +730,8 @@ void tst_Connection::slotColours()
     }
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->palette().color(QPalette::WindowText), colour);
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     for (int i = 0; i < 4; ++i) {
         const QString expected = i < held    ? QStringLiteral("ZUV-12 (00090%1)").arg(i)
@@ -749,7 +762,8 @@ void tst_Connection::failedOpenGivesTheTitleBack()
 
     visa.viClose(held);
     visa.viClose(manager);
-    child<QPushButton>(window.get(), "connect")->click();
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
+    connectButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
 }
@@ -814,7 +828,7 @@ void tst_Connection::clickDuringSearchLeavesButtonUnchecked()
     QVERIFY(bench->setFault(QStringLiteral("000202"), QStringLiteral("findDelayMs"), 400));
     window = std::make_unique<MainWindow>();
     QVERIFY(window->searchRunning());
-    QPushButton *connectButton = child<QPushButton>(window.get(), "connect");
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
     connectButton->click();
     QVERIFY(!connectButton->isChecked());
     QVERIFY(window->searchRunning());

@@ -1,8 +1,8 @@
 // The run-time VISA binding against stand-in libraries that export all, all
 // but two, or only a few of the bound names.
 
-#include "tests/support/Checked.h"
 #include "instrument/VisaLibrary.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 

@@ -6,10 +6,11 @@
 #include <QString>
 #include <QWidget>
 
-// The child of window with this object name, or null.
+// The child of window with this object name, or null (also when there is no
+// window: a lookup of a panel that was not found may feed this one).
 template <typename T = QWidget> T *child(const QWidget *window, const QString &name)
 {
-    return window->findChild<T *>(name);
+    return window ? window->findChild<T *>(name) : nullptr;
 }
 
 // The first top-level window with this object name (a side panel, a dialog),

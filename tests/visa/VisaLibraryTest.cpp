@@ -1,9 +1,9 @@
 // Our VISA library as the program uses it: loaded by name, on a simulated
 // bench, checked against the bench's own record of what reached the
 // instrument.
-#include "tests/support/Checked.h"
-#include "simulator/Bench.h"
 #include "instrument/VisaLibrary.h"
+#include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/visa/VisaFunctions.h"
 
 #include <QCoreApplication>

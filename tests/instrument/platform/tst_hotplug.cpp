@@ -10,8 +10,8 @@
 #include "instrument/platform/DeviceChangeWatcher.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -90,7 +90,8 @@ bool HotPlugTest::attemptFinished() const
 
 QString HotPlugTest::statusText() const
 {
-    return window->findChild<QLabel *>(QStringLiteral("title"))->text();
+    const auto *title = window->findChild<QLabel *>(QStringLiteral("title"));
+    return title ? title->text() : QStringLiteral("<no title label>");
 }
 
 void HotPlugTest::startWindow()
@@ -125,7 +126,8 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(statusText(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
-    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
+    FOUND(connectButton, window->findChild<QPushButton *>(QStringLiteral("connect")));
+    QVERIFY(!connectButton->isChecked());
     // What the disconnection has posted runs now; anything sent later shows
     // below, as the first message after sentBefore.
     QCoreApplication::processEvents();
@@ -143,7 +145,7 @@ void HotPlugTest::nothingHappensWhileSwitchedOff()
 {
     CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
-    auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
+    FOUND(connectButton, window->findChild<QPushButton *>(QStringLiteral("connect")));
     // Switching off sends the instrument into mass-storage mode, which
     // re-attaches it: that change is ignored as well.
     QVERIFY(deviceChangeHandled(*window, [&] {
@@ -217,7 +219,10 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
     window.reset();
     BenchInstrument second = benchInstrument(QStringLiteral("000456"));
     second.attached = false;
-    CHECKED(resetBench(*bench, {benchInstrument(serial), second}));
+    // A failure here returns no messages, which the caller's checks reject.
+    resetBench(*bench, {benchInstrument(serial), second});
+    if (QTest::currentTestFailed())
+        return {};
     clearStoredState();
     if (massStorage && !bench->setState(serial, QStringLiteral("massStorage"), true))
         return {};
@@ -227,6 +232,8 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
     // the event loop, and the connect button checks itself at that moment.
     bool changed = false;
     auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
+    if (!connectButton)
+        return {};
     // (A click toggles it as well, but nothing is connected then.)
     connect(connectButton, &QPushButton::toggled, this, [&](bool checked) {
         if (checked && window->instrumentConnected() && change && !changed)
@@ -268,8 +275,10 @@ void HotPlugTest::deviceChangeDuringTheConnectionKeepsTheInstrument()
     const QList<QByteArray> disturbed = connectWithChangeAtAcceptance(massStorage, [&] {
         if (plugSecond)
             return bench->plug(QStringLiteral("000456"));
-        emit window->findChild<DeviceChangeWatcher *>()->devicesChanged();
-        return true;
+        auto *watcher = window->findChild<DeviceChangeWatcher *>();
+        if (watcher)
+            emit watcher->devicesChanged();
+        return watcher != nullptr;
     });
     QCOMPARE(disturbed, undisturbed);
     QVERIFY(window->instrumentConnected());

@@ -9,8 +9,8 @@
 #include "panels/profiles/openSaveProfile.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/Checked.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/XServerInput.h"
 
@@ -112,7 +112,8 @@ bool tst_ProfileButton::isClosed() const
 
 QString tst_ProfileButton::frequency() const
 {
-    return window->findChild<QLineEdit *>(QStringLiteral("FREQ"))->text().remove(QLatin1Char(' '));
+    const auto *field = window->findChild<QLineEdit *>(QStringLiteral("FREQ"));
+    return field ? field->text().remove(QLatin1Char(' ')) : QStringLiteral("<no frequency field>");
 }
 
 void tst_ProfileButton::everyClickAnswers_data()

@@ -3,6 +3,7 @@
 // quick profiles in the profile folder.
 
 #include "panels/profiles/openSave_XML_FILE.h"
+#include "tests/support/Checked.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
