@@ -47,6 +47,7 @@ manual_input *openKeypadWindow()
 // Enter pressed in a field: the text typed, then the field's commit signal.
 void commit(QLineEdit *field, const QString &text)
 {
+    QVERIFY2(field, "no field to commit");
     field->setText(text);
     emit field->editingFinished();
 }
@@ -303,7 +304,8 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
         window = startWindowAfterSearch();
     FOUND(target, child<QPushButton>(window.get(), button));
     QSignalSpy clicks(target, &QPushButton::clicked);
-    QTest::mousePress(child(window.get(), label), Qt::LeftButton);
+    FOUND(labelWidget, child(window.get(), label));
+    QTest::mousePress(labelWidget, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     // The panel the click opens is not part of this check: close it again.
     target->click();
@@ -314,9 +316,10 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
     CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(0, 0); // the upper half: panels hang below
-    QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton); // places them
+    FOUND(frame, child(window.get(), QStringLiteral("groupBox")));
+    QTest::mouseRelease(frame, Qt::LeftButton); // places them
     FOUND(openList, child<QPushButton>(window.get(), QStringLiteral("open_list")));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
 
     openList->click();
     QTRY_VERIFY(list->isVisible() && list->height() > 0);
@@ -354,8 +357,8 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
     window = startWindowAfterSearch();
     FOUND(openModulation, child<QPushButton>(window.get(), QStringLiteral("open_mod")));
     FOUND(openGenerator, child<QPushButton>(window.get(), QStringLiteral("open_gener")));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
 
     openGenerator->click();
     QTRY_VERIFY(generatorPanel->isVisible() && generatorPanel->height() == 255);
@@ -498,7 +501,7 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     FOUND(edit, child<QLineEdit>(window.get(), field));
     edit->setFocus(); // the field's text when editing began is kept
     QTRY_VERIFY(edit->hasFocus());
-    commit(edit, typed);
+    CHECKED(commit(edit, typed));
     QCOMPARE(edit->text(), shown);
 
     FOUND(output, child<QPushButton>(window.get(), QStringLiteral("Output")));
@@ -584,7 +587,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
         field->selectAll();
         QTest::keyClicks(field, typed);
     } else {
-        commit(child<QLineEdit>(window.get(), fieldName), typed);
+        CHECKED(commit(child<QLineEdit>(window.get(), fieldName), typed));
     }
 
     QCOMPARE(received(), expected);
@@ -606,8 +609,8 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
-    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    FOUND(unlockFrequency, child<QLabel>(window.get(), QStringLiteral("unlock_FREQ")));
+    FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
     FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
     FOUND(frequency, child<QLineEdit>(window.get(), QStringLiteral("FREQ")));
     FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
@@ -616,7 +619,7 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
-    commit(frequency, QStringLiteral("30 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("30 000 000")));
     QVERIFY(window->instrumentConnected());
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(unlockReference->isVisible());
@@ -624,7 +627,7 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), false));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), false));
-    commit(frequency, QStringLiteral("40 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("40 000 000")));
     QVERIFY(!unlockFrequency->isVisible());
     QVERIFY(!unlockReference->isVisible());
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
@@ -654,14 +657,14 @@ void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
-    commit(frequency, QStringLiteral("30 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("30 000 000")));
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(frequencyBlinker->isRunning());
     QVERIFY(unlockReference->isVisible()); // with the internal source too
     QVERIFY(!referenceBlinker->isRunning());
     QTRY_VERIFY(!frequencyBlinker->isRunning());
 
-    commit(frequency, QStringLiteral("40 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("40 000 000")));
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(!frequencyBlinker->isRunning());
 
@@ -779,7 +782,7 @@ void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
-    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
     FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
     rosc->click();
@@ -876,7 +879,7 @@ void tst_MainWindow::referenceUnlockedAtTheSwitchKeepsItsFrequency()
     QCOMPARE(referenceKey->text(), QString());
 
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), false));
-    commit(child<QLineEdit>(window.get(), QStringLiteral("FREQ")), QStringLiteral("30 000 000"));
+    CHECKED(commit(child<QLineEdit>(window.get(), QStringLiteral("FREQ")), QStringLiteral("30 000 000")));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
 }
 
@@ -890,7 +893,7 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
     QVERIFY(window->instrumentConnected());
     auto length = [](const QWidget *panel, const char *name) {
         // -1 for a field that is not there: the comparison fails with it.
-        const auto *field = panel->findChild<QLineEdit *>(QLatin1String(name));
+        const auto *field = panel ? panel->findChild<QLineEdit *>(QLatin1String(name)) : nullptr;
         return field ? field->maxLength() : -1;
     };
     QCOMPARE(length(window.get(), "FREQ"), 13); // "6 000 000 000"
@@ -914,12 +917,12 @@ void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
     CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     FOUND(dac, child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC")));
-    commit(dac, QStringLiteral("250"));
+    CHECKED(commit(dac, QStringLiteral("250")));
     QCOMPARE(dac->text(), QStringLiteral("100"));
-    commit(dac, QStringLiteral("042"));
+    CHECKED(commit(dac, QStringLiteral("042")));
     QCOMPARE(dac->text(), QStringLiteral("42"));
     lastEditText = QStringLiteral("37");
-    commit(dac, QString());
+    CHECKED(commit(dac, QString()));
     QCOMPARE(dac->text(), QStringLiteral("37"));
     QVERIFY(received().isEmpty());
 }
@@ -964,8 +967,8 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
     CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     FOUND(setMode, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
-    auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
-    auto *powerKey = child<QPushButton>(window.get(), QStringLiteral("key_pow"));
+    FOUND(maxLabel, child<QLabel>(window.get(), QStringLiteral("wgtMaxPow")));
+    FOUND(powerKey, child<QPushButton>(window.get(), QStringLiteral("key_pow")));
     setMode->click();
     QWidget *question = topLevelNamed(QStringLiteral("WgtModePow"));
     if (!question) // a child window of the power field
@@ -990,7 +993,7 @@ void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     FOUND(setMode, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
-    auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
+    FOUND(maxLabel, child<QLabel>(window.get(), QStringLiteral("wgtMaxPow")));
     auto *question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
 
@@ -1026,9 +1029,9 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
     FOUND(setMode, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
     QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
-    auto *no = child<QPushButton>(question, QStringLiteral("butCancel"));
-    auto *askOn = child<QLabel>(question, QStringLiteral("lblModePowFirst"));
-    auto *askOff = child<QLabel>(question, QStringLiteral("lblModePowLast"));
+    FOUND(no, child<QPushButton>(question, QStringLiteral("butCancel")));
+    FOUND(askOn, child<QLabel>(question, QStringLiteral("lblModePowFirst")));
+    FOUND(askOff, child<QLabel>(question, QStringLiteral("lblModePowLast")));
     bench->clearTranscript();
 
     setMode->click();

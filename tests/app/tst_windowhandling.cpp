@@ -44,6 +44,7 @@ const int generatorWidth = 321;
 // A mouse event as the window system would deliver it to target.
 void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held)
 {
+    QVERIFY2(target, "no widget to send the mouse event to");
     QMouseEvent event(type, at, target->mapToGlobal(at), pressed, held, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
@@ -51,9 +52,9 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pr
 // A left-button drag on target: press, one move, release.
 void dragOn(QWidget *target, QPoint from, QPoint to)
 {
-    sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton));
+    CHECKED(sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton));
 }
 
 // Waits until the test has handled every event the X server sent it for the
@@ -73,7 +74,7 @@ bool displayCaughtUp()
 
 QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
 {
-    return widget->palette().color(role);
+    return widget ? widget->palette().color(role) : QColor(); // no colour for a missing widget
 }
 
 // The titles that carry the program copy's colour: the main window's, then
@@ -201,19 +202,19 @@ void tst_WindowHandling::startWindow()
 
 void tst_WindowHandling::sendToFrame(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    ::sendMouse(child(window.get(), QStringLiteral("groupBox")), type, at, button, buttons);
+    CHECKED(::sendMouse(child(window.get(), QStringLiteral("groupBox")), type, at, button, buttons));
 }
 
 void tst_WindowHandling::drag(QPoint by)
 {
     const QPoint grab(5, 5);
-    dragOn(child(window.get(), QStringLiteral("groupBox")), grab, grab + by);
+    CHECKED(dragOn(child(window.get(), QStringLiteral("groupBox")), grab, grab + by));
 }
 
 void tst_WindowHandling::placeWindow(QPoint position)
 {
     QTRY_VERIFY(!dragBlocked);
-    drag(position - window->pos());
+    CHECKED(drag(position - window->pos()));
     QCOMPARE(window->pos(), position);
     QTRY_VERIFY(!dragBlocked);
 }
@@ -258,7 +259,7 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
 
     CHECKED(startWindow());
     CHECKED(placeWindow(position));
-    QWidget *panel = topLevelNamed(panelName);
+    FOUND(panel, topLevelNamed(panelName));
     FOUND(opener, button(buttonName));
     opener->click();
     QVERIFY(panel->isVisible());
@@ -300,8 +301,8 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
 
     CHECKED(startWindow());
     CHECKED(placeWindow(position));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     const bool below = position.y() < 600;
     auto touchesWindow = [&](QWidget *panel) {
         return below ? panel->y() == frame().bottom() + 1 : panel->geometry().bottom() + 1 == frame().y();
@@ -348,8 +349,8 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
 
     CHECKED(startWindow());
     CHECKED(placeWindow(position));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     const int rightAligned = frame().right() + 1 - listWidth;
 
     FOUND(openList, button(QStringLiteral("open_list")));
@@ -382,8 +383,8 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     FOUND(servicePanel, topLevelNamed(QStringLiteral("service")));
     const int serviceHeight = qobject_cast<service *>(servicePanel)->baseSize().height();
     QVERIFY(serviceHeight > 0);
@@ -419,8 +420,8 @@ void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 900}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
@@ -472,7 +473,7 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
     auto send = [grip](QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
         QCursor::setPos(grip->mapToGlobal(at));
         QTRY_VERIFY(QCursor::pos().y() >= qMin(grip->mapToGlobal(at).y(), 1199));
-        sendMouse(grip, type, at, pressed, held);
+        CHECKED(sendMouse(grip, type, at, pressed, held));
     };
     CHECKED(send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton));
     CHECKED(send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton));
@@ -487,14 +488,14 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
 
     // Across the vertical middle: from below the window to above it.
-    drag({0, 800});
+    CHECKED(drag({0, 800}));
     QCOMPARE(window->pos(), QPoint(100, 900));
     QTRY_COMPARE(list->geometry().bottom() + 1, 900);
     QCOMPARE(list->x(), 100);
@@ -502,12 +503,12 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 
     // Across the horizontal middle, the List alone: it goes to the window's
     // x plus the modulation panel's width, where modulation may open beside it.
-    drag({700, 0});
+    CHECKED(drag({700, 0}));
     QCOMPARE(window->pos(), QPoint(800, 900));
     QTRY_COMPARE(list->x(), 800 + modulationWidth);
     QCOMPARE(list->geometry().bottom() + 1, 900);
     QTRY_VERIFY(!dragBlocked);
-    drag({-700, 0});
+    CHECKED(drag({-700, 0}));
     QTRY_COMPARE(list->x(), 100);
     QTRY_VERIFY(!dragBlocked);
 
@@ -516,7 +517,7 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
     openGener->click();
     QTRY_VERIFY(!dragBlocked && generatorPanel->height() == 255);
     QTRY_COMPARE(generatorPanel->x(), 100 + listWidth);
-    drag({0, -800});
+    CHECKED(drag({0, -800}));
     QCOMPARE(window->pos(), QPoint(100, 100));
     QTRY_COMPARE(list->y(), 241);
     QTRY_COMPARE(generatorPanel->y(), 241);
@@ -534,14 +535,14 @@ void tst_WindowHandling::dragWaitsForARunningAnimation()
 
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
-    sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton));
     QCOMPARE(window->pos(), QPoint(100, 900));
     QTRY_VERIFY(!dragBlocked);
     setTimeScale(0.01);
-    sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton));
     QCOMPARE(window->pos(), QPoint(100, 100));
-    sendToFrame(QEvent::MouseButtonRelease, {5, -795}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonRelease, {5, -795}, Qt::LeftButton, Qt::NoButton));
     QTRY_COMPARE(list->y(), 241);
     QTRY_VERIFY(!dragBlocked);
 }
@@ -552,14 +553,14 @@ void tst_WindowHandling::rightButtonRecordsNothing()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
-    sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
-    sendToFrame(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton));
+    CHECKED(sendToFrame(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton));
     QCOMPARE(window->pos(), QPoint(110, 120));
-    sendToFrame(QEvent::MouseButtonRelease, {15, 25}, Qt::LeftButton, Qt::RightButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonRelease, {15, 25}, Qt::LeftButton, Qt::RightButton));
 
-    sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton);
-    sendToFrame(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton));
+    CHECKED(sendToFrame(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton));
     QCOMPARE(window->pos(), QPoint(110, 120));
 }
 
@@ -570,7 +571,7 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
@@ -583,19 +584,19 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
     const QPoint generatorAt = generatorPanel->pos();
 
     FOUND(field, child(modulation, QStringLiteral("line_Ampl_1")));
-    dragOn(field, {5, 5}, {45, 25});
+    CHECKED(dragOn(field, {5, 5}, {45, 25}));
     QCOMPARE(window->pos(), QPoint(100, 100));
     QCOMPARE(modulation->pos(), modulationAt);
 
     FOUND(title, child(modulation, QStringLiteral("titleModulation")));
-    sendMouse(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(sendMouse(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendMouse(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton));
     const QPoint by(20, 10);
     QCOMPARE(window->pos(), QPoint(100, 100) + by);
     QCOMPARE(modulation->pos(), modulationAt + by);
     QCOMPARE(list->pos(), listAt + by);
     QCOMPARE(generatorPanel->pos(), generatorAt); // closed: stays
-    sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton));
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->pos(), listAt + by);
 }
@@ -631,14 +632,14 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel()
     }
     const QPoint panelAt = panel->pos();
 
-    sendMouse(handle, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(handle, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(sendMouse(handle, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendMouse(handle, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton));
     const QPoint by(20, 10);
     QCOMPARE(window->pos(), QPoint(100, 100) + by);
     QCOMPARE(panel->pos(), panelAt + by);
     for (auto other = othersAt.cbegin(); other != othersAt.cend(); ++other)
         QCOMPARE(other.key()->pos(), other.value());
-    sendMouse(handle, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendMouse(handle, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton));
     QTRY_VERIFY(!dragBlocked);
 }
 
@@ -649,7 +650,7 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
     QTRY_VERIFY(!dragBlocked);
@@ -686,7 +687,7 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
 {
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
@@ -841,8 +842,8 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
     QVERIFY(window->instrumentConnected());
     FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
-    QLabel *offModulation = child<QLabel>(window.get(), QStringLiteral("OFF_MOD"));
-    QLabel *offGenerator = child<QLabel>(window.get(), QStringLiteral("OFF_GENER"));
+    FOUND(offModulation, child<QLabel>(window.get(), QStringLiteral("OFF_MOD")));
+    FOUND(offGenerator, child<QLabel>(window.get(), QStringLiteral("OFF_GENER")));
 
     FOUND(pulse, child<QPushButton>(modulation, QStringLiteral("Pulse")));
     pulse->click();

@@ -778,7 +778,7 @@ void tst_Connection::errorQueueAndUnlockCodes()
     QVERIFY(window->instrumentConnected());
     const Messages received = sessions(QStringLiteral("000123")).first();
     QCOMPARE(received.count("SYSTem:ERRor?\n"), 2);
-    QLabel *freqUnlock = child<QLabel>(window.get(), "unlock_FREQ");
+    FOUND(freqUnlock, child<QLabel>(window.get(), "unlock_FREQ"));
     QVERIFY(freqUnlock->isHidden());
 
     // Code 329 lights the frequency-unlock indicator while it is reported.

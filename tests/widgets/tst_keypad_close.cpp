@@ -203,7 +203,8 @@ void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
     QCOMPARE(stepField->text(), QString("2 000"));
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(1000)));
 
-    QSignalSpy hzClicked(KeypadStage::key(pad, "button_hz"), &QAbstractButton::clicked);
+    FOUND(hzKey, KeypadStage::key(pad, "button_hz"));
+    QSignalSpy hzClicked(hzKey, &QAbstractButton::clicked);
     QTest::keyClick(stepField, Qt::Key_Return);
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(2000)));
     // Return also clicks the Hz key, after its short animation; Step mode
