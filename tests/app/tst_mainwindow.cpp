@@ -401,8 +401,7 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    FOUND(connectButton, child<QPushButton>(window.get(), QStringLiteral("connect")));
-    connectButton->click(); // switched off by the user
+    CHECKED(clickButton(window.get(), QStringLiteral("connect"))); // switched off by the user
     QVERIFY(!window->instrumentConnected());
     bench->clearTranscript();
     window.reset();
@@ -574,8 +573,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
     const QString typed = action.section(QLatin1Char('='), 1);
     if (action.startsWith(QLatin1String("click "))) {
         for (const QString &name : action.mid(6).split(QLatin1Char(' '))) {
-            FOUND(target, child<QPushButton>(window.get(), name));
-            target->click();
+            CHECKED(clickButton(window.get(), name));
         }
     } else if (action.startsWith(QLatin1String("type "))) {
         // Keys typed into the focused field, over its selected text.
@@ -613,8 +611,7 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
     FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
     FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
     FOUND(frequency, child<QLineEdit>(window.get(), QStringLiteral("FREQ")));
-    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-    rosc->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
@@ -670,8 +667,7 @@ void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
 
     // The switch to the external source hides the indicator; the drain that
     // follows shows it again, blinking.
-    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-    rosc->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(unlockReference->isVisible());
     QVERIFY(referenceBlinker->isRunning());
 }
@@ -717,13 +713,11 @@ void tst_MainWindow::keypadsOfTheFrontFields()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     if (opener == QLatin1String("key_ext_freq")) {
-        FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-        rosc->click(); // the external source
+        CHECKED(clickButton(window.get(), QStringLiteral("ROSC"))); // the external source
     }
     bench->clearTranscript();
 
-    FOUND(openerButton, child<QPushButton>(window.get(), opener));
-    openerButton->click();
+    CHECKED(clickButton(window.get(), opener));
     QPointer<manual_input> pad = openKeypadWindow();
     QVERIFY(pad);
     FOUND(button0, pad->findChild<QPushButton *>(QStringLiteral("button_0")));
@@ -784,8 +778,7 @@ void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
     FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
     FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
-    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-    rosc->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(unlockReference->isVisible());
     bench->clearTranscript();
 
@@ -818,16 +811,14 @@ void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
     // reference frequency's echo (the one after).
     QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), repliesSent() + 2));
     lastEditText = QStringLiteral("25 000 000"); // the frequency field was edited last
-    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-    rosc->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(!window->instrumentConnected());
     FOUND(keyExtFreq, child(window.get(), QStringLiteral("key_ext_freq")));
     QCOMPARE(keyExtFreq->property("text").toString(), QStringLiteral("10 MHz"));
 
     QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), QVariant()));
     bench->clearTranscript();
-    FOUND(connectButton, child<QPushButton>(window.get(), QStringLiteral("connect")));
-    connectButton->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("connect")));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
 }
@@ -838,8 +829,7 @@ void tst_MainWindow::referenceBeyondTheIntIsHeldAtTheMaximum()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-    rosc->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     bench->clearTranscript();
 
     // The keypad types into the hidden reference field and commits it.
@@ -870,8 +860,7 @@ void tst_MainWindow::referenceUnlockedAtTheSwitchKeepsItsFrequency()
     FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
     bench->clearTranscript();
-    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
-    rosc->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(window->instrumentConnected());
     QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
     FOUND(unlockRosc, child(window.get(), QStringLiteral("unlock_ROSC")));
@@ -975,15 +964,13 @@ void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
         question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
     QTRY_VERIFY(question->isVisible());
-    FOUND(yes, child<QPushButton>(question, QStringLiteral("butYes")));
-    yes->click();
+    CHECKED(clickButton(question, QStringLiteral("butYes")));
     QVERIFY(maxLabel->isVisible());
     QVERIFY(!powerKey->isEnabled());
     QVERIFY(received().isEmpty());
 
     CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    FOUND(connectButton, child<QPushButton>(window.get(), QStringLiteral("connect")));
-    connectButton->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("connect")));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("POW:BOOST ON\n"));
 }
@@ -1005,13 +992,13 @@ void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
         yes->click();
     };
     bench->clearTranscript();
-    confirm();
+    CHECKED(confirm());
     QCOMPARE(received(), Messages({"POW:BOOST ON\n", "SYSTem:ERRor?\n"}));
     QVERIFY(maxLabel->isVisible());
 
     QTRY_VERIFY(!question->isVisible());
     bench->clearTranscript();
-    confirm();
+    CHECKED(confirm());
     QCOMPARE(received(), Messages({"POW:BOOST OFF\n", "SYSTem:ERRor?\n"}));
     FOUND(keyPow, child<QPushButton>(window.get(), QStringLiteral("key_pow")));
     QVERIFY(keyPow->isEnabled());
@@ -1086,8 +1073,7 @@ void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
     window->move(100, QApplication::desktop()->height() - window->height());
     FOUND(power, child(window.get(), QStringLiteral("POW")));
     FOUND(question, child(window.get(), QStringLiteral("WgtModePow")));
-    FOUND(butSetModePow2, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
-    butSetModePow2->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("butSetModePow")));
     QTRY_COMPARE(question->height(), question->maximumHeight());
     QTRY_COMPARE(question->width(), question->maximumWidth());
     const QPoint fieldTopLeft = power->mapToGlobal(QPoint(0, 0));

@@ -126,8 +126,7 @@ void tst_Teardown::destroyedWithFocusInAField()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     if (!opener.isEmpty()) {
-        FOUND(openerButton, child<QPushButton>(window.get(), opener));
-        openerButton->click();
+        CHECKED(clickButton(window.get(), opener));
     }
     QWidget *holder = windowName == QLatin1String("MainWindow") ? window.get() : topLevelNamed(windowName);
     QVERIFY(holder);

@@ -311,8 +311,7 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     const QStringList order =
         listFirst ? QStringList{"open_list", "open_gener"} : QStringList{"open_gener", "open_list"};
     for (const QString &name : order) {
-        FOUND(opener, button(name));
-        opener->click();
+        CHECKED(clickButton(window.get(), name));
         QTRY_VERIFY(!dragBlocked);
     }
     QTRY_VERIFY(list->isVisible() && generatorPanel->isVisible());
@@ -324,8 +323,7 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     QTRY_VERIFY(touchesWindow(list));
     QVERIFY(touchesWindow(generatorPanel));
 
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!list->isVisible());
     QTRY_COMPARE(generatorPanel->x(), position.x());
     QTRY_VERIFY(!dragBlocked);
@@ -353,8 +351,7 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
     FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     const int rightAligned = frame().right() + 1 - listWidth;
 
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     QTRY_COMPARE(list->x(), rightAligned);
 
@@ -422,21 +419,17 @@ void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
     CHECKED(placeWindow({100, 900}));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
     FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
-    FOUND(openMod, button(QStringLiteral("open_mod")));
-    openMod->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
 
     const int sweepHeight = list->height();
-    FOUND(listIsChecked, child<QPushButton>(list, QStringLiteral("List_is_Checked")));
-    listIsChecked->click(); // the point list instead of the sweep
+    CHECKED(clickButton(list, QStringLiteral("List_is_Checked"))); // the point list instead of the sweep
     QTRY_VERIFY(!dragBlocked && list->height() != sweepHeight);
     QTRY_COMPARE(list->geometry().bottom() + 1, 900);
 
-    FOUND(pulse, child<QPushButton>(modulation, QStringLiteral("Pulse")));
-    pulse->click();
+    CHECKED(clickButton(modulation, QStringLiteral("Pulse")));
     QTRY_VERIFY(!dragBlocked && modulation->height() > 101);
     QTRY_COMPARE(modulation->geometry().bottom() + 1, 900);
     QCOMPARE(list->geometry().bottom() + 1, 900);
@@ -461,10 +454,8 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
     CHECKED(startWindow());
     CHECKED(placeWindow(position));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
-    FOUND(listIsChecked, child<QPushButton>(list, QStringLiteral("List_is_Checked")));
-    listIsChecked->click();
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(list, QStringLiteral("List_is_Checked")));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     QVERIFY(displayCaughtUp());
 
@@ -490,8 +481,7 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
     CHECKED(placeWindow({100, 100}));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
     FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
 
     // Across the vertical middle: from below the window to above it.
@@ -513,8 +503,7 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
     QTRY_VERIFY(!dragBlocked);
 
     // Two panels side by side keep their x and change side together.
-    FOUND(openGener, button(QStringLiteral("open_gener")));
-    openGener->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_gener")));
     QTRY_VERIFY(!dragBlocked && generatorPanel->height() == 255);
     QTRY_COMPARE(generatorPanel->x(), 100 + listWidth);
     CHECKED(drag({0, -800}));
@@ -533,8 +522,7 @@ void tst_WindowHandling::dragWaitsForARunningAnimation()
     CHECKED(placeWindow({100, 900}));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
 
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     CHECKED(sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
     CHECKED(sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton));
     QCOMPARE(window->pos(), QPoint(100, 900));
@@ -573,11 +561,9 @@ void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
     FOUND(list, topLevelNamed(QStringLiteral("List")));
     FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked);
-    FOUND(openMod, button(QStringLiteral("open_mod")));
-    openMod->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
     const QPoint listAt = list->pos();
     const QPoint modulationAt = modulation->pos();
@@ -654,14 +640,12 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
     FOUND(openList, button(QStringLiteral("open_list")));
     openList->click();
     QTRY_VERIFY(!dragBlocked);
-    FOUND(openMod, button(QStringLiteral("open_mod")));
-    openMod->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
     const QRect listPlace = list->geometry();
     const QRect modulationPlace = modulation->geometry();
 
-    FOUND(minimizeButton, button(QStringLiteral("pushButton_2")));
-    minimizeButton->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("pushButton_2")));
     QVERIFY(window->isMinimized());
     QVERIFY(!list->isVisible());
     QVERIFY(!modulation->isVisible());
@@ -688,8 +672,7 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
     CHECKED(startWindow());
     CHECKED(placeWindow({100, 100}));
     FOUND(list, topLevelNamed(QStringLiteral("List")));
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     const QRect listPlace = list->geometry();
     const QList<QWidget *> windows = {window.get(), list, topLevelNamed(QStringLiteral("Modulation_")),
@@ -720,14 +703,11 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
 void tst_WindowHandling::closeButtonClosesPanelsAndWindow()
 {
     CHECKED(startWindow());
-    FOUND(openList, button(QStringLiteral("open_list")));
-    openList->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked);
-    FOUND(openMod, button(QStringLiteral("open_mod")));
-    openMod->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked);
-    FOUND(hideButton, button(QStringLiteral("pushButton")));
-    hideButton->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("pushButton")));
     QVERIFY(!window->isVisible());
     for (const char *name : {"List", "Modulation_", "Generator", "service"}) {
         FOUND(panel, topLevelNamed(QLatin1String(name)));
@@ -807,8 +787,7 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     // Modulation open with pulse modulation alone: its other groups have no
     // height, so only the panel's title and the pulse title fly.
     CHECKED(placeWindow({100, 100}));
-    FOUND(openMod, button(QStringLiteral("open_mod")));
-    openMod->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked);
     FOUND(pulse, child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse")));
     pulse->click();
@@ -821,8 +800,7 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     }
 
     pops.popped.clear();
-    FOUND(connectButton, button(QStringLiteral("connect")));
-    connectButton->click(); // the user switches off
+    CHECKED(clickButton(window.get(), QStringLiteral("connect"))); // the user switches off
     QVERIFY(!window->instrumentConnected());
     for (const QString &path : titleLabels)
         QCOMPARE(textColour(titleLabel(path)), QColor(Qt::white));
@@ -845,15 +823,13 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
     FOUND(offModulation, child<QLabel>(window.get(), QStringLiteral("OFF_MOD")));
     FOUND(offGenerator, child<QLabel>(window.get(), QStringLiteral("OFF_GENER")));
 
-    FOUND(pulse, child<QPushButton>(modulation, QStringLiteral("Pulse")));
-    pulse->click();
+    CHECKED(clickButton(modulation, QStringLiteral("Pulse")));
     QTRY_VERIFY(offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), off);
 
     // The LF generator switches modulation off.
-    FOUND(sineSelect, child<QPushButton>(generatorPanel, QStringLiteral("sine_select")));
-    sineSelect->click();
+    CHECKED(clickButton(generatorPanel, QStringLiteral("sine_select")));
     QTRY_VERIFY(offGenerator->isHidden() && !offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), off);
@@ -861,8 +837,7 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
     const QImage generatorIcon = generImage->pixmap(Qt::ReturnByValue).toImage();
     QVERIFY(!generatorIcon.isNull());
 
-    FOUND(connectButton, button(QStringLiteral("connect")));
-    connectButton->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("connect")));
     QVERIFY(!window->instrumentConnected());
     QVERIFY(offGenerator->isHidden()); // still switched on
     for (const char *name : {"open_list", "open_mod", "open_gener"})
@@ -915,8 +890,7 @@ void tst_WindowHandling::stepButtonAndCaptionFlash()
     QTRY_VERIFY(!flashing("open_list"));
 
     // A trigger choice keeps the caption: no flash.
-    FOUND(timeSelect, child<QPushButton>(list, QStringLiteral("time_select")));
-    timeSelect->click();
+    CHECKED(clickButton(list, QStringLiteral("time_select")));
     QCOMPARE(openList->text(), QStringLiteral("Sweep"));
     QVERIFY(!flashing("open_list"));
 

@@ -126,8 +126,7 @@ void tst_FirmwareBench::answered()
     CHECKED(askForUpdate());
     bench->clearTranscript();
     QSignalSpy update(dialog, &Firmware::update);
-    FOUND(answerWidget, child<QPushButton>(dialog, answer));
-    answerWidget->click();
+    CHECKED(clickButton(dialog, answer));
 
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(received(), expected);
@@ -158,8 +157,7 @@ void tst_FirmwareBench::okWithoutInstrumentSendsNothing()
     CHECKED(startWindow());
     dialog->show();
     QSignalSpy update(dialog, &Firmware::update);
-    FOUND(ok, child<QPushButton>(dialog, QStringLiteral("butOk")));
-    ok->click();
+    CHECKED(clickButton(dialog, QStringLiteral("butOk")));
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(update.count(), 1);
     QVERIFY(received().isEmpty());

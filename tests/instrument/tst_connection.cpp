@@ -471,8 +471,7 @@ void tst_Connection::lateReplyIsDropped()
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
         // A new session starts clean.
         QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), QVariant()));
-        FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
-        connectButton->click();
+        CHECKED(clickButton(window.get(), "connect"));
         QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
     }
     FOUND(titleLabel, child<QLabel>(window.get(), "title"));
@@ -762,8 +761,7 @@ void tst_Connection::failedOpenGivesTheTitleBack()
 
     visa.viClose(held);
     visa.viClose(manager);
-    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
-    connectButton->click();
+    CHECKED(clickButton(window.get(), "connect"));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
 }

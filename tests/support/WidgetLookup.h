@@ -2,7 +2,10 @@
 
 // Finding the program's widgets by object name, as the end-to-end tests do.
 
+#include "tests/support/Checked.h"
+
 #include <QApplication>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -22,4 +25,12 @@ inline QWidget *topLevelNamed(const QString &name)
             return widget;
     }
     return nullptr;
+}
+
+// Clicks the button of window with this object name as a user would; fails
+// the running test when there is none. Call it through CHECKED.
+inline void clickButton(const QWidget *window, const QString &name)
+{
+    FOUND(button, child<QPushButton>(window, name));
+    button->click();
 }

@@ -116,6 +116,9 @@ private slots:
 
 private:
     ViSession openInstrument(const char *resource = plainResource);
+    // Serves real hardware from the fake sysfs tree at root instead of the
+    // bench, opens a resource manager on it and finds its USB resources.
+    void findInSysfs(const QString &root, ViSession *hardware, ViFindList *list, ViUInt32 *count, char *desc);
     QString benchRoot;
     int benchCount = 0;
     QTemporaryDir scratch;
@@ -163,6 +166,15 @@ void VisaLibraryTest::cleanup()
     rm = VI_NULL;
     delete bench;
     bench = nullptr;
+}
+
+void VisaLibraryTest::findInSysfs(const QString &root, ViSession *hardware, ViFindList *list, ViUInt32 *count,
+                                  char *desc)
+{
+    qunsetenv("ZUV_SIMULATOR");
+    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(root));
+    QCOMPARE(visa.openDefaultRM(hardware), VI_SUCCESS);
+    QCOMPARE(visa.findRsrc(*hardware, "USB?*", list, count, desc), VI_SUCCESS);
 }
 
 ViSession VisaLibraryTest::openInstrument(const char *resource)
@@ -751,28 +763,25 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
         CHECKED(writeFile(devices + interface + "/bInterfaceNumber", number));
         QDir().mkpath(devices + interface + "/usbmisc/" + node);
     };
-    device("1-1", "f5a1", "0041", "000777");
-    usbtmc("1-1:1.0", "00", "usbtmc3");
-    device("1-2", "f5a1", "0040", "000888");
+    CHECKED(device("1-1", "f5a1", "0041", "000777"));
+    CHECKED(usbtmc("1-1:1.0", "00", "usbtmc3"));
+    CHECKED(device("1-2", "f5a1", "0040", "000888"));
     CHECKED(writeFile(devices + "1-2:1.0/bInterfaceNumber", "00")); // mass storage
-    usbtmc("1-2:1.1", "01", "usbtmc4");
-    device("1-3", "f5a1", "0043", "000999");
+    CHECKED(usbtmc("1-2:1.1", "01", "usbtmc4"));
+    CHECKED(device("1-3", "f5a1", "0043", "000999"));
     CHECKED(writeFile(devices + "1-3:1.0/bInterfaceNumber", "00"));
-    device("2-1", "1234", "0041", "ABC");
-    usbtmc("2-1:1.0", "00", "usbtmc0");
+    CHECKED(device("2-1", "1234", "0041", "ABC"));
+    CHECKED(usbtmc("2-1:1.0", "00", "usbtmc0"));
     // No serial number: a USB INSTR name needs one, so it is not listed
     // under a name that could not be opened.
-    device("2-2", "f5a1", "0041", "");
-    usbtmc("2-2:1.0", "00", "usbtmc5");
+    CHECKED(device("2-2", "f5a1", "0041", ""));
+    CHECKED(usbtmc("2-2:1.0", "00", "usbtmc5"));
 
-    qunsetenv("ZUV_SIMULATOR");
-    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(sysfs.path()));
     ViSession hardware = VI_NULL;
-    QCOMPARE(visa.openDefaultRM(&hardware), VI_SUCCESS);
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
+    CHECKED(findInSysfs(sysfs.path(), &hardware, &list, &count, desc));
     QCOMPARE(count, 2u);
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
     QCOMPARE(attribute(visa, list, VI_ATTR_MANF_NAME), QByteArray("Dorvel"));
@@ -805,14 +814,11 @@ void VisaLibraryTest::sysfsInterfaceNumberBeyondAByteNamesNoInterface()
     CHECKED(writeFile(device + ":1.0/bInterfaceNumber", "555"));
     QDir().mkpath(device + ":1.0/usbmisc/usbtmc0");
 
-    qunsetenv("ZUV_SIMULATOR");
-    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(sysfs.path()));
     ViSession hardware = VI_NULL;
-    QCOMPARE(visa.openDefaultRM(&hardware), VI_SUCCESS);
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
+    CHECKED(findInSysfs(sysfs.path(), &hardware, &list, &count, desc));
     QCOMPARE(count, 1u);
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
     ViUInt16 type = 0, number = 0;
