@@ -37,9 +37,10 @@ int ignoreXErrors(Display *, XErrorEvent *)
 
 // The top-level windows on the display (children of the root: Xvfb runs no
 // window manager) by title, as the X server's own tool lists them: xwininfo
-// shows a window's _NET_WM_NAME, or its WM_NAME when it has none. The program
+// shows a window's _NET_WM_NAME, or its WM_NAME only when it has none (WM_NAME
+// alone may keep a title the program has already given back). The program
 // reads the titles with code of its own; the test asks a reader that shares
-// none of it. Empty when xwininfo could not list them.
+// none of it. No value when xwininfo could not list them.
 std::optional<QMultiHash<QString, Window>> topLevelWindows()
 {
     QProcess xwininfo;
