@@ -19,8 +19,6 @@ public:
     explicit Firmware(QWidget *parent = nullptr);
     ~Firmware() override;
 
-    Ui::Firmware *ui = nullptr;
-
 signals:
     void update();
 
@@ -28,6 +26,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Ui::Firmware *ui = nullptr;
     QPoint pressPosition{0, 0};
 };
 

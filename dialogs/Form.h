@@ -33,8 +33,6 @@ public:
     // from the day it falls due (and when it is not such a date).
     void setCalibrationDueDate(QString date);
 
-    Ui::Form *ui = nullptr;
-
 signals:
     // The Update button: the main window shows the firmware-update dialog.
     void updateFirmware();
@@ -54,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Ui::Form *ui = nullptr;
     void applyLabelFonts();
 
     QPoint pressPosition{0, 0};

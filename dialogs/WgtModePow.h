@@ -20,8 +20,6 @@ public:
     explicit WgtModePow(QWidget *parent);
     ~WgtModePow() override;
 
-    Ui::WgtModePow *ui = nullptr;
-
 signals:
     // The user confirmed the switch.
     void signalSwitchMode();
@@ -41,6 +39,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Ui::WgtModePow *ui = nullptr;
     QPropertyAnimation *dropAnimation();
 
     QString firstText;

@@ -12,6 +12,9 @@ ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
 # The install test validates the desktop entry it installs.
 TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils"
+# The program-copies test lists the display's windows and their titles with
+# xwininfo, a reader that shares no code with the program's own.
+TEST_PACKAGES="$TEST_PACKAGES x11-utils"
 
 # install_packages PKG...: installs with apt-get only what is missing, so a
 # second run costs a dpkg query and nothing more.

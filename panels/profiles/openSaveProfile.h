@@ -27,8 +27,6 @@ public:
     openSaveProfile(QPushButton *opener, QWidget *parent, QPixmap removeIcon, bool animate);
     ~openSaveProfile() override;
 
-    Ui::openSaveProfile *ui = nullptr;
-
     // The rows of the list, top to bottom (for those who look at it).
     QVector<QPushButton *> rows() const { return profileButtons; }
 
@@ -60,6 +58,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Ui::openSaveProfile *ui = nullptr;
     QPoint globalPos(QWidget *widget) const;
     QPropertyAnimation *posAnimation(QWidget *widget, int dy, bool growing);
     QPropertyAnimation *sizeAnimation(QWidget *widget, int dh, bool growing);

@@ -11,6 +11,7 @@
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
+#include "tests/support/Checked.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -214,7 +215,8 @@ void tst_FullDisk::exitSaveOfTheWindow()
         MainWindow window;
         QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
         // A state that differs from the saved one.
-        window.findChild<QLineEdit *>(QStringLiteral("FREQ"))->setText(QStringLiteral("123 456 789"));
+        FOUND(freq, window.findChild<QLineEdit *>(QStringLiteral("FREQ")));
+        freq->setText(QStringLiteral("123 456 789"));
         QVERIFY(fillTheDisk());
     }
     QCOMPARE(readFile(last), before);

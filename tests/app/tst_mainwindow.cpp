@@ -6,6 +6,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/SharedValues.h"
@@ -46,6 +47,7 @@ manual_input *openKeypadWindow()
 // Enter pressed in a field: the text typed, then the field's commit signal.
 void commit(QLineEdit *field, const QString &text)
 {
+    QVERIFY2(field, "no field to commit");
     field->setText(text);
     emit field->editingFinished();
 }
@@ -112,14 +114,14 @@ private:
 
 void tst_MainWindow::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.01);
 }
 
 void tst_MainWindow::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 
@@ -194,7 +196,7 @@ void tst_MainWindow::formWidgets()
     QFETCH(QString, text);
     QFETCH(bool, shown);
 
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
@@ -209,7 +211,7 @@ void tst_MainWindow::formWidgets()
 
 void tst_MainWindow::formLooksAndLengths()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
@@ -217,11 +219,11 @@ void tst_MainWindow::formLooksAndLengths()
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    auto *frame = child<QGroupBox>(window.get(), QStringLiteral("groupBox"));
+    FOUND(frame, child<QGroupBox>(window.get(), QStringLiteral("groupBox")));
     QCOMPARE(frame->title(), QString(70, QLatin1Char(' ')) + QLatin1Char('1') + QString(63, QLatin1Char(' ')));
 
-    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
-    auto *power = child<QLineEdit>(window.get(), QStringLiteral("POW"));
+    FOUND(frequency, child<QLineEdit>(window.get(), QStringLiteral("FREQ")));
+    FOUND(power, child<QLineEdit>(window.get(), QStringLiteral("POW")));
     QCOMPARE(
         frequency->styleSheet(),
         QStringLiteral(".QLineEdit {\nborder: 3px solid #307cb7;\n   font-size: 32 px;\nborder-radius: 10px;\n}\n\n"));
@@ -230,7 +232,8 @@ void tst_MainWindow::formLooksAndLengths()
     QCOMPARE(power->maxLength(), 4);
     QVERIFY(frequency->validator());
     QVERIFY(power->validator());
-    QVERIFY(!child<QPushButton>(window.get(), QStringLiteral("service"))->isEnabled());
+    FOUND(serviceButton, child<QPushButton>(window.get(), QStringLiteral("service")));
+    QVERIFY(!serviceButton->isEnabled());
 
     // open_list's caption padding is rewritten by pattern later on.
     QVERIFY(child<QPushButton>(window.get(), QStringLiteral("open_list"))
@@ -253,7 +256,7 @@ void tst_MainWindow::formLooksAndLengths()
 
 void tst_MainWindow::panelsStartClosedAndNamed()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     for (const char *name : {"Modulation_", "List", "Generator", "service"}) {
         QWidget *panel = topLevelNamed(QLatin1String(name));
@@ -262,14 +265,14 @@ void tst_MainWindow::panelsStartClosedAndNamed()
         QCOMPARE(panel->height(), 0);
     }
     // The names the connection sequence and the colouring reach panels by.
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     for (const char *name : {"AM", "FM", "PM", "Pulse", "Box_modulation", "PULM_", "AM_", "FM_", "PM_", "line_period",
                              "line_width", "line_FREQ_2", "Rect_Phase"})
         QVERIFY2(child(modulation, QLatin1String(name)), name);
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     for (const char *name : {"FREQ", "VOLTAGE", "percent", "sine_select", "dc_select", "name_generator"})
         QVERIFY2(child(generatorPanel, QLatin1String(name)), name);
-    QWidget *servicePanel = topLevelNamed(QStringLiteral("service"));
+    FOUND(servicePanel, topLevelNamed(QStringLiteral("service")));
     for (const char *name : {"REF_OSC", "applyCalibrate", "serias", "label_6", "text_temp", "table", "title"})
         QVERIFY2(child(servicePanel, QLatin1String(name)), name);
 }
@@ -296,12 +299,13 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 {
     QFETCH(QString, label);
     QFETCH(QString, button);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
-    auto *target = child<QPushButton>(window.get(), button);
+    FOUND(target, child<QPushButton>(window.get(), button));
     QSignalSpy clicks(target, &QPushButton::clicked);
-    QTest::mousePress(child(window.get(), label), Qt::LeftButton);
+    FOUND(labelWidget, child(window.get(), label));
+    QTest::mousePress(labelWidget, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     // The panel the click opens is not part of this check: close it again.
     target->click();
@@ -309,12 +313,13 @@ void tst_MainWindow::labelsOnButtonsClickTheButtons()
 
 void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(0, 0); // the upper half: panels hang below
-    QTest::mouseRelease(child(window.get(), QStringLiteral("groupBox")), Qt::LeftButton); // places them
-    auto *openList = child<QPushButton>(window.get(), QStringLiteral("open_list"));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(frame, child(window.get(), QStringLiteral("groupBox")));
+    QTest::mouseRelease(frame, Qt::LeftButton); // places them
+    FOUND(openList, child<QPushButton>(window.get(), QStringLiteral("open_list")));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
 
     openList->click();
     QTRY_VERIFY(list->isVisible() && list->height() > 0);
@@ -333,26 +338,27 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 
 void tst_MainWindow::pointSteppingButtonsActForTheListPanel()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
     for (const char *name : {"right_select", "left_select"}) {
-        auto *panelButton = child<QPushButton>(list, QLatin1String(name));
+        FOUND(panelButton, child<QPushButton>(list, QLatin1String(name)));
         panelButton->setEnabled(true);
         QSignalSpy clicks(panelButton, &QPushButton::clicked);
-        child<QPushButton>(window.get(), QLatin1String(name) + QStringLiteral("_List"))->click();
+        FOUND(windowButton, child<QPushButton>(window.get(), QLatin1String(name) + QStringLiteral("_List")));
+        windowButton->click();
         QTRY_COMPARE(clicks.count(), 1);
     }
 }
 
 void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
-    auto *openModulation = child<QPushButton>(window.get(), QStringLiteral("open_mod"));
-    auto *openGenerator = child<QPushButton>(window.get(), QStringLiteral("open_gener"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(openModulation, child<QPushButton>(window.get(), QStringLiteral("open_mod")));
+    FOUND(openGenerator, child<QPushButton>(window.get(), QStringLiteral("open_gener")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
 
     openGenerator->click();
     QTRY_VERIFY(generatorPanel->isVisible() && generatorPanel->height() == 255);
@@ -367,12 +373,14 @@ void tst_MainWindow::modulationAndGeneratorShareOnePlace()
 
 void tst_MainWindow::startOnEmptyBenchStaysDisconnected()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     QVERIFY(window->isVisible());
     QVERIFY(!window->instrumentConnected());
-    QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
-    QVERIFY(!child<QPushButton>(window.get(), QStringLiteral("connect"))->isChecked());
+    FOUND(titleLabel, child<QLabel>(window.get(), QStringLiteral("title")));
+    QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
+    FOUND(connectButton, child<QPushButton>(window.get(), QStringLiteral("connect")));
+    QVERIFY(!connectButton->isChecked());
     QVERIFY(received().isEmpty());
 }
 
@@ -380,7 +388,8 @@ void tst_MainWindow::startOnOneInstrumentShowsModelAndShortSerial()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    QCOMPARE(child<QLabel>(window.get(), QStringLiteral("title"))->text(), QStringLiteral("ZUV-12 0123"));
+    FOUND(titleLabel, child<QLabel>(window.get(), QStringLiteral("title")));
+    QCOMPARE(titleLabel->text(), QStringLiteral("ZUV-12 0123"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
     // The form's CW values went out as the front-panel settings.
     const Messages messages = received();
@@ -392,7 +401,7 @@ void tst_MainWindow::exitWhileDisconnectedWritesNothing()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    child<QPushButton>(window.get(), QStringLiteral("connect"))->click(); // switched off by the user
+    CHECKED(clickButton(window.get(), QStringLiteral("connect"))); // switched off by the user
     QVERIFY(!window->instrumentConnected());
     bench->clearTranscript();
     window.reset();
@@ -412,28 +421,29 @@ void tst_MainWindow::exitWhileConnectedResetsAndLeavesForMassStorage()
 
 void tst_MainWindow::restoredReferenceFrequencyShowsOnItsKey()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
-    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
     // The keypad types into the hidden reference field and commits it.
-    auto *referenceField = child<QLineEdit>(window.get(), QStringLiteral("ROSC_FREQ"));
+    FOUND(referenceField, child<QLineEdit>(window.get(), QStringLiteral("ROSC_FREQ")));
     referenceField->setText(QStringLiteral("20 MHz"));
     emit referenceField->textEdited(referenceField->text());
     emit referenceField->editingFinished();
     window.reset(); // saves "last"
 
     window = startWindowAfterSearch();
-    QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("20 MHz"));
+    FOUND(keyExtFreq, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
+    QCOMPARE(keyExtFreq->text(), QStringLiteral("20 MHz"));
 }
 
 void tst_MainWindow::draggingTheFrameMovesWindowAndPanels()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(50, 40);
-    QWidget *frame = child(window.get(), QStringLiteral("groupBox"));
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    FOUND(frame, child(window.get(), QStringLiteral("groupBox")));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
     list->move(50, 181);
     auto send = [frame](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, frame->mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -485,15 +495,15 @@ void tst_MainWindow::frequencyAndPowerWhileDisconnected()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
-    auto *edit = child<QLineEdit>(window.get(), field);
+    FOUND(edit, child<QLineEdit>(window.get(), field));
     edit->setFocus(); // the field's text when editing began is kept
     QTRY_VERIFY(edit->hasFocus());
-    commit(edit, typed);
+    CHECKED(commit(edit, typed));
     QCOMPARE(edit->text(), shown);
 
-    auto *output = child<QPushButton>(window.get(), QStringLiteral("Output"));
+    FOUND(output, child<QPushButton>(window.get(), QStringLiteral("Output")));
     output->click();
     QVERIFY(output->isChecked());
     QVERIFY(received().isEmpty());
@@ -562,11 +572,12 @@ void tst_MainWindow::cwCommandsWhileConnected()
     const QString fieldName = action.section(QLatin1Char('='), 0, 0).section(QLatin1Char(' '), -1);
     const QString typed = action.section(QLatin1Char('='), 1);
     if (action.startsWith(QLatin1String("click "))) {
-        for (const QString &name : action.mid(6).split(QLatin1Char(' ')))
-            child<QPushButton>(window.get(), name)->click();
+        for (const QString &name : action.mid(6).split(QLatin1Char(' '))) {
+            CHECKED(clickButton(window.get(), name));
+        }
     } else if (action.startsWith(QLatin1String("type "))) {
         // Keys typed into the focused field, over its selected text.
-        auto *field = child<QLineEdit>(window.get(), fieldName);
+        FOUND(field, child<QLineEdit>(window.get(), fieldName));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         field->setFocus();
@@ -574,16 +585,19 @@ void tst_MainWindow::cwCommandsWhileConnected()
         field->selectAll();
         QTest::keyClicks(field, typed);
     } else {
-        commit(child<QLineEdit>(window.get(), fieldName), typed);
+        CHECKED(commit(child<QLineEdit>(window.get(), fieldName), typed));
     }
 
     QCOMPARE(received(), expected);
     QVERIFY(window->instrumentConnected());
-    if (!shown.isEmpty())
-        QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
+    if (!shown.isEmpty()) {
+        FOUND(shownWidget, child(window.get(), widget));
+        QCOMPARE(shownWidget->property("text").toString(), shown);
+    }
     // The reference frequency's key is there exactly with the external source.
-    QTRY_COMPARE(child(window.get(), QStringLiteral("key_ext_freq"))->isVisible(),
-                 child<QPushButton>(window.get(), QStringLiteral("ROSC"))->isChecked());
+    FOUND(keyExtFreq, child(window.get(), QStringLiteral("key_ext_freq")));
+    FOUND(rosc, child<QPushButton>(window.get(), QStringLiteral("ROSC")));
+    QTRY_COMPARE(keyExtFreq->isVisible(), rosc->isChecked());
 }
 
 // The error-queue codes 329 and 328 light the unlock indicators; the
@@ -593,16 +607,16 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
-    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
-    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
-    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
-    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    FOUND(unlockFrequency, child<QLabel>(window.get(), QStringLiteral("unlock_FREQ")));
+    FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
+    FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
+    FOUND(frequency, child<QLineEdit>(window.get(), QStringLiteral("FREQ")));
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
-    commit(frequency, QStringLiteral("30 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("30 000 000")));
     QVERIFY(window->instrumentConnected());
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(unlockReference->isVisible());
@@ -610,7 +624,7 @@ void tst_MainWindow::unlockCodesLightTheIndicators()
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), false));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), false));
-    commit(frequency, QStringLiteral("40 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("40 000 000")));
     QVERIFY(!unlockFrequency->isVisible());
     QVERIFY(!unlockReference->isVisible());
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
@@ -622,8 +636,8 @@ void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *unlockFrequency = child<QLabel>(window.get(), QStringLiteral("unlock_FREQ"));
-    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    FOUND(unlockFrequency, child<QLabel>(window.get(), QStringLiteral("unlock_FREQ")));
+    FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
     auto blinkerOver = [](const QLabel *label) -> animText * {
         const QPoint labelOnScreen = label->mapToGlobal(QPoint(0, 0));
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -636,24 +650,24 @@ void tst_MainWindow::unlockIndicatorsBlinkWhenTheyAppear()
     animText *frequencyBlinker = blinkerOver(unlockFrequency);
     animText *referenceBlinker = blinkerOver(unlockReference);
     QVERIFY(frequencyBlinker && referenceBlinker && frequencyBlinker != referenceBlinker);
-    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+    FOUND(frequency, child<QLineEdit>(window.get(), QStringLiteral("FREQ")));
 
     QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
-    commit(frequency, QStringLiteral("30 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("30 000 000")));
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(frequencyBlinker->isRunning());
     QVERIFY(unlockReference->isVisible()); // with the internal source too
     QVERIFY(!referenceBlinker->isRunning());
     QTRY_VERIFY(!frequencyBlinker->isRunning());
 
-    commit(frequency, QStringLiteral("40 000 000"));
+    CHECKED(commit(frequency, QStringLiteral("40 000 000")));
     QVERIFY(unlockFrequency->isVisible());
     QVERIFY(!frequencyBlinker->isRunning());
 
     // The switch to the external source hides the indicator; the drain that
     // follows shows it again, blinking.
-    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(unlockReference->isVisible());
     QVERIFY(referenceBlinker->isRunning());
 }
@@ -698,25 +712,30 @@ void tst_MainWindow::keypadsOfTheFrontFields()
 
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    if (opener == QLatin1String("key_ext_freq"))
-        child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click(); // the external source
+    if (opener == QLatin1String("key_ext_freq")) {
+        CHECKED(clickButton(window.get(), QStringLiteral("ROSC"))); // the external source
+    }
     bench->clearTranscript();
 
-    child<QPushButton>(window.get(), opener)->click();
+    CHECKED(clickButton(window.get(), opener));
     QPointer<manual_input> pad = openKeypadWindow();
     QVERIFY(pad);
-    QTRY_VERIFY(pad->findChild<QPushButton *>(QStringLiteral("button_0"))->isVisible());
+    FOUND(button0, pad->findChild<QPushButton *>(QStringLiteral("button_0")));
+    QTRY_VERIFY(button0->isVisible());
     for (const QString &key : keys) {
         if (key == QLatin1String("Esc"))
             QTest::keyClick(pad, Qt::Key_Escape);
-        else
-            pad->findChild<QPushButton *>(QStringLiteral("button_") + key)->click();
+        else {
+            FOUND(button, pad->findChild<QPushButton *>(QStringLiteral("button_") + key));
+            button->click();
+        }
     }
     QTRY_VERIFY(pad.isNull());
 
     QCOMPARE(received(), expected);
     QVERIFY(window->instrumentConnected());
-    QCOMPARE(child(window.get(), widget)->property("text").toString(), shown);
+    FOUND(shownWidget, child(window.get(), widget));
+    QCOMPARE(shownWidget->property("text").toString(), shown);
     QVERIFY(!dragBlocked);
 }
 
@@ -733,10 +752,10 @@ void tst_MainWindow::keyButtonsHonourTheReopenGuard_data()
 void tst_MainWindow::keyButtonsHonourTheReopenGuard()
 {
     QFETCH(QString, opener);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
-    auto *key = child<QPushButton>(window.get(), opener);
+    FOUND(key, child<QPushButton>(window.get(), opener));
     keypadReopenGuard = true;
     key->click();
     QVERIFY(!openKeypadWindow());
@@ -756,10 +775,10 @@ void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
-    auto *unlockReference = child<QLabel>(window.get(), QStringLiteral("unlock_ROSC"));
+    FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
+    FOUND(unlockReference, child<QLabel>(window.get(), QStringLiteral("unlock_ROSC")));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
-    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(unlockReference->isVisible());
     bench->clearTranscript();
 
@@ -768,8 +787,10 @@ void tst_MainWindow::referenceKeypadLeftWhileUnlocked()
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
     QPointer<manual_input> pad = openKeypadWindow();
     QVERIFY(pad);
-    QTRY_VERIFY(pad->findChild<QPushButton *>(QStringLiteral("button_0"))->isVisible());
-    pad->findChild<QPushButton *>(QStringLiteral("button_2"))->click();
+    FOUND(button0, pad->findChild<QPushButton *>(QStringLiteral("button_0")));
+    QTRY_VERIFY(button0->isVisible());
+    FOUND(button2, pad->findChild<QPushButton *>(QStringLiteral("button_2")));
+    button2->click();
     QCOMPARE(referenceKey->text(), QStringLiteral("2"));
     QTest::keyClick(pad, Qt::Key_Escape);
     QTRY_VERIFY(pad.isNull());
@@ -790,14 +811,14 @@ void tst_MainWindow::referenceFrequencySurvivesAFailedEcho()
     // reference frequency's echo (the one after).
     QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), repliesSent() + 2));
     lastEditText = QStringLiteral("25 000 000"); // the frequency field was edited last
-    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(!window->instrumentConnected());
-    QCOMPARE(child(window.get(), QStringLiteral("key_ext_freq"))->property("text").toString(),
-             QStringLiteral("10 MHz"));
+    FOUND(keyExtFreq, child(window.get(), QStringLiteral("key_ext_freq")));
+    QCOMPARE(keyExtFreq->property("text").toString(), QStringLiteral("10 MHz"));
 
     QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), QVariant()));
     bench->clearTranscript();
-    child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("connect")));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
 }
@@ -808,22 +829,24 @@ void tst_MainWindow::referenceBeyondTheIntIsHeldAtTheMaximum()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     bench->clearTranscript();
 
     // The keypad types into the hidden reference field and commits it.
-    auto *referenceField = child<QLineEdit>(window.get(), QStringLiteral("ROSC_FREQ"));
+    FOUND(referenceField, child<QLineEdit>(window.get(), QStringLiteral("ROSC_FREQ")));
     referenceField->setText(QStringLiteral("99999999999"));
     emit referenceField->textEdited(referenceField->text());
     emit referenceField->editingFinished();
     QCOMPARE(received(), (Messages{"ROSC:EXT:FREQ 100 MHZ\n", "ROSC:EXT:FREQ?\n", "SYSTem:ERRor?\n"}));
-    QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("100 MHz"));
+    FOUND(keyExtFreq, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
+    QCOMPARE(keyExtFreq->text(), QStringLiteral("100 MHz"));
 
     window.reset(); // saves "last"
     bench->clearTranscript();
     window = startWindowAfterSearch();
     QTRY_VERIFY(window->instrumentConnected());
-    QCOMPARE(child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"))->text(), QStringLiteral("100 MHz"));
+    FOUND(restoredKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
+    QCOMPARE(restoredKey->text(), QStringLiteral("100 MHz"));
     QVERIFY(received().contains("ROSC:EXT:FREQ 100 MHZ\n"));
 }
 
@@ -834,17 +857,18 @@ void tst_MainWindow::referenceUnlockedAtTheSwitchKeepsItsFrequency()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *referenceKey = child<QPushButton>(window.get(), QStringLiteral("key_ext_freq"));
+    FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
     bench->clearTranscript();
-    child<QPushButton>(window.get(), QStringLiteral("ROSC"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
     QVERIFY(window->instrumentConnected());
     QVERIFY(received().contains("ROSC:EXT:FREQ 10 MHZ\n"));
-    QVERIFY(child(window.get(), QStringLiteral("unlock_ROSC"))->isVisible());
+    FOUND(unlockRosc, child(window.get(), QStringLiteral("unlock_ROSC")));
+    QVERIFY(unlockRosc->isVisible());
     QCOMPARE(referenceKey->text(), QString());
 
     QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), false));
-    commit(child<QLineEdit>(window.get(), QStringLiteral("FREQ")), QStringLiteral("30 000 000"));
+    CHECKED(commit(child<QLineEdit>(window.get(), QStringLiteral("FREQ")), QStringLiteral("30 000 000")));
     QCOMPARE(referenceKey->text(), QStringLiteral("10 MHz"));
 }
 
@@ -857,14 +881,16 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     auto length = [](const QWidget *panel, const char *name) {
-        return panel->findChild<QLineEdit *>(QLatin1String(name))->maxLength();
+        // -1 for a field that is not there: the comparison fails with it.
+        const auto *field = panel ? panel->findChild<QLineEdit *>(QLatin1String(name)) : nullptr;
+        return field ? field->maxLength() : -1;
     };
     QCOMPARE(length(window.get(), "FREQ"), 13); // "6 000 000 000"
     QCOMPARE(length(window.get(), "POW"), 5);   // "-120" and one more
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     QCOMPARE(length(generatorPanel, "FREQ"), 11);   // "1 000 000.0"
     QCOMPARE(length(generatorPanel, "VOLTAGE"), 5); // "3.000"
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     const int listTime = length(topLevelNamed(QStringLiteral("List")), "Time");
     QCOMPARE(listTime, 10);
     QCOMPARE(length(modulation, "line_period"), listTime);
@@ -877,15 +903,15 @@ void tst_MainWindow::fieldLengthsFollowTheInstrumentsLimits()
 // gets its previous text back.
 void tst_MainWindow::referenceOscillatorDacFieldIsCapped()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
-    auto *dac = child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC"));
-    commit(dac, QStringLiteral("250"));
+    FOUND(dac, child<QLineEdit>(topLevelNamed(QStringLiteral("service")), QStringLiteral("REF_OSC")));
+    CHECKED(commit(dac, QStringLiteral("250")));
     QCOMPARE(dac->text(), QStringLiteral("100"));
-    commit(dac, QStringLiteral("042"));
+    CHECKED(commit(dac, QStringLiteral("042")));
     QCOMPARE(dac->text(), QStringLiteral("42"));
     lastEditText = QStringLiteral("37");
-    commit(dac, QString());
+    CHECKED(commit(dac, QString()));
     QCOMPARE(dac->text(), QStringLiteral("37"));
     QVERIFY(received().isEmpty());
 }
@@ -916,10 +942,10 @@ void tst_MainWindow::frequencyBandSnap()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     if (!window)
         window = startWindowAfterSearch();
-    auto *frequency = child<QLineEdit>(window.get(), QStringLiteral("FREQ"));
+    FOUND(frequency, child<QLineEdit>(window.get(), QStringLiteral("FREQ")));
     frequency->setText(before);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "filter_FREQ_LineEdit"));
     QCOMPARE(frequency->text(), after);
@@ -927,24 +953,24 @@ void tst_MainWindow::frequencyBandSnap()
 
 void tst_MainWindow::maxPowerModeWhileDisconnectedIsSentAtConnection()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
-    auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
-    auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
-    auto *powerKey = child<QPushButton>(window.get(), QStringLiteral("key_pow"));
+    FOUND(setMode, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
+    FOUND(maxLabel, child<QLabel>(window.get(), QStringLiteral("wgtMaxPow")));
+    FOUND(powerKey, child<QPushButton>(window.get(), QStringLiteral("key_pow")));
     setMode->click();
     QWidget *question = topLevelNamed(QStringLiteral("WgtModePow"));
     if (!question) // a child window of the power field
         question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
     QTRY_VERIFY(question->isVisible());
-    child<QPushButton>(question, QStringLiteral("butYes"))->click();
+    CHECKED(clickButton(question, QStringLiteral("butYes")));
     QVERIFY(maxLabel->isVisible());
     QVERIFY(!powerKey->isEnabled());
     QVERIFY(received().isEmpty());
 
-    resetBench(*bench, {benchInstrument(serial)});
-    child<QPushButton>(window.get(), QStringLiteral("connect"))->click();
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(clickButton(window.get(), QStringLiteral("connect")));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QVERIFY(received().contains("POW:BOOST ON\n"));
 }
@@ -953,27 +979,29 @@ void tst_MainWindow::maxPowerModeSwitchedWhileConnected()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
-    auto *maxLabel = child<QLabel>(window.get(), QStringLiteral("wgtMaxPow"));
+    FOUND(setMode, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
+    FOUND(maxLabel, child<QLabel>(window.get(), QStringLiteral("wgtMaxPow")));
     auto *question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
 
     auto confirm = [&] {
         setMode->click();
         QTRY_VERIFY(question->isVisible());
-        QTRY_VERIFY(child<QPushButton>(question, QStringLiteral("butYes"))->isVisible());
-        child<QPushButton>(question, QStringLiteral("butYes"))->click();
+        FOUND(yes, child<QPushButton>(question, QStringLiteral("butYes")));
+        QTRY_VERIFY(yes->isVisible());
+        yes->click();
     };
     bench->clearTranscript();
-    confirm();
+    CHECKED(confirm());
     QCOMPARE(received(), Messages({"POW:BOOST ON\n", "SYSTem:ERRor?\n"}));
     QVERIFY(maxLabel->isVisible());
 
     QTRY_VERIFY(!question->isVisible());
     bench->clearTranscript();
-    confirm();
+    CHECKED(confirm());
     QCOMPARE(received(), Messages({"POW:BOOST OFF\n", "SYSTem:ERRor?\n"}));
-    QVERIFY(child<QPushButton>(window.get(), QStringLiteral("key_pow"))->isEnabled());
+    FOUND(keyPow, child<QPushButton>(window.get(), QStringLiteral("key_pow")));
+    QVERIFY(keyPow->isEnabled());
     // "MAX" fades out, then goes.
     QTRY_VERIFY(!maxLabel->isVisible());
 }
@@ -985,12 +1013,12 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
 {
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    auto *setMode = child<QPushButton>(window.get(), QStringLiteral("butSetModePow"));
+    FOUND(setMode, child<QPushButton>(window.get(), QStringLiteral("butSetModePow")));
     QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
     QVERIFY(question);
-    auto *no = child<QPushButton>(question, QStringLiteral("butCancel"));
-    auto *askOn = child<QLabel>(question, QStringLiteral("lblModePowFirst"));
-    auto *askOff = child<QLabel>(question, QStringLiteral("lblModePowLast"));
+    FOUND(no, child<QPushButton>(question, QStringLiteral("butCancel")));
+    FOUND(askOn, child<QLabel>(question, QStringLiteral("lblModePowFirst")));
+    FOUND(askOff, child<QLabel>(question, QStringLiteral("lblModePowLast")));
     bench->clearTranscript();
 
     setMode->click();
@@ -1030,20 +1058,22 @@ void tst_MainWindow::maxPowerQuestionLeftWithoutConfirming()
     QTRY_VERIFY(!question->isVisible());
 
     QVERIFY(received().isEmpty());
-    QVERIFY(!child(window.get(), QStringLiteral("wgtMaxPow"))->isVisible());
-    QVERIFY(child(window.get(), QStringLiteral("key_pow"))->isEnabled());
+    FOUND(maxLabel, child(window.get(), QStringLiteral("wgtMaxPow")));
+    QVERIFY(!maxLabel->isVisible());
+    FOUND(keyPow, child(window.get(), QStringLiteral("key_pow")));
+    QVERIFY(keyPow->isEnabled());
 }
 
 // Near the bottom of the desktop the question unfolds upward, its bottom on
 // the power field's top, centred on the field.
 void tst_MainWindow::maxPowerQuestionOpensUpwardNearTheBottom()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     window = startWindowAfterSearch();
     window->move(100, QApplication::desktop()->height() - window->height());
-    QWidget *power = child(window.get(), QStringLiteral("POW"));
-    QWidget *question = child(window.get(), QStringLiteral("WgtModePow"));
-    child<QPushButton>(window.get(), QStringLiteral("butSetModePow"))->click();
+    FOUND(power, child(window.get(), QStringLiteral("POW")));
+    FOUND(question, child(window.get(), QStringLiteral("WgtModePow")));
+    CHECKED(clickButton(window.get(), QStringLiteral("butSetModePow")));
     QTRY_COMPARE(question->height(), question->maximumHeight());
     QTRY_COMPARE(question->width(), question->maximumWidth());
     const QPoint fieldTopLeft = power->mapToGlobal(QPoint(0, 0));

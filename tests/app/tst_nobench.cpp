@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
@@ -33,8 +34,10 @@ void tst_NoBench::startsDisconnectedAndExits()
         QVERIFY(window.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
         QVERIFY(!window.instrumentConnected());
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
-        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
+        FOUND(titleLabel, window.findChild<QLabel *>(QStringLiteral("title")));
+        QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
+        FOUND(connectButton, window.findChild<QPushButton *>(QStringLiteral("connect")));
+        QVERIFY(!connectButton->isChecked());
         // No message window of any kind.
         for (QWidget *widget : QApplication::topLevelWidgets())
             QVERIFY2(!(widget->isVisible() && widget->windowTitle() == QLatin1String("Error")), "error window");

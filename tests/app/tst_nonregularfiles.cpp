@@ -6,6 +6,7 @@
 
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
@@ -91,12 +92,12 @@ private:
 
 void tst_NonRegularFiles::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
 }
 
 void tst_NonRegularFiles::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     QVERIFY(QDir().mkpath(profileFolder()));
     program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));

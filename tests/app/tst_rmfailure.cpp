@@ -6,6 +6,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
@@ -28,9 +29,7 @@ void tst_RmFailure::nothingNeedsTheMissingResourceManager()
     // The platform layers see a bench with an instrument, so the program
     // searches; the VISA library is the failing stand-in beside the test.
     std::unique_ptr<Bench> bench;
-    createTestBench(bench);
-    if (QTest::currentTestFailed())
-        return;
+    CHECKED(createTestBench(bench));
 
     // Kept loaded by the test, so that its log outlives the window.
     QLibrary library(QStringLiteral("DvVISA32"));
@@ -43,12 +42,13 @@ void tst_RmFailure::nothingNeedsTheMissingResourceManager()
         MainWindow window;
         QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
         // A second attempt by hand ends the same way.
-        auto *connectButton = window.findChild<QPushButton *>(QStringLiteral("connect"));
+        FOUND(connectButton, window.findChild<QPushButton *>(QStringLiteral("connect")));
         connectButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window.searchRunning(), 10000);
         QVERIFY(!window.instrumentConnected());
         QVERIFY(!connectButton->isChecked());
-        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Disconnected"));
+        FOUND(titleLabel, window.findChild<QLabel *>(QStringLiteral("title")));
+        QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
         for (QWidget *widget : QApplication::topLevelWidgets())
             QVERIFY2(!(widget->isVisible() && widget->windowTitle() == QLatin1String("Error")), "error window");
     }

@@ -12,6 +12,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 
@@ -72,13 +73,13 @@ private:
 
 void tst_Teardown::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
 void tst_Teardown::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     QVERIFY2(programWindows().isEmpty(), qPrintable(programWindows().join(QLatin1String(", "))));
 }
@@ -124,8 +125,9 @@ void tst_Teardown::destroyedWithFocusInAField()
 
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    if (!opener.isEmpty())
-        child<QPushButton>(window.get(), opener)->click();
+    if (!opener.isEmpty()) {
+        CHECKED(clickButton(window.get(), opener));
+    }
     QWidget *holder = windowName == QLatin1String("MainWindow") ? window.get() : topLevelNamed(windowName);
     QVERIFY(holder);
     if (auto *servicePanel = qobject_cast<service *>(holder))

@@ -6,6 +6,7 @@
 
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
@@ -56,12 +57,12 @@ private:
 
 void tst_Termination::initTestCase()
 {
-    createTestBench(bench); // the program finds the bench through the environment it inherits
+    CHECKED(createTestBench(bench)); // the program finds the bench through the environment it inherits
 }
 
 void tst_Termination::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));
     program.setArguments({});

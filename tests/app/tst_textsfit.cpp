@@ -12,6 +12,7 @@
 #include "simulator/Bench.h"
 #include "tests/app/TextRoom.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/FormFonts.h"
 #include "widgets/SharedValues.h"
@@ -100,7 +101,7 @@ private:
 
 void tst_TextsFit::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
@@ -132,7 +133,7 @@ void tst_TextsFit::windowsFontsAreDrawnInTheirDebianDoubles()
 
 void tst_TextsFit::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 
@@ -156,7 +157,7 @@ void tst_TextsFit::openPanels(const QStringList &openers)
 void tst_TextsFit::startWindow(bool connected)
 {
     if (!connected)
-        resetBench(*bench, {});
+        CHECKED(resetBench(*bench, {}));
     window = startIdleWindow();
     QCOMPARE(window->instrumentConnected(), connected);
 }
@@ -177,8 +178,8 @@ void tst_TextsFit::everyWindow()
 {
     QFETCH(bool, connected);
     QFETCH(QStringList, panelOpeners);
-    startWindow(connected);
-    openPanels(panelOpeners);
+    CHECKED(startWindow(connected));
+    CHECKED(openPanels(panelOpeners));
     showEveryDialog();
     QVERIFY(noFindings(findingsInEveryWindow()));
 }
@@ -200,7 +201,7 @@ void tst_TextsFit::popUps()
 {
     QFETCH(QString, opener);
     QFETCH(QString, popUpClass);
-    startWindow(true);
+    CHECKED(startWindow(true));
     window->show();
     QPushButton *openerButton = button(window.get(), qPrintable(opener));
     QVERIFY(openerButton);
@@ -218,8 +219,8 @@ void tst_TextsFit::popUps()
 // The widest values of each column, enough rows for the scroll bar.
 void tst_TextsFit::pointTableBesideItsScrollBar()
 {
-    startWindow(true);
-    openPanels({QStringLiteral("open_list")});
+    CHECKED(startWindow(true));
+    CHECKED(openPanels({QStringLiteral("open_list")}));
     List *panel = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<List *>(top))
@@ -229,7 +230,8 @@ void tst_TextsFit::pointTableBesideItsScrollBar()
     for (int row = 0; row < 30; ++row)
         panel->addRow(QStringLiteral("20 000 000 000"), QStringLiteral("-110.00"), QStringLiteral("5 000 000"), false);
     // The list's half of the panel slides open.
-    button(panel, "List_is_Checked")->click();
+    FOUND(listIsChecked, button(panel, "List_is_Checked"));
+    listIsChecked->click();
     auto *table = panel->findChild<QTableWidget *>();
     QVERIFY(table);
     QTRY_VERIFY(table->visibleRegion().boundingRect() == table->rect());
@@ -240,7 +242,7 @@ void tst_TextsFit::pointTableBesideItsScrollBar()
 // Two instruments: the list of them shows.
 void tst_TextsFit::deviceList()
 {
-    resetBench(*bench, {benchInstrument(serial), benchInstrument(QStringLiteral("000456"))});
+    CHECKED(resetBench(*bench, {benchInstrument(serial), benchInstrument(QStringLiteral("000456"))}));
     window = std::make_unique<MainWindow>();
     GuiListZUV *devices = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -12,6 +12,7 @@
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
@@ -43,6 +44,7 @@ const int generatorWidth = 321;
 // A mouse event as the window system would deliver it to target.
 void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held)
 {
+    QVERIFY2(target, "no widget to send the mouse event to");
     QMouseEvent event(type, at, target->mapToGlobal(at), pressed, held, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
@@ -50,9 +52,9 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton pr
 // A left-button drag on target: press, one move, release.
 void dragOn(QWidget *target, QPoint from, QPoint to)
 {
-    sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton));
+    CHECKED(sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton));
 }
 
 // Waits until the test has handled every event the X server sent it for the
@@ -72,7 +74,7 @@ bool displayCaughtUp()
 
 QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
 {
-    return widget->palette().color(role);
+    return widget ? widget->palette().color(role) : QColor(); // no colour for a missing widget
 }
 
 // The titles that carry the program copy's colour: the main window's, then
@@ -171,7 +173,7 @@ private:
 void tst_WindowHandling::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.01);
     // The close button's test closes the last window; the test goes on.
@@ -181,7 +183,7 @@ void tst_WindowHandling::initTestCase()
 
 void tst_WindowHandling::init()
 {
-    resetBench(*bench, {});
+    CHECKED(resetBench(*bench, {}));
     clearStoredState();
 }
 
@@ -200,19 +202,19 @@ void tst_WindowHandling::startWindow()
 
 void tst_WindowHandling::sendToFrame(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    ::sendMouse(child(window.get(), QStringLiteral("groupBox")), type, at, button, buttons);
+    CHECKED(::sendMouse(child(window.get(), QStringLiteral("groupBox")), type, at, button, buttons));
 }
 
 void tst_WindowHandling::drag(QPoint by)
 {
     const QPoint grab(5, 5);
-    dragOn(child(window.get(), QStringLiteral("groupBox")), grab, grab + by);
+    CHECKED(dragOn(child(window.get(), QStringLiteral("groupBox")), grab, grab + by));
 }
 
 void tst_WindowHandling::placeWindow(QPoint position)
 {
     QTRY_VERIFY(!dragBlocked);
-    drag(position - window->pos());
+    CHECKED(drag(position - window->pos()));
     QCOMPARE(window->pos(), position);
     QTRY_VERIFY(!dragBlocked);
 }
@@ -255,10 +257,11 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
     QFETCH(bool, below);
     QFETCH(bool, rightAligned);
 
-    startWindow();
-    placeWindow(position);
-    QWidget *panel = topLevelNamed(panelName);
-    button(buttonName)->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
+    FOUND(panel, topLevelNamed(panelName));
+    FOUND(opener, button(buttonName));
+    opener->click();
     QVERIFY(panel->isVisible());
     QTRY_VERIFY(!dragBlocked && panel->height() > 0);
     QVERIFY(displayCaughtUp());
@@ -268,13 +271,13 @@ void tst_WindowHandling::panelOpensAtTheWindowsEdge()
         QCOMPARE(panel->y(), main.bottom() + 1);
     else
         QCOMPARE(panel->geometry().bottom() + 1, main.y());
-    QVERIFY(button(buttonName)->isChecked());
+    QVERIFY(opener->isChecked());
 
-    button(buttonName)->click();
+    opener->click();
     QTRY_VERIFY(!panel->isVisible());
     QCOMPARE(panel->height(), 0);
     QCOMPARE(panel->y(), below ? main.bottom() + 1 : main.y());
-    QVERIFY(!button(buttonName)->isChecked());
+    QVERIFY(!opener->isChecked());
     QTRY_VERIFY(!dragBlocked);
 }
 
@@ -296,10 +299,10 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     QFETCH(QPoint, position);
     QFETCH(bool, listFirst);
 
-    startWindow();
-    placeWindow(position);
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     const bool below = position.y() < 600;
     auto touchesWindow = [&](QWidget *panel) {
         return below ? panel->y() == frame().bottom() + 1 : panel->geometry().bottom() + 1 == frame().y();
@@ -308,7 +311,7 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     const QStringList order =
         listFirst ? QStringList{"open_list", "open_gener"} : QStringList{"open_gener", "open_list"};
     for (const QString &name : order) {
-        button(name)->click();
+        CHECKED(clickButton(window.get(), name));
         QTRY_VERIFY(!dragBlocked);
     }
     QTRY_VERIFY(list->isVisible() && generatorPanel->isVisible());
@@ -320,12 +323,13 @@ void tst_WindowHandling::neighbourMakesRoomInTheLeftHalf()
     QTRY_VERIFY(touchesWindow(list));
     QVERIFY(touchesWindow(generatorPanel));
 
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!list->isVisible());
     QTRY_COMPARE(generatorPanel->x(), position.x());
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(touchesWindow(generatorPanel));
-    QVERIFY(button(QStringLiteral("open_gener"))->isChecked());
+    FOUND(openGener, button(QStringLiteral("open_gener")));
+    QVERIFY(openGener->isChecked());
 }
 
 // Right half: the List alone is right-aligned; modulation opening beside it
@@ -341,17 +345,18 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
 {
     QFETCH(QPoint, position);
 
-    startWindow();
-    placeWindow(position);
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
     const int rightAligned = frame().right() + 1 - listWidth;
 
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     QTRY_COMPARE(list->x(), rightAligned);
 
-    button(QStringLiteral("open_mod"))->click();
+    FOUND(openMod, button(QStringLiteral("open_mod")));
+    openMod->click();
     QTRY_VERIFY(modulation->isVisible() && modulation->height() == 101);
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->x(), position.x());
@@ -361,7 +366,7 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
     else
         QTRY_COMPARE(modulation->geometry().bottom() + 1, frame().y());
 
-    button(QStringLiteral("open_mod"))->click();
+    openMod->click();
     QTRY_VERIFY(!modulation->isVisible());
     QTRY_COMPARE(list->x(), rightAligned);
     QTRY_VERIFY(!dragBlocked);
@@ -373,19 +378,21 @@ void tst_WindowHandling::listMakesRoomInTheRightHalf()
 // closes the service panel before the List grows.
 void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
 {
-    startWindow();
-    placeWindow({100, 100});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    QWidget *servicePanel = topLevelNamed(QStringLiteral("service"));
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
+    FOUND(servicePanel, topLevelNamed(QStringLiteral("service")));
     const int serviceHeight = qobject_cast<service *>(servicePanel)->baseSize().height();
     QVERIFY(serviceHeight > 0);
-    QPushButton *serviceButton = button(QStringLiteral("service"));
+    FOUND(serviceButton, button(QStringLiteral("service")));
     serviceButton->setEnabled(true); // the form keeps it hidden and disabled
 
-    button(QStringLiteral("open_list"))->click();
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_gener"))->click();
+    FOUND(openGener, button(QStringLiteral("open_gener")));
+    openGener->click();
     QTRY_VERIFY(!dragBlocked && generatorPanel->height() == 255);
 
     serviceButton->click();
@@ -394,10 +401,10 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
     QCOMPARE(servicePanel->height(), serviceHeight);
     QCOMPARE(servicePanel->pos(), QPoint(100, frame().bottom() + 1));
     QVERIFY(serviceButton->isChecked());
-    QVERIFY(!button(QStringLiteral("open_list"))->isChecked());
-    QVERIFY(!button(QStringLiteral("open_gener"))->isChecked());
+    QVERIFY(!openList->isChecked());
+    QVERIFY(!openGener->isChecked());
 
-    button(QStringLiteral("open_list"))->click();
+    openList->click();
     QTRY_VERIFY(list->isVisible() && list->height() > 0 && !servicePanel->isVisible());
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(!serviceButton->isChecked());
@@ -408,21 +415,21 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
 // contents change, so that it keeps touching the window.
 void tst_WindowHandling::panelsAboveTheWindowKeepStandingOnIt()
 {
-    startWindow();
-    placeWindow({100, 900});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 900}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
-    button(QStringLiteral("open_mod"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
 
     const int sweepHeight = list->height();
-    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click(); // the point list instead of the sweep
+    CHECKED(clickButton(list, QStringLiteral("List_is_Checked"))); // the point list instead of the sweep
     QTRY_VERIFY(!dragBlocked && list->height() != sweepHeight);
     QTRY_COMPARE(list->geometry().bottom() + 1, 900);
 
-    child<QPushButton>(modulation, QStringLiteral("Pulse"))->click();
+    CHECKED(clickButton(modulation, QStringLiteral("Pulse")));
     QTRY_VERIFY(!dragBlocked && modulation->height() > 101);
     QTRY_COMPARE(modulation->geometry().bottom() + 1, 900);
     QCOMPARE(list->geometry().bottom() + 1, 900);
@@ -444,24 +451,24 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
     QFETCH(QPoint, position);
     QFETCH(QRect, expected);
 
-    startWindow();
-    placeWindow(position);
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    child<QPushButton>(list, QStringLiteral("List_is_Checked"))->click();
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow(position));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    CHECKED(clickButton(list, QStringLiteral("List_is_Checked")));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     QVERIFY(displayCaughtUp());
 
-    QWidget *grip = child(list, QStringLiteral("line_resize"));
+    FOUND(grip, child(list, QStringLiteral("line_resize")));
     // The grip also looks at the pointer itself.
     auto send = [grip](QEvent::Type type, QPoint at, Qt::MouseButton pressed, Qt::MouseButtons held) {
         QCursor::setPos(grip->mapToGlobal(at));
         QTRY_VERIFY(QCursor::pos().y() >= qMin(grip->mapToGlobal(at).y(), 1199));
-        sendMouse(grip, type, at, pressed, held);
+        CHECKED(sendMouse(grip, type, at, pressed, held));
     };
-    send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, {20, 1002}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(send(QEvent::MouseButtonPress, {20, 2}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(send(QEvent::MouseMove, {20, 1002}, Qt::NoButton, Qt::LeftButton));
+    CHECKED(send(QEvent::MouseButtonRelease, {20, 1002}, Qt::LeftButton, Qt::NoButton));
     QTRY_COMPARE(list->y(), expected.y());
     QCOMPARE(list->height(), expected.height());
 }
@@ -470,15 +477,15 @@ void tst_WindowHandling::pointTableGrownByItsGripStaysOnTheDesktop()
 // the window now lies in.
 void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 {
-    startWindow();
-    placeWindow({100, 100});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
 
     // Across the vertical middle: from below the window to above it.
-    drag({0, 800});
+    CHECKED(drag({0, 800}));
     QCOMPARE(window->pos(), QPoint(100, 900));
     QTRY_COMPARE(list->geometry().bottom() + 1, 900);
     QCOMPARE(list->x(), 100);
@@ -486,20 +493,20 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 
     // Across the horizontal middle, the List alone: it goes to the window's
     // x plus the modulation panel's width, where modulation may open beside it.
-    drag({700, 0});
+    CHECKED(drag({700, 0}));
     QCOMPARE(window->pos(), QPoint(800, 900));
     QTRY_COMPARE(list->x(), 800 + modulationWidth);
     QCOMPARE(list->geometry().bottom() + 1, 900);
     QTRY_VERIFY(!dragBlocked);
-    drag({-700, 0});
+    CHECKED(drag({-700, 0}));
     QTRY_COMPARE(list->x(), 100);
     QTRY_VERIFY(!dragBlocked);
 
     // Two panels side by side keep their x and change side together.
-    button(QStringLiteral("open_gener"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_gener")));
     QTRY_VERIFY(!dragBlocked && generatorPanel->height() == 255);
     QTRY_COMPARE(generatorPanel->x(), 100 + listWidth);
-    drag({0, -800});
+    CHECKED(drag({0, -800}));
     QCOMPARE(window->pos(), QPoint(100, 100));
     QTRY_COMPARE(list->y(), 241);
     QTRY_COMPARE(generatorPanel->y(), 241);
@@ -511,19 +518,19 @@ void tst_WindowHandling::draggingAcrossTheMiddleReplacesThePanels()
 void tst_WindowHandling::dragWaitsForARunningAnimation()
 {
     setTimeScale(1);
-    startWindow();
-    placeWindow({100, 900});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 900}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
 
-    button(QStringLiteral("open_list"))->click();
-    sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton));
     QCOMPARE(window->pos(), QPoint(100, 900));
     QTRY_VERIFY(!dragBlocked);
     setTimeScale(0.01);
-    sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(sendToFrame(QEvent::MouseMove, {5, -795}, Qt::NoButton, Qt::LeftButton));
     QCOMPARE(window->pos(), QPoint(100, 100));
-    sendToFrame(QEvent::MouseButtonRelease, {5, -795}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonRelease, {5, -795}, Qt::LeftButton, Qt::NoButton));
     QTRY_COMPARE(list->y(), 241);
     QTRY_VERIFY(!dragBlocked);
 }
@@ -532,16 +539,16 @@ void tst_WindowHandling::dragWaitsForARunningAnimation()
 // right button alone carry nothing away.
 void tst_WindowHandling::rightButtonRecordsNothing()
 {
-    startWindow();
-    placeWindow({100, 100});
-    sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
-    sendToFrame(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::LeftButton | Qt::RightButton));
+    CHECKED(sendToFrame(QEvent::MouseMove, {15, 25}, Qt::NoButton, Qt::LeftButton | Qt::RightButton));
     QCOMPARE(window->pos(), QPoint(110, 120));
-    sendToFrame(QEvent::MouseButtonRelease, {15, 25}, Qt::LeftButton, Qt::RightButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonRelease, {15, 25}, Qt::LeftButton, Qt::RightButton));
 
-    sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton);
-    sendToFrame(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton);
+    CHECKED(sendToFrame(QEvent::MouseButtonPress, {200, 80}, Qt::RightButton, Qt::RightButton));
+    CHECKED(sendToFrame(QEvent::MouseMove, {300, 100}, Qt::NoButton, Qt::RightButton));
     QCOMPARE(window->pos(), QPoint(110, 120));
 }
 
@@ -549,33 +556,33 @@ void tst_WindowHandling::rightButtonRecordsNothing()
 // panels; a field inside a modulation group keeps the mouse for selecting.
 void tst_WindowHandling::draggingAPanelCarriesTheWindowAndOpenPanels()
 {
-    startWindow();
-    placeWindow({100, 100});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_mod"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
     const QPoint listAt = list->pos();
     const QPoint modulationAt = modulation->pos();
     const QPoint generatorAt = generatorPanel->pos();
 
-    QWidget *field = child(modulation, QStringLiteral("line_Ampl_1"));
-    dragOn(field, {5, 5}, {45, 25});
+    FOUND(field, child(modulation, QStringLiteral("line_Ampl_1")));
+    CHECKED(dragOn(field, {5, 5}, {45, 25}));
     QCOMPARE(window->pos(), QPoint(100, 100));
     QCOMPARE(modulation->pos(), modulationAt);
 
-    QWidget *title = child(modulation, QStringLiteral("titleModulation"));
-    sendMouse(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    FOUND(title, child(modulation, QStringLiteral("titleModulation")));
+    CHECKED(sendMouse(title, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendMouse(title, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton));
     const QPoint by(20, 10);
     QCOMPARE(window->pos(), QPoint(100, 100) + by);
     QCOMPARE(modulation->pos(), modulationAt + by);
     QCOMPARE(list->pos(), listAt + by);
     QCOMPARE(generatorPanel->pos(), generatorAt); // closed: stays
-    sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendMouse(title, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton));
     QTRY_VERIFY(!dragBlocked);
     QCOMPARE(list->pos(), listAt + by);
 }
@@ -597,8 +604,8 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel()
 {
     QFETCH(QString, panelName);
     QFETCH(QString, handleName);
-    startWindow();
-    placeWindow({100, 100});
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
     QWidget *panel = topLevelNamed(panelName);
     QVERIFY(panel);
     QWidget *handle = child(panel, handleName);
@@ -611,14 +618,14 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel()
     }
     const QPoint panelAt = panel->pos();
 
-    sendMouse(handle, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(handle, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
+    CHECKED(sendMouse(handle, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton));
+    CHECKED(sendMouse(handle, QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton));
     const QPoint by(20, 10);
     QCOMPARE(window->pos(), QPoint(100, 100) + by);
     QCOMPARE(panel->pos(), panelAt + by);
     for (auto other = othersAt.cbegin(); other != othersAt.cend(); ++other)
         QCOMPARE(other.key()->pos(), other.value());
-    sendMouse(handle, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    CHECKED(sendMouse(handle, QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton));
     QTRY_VERIFY(!dragBlocked);
 }
 
@@ -626,22 +633,23 @@ void tst_WindowHandling::eachDragHandleCarriesItsPanel()
 // come back where they were.
 void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
 {
-    startWindow();
-    placeWindow({100, 100});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    FOUND(openList, button(QStringLiteral("open_list")));
+    openList->click();
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_mod"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked && modulation->height() == 101);
     const QRect listPlace = list->geometry();
     const QRect modulationPlace = modulation->geometry();
 
-    button(QStringLiteral("pushButton_2"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("pushButton_2")));
     QVERIFY(window->isMinimized());
     QVERIFY(!list->isVisible());
     QVERIFY(!modulation->isVisible());
-    QVERIFY(button(QStringLiteral("open_list"))->isChecked());
+    QVERIFY(openList->isChecked());
 
     // The desktop activates another window meanwhile, then this one again.
     QWidget other;
@@ -655,21 +663,22 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
     QTRY_VERIFY(list->isVisible() && modulation->isVisible());
     QCOMPARE(list->geometry(), listPlace);
     QCOMPARE(modulation->geometry(), modulationPlace);
-    QVERIFY(!topLevelNamed(QStringLiteral("Generator"))->isVisible());
+    FOUND(generator, topLevelNamed(QStringLiteral("Generator")));
+    QVERIFY(!generator->isVisible());
 }
 
 void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
 {
-    startWindow();
-    placeWindow({100, 100});
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(placeWindow({100, 100}));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked && list->height() > 0);
     const QRect listPlace = list->geometry();
     const QList<QWidget *> windows = {window.get(), list, topLevelNamed(QStringLiteral("Modulation_")),
                                       topLevelNamed(QStringLiteral("Generator")),
                                       topLevelNamed(QStringLiteral("service"))};
-    QPushButton *pin = button(QStringLiteral("pushButton_3"));
+    FOUND(pin, button(QStringLiteral("pushButton_3")));
     auto showsIcon = [pin](const char *resource) {
         return pin->icon().pixmap(QSize(16, 16)).toImage() ==
                QIcon(QLatin1String(resource)).pixmap(QSize(16, 16)).toImage();
@@ -686,21 +695,24 @@ void tst_WindowHandling::alwaysOnTopKeepsThePanelsOpen()
         QVERIFY(window->isVisible());
         QTRY_VERIFY(list->isVisible());
         QCOMPARE(list->geometry(), listPlace);
-        QVERIFY(!topLevelNamed(QStringLiteral("Modulation_"))->isVisible());
+        FOUND(modulationPanel, topLevelNamed(QStringLiteral("Modulation_")));
+        QVERIFY(!modulationPanel->isVisible());
     }
 }
 
 void tst_WindowHandling::closeButtonClosesPanelsAndWindow()
 {
-    startWindow();
-    button(QStringLiteral("open_list"))->click();
+    CHECKED(startWindow());
+    CHECKED(clickButton(window.get(), QStringLiteral("open_list")));
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("open_mod"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked);
-    button(QStringLiteral("pushButton"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("pushButton")));
     QVERIFY(!window->isVisible());
-    for (const char *name : {"List", "Modulation_", "Generator", "service"})
-        QVERIFY2(!topLevelNamed(QLatin1String(name))->isVisible(), name);
+    for (const char *name : {"List", "Modulation_", "Generator", "service"}) {
+        FOUND(panel, topLevelNamed(QLatin1String(name)));
+        QVERIFY2(!panel->isVisible(), name);
+    }
 }
 
 // Each help file of the program folder (a name holding "ZUV" and "chm") is
@@ -727,8 +739,9 @@ void tst_WindowHandling::helpOpensEachProductHelpFile()
     for (const QString &name : helpFiles)
         expected << QStringLiteral("1|") + programFolder.filePath(name);
 
-    startWindow();
-    QMenu *menu = button(QStringLiteral("help"))->menu();
+    CHECKED(startWindow());
+    FOUND(help2, button(QStringLiteral("help")));
+    QMenu *menu = help2->menu();
     QVERIFY(menu);
     QAction *help = nullptr;
     for (QAction *action : menu->actions()) {
@@ -759,11 +772,11 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
     otherCopy.setWindowTitle(QStringLiteral("ZUV-12 (999998)"));
     QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"))
         .setValue(QStringLiteral("/Settings/one"), otherCopy.windowTitle());
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     PopRecorder pops;
     qApp->installEventFilter(&pops);
 
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     for (const QString &path : titleLabels) {
         QVERIFY2(titleLabel(path), qPrintable(path));
@@ -773,18 +786,21 @@ void tst_WindowHandling::titlesTakeTheCopysColourAndOpenOnesFly()
 
     // Modulation open with pulse modulation alone: its other groups have no
     // height, so only the panel's title and the pulse title fly.
-    placeWindow({100, 100});
-    button(QStringLiteral("open_mod"))->click();
+    CHECKED(placeWindow({100, 100}));
+    CHECKED(clickButton(window.get(), QStringLiteral("open_mod")));
     QTRY_VERIFY(!dragBlocked);
-    child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse"))->click();
+    FOUND(pulse, child<QPushButton>(topLevelNamed(QStringLiteral("Modulation_")), QStringLiteral("Pulse")));
+    pulse->click();
     QTRY_VERIFY(!dragBlocked);
     QVERIFY(window->instrumentConnected());
     // A title shows its text again once its pop has ended.
-    for (const QString &path : titleLabels)
-        QTRY_VERIFY2(!titleLabel(path)->text().isEmpty(), qPrintable(path));
+    for (const QString &path : titleLabels) {
+        FOUND(pathWidget, titleLabel(path));
+        QTRY_VERIFY2(!pathWidget->text().isEmpty(), qPrintable(path));
+    }
 
     pops.popped.clear();
-    button(QStringLiteral("connect"))->click(); // the user switches off
+    CHECKED(clickButton(window.get(), QStringLiteral("connect"))); // the user switches off
     QVERIFY(!window->instrumentConnected());
     for (const QString &path : titleLabels)
         QCOMPARE(textColour(titleLabel(path)), QColor(Qt::white));
@@ -799,36 +815,35 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
 {
     const QColor on(0, 0, 180);
     const QColor off(Qt::black);
-    resetBench(*bench, {benchInstrument(serial)});
-    startWindow();
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
-    QWidget *modulation = topLevelNamed(QStringLiteral("Modulation_"));
-    QWidget *generatorPanel = topLevelNamed(QStringLiteral("Generator"));
-    QLabel *offModulation = child<QLabel>(window.get(), QStringLiteral("OFF_MOD"));
-    QLabel *offGenerator = child<QLabel>(window.get(), QStringLiteral("OFF_GENER"));
+    FOUND(modulation, topLevelNamed(QStringLiteral("Modulation_")));
+    FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
+    FOUND(offModulation, child<QLabel>(window.get(), QStringLiteral("OFF_MOD")));
+    FOUND(offGenerator, child<QLabel>(window.get(), QStringLiteral("OFF_GENER")));
 
-    child<QPushButton>(modulation, QStringLiteral("Pulse"))->click();
+    CHECKED(clickButton(modulation, QStringLiteral("Pulse")));
     QTRY_VERIFY(offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), off);
 
     // The LF generator switches modulation off.
-    child<QPushButton>(generatorPanel, QStringLiteral("sine_select"))->click();
+    CHECKED(clickButton(generatorPanel, QStringLiteral("sine_select")));
     QTRY_VERIFY(offGenerator->isHidden() && !offModulation->isHidden());
     QCOMPARE(textColour(button(QStringLiteral("open_gener")), QPalette::ButtonText), on);
     QCOMPARE(textColour(button(QStringLiteral("open_mod")), QPalette::ButtonText), off);
-    const QImage generatorIcon =
-        child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
+    FOUND(generImage, child<QLabel>(window.get(), QStringLiteral("gener_image")));
+    const QImage generatorIcon = generImage->pixmap(Qt::ReturnByValue).toImage();
     QVERIFY(!generatorIcon.isNull());
 
-    button(QStringLiteral("connect"))->click();
+    CHECKED(clickButton(window.get(), QStringLiteral("connect")));
     QVERIFY(!window->instrumentConnected());
     QVERIFY(offGenerator->isHidden()); // still switched on
     for (const char *name : {"open_list", "open_mod", "open_gener"})
         QCOMPARE(textColour(button(QLatin1String(name)), QPalette::ButtonText), off);
     // The icon's pixels turned from dark blue to black.
-    const QImage blackIcon =
-        child<QLabel>(window.get(), QStringLiteral("gener_image"))->pixmap(Qt::ReturnByValue).toImage();
+    const QImage blackIcon = generImage->pixmap(Qt::ReturnByValue).toImage();
     bool sawBlue = false;
     bool sawBlack = false;
     for (int y = 0; y < generatorIcon.height(); ++y) {
@@ -847,13 +862,15 @@ void tst_WindowHandling::panelButtonsShowTheirFeatureWhileConnected()
 // that does not change does not flash.
 void tst_WindowHandling::stepButtonAndCaptionFlash()
 {
-    resetBench(*bench, {benchInstrument(serial)});
-    startWindow();
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     auto flashing = [this](const char *name) {
-        return qobject_cast<QGraphicsColorizeEffect *>(button(QLatin1String(name))->graphicsEffect());
+        // No effect for a button that is not there: the caller verifies it.
+        const QPushButton *target = button(QLatin1String(name));
+        return target ? qobject_cast<QGraphicsColorizeEffect *>(target->graphicsEffect()) : nullptr;
     };
-    QPushButton *step = button(QStringLiteral("left_select_List"));
+    FOUND(step, button(QStringLiteral("left_select_List")));
     step->setEnabled(true);
     step->click();
     QGraphicsColorizeEffect *effect = flashing("left_select_List");
@@ -862,9 +879,10 @@ void tst_WindowHandling::stepButtonAndCaptionFlash()
     QTRY_VERIFY(!flashing("left_select_List"));
 
     // The List panel's sweep switch gives open_list the caption "Sweep".
-    QWidget *list = topLevelNamed(QStringLiteral("List"));
-    QPushButton *openList = button(QStringLiteral("open_list"));
-    child<QPushButton>(list, QStringLiteral("button_Sweep"))->click();
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(openList, button(QStringLiteral("open_list")));
+    FOUND(buttonSweep, child<QPushButton>(list, QStringLiteral("button_Sweep")));
+    buttonSweep->click();
     QCOMPARE(openList->text(), QStringLiteral("Sweep"));
     QVERIFY(openList->styleSheet().contains(QLatin1String("padding-left:-102")));
     QVERIFY(!openList->styleSheet().contains(QLatin1String("padding-left:-87")));
@@ -872,11 +890,11 @@ void tst_WindowHandling::stepButtonAndCaptionFlash()
     QTRY_VERIFY(!flashing("open_list"));
 
     // A trigger choice keeps the caption: no flash.
-    child<QPushButton>(list, QStringLiteral("time_select"))->click();
+    CHECKED(clickButton(list, QStringLiteral("time_select")));
     QCOMPARE(openList->text(), QStringLiteral("Sweep"));
     QVERIFY(!flashing("open_list"));
 
-    child<QPushButton>(list, QStringLiteral("button_Sweep"))->click();
+    buttonSweep->click();
     QCOMPARE(openList->text(), QStringLiteral("Sweep/List"));
     QVERIFY(openList->styleSheet().contains(QLatin1String("padding-left:-65")));
     QVERIFY(flashing("open_list"));

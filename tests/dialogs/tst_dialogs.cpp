@@ -4,6 +4,7 @@
 
 #include "dialogs/Firmware.h"
 #include "dialogs/Form.h"
+#include "tests/support/Checked.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -69,7 +70,7 @@ void DialogsTest::aboutFontsStayReadable()
 {
     Form about(nullptr);
     auto *title = about.findChild<QLabel *>(QStringLiteral("title"));
-    auto *serial = about.findChild<QLabel *>(QStringLiteral("l2"));
+    FOUND(serial, about.findChild<QLabel *>(QStringLiteral("l2")));
     QVERIFY(title && serial);
     QVERIFY(serial->font().pointSize() >= 1);
     QCOMPARE(serial->font().pointSize(), qMax(1, title->font().pointSize() - 1));
@@ -80,7 +81,10 @@ void DialogsTest::aboutFontsStayReadable()
 void DialogsTest::aboutShowsTheQtInUse()
 {
     Form about(nullptr);
-    auto text = [&about](const char *name) { return about.findChild<QLabel *>(QLatin1String(name))->text(); };
+    auto text = [&about](const char *name) {
+        const auto *label = about.findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+    };
     QCOMPARE(text("l5"), QStringLiteral("This product uses  QT v ") + QLatin1String(qVersion()));
     QVERIFY(!text("l5").contains(QLatin1String("4.7.3")));
     QCOMPARE(text("l3"), QStringLiteral("Software revision: 2.7.2"));

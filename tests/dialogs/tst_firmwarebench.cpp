@@ -6,9 +6,9 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "ui_Firmware.h"
 
 #include <QtTest>
 
@@ -68,13 +68,13 @@ private:
 
 void tst_FirmwareBench::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
 void tst_FirmwareBench::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 
@@ -121,12 +121,12 @@ void tst_FirmwareBench::answered()
     QFETCH(QString, answer);
     QFETCH(Messages, expected);
 
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    askForUpdate();
+    CHECKED(askForUpdate());
     bench->clearTranscript();
     QSignalSpy update(dialog, &Firmware::update);
-    child<QPushButton>(dialog, answer)->click();
+    CHECKED(clickButton(dialog, answer));
 
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(received(), expected);
@@ -139,9 +139,9 @@ void tst_FirmwareBench::answered()
 
 void tst_FirmwareBench::repaintSendsNothing()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    askForUpdate();
+    CHECKED(askForUpdate());
     bench->clearTranscript();
     PaintCounter counter;
     dialog->installEventFilter(&counter);
@@ -154,10 +154,10 @@ void tst_FirmwareBench::repaintSendsNothing()
 void tst_FirmwareBench::okWithoutInstrumentSendsNothing()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
+    CHECKED(startWindow());
     dialog->show();
     QSignalSpy update(dialog, &Firmware::update);
-    dialog->ui->butOk->click();
+    CHECKED(clickButton(dialog, QStringLiteral("butOk")));
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(update.count(), 1);
     QVERIFY(received().isEmpty());

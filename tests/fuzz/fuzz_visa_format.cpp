@@ -1,17 +1,17 @@
 // Fuzzes the VISA library's write formatting (viPrintf's engine): formats of
 // literal text, backslash escapes and conversions with any flags, widths,
 // precisions ('*' included), length modifiers and conversion letters, each
-// conversion given an argument of the type it reads, with numbers and texts
-// of any value.
+// conversion given an argument of the type the C library reads for it, with
+// numbers and texts of any value.
 //
-// A format is built from the input one conversion at a time, so that the
-// arguments always match what the engine reads: a mismatch would be the
-// fuzzer's fault, not the engine's. Where C defines the format, the message
-// must be what C's printf writes.
+// The oracle is the C library itself, never a table of the fuzzer's own:
+// parse_printf_format says what a format reads, and where ISO C defines the
+// format the message must be what C's printf writes; "%n" is always refused.
 
 #include "visa/VisaFormat.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <printf.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <cwchar>
 
 namespace {
 
@@ -72,35 +73,23 @@ ViStatus formatOne(QByteArray *out, const std::string &format, bool definedByC, 
     }
 }
 
-// Whether C's printf defines the format as the library reads it: no VISA
-// escapes, and a length modifier that C allows with the conversion.
+// Whether ISO C defines the conversion as VISA reads it, with this length
+// modifier: the integer conversions take every modifier but L, the
+// floating ones none, l (which changes nothing) or L, and c and s none ("%lc"
+// and "%ls" are C's wide characters, which VISA's byte messages do not
+// have). This is C's own rule, whatever the library under test implements;
+// VISA's backslash escapes in the format are no C.
 bool definedByC(const std::string &format, const std::string &length, char conversion)
 {
     if (format.find('\\') != std::string::npos)
         return false;
-    switch (conversion) {
-    case 'c':
-    case 's':
-        return length.empty();
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-        return length.empty() || length == "l" || length == "L";
-    case 'd':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'x':
-    case 'X':
+    if (std::strchr("diouxX", conversion))
         return length != "L";
-    default:
-        return false;
-    }
+    if (std::strchr("fFeEgGaA", conversion))
+        return length.empty() || length == "l" || length == "L";
+    if (std::strchr("cs", conversion))
+        return length.empty();
+    return false;
 }
 
 // Literal text: the input's characters, '%' doubled so that it stays text.
@@ -141,10 +130,62 @@ double anyDouble(FuzzedDataProvider &input)
     return value;
 }
 
-// The conversion letters the engine knows, and a few it refuses ('n' must
-// never reach the C library).
-const char conversions[] = "diouxXfFeEgGaAcsnbB@yT";
-const char *const lengths[] = {"", "h", "hh", "l", "ll", "L", "z", "j", "t"};
+// Any letter may follow a conversion's flags and sizes (and '@' and '%'):
+// the letters C knows, the ones only VISA knows, and ones nobody knows.
+const char conversions[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz@%";
+const char *const lengths[] = {"", "h", "hh", "l", "ll", "L", "q", "z", "j", "t"};
+
+// A conversion's own argument, of the type the C library says the format
+// reads (parse_printf_format), so that the fuzzer knows no conversion table
+// of its own: the library under test must take it as C does wherever C
+// defines the format. '*' values come first.
+ViStatus formatValue(FuzzedDataProvider &input, QByteArray *out, const std::string &format, bool comparable,
+                     const std::vector<int> &stars, int type)
+{
+    const int flags = type & PA_FLAG_MASK;
+    switch (type & ~PA_FLAG_MASK) {
+    case PA_INT:
+        if (flags & PA_FLAG_PTR) {
+            // "%n" would have the C library write here: the library must
+            // refuse it before that.
+            int written = 0;
+            const ViStatus status = formatOne(out, format, false, stars, &written);
+            if (status == VI_SUCCESS || written != 0) {
+                std::fprintf(stderr, "format \"%s\" was accepted: %%n writes through its argument\n", format.c_str());
+                std::abort();
+            }
+            return status;
+        }
+        if (flags & PA_FLAG_LONG_LONG)
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<long long>());
+        if (flags & PA_FLAG_LONG)
+            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<long>());
+        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<int>());
+    case PA_CHAR:
+        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<int>());
+    case PA_WCHAR:
+        return formatOne(out, format, comparable, stars, wint_t(input.ConsumeIntegralInRange<unsigned>(0, 0x7f)));
+    case PA_STRING: {
+        const std::string text = input.ConsumeRandomLengthString(64);
+        return formatOne(out, format, comparable, stars, text.c_str());
+    }
+    case PA_WSTRING: {
+        const std::string text = input.ConsumeRandomLengthString(64);
+        const std::wstring wide(text.begin(), text.end());
+        return formatOne(out, format, comparable, stars, wide.c_str());
+    }
+    case PA_FLOAT:
+    case PA_DOUBLE:
+        if (flags & PA_FLAG_LONG_DOUBLE)
+            return formatOne(out, format, comparable, stars, static_cast<long double>(anyDouble(input)));
+        return formatOne(out, format, comparable, stars, anyDouble(input));
+    case PA_POINTER:
+        return formatOne(out, format, comparable, stars, static_cast<const void *>(out));
+    default:
+        // Not C's: any argument the library might read is there and unused.
+        return formatOne(out, format, false, stars, 0);
+    }
+}
 
 ViStatus formatConversion(FuzzedDataProvider &input, QByteArray *out)
 {
@@ -162,45 +203,14 @@ ViStatus formatConversion(FuzzedDataProvider &input, QByteArray *out)
     const char conversion = conversions[input.ConsumeIntegralInRange<size_t>(0, sizeof conversions - 2)];
     format += length + conversion + literalText(input);
 
-    const std::string text = input.ConsumeRandomLengthString(64);
-    const bool comparable = definedByC(format, length, conversion);
-    switch (conversion) {
-    case 'd':
-    case 'i':
-        if (length == "l")
-            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<long>());
-        if (length == "ll" || length == "j")
-            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<long long>());
-        if (length == "z" || length == "t")
-            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<ssize_t>());
-        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<int>());
-    case 'o':
-    case 'u':
-    case 'x':
-    case 'X':
-        if (length == "l")
-            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<unsigned long>());
-        if (length == "ll" || length == "j")
-            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<unsigned long long>());
-        if (length == "z" || length == "t")
-            return formatOne(out, format, comparable, stars, input.ConsumeIntegral<size_t>());
-        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<unsigned>());
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-        if (length == "L")
-            return formatOne(out, format, comparable, stars, static_cast<long double>(anyDouble(input)));
-        return formatOne(out, format, comparable, stars, anyDouble(input));
-    case 's':
-        return formatOne(out, format, comparable, stars, text.c_str());
-    default:
-        return formatOne(out, format, comparable, stars, input.ConsumeIntegral<int>());
-    }
+    // What the C library reads for this format: the '*' values, then the
+    // conversion's own argument (none for a conversion it does not know).
+    int types[4] = {};
+    const size_t count = parse_printf_format(format.c_str(), std::size(types), types);
+    if (count != stars.size() && count != stars.size() + 1)
+        return VI_ERROR_INV_FMT; // never built so
+    const bool comparable = count == stars.size() + 1 && definedByC(format, length, conversion);
+    return formatValue(input, out, format, comparable, stars, count > stars.size() ? types[stars.size()] : -1);
 }
 
 } // namespace

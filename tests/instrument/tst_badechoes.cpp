@@ -10,6 +10,7 @@
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
@@ -52,14 +53,14 @@ private:
 
 void tst_BadEchoes::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.01);
 }
 
 void tst_BadEchoes::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 
@@ -168,9 +169,11 @@ void tst_BadEchoes::echoReplies()
     QCOMPARE(window->instrumentConnected(), answered);
     if (shownField && !answered)
         QCOMPARE(shownField->text(), lastEditText);
-    if (query == QLatin1String("ROSC:EXT:FREQ?") && !answered)
-        QCOMPARE(child<QPushButton>(window.get(), "key_ext_freq")->text(), QStringLiteral("10 MHz"));
-    checkFieldsShowNumbers(window.get());
+    if (query == QLatin1String("ROSC:EXT:FREQ?") && !answered) {
+        FOUND(keyExtFreq, child<QPushButton>(window.get(), "key_ext_freq"));
+        QCOMPARE(keyExtFreq->text(), QStringLiteral("10 MHz"));
+    }
+    CHECKED(checkFieldsShowNumbers(window.get()));
     if (answered)
         return;
 

@@ -9,6 +9,7 @@
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
@@ -173,14 +174,14 @@ private:
 
 void tst_BadLimits::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.01);
 }
 
 void tst_BadLimits::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     // The sweep dwell limits have no built-in value; none is known yet.
     limitsMax.sweepDwell = 0;
@@ -238,7 +239,7 @@ void tst_BadLimits::limitReplies()
     QFETCH(QVector<QByteArray>, maxReplies);
     QFETCH(QVector<QByteArray>, minReplies);
 
-    setBenchLimits();
+    CHECKED(setBenchLimits());
     QVERIFY(bench->setState(serial, "replyOverrides", overrides));
     window = startWindowAfterSearch();
 
@@ -279,12 +280,12 @@ void tst_BadLimits::limitReplies()
             QVERIFY2(sentNumber(message) >= -40 && sentNumber(message) <= 10, message.constData());
         }
     }
-    checkFieldsShowNumbers(window.get());
+    CHECKED(checkFieldsShowNumbers(window.get()));
     if (!window->instrumentConnected())
         return;
 
     // So does a frequency typed far beyond either end.
-    auto *frequency = child<QLineEdit>(window.get(), "FREQ");
+    FOUND(frequency, child<QLineEdit>(window.get(), "FREQ"));
     for (const QString &typed : {QStringLiteral("99999999999999"), QStringLiteral("1")}) {
         bench->clearTranscript();
         frequency->setText(typed);

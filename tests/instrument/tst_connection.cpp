@@ -2,15 +2,16 @@
 // bench, asserted on the bench's transcript of what each instrument received.
 
 #include "app/MainWindow.h"
+#include "instrument/VisaLibrary.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
-#include "instrument/VisaLibrary.h"
 
 #include <QtTest>
 
@@ -113,13 +114,13 @@ private:
 
 void tst_Connection::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
 }
 
 void tst_Connection::init()
 {
-    resetBench(*bench, {instrument(QStringLiteral("000123"))});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000123"))}));
     // No "last" profile of an earlier case.
     clearStoredState();
 }
@@ -155,16 +156,17 @@ void tst_Connection::normalRoad()
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
-    QVERIFY(child<QPushButton>(window.get(), "connect")->isChecked());
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("ZUV-12 0123"));
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
+    QVERIFY(connectButton->isChecked());
     QVERIFY(!topLevel(QStringLiteral("All Device")));
 
     const QList<Messages> all = sessions(QStringLiteral("000123"));
     QCOMPARE(all.size(), 1);
-    ConnectionSequence::verifyDefaultConnection(all.first());
-    if (QTest::currentTestFailed())
-        return;
-    const QString frequency = child<QLineEdit>(window.get(), "FREQ")->text().remove(QLatin1Char(' '));
+    CHECKED(ConnectionSequence::verifyDefaultConnection(all.first()));
+    FOUND(freq, child<QLineEdit>(window.get(), "FREQ"));
+    const QString frequency = freq->text().remove(QLatin1Char(' '));
 
     QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
     QCOMPARE(limitsMin.power, -40.0);
@@ -192,12 +194,14 @@ void tst_Connection::switchingOff()
     // which the window may handle while it is still switching off.
     QSignalSpy deviceChanges(window->findChild<DeviceChangeWatcher *>(), &DeviceChangeWatcher::devicesChanged);
     QVERIFY(deviceChanges.isValid());
-    child<QPushButton>(window.get(), "connect")->click();
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
+    connectButton->click();
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"*RST\n", "MEM:MSC ON\n"}}));
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
-    QVERIFY(!child<QPushButton>(window.get(), "connect")->isChecked());
+    QVERIFY(!connectButton->isChecked());
 
     // A window switched off by its user stays off when the instrument comes
     // back (no new search either), and exits without writing.
@@ -244,7 +248,7 @@ void tst_Connection::firmwareCheck()
     QFETCH(bool, accepted);
     QFETCH(bool, updateOffered);
 
-    resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000123"), firmware)}));
     window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
 
@@ -252,7 +256,8 @@ void tst_Connection::firmwareCheck()
     QCOMPARE(error != nullptr, !accepted);
     if (!accepted) {
         QVERIFY(error->findChild<QLabel *>());
-        QCOMPARE(error->findChild<QLabel *>()->text(), refusal);
+        FOUND(qLabel, error->findChild<QLabel *>());
+        QCOMPARE(qLabel->text(), refusal);
         QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
         return;
@@ -289,7 +294,8 @@ void tst_Connection::identity()
     bench->clearTranscript();
     window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), accepted);
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), title);
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), title);
     QVERIFY(!topLevel(QStringLiteral("Error")));
     if (!accepted) {
         QCOMPARE(sessions(QStringLiteral("000123")), QList<Messages>({{"MEM:MSC?\n", "*RST\n", "*IDN?\n"}}));
@@ -369,8 +375,8 @@ void tst_Connection::instrumentTextsShownAsWritten()
         QCOMPARE(label.first->text(), label.second);
         QCOMPARE(label.first->textFormat(), Qt::PlainText);
     }
-    QCOMPARE(child<QLabel>(about, "lbl_CalibrateData")->styleSheet(),
-             QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
+    FOUND(lblCalibrateData, child<QLabel>(about, "lbl_CalibrateData"));
+    QCOMPARE(lblCalibrateData->styleSheet(), QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
 
     // Painted: a label that took the text as markup would open the
     // picture's file here.
@@ -408,7 +414,8 @@ void tst_Connection::failedRead()
     QVERIFY(bench->setFault(QStringLiteral("000123"), QStringLiteral("failReadAt"), failingRead));
     window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("Disconnected"));
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
     QVERIFY(!topLevel(QStringLiteral("Error")));
 
@@ -425,7 +432,8 @@ void tst_Connection::failedRead()
     QCOMPARE(limitsMax.listPoints, DeviceLimits::builtInMaximum().listPoints);
     if (failingRead == 42) {
         // The field shows its text from before the exchange.
-        QCOMPARE(child<QLineEdit>(window.get(), "FREQ")->text(), QStringLiteral("25 000 000"));
+        FOUND(freq, child<QLineEdit>(window.get(), "FREQ"));
+        QCOMPARE(freq->text(), QStringLiteral("25 000 000"));
     }
     // Exit while disconnected writes nothing.
     bench->clearTranscript();
@@ -457,16 +465,17 @@ void tst_Connection::lateReplyIsDropped()
     QVERIFY(bench->setFault(serial, QStringLiteral("lateReply"), true));
     window = startWindowAfterSearch();
     QCOMPARE(window->instrumentConnected(), connects);
-    auto *frequency = child<QLineEdit>(window.get(), "FREQ");
+    FOUND(frequency, child<QLineEdit>(window.get(), "FREQ"));
     if (!connects) {
         QCOMPARE(frequency->text(), QStringLiteral("25 000 000"));
         QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
         // A new session starts clean.
         QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), QVariant()));
-        child<QPushButton>(window.get(), "connect")->click();
+        CHECKED(clickButton(window.get(), "connect"));
         QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
     }
-    QCOMPARE(child<QLabel>(window.get(), "title")->text(), QStringLiteral("ZUV-12 0123"));
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->text(), QStringLiteral("ZUV-12 0123"));
     QCOMPARE(sessions(serial).last().mid(0, identification.size() + limitQueries.size()),
              identification + limitQueries);
     QCOMPARE(limitsMax.frequency, Q_INT64_C(12000000000));
@@ -511,7 +520,7 @@ void tst_Connection::deviceList()
     QList<BenchInstrument> devices;
     for (const QString &serial : serials)
         devices.append(instrument(serial));
-    resetBench(*bench, devices);
+    CHECKED(resetBench(*bench, devices));
     QWidget holder; // a window that carries an instrument's title, as a copy holding it does
     if (!heldElsewhere.isEmpty()) {
         holder.setWindowTitle(heldElsewhere);
@@ -519,7 +528,7 @@ void tst_Connection::deviceList()
     }
     window = startWindowAfterSearch();
 
-    QWidget *list = topLevel(QStringLiteral("All Device"));
+    QWidget *list = topLevel(QStringLiteral("All Device")); // none when one instrument is taken at once
     const QList<QPushButton *> buttons = listedInstruments();
     QStringList shown;
     for (QPushButton *button : buttons)
@@ -643,7 +652,7 @@ void tst_Connection::composedCommandIsCutAtNonLatin1()
 
 void tst_Connection::instanceSlotsOfTwoCopies()
 {
-    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))}));
     // The first copy chooses the first instrument from the list.
     window = startWindowAfterSearch();
     QWidget *list = topLevel(QStringLiteral("All Device"));
@@ -665,7 +674,8 @@ void tst_Connection::instanceSlotsOfTwoCopies()
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     QCOMPARE(store.value(QStringLiteral("/Settings/one")).toString(), QStringLiteral("ZUV-12 (000201)"));
     QCOMPARE(store.value(QStringLiteral("/Settings/two")).toString(), QStringLiteral("ZUV-12 (000202)"));
-    QCOMPARE(child<QLabel>(second.get(), "title")->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+    FOUND(titleLabel, child<QLabel>(second.get(), "title"));
+    QCOMPARE(titleLabel->palette().color(QPalette::WindowText), QColor(Qt::yellow));
 
     // Leaving frees the slot for the next copy.
     second.reset();
@@ -719,7 +729,8 @@ void tst_Connection::slotColours()
     }
     window = startWindowAfterSearch();
     QVERIFY(window->instrumentConnected());
-    QCOMPARE(child<QLabel>(window.get(), "title")->palette().color(QPalette::WindowText), colour);
+    FOUND(titleLabel, child<QLabel>(window.get(), "title"));
+    QCOMPARE(titleLabel->palette().color(QPalette::WindowText), colour);
     QSettings store(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
     for (int i = 0; i < 4; ++i) {
         const QString expected = i < held    ? QStringLiteral("ZUV-12 (00090%1)").arg(i)
@@ -750,7 +761,7 @@ void tst_Connection::failedOpenGivesTheTitleBack()
 
     visa.viClose(held);
     visa.viClose(manager);
-    child<QPushButton>(window.get(), "connect")->click();
+    CHECKED(clickButton(window.get(), "connect"));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 5000);
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV-12 (000123)"));
 }
@@ -765,7 +776,7 @@ void tst_Connection::errorQueueAndUnlockCodes()
     QVERIFY(window->instrumentConnected());
     const Messages received = sessions(QStringLiteral("000123")).first();
     QCOMPARE(received.count("SYSTem:ERRor?\n"), 2);
-    QLabel *freqUnlock = child<QLabel>(window.get(), "unlock_FREQ");
+    FOUND(freqUnlock, child<QLabel>(window.get(), "unlock_FREQ"));
     QVERIFY(freqUnlock->isHidden());
 
     // Code 329 lights the frequency-unlock indicator while it is reported.
@@ -811,11 +822,11 @@ void tst_Connection::endlessErrorQueueEndsTheConnection()
 
 void tst_Connection::clickDuringSearchLeavesButtonUnchecked()
 {
-    resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))});
+    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000201")), instrument(QStringLiteral("000202"))}));
     QVERIFY(bench->setFault(QStringLiteral("000202"), QStringLiteral("findDelayMs"), 400));
     window = std::make_unique<MainWindow>();
     QVERIFY(window->searchRunning());
-    QPushButton *connectButton = child<QPushButton>(window.get(), "connect");
+    FOUND(connectButton, child<QPushButton>(window.get(), "connect"));
     connectButton->click();
     QVERIFY(!connectButton->isChecked());
     QVERIFY(window->searchRunning());
@@ -827,7 +838,7 @@ void tst_Connection::exitDuringSearch()
     QList<BenchInstrument> devices;
     for (int i = 0; i < 5; ++i)
         devices.append(instrument(QStringLiteral("00030%1").arg(i)));
-    resetBench(*bench, devices);
+    CHECKED(resetBench(*bench, devices));
     for (const BenchInstrument &device : devices)
         QVERIFY(bench->setFault(device.serial, QStringLiteral("findDelayMs"), 300));
     window = std::make_unique<MainWindow>();

@@ -3,16 +3,21 @@
 
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
+#include <QMultiHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,64 +35,36 @@ int ignoreXErrors(Display *, XErrorEvent *)
     return 0;
 }
 
-// A window's title as the program reads it: _NET_WM_NAME, and the older
-// WM_NAME only on a window that has no _NET_WM_NAME. WM_NAME alone may keep
-// a title the program has already given back.
-QString windowTitle(Display *display, Window window)
+// The top-level windows on the display (children of the root: Xvfb runs no
+// window manager) by title, as the X server's own tool lists them: xwininfo
+// shows a window's _NET_WM_NAME, or its WM_NAME only when it has none (WM_NAME
+// alone may keep a title the program has already given back). The program
+// reads the titles with code of its own; the test asks a reader that shares
+// none of it. No value when xwininfo could not list them.
+std::optional<QMultiHash<QString, Window>> topLevelWindows()
 {
-    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    QString title;
-    const bool read = XGetWindowProperty(display, window, netWmName, 0, 4096, False, utf8, &type, &format, &count,
-                                         &remaining, &data) == Success;
-    if (read && type == utf8 && format == 8 && data)
-        title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
-    if (data)
-        XFree(data);
-    if (read && type == None) {
-        char *name = nullptr;
-        if (XFetchName(display, window, &name) && name)
-            title = QString::fromUtf8(name);
-        if (name)
-            XFree(name);
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!xwininfo.waitForFinished(10000) || xwininfo.exitStatus() != QProcess::NormalExit || xwininfo.exitCode() != 0)
+        return std::nullopt;
+    // "     0x200004 "ZUV-12 (000201)": ("zuv" "zuv")  400x300+0+0  +0+0"
+    static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) \"(.*)\": \\("));
+    QMultiHash<QString, Window> windows;
+    for (const QString &text : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            windows.insert(match.captured(2), Window(match.captured(1).toULong(nullptr, 16)));
     }
-    return title;
+    return windows;
 }
 
-// The top-level X window (a child of the root: Xvfb runs no window manager)
-// titled `title`, or 0.
-Window windowTitled(Display *display, const QString &title)
-{
-    Window root = 0, parent = 0, found = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        if (windowTitle(display, children[i]) == title)
-            found = children[i];
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// Whether a top-level window with this title is on the display.
+// Whether a top-level window with this title is on the display; also when
+// the display could not be listed, so that a failed listing never passes
+// for a window that has gone.
 bool windowShown(const QString &title)
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
-    const bool shown = windowTitled(display, title) != 0;
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return shown;
+    const auto windows = topLevelWindows();
+    return !windows || windows->contains(title);
 }
 
 // Whether the title label of the program window with this window title
@@ -99,7 +76,8 @@ bool titleLabelIsYellow(const QString &windowTitle)
         return false;
     const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
     bool yellow = false;
-    if (const Window window = windowTitled(display, windowTitle)) {
+    const auto windows = topLevelWindows();
+    if (const Window window = windows ? windows->value(windowTitle) : 0) {
         // The title label of the connected window: 9, 0, 171 x 28.
         if (XImage *image = XGetImage(display, window, 9, 0, 171, 28, AllPlanes, ZPixmap)) {
             for (int y = 0; y < 28 && !yellow; ++y) {
@@ -151,7 +129,8 @@ private:
 
 void tst_Copies::initTestCase()
 {
-    createTestBench(bench);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty(), "xwininfo (x11-utils) missing");
+    CHECKED(createTestBench(bench));
 }
 
 void tst_Copies::cleanup()

@@ -10,6 +10,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/TimeScale.h"
@@ -55,14 +56,14 @@ private:
 
 void tst_FailedSequences::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     setTimeScale(0.1);
 }
 
 void tst_FailedSequences::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
 }
 

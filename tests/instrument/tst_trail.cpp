@@ -7,6 +7,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QtTest>
@@ -78,14 +79,14 @@ private:
 
 void tst_Trail::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
     qtHandler = qInstallMessageHandler(keepTrail);
 }
 
 void tst_Trail::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     trail.clear();
 }
@@ -113,7 +114,7 @@ void tst_Trail::quietInNormalUse()
 {
     if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         QSKIP("the rules of the environment switch the trail on");
-    connectWithFailingIdentity();
+    CHECKED(connectWithFailingIdentity());
     window.reset();
     const QStringList printed = lines(QtDebugMsg) + lines(QtInfoMsg) + lines(QtWarningMsg) + lines(QtCriticalMsg);
     QVERIFY2(trail.isEmpty(), qPrintable(printed.join(QLatin1Char('\n'))));
@@ -122,7 +123,7 @@ void tst_Trail::quietInNormalUse()
 void tst_Trail::failedReadNamed()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("zuv.*=true"));
-    connectWithFailingIdentity();
+    CHECKED(connectWithFailingIdentity());
 
     // Every exchange is there, the failed one with its status and time.
     const QStringList debug = lines(QtDebugMsg);

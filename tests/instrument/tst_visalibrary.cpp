@@ -2,6 +2,7 @@
 // but two, or only a few of the bound names.
 
 #include "instrument/VisaLibrary.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
@@ -72,7 +73,7 @@ void tst_VisaLibrary::load()
     const bool loaded = result == VisaLibrary::LoadResult::Loaded;
     QCOMPARE(visa.isLoaded(), loaded);
     if (!loaded) {
-        verifyDefaults(visa);
+        CHECKED(verifyDefaults(visa));
         return;
     }
     // Resolved names reach the library.
@@ -109,7 +110,7 @@ void tst_VisaLibrary::secondLoadStartsFromDefaults()
     char buffer[8] = "keep";
     QCOMPARE(visa.viScanf(1, "%8T", buffer), VI_ERROR_LIBRARY_NFOUND);
     QCOMPARE(visa.load("zuv-no-such-visa-library"), VisaLibrary::LoadResult::NotFound);
-    verifyDefaults(visa);
+    CHECKED(verifyDefaults(visa));
 }
 
 void tst_VisaLibrary::unloadRestoresDefaults()
@@ -118,7 +119,7 @@ void tst_VisaLibrary::unloadRestoresDefaults()
     visa.unload();
     QCOMPARE(visa.unresolvedCount(), -1);
     QVERIFY(!visa.isLoaded());
-    verifyDefaults(visa);
+    CHECKED(verifyDefaults(visa));
 }
 
 QTEST_GUILESS_MAIN(tst_VisaLibrary)

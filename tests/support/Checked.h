@@ -20,7 +20,10 @@
     } while (false)
 
 // Declares `name` as what `lookup` found (a widget, a window, a file) and
-// fails the running test, naming the lookup, when it found nothing.
+// fails the running test, naming the lookup, when it found nothing. (`name`
+// is the declared name: it cannot stand in parentheses.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FOUND(name, lookup)                                                                                            \
     auto *name = (lookup);                                                                                             \
     QVERIFY2(name != nullptr, "not found: " #lookup)
+// NOLINTEND(bugprone-macro-parentheses)

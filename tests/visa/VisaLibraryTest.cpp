@@ -1,8 +1,9 @@
 // Our VISA library as the program uses it: loaded by name, on a simulated
 // bench, checked against the bench's own record of what reached the
 // instrument.
-#include "simulator/Bench.h"
 #include "instrument/VisaLibrary.h"
+#include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/visa/VisaFunctions.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,9 @@ private slots:
 
 private:
     ViSession openInstrument(const char *resource = plainResource);
+    // Serves real hardware from the fake sysfs tree at root instead of the
+    // bench, opens a resource manager on it and finds its USB resources.
+    void findInSysfs(const QString &root, ViSession *hardware, ViFindList *list, ViUInt32 *count, char *desc);
     QString benchRoot;
     int benchCount = 0;
     QTemporaryDir scratch;
@@ -162,6 +166,15 @@ void VisaLibraryTest::cleanup()
     rm = VI_NULL;
     delete bench;
     bench = nullptr;
+}
+
+void VisaLibraryTest::findInSysfs(const QString &root, ViSession *hardware, ViFindList *list, ViUInt32 *count,
+                                  char *desc)
+{
+    qunsetenv("ZUV_SIMULATOR");
+    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(root));
+    QCOMPARE(visa.openDefaultRM(hardware), VI_SUCCESS);
+    QCOMPARE(visa.findRsrc(*hardware, "USB?*", list, count, desc), VI_SUCCESS);
 }
 
 ViSession VisaLibraryTest::openInstrument(const char *resource)
@@ -740,38 +753,35 @@ void VisaLibraryTest::sysfsEnumerationFindsTheFamilysUsbtmcInterfaces()
     const QString devices = sysfs.path() + QStringLiteral("/bus/usb/devices/");
     auto device = [&](const QString &name, const QByteArray &vendor, const QByteArray &product,
                       const QByteArray &serial) {
-        writeFile(devices + name + "/idVendor", vendor);
-        writeFile(devices + name + "/idProduct", product);
-        writeFile(devices + name + "/manufacturer", "Dorvel");
-        writeFile(devices + name + "/product", "ZUV-12");
-        writeFile(devices + name + "/serial", serial);
+        CHECKED(writeFile(devices + name + "/idVendor", vendor));
+        CHECKED(writeFile(devices + name + "/idProduct", product));
+        CHECKED(writeFile(devices + name + "/manufacturer", "Dorvel"));
+        CHECKED(writeFile(devices + name + "/product", "ZUV-12"));
+        CHECKED(writeFile(devices + name + "/serial", serial));
     };
     auto usbtmc = [&](const QString &interface, const QByteArray &number, const QString &node) {
-        writeFile(devices + interface + "/bInterfaceNumber", number);
+        CHECKED(writeFile(devices + interface + "/bInterfaceNumber", number));
         QDir().mkpath(devices + interface + "/usbmisc/" + node);
     };
-    device("1-1", "f5a1", "0041", "000777");
-    usbtmc("1-1:1.0", "00", "usbtmc3");
-    device("1-2", "f5a1", "0040", "000888");
-    writeFile(devices + "1-2:1.0/bInterfaceNumber", "00"); // mass storage
-    usbtmc("1-2:1.1", "01", "usbtmc4");
-    device("1-3", "f5a1", "0043", "000999");
-    writeFile(devices + "1-3:1.0/bInterfaceNumber", "00");
-    device("2-1", "1234", "0041", "ABC");
-    usbtmc("2-1:1.0", "00", "usbtmc0");
+    CHECKED(device("1-1", "f5a1", "0041", "000777"));
+    CHECKED(usbtmc("1-1:1.0", "00", "usbtmc3"));
+    CHECKED(device("1-2", "f5a1", "0040", "000888"));
+    CHECKED(writeFile(devices + "1-2:1.0/bInterfaceNumber", "00")); // mass storage
+    CHECKED(usbtmc("1-2:1.1", "01", "usbtmc4"));
+    CHECKED(device("1-3", "f5a1", "0043", "000999"));
+    CHECKED(writeFile(devices + "1-3:1.0/bInterfaceNumber", "00"));
+    CHECKED(device("2-1", "1234", "0041", "ABC"));
+    CHECKED(usbtmc("2-1:1.0", "00", "usbtmc0"));
     // No serial number: a USB INSTR name needs one, so it is not listed
     // under a name that could not be opened.
-    device("2-2", "f5a1", "0041", "");
-    usbtmc("2-2:1.0", "00", "usbtmc5");
+    CHECKED(device("2-2", "f5a1", "0041", ""));
+    CHECKED(usbtmc("2-2:1.0", "00", "usbtmc5"));
 
-    qunsetenv("ZUV_SIMULATOR");
-    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(sysfs.path()));
     ViSession hardware = VI_NULL;
-    QCOMPARE(visa.openDefaultRM(&hardware), VI_SUCCESS);
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
+    CHECKED(findInSysfs(sysfs.path(), &hardware, &list, &count, desc));
     QCOMPARE(count, 2u);
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
     QCOMPARE(attribute(visa, list, VI_ATTR_MANF_NAME), QByteArray("Dorvel"));
@@ -798,20 +808,17 @@ void VisaLibraryTest::sysfsInterfaceNumberBeyondAByteNamesNoInterface()
 {
     QTemporaryDir sysfs;
     const QString device = sysfs.path() + QStringLiteral("/bus/usb/devices/1-1");
-    writeFile(device + "/idVendor", "f5a1");
-    writeFile(device + "/idProduct", "0041");
-    writeFile(device + "/serial", "000777");
-    writeFile(device + ":1.0/bInterfaceNumber", "555");
+    CHECKED(writeFile(device + "/idVendor", "f5a1"));
+    CHECKED(writeFile(device + "/idProduct", "0041"));
+    CHECKED(writeFile(device + "/serial", "000777"));
+    CHECKED(writeFile(device + ":1.0/bInterfaceNumber", "555"));
     QDir().mkpath(device + ":1.0/usbmisc/usbtmc0");
 
-    qunsetenv("ZUV_SIMULATOR");
-    qputenv("ZUV_SYSFS_ROOT", QFile::encodeName(sysfs.path()));
     ViSession hardware = VI_NULL;
-    QCOMPARE(visa.openDefaultRM(&hardware), VI_SUCCESS);
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     char desc[VI_FIND_BUFLEN];
-    QCOMPARE(visa.findRsrc(hardware, "USB?*", &list, &count, desc), VI_SUCCESS);
+    CHECKED(findInSysfs(sysfs.path(), &hardware, &list, &count, desc));
     QCOMPARE(count, 1u);
     QCOMPARE(QByteArray(desc), QByteArray("USB0::0xF5A1::0x0041::000777::INSTR"));
     ViUInt16 type = 0, number = 0;

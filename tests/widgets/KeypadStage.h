@@ -138,7 +138,7 @@ struct KeypadStage
 #define WAIT_FOR_KEYS(pad)                                                                                             \
     do {                                                                                                               \
         QVERIFY(pad);                                                                                                  \
-        QTRY_VERIFY(KeypadStage::key(pad, "button_0")->isVisible());                                                   \
+        QTRY_VERIFY(KeypadStage::key(pad, "button_0") && KeypadStage::key(pad, "button_0")->isVisible());              \
     } while (0)
 
 #endif

@@ -2,6 +2,7 @@
 // each unit type shows, placement, and the Step area storing step settings.
 
 #include "KeypadStage.h"
+#include "tests/support/Checked.h"
 
 #include "widgets/KeypadStep.h"
 #include "widgets/StepSizes.h"
@@ -117,8 +118,10 @@ void TestKeypad::keysReachField()
             // Keyboard keys click their key button after a short animation.
             QTest::keyClick(pad, name.at(3).toLatin1());
             QTRY_VERIFY(!pad || !KeypadStage::keyHeldDown(pad));
-        } else
-            KeypadStage::key(pad, qPrintable("button_" + name))->click();
+        } else {
+            FOUND(button, KeypadStage::key(pad, qPrintable("button_" + name)));
+            button->click();
+        }
         if (pad && !closes)
             QCOMPARE(pad->isVisible(), true);
     }
@@ -147,9 +150,12 @@ void TestKeypad::pointKeyTypesPointWhateverTheLocale()
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(KeypadStage::key(pad, "button_point")->text(), QString(","));
-    for (const char *name : {"button_1", "button_point", "button_5"})
-        KeypadStage::key(pad, name)->click();
+    FOUND(buttonPoint, KeypadStage::key(pad, "button_point"));
+    QCOMPARE(buttonPoint->text(), QString(","));
+    for (const char *name : {"button_1", "button_point", "button_5"}) {
+        FOUND(key, KeypadStage::key(pad, name));
+        key->click();
+    }
     QCOMPARE(stage.field->text(), QString("1.5"));
 }
 
@@ -198,13 +204,20 @@ void TestKeypad::keysPerUnitType()
     QCOMPARE(pad->height(), height);
     QCOMPARE(pad->width(), 251);
     for (const char *name : {"button_ghz", "button_mhz", "button_khz", "button_hz", "button_dBm", "button_V",
-                             "button_mV", "button_s", "button_ms", "button_us"})
-        QCOMPARE(KeypadStage::key(pad, name)->isVisible(), unitKeys.contains(name));
-    if (!enterCaption.isEmpty())
-        QCOMPARE(KeypadStage::key(pad, "button_dBm")->text(), enterCaption);
-    QCOMPARE(KeypadStage::key(pad, "button_minus")->isEnabled(), minus);
-    QCOMPARE(KeypadStage::key(pad, "button_point")->isEnabled(), point);
-    QCOMPARE(pad->findChild<QLabel *>("label_value")->text(), stepUnit);
+                             "button_mV", "button_s", "button_ms", "button_us"}) {
+        FOUND(unitKey, KeypadStage::key(pad, name));
+        QCOMPARE(unitKey->isVisible(), unitKeys.contains(name));
+    }
+    if (!enterCaption.isEmpty()) {
+        FOUND(buttonDBm, KeypadStage::key(pad, "button_dBm"));
+        QCOMPARE(buttonDBm->text(), enterCaption);
+    }
+    FOUND(buttonMinus, KeypadStage::key(pad, "button_minus"));
+    QCOMPARE(buttonMinus->isEnabled(), minus);
+    FOUND(buttonPoint, KeypadStage::key(pad, "button_point"));
+    QCOMPARE(buttonPoint->isEnabled(), point);
+    FOUND(labelValue, pad->findChild<QLabel *>("label_value"));
+    QCOMPARE(labelValue->text(), stepUnit);
 }
 
 void TestKeypad::placement_data()
@@ -297,7 +310,7 @@ void TestKeypad::stepCommit()
     stage.open(stepIndex);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
-    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    FOUND(stepField, pad->findChild<QLineEdit *>("lineEdit"));
     stepField->setText(typed);
     emit stepField->editingFinished();
 
@@ -315,7 +328,8 @@ void TestKeypad::stepFieldShowsStoredStep()
     stage.open(FM_Dev_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
-    QCOMPARE(pad->findChild<QLineEdit *>("lineEdit")->text(), QString("0.000001"));
+    FOUND(stepField, pad->findChild<QLineEdit *>("lineEdit"));
+    QCOMPARE(stepField->text(), QString("0.000001"));
     QTest::keyClick(pad, Qt::Key_Escape);
     QTRY_VERIFY(pad.isNull());
 
@@ -324,7 +338,8 @@ void TestKeypad::stepFieldShowsStoredStep()
     frequency.open(Freq_Step);
     QPointer<manual_input> second = KeypadStage::keypad();
     WAIT_FOR_KEYS(second);
-    QCOMPARE(second->findChild<QLineEdit *>("lineEdit")->text(), QString("25 000 000"));
+    FOUND(secondStepField, second->findChild<QLineEdit *>("lineEdit"));
+    QCOMPARE(secondStepField->text(), QString("25 000 000"));
 }
 
 void TestKeypad::emptyStepFieldStoresNothing()
@@ -335,7 +350,7 @@ void TestKeypad::emptyStepFieldStoresNothing()
     stage.open(Pow_Step);
     QPointer<manual_input> pad = KeypadStage::keypad();
     WAIT_FOR_KEYS(pad);
-    auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    FOUND(stepField, pad->findChild<QLineEdit *>("lineEdit"));
     stepField->clear();
     emit stepField->editingFinished();
     QCOMPARE(stepSetting(Pow_Step), QVariant(2.0));

@@ -4,6 +4,7 @@
 // follows the Step field's focus.
 
 #include "KeypadStage.h"
+#include "tests/support/Checked.h"
 
 #include "widgets/StepSizes.h"
 #include "widgets/TimeScale.h"
@@ -51,10 +52,23 @@ QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, StepIndex
     return pad;
 }
 
+namespace {
+
+// A click on one of the keypad's keys, which must be there.
+void clickKey(manual_input *pad, const char *name)
+{
+    FOUND(key, KeypadStage::key(pad, name));
+    QTest::mouseClick(key, Qt::LeftButton);
+}
+
+} // namespace
+
 // A click into the Step field gives it the focus: Step mode.
 QLineEdit *TestKeypadClose::enterStepMode(manual_input *pad)
 {
     auto *stepField = pad->findChild<QLineEdit *>("lineEdit");
+    if (!stepField)
+        return nullptr; // the caller verifies what it got
     QTest::mouseClick(stepField, Qt::LeftButton);
     return QTest::qWaitFor([stepField] { return stepField->hasFocus(); }) ? stepField : nullptr;
 }
@@ -97,7 +111,8 @@ void TestKeypadClose::closesExactlyOnce()
             QTRY_COMPARE(QCursor::pos(), point);
             stage.window.activateWindow();
         } else {
-            KeypadStage::key(pad, qPrintable("button_" + action))->click();
+            FOUND(button, KeypadStage::key(pad, qPrintable("button_" + action)));
+            button->click();
         }
     }
     QTRY_VERIFY(pad.isNull());
@@ -146,23 +161,26 @@ void TestKeypadClose::stepModeTypesIntoStepField()
     QCOMPARE(stepField->text(), QString("1"));
 
     // Keys append to the Step text; kHz converts it and stores it at once.
-    QTest::mouseClick(KeypadStage::key(pad, "button_2"), Qt::LeftButton);
+    CHECKED(clickKey(pad, "button_2"));
     QCOMPARE(stepField->text(), QString("12"));
-    QTest::mouseClick(KeypadStage::key(pad, "button_khz"), Qt::LeftButton);
+    CHECKED(clickKey(pad, "button_khz"));
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(12000)));
     QCOMPARE(stepField->text(), QString("12 000"));
     // The base key does not close the keypad in Step mode: closing would
     // hide the keys at once, for the closing motion.
-    QTest::mouseClick(KeypadStage::key(pad, "button_hz"), Qt::LeftButton);
+    CHECKED(clickKey(pad, "button_hz"));
     QVERIFY(pad && pad->isVisible());
-    QVERIFY(KeypadStage::key(pad, "button_0")->isVisible());
-    QVERIFY(!KeypadStage::key(pad, "button_hz")->isChecked());
+    FOUND(button0, KeypadStage::key(pad, "button_0"));
+    QVERIFY(button0->isVisible());
+    FOUND(buttonHz, KeypadStage::key(pad, "button_hz"));
+    QVERIFY(!buttonHz->isChecked());
     QCOMPARE(stage.field->text(), QString("25 000 000"));
     QCOMPARE(stage.commits, 0);
 
     // A press on the Step caption ends Step mode: keys type into the field.
-    QTest::mousePress(pad->findChild<QLabel *>("label"), Qt::LeftButton);
-    QTest::mouseClick(KeypadStage::key(pad, "button_7"), Qt::LeftButton);
+    FOUND(stepCaption, pad->findChild<QLabel *>("label"));
+    QTest::mousePress(stepCaption, Qt::LeftButton);
+    CHECKED(clickKey(pad, "button_7"));
     QCOMPARE(stage.field->text(), QString("7"));
     QCOMPARE(stepField->text(), QString("12 000"));
 }
@@ -185,14 +203,16 @@ void TestKeypadClose::wheelStepsTheStepFieldWithoutStoring()
     QCOMPARE(stepField->text(), QString("2 000"));
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(1000)));
 
-    QSignalSpy hzClicked(KeypadStage::key(pad, "button_hz"), &QAbstractButton::clicked);
+    FOUND(hzKey, KeypadStage::key(pad, "button_hz"));
+    QSignalSpy hzClicked(hzKey, &QAbstractButton::clicked);
     QTest::keyClick(stepField, Qt::Key_Return);
     QCOMPARE(stepSetting(Freq_Step), QVariant(qlonglong(2000)));
     // Return also clicks the Hz key, after its short animation; Step mode
     // ignores it, so the keys stay shown.
     QVERIFY(hzClicked.wait(10000));
     QVERIFY(pad && pad->isVisible());
-    QVERIFY(KeypadStage::key(pad, "button_0")->isVisible());
+    FOUND(button0, KeypadStage::key(pad, "button_0"));
+    QVERIFY(button0->isVisible());
     QCOMPARE(stage.field->text(), QString("25 000 000"));
     QCOMPARE(stage.commits, 0);
 }
@@ -212,7 +232,8 @@ void TestKeypadClose::windowGoingAwayWhileTheKeypadCloses()
     title->setGeometry(20, 5, 120, 30);
     QPointer<manual_input> pad = openActive(stage, Freq_Step);
     WAIT_FOR_KEYS(pad);
-    KeypadStage::key(pad, "button_7")->click();
+    FOUND(button7, KeypadStage::key(pad, "button_7"));
+    button7->click();
 
     QPointer<popTitle> pop = new popTitle(title, stage.origin(), Qt::yellow);
     pauseMs(scaledMs(350));

@@ -11,6 +11,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QApplication>
@@ -65,13 +66,13 @@ private:
 
 void HotPlugTest::initTestCase()
 {
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
 }
 
 void HotPlugTest::init()
 {
     // One instrument on the bench, attached and in its usual mode.
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), false));
     clearStoredState();
@@ -89,7 +90,8 @@ bool HotPlugTest::attemptFinished() const
 
 QString HotPlugTest::statusText() const
 {
-    return window->findChild<QLabel *>(QStringLiteral("title"))->text();
+    const auto *title = window->findChild<QLabel *>(QStringLiteral("title"));
+    return title ? title->text() : QStringLiteral("<no title label>");
 }
 
 void HotPlugTest::startWindow()
@@ -101,7 +103,7 @@ void HotPlugTest::startWindow()
 void HotPlugTest::plugWhileIdleConnects()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(!window->instrumentConnected());
     QVERIFY(received().isEmpty());
 
@@ -113,7 +115,7 @@ void HotPlugTest::plugWhileIdleConnects()
 
 void HotPlugTest::unplugWhileConnectedSendsNothingMore()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     const int sentBefore = received().size();
 
@@ -124,7 +126,8 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
     QVERIFY(!window->instrumentConnected());
     QCOMPARE(statusText(), QStringLiteral("Disconnected"));
     QCOMPARE(window->windowTitle(), QStringLiteral("ZUV"));
-    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("connect"))->isChecked());
+    FOUND(connectButton, window->findChild<QPushButton *>(QStringLiteral("connect")));
+    QVERIFY(!connectButton->isChecked());
     // What the disconnection has posted runs now; anything sent later shows
     // below, as the first message after sentBefore.
     QCoreApplication::processEvents();
@@ -140,9 +143,9 @@ void HotPlugTest::unplugWhileConnectedSendsNothingMore()
 
 void HotPlugTest::nothingHappensWhileSwitchedOff()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
-    auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
+    FOUND(connectButton, window->findChild<QPushButton *>(QStringLiteral("connect")));
     // Switching off sends the instrument into mass-storage mode, which
     // re-attaches it: that change is ignored as well.
     QVERIFY(deviceChangeHandled(*window, [&] {
@@ -168,7 +171,7 @@ void HotPlugTest::instrumentLeavingMassStorageIsConnectedAgain()
 {
     // The first run of the program leaves the instrument in mass-storage
     // mode at its exit: it is on the bus as the composite device now.
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(window->instrumentConnected());
     window.reset();
     QVERIFY(bench->state(serial, QStringLiteral("massStorage")).toBool());
@@ -195,7 +198,7 @@ void HotPlugTest::plugIgnoredWhileTheUserChooses()
     third.attached = false;
     QVERIFY(bench->addInstrument(third));
 
-    startWindow();
+    CHECKED(startWindow());
     QWidget *deviceList = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle() == QLatin1String("All Device"))
@@ -216,7 +219,10 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
     window.reset();
     BenchInstrument second = benchInstrument(QStringLiteral("000456"));
     second.attached = false;
+    // A failure here returns no messages, which the caller's checks reject.
     resetBench(*bench, {benchInstrument(serial), second});
+    if (QTest::currentTestFailed())
+        return {};
     clearStoredState();
     if (massStorage && !bench->setState(serial, QStringLiteral("massStorage"), true))
         return {};
@@ -226,6 +232,8 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
     // the event loop, and the connect button checks itself at that moment.
     bool changed = false;
     auto *connectButton = window->findChild<QPushButton *>(QStringLiteral("connect"));
+    if (!connectButton)
+        return {};
     // (A click toggles it as well, but nothing is connected then.)
     connect(connectButton, &QPushButton::toggled, this, [&](bool checked) {
         if (checked && window->instrumentConnected() && change && !changed)
@@ -267,8 +275,10 @@ void HotPlugTest::deviceChangeDuringTheConnectionKeepsTheInstrument()
     const QList<QByteArray> disturbed = connectWithChangeAtAcceptance(massStorage, [&] {
         if (plugSecond)
             return bench->plug(QStringLiteral("000456"));
-        emit window->findChild<DeviceChangeWatcher *>()->devicesChanged();
-        return true;
+        auto *watcher = window->findChild<DeviceChangeWatcher *>();
+        if (watcher)
+            emit watcher->devicesChanged();
+        return watcher != nullptr;
     });
     QCOMPARE(disturbed, undisturbed);
     QVERIFY(window->instrumentConnected());

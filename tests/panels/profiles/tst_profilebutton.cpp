@@ -10,6 +10,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/XServerInput.h"
 
@@ -60,9 +61,9 @@ private:
 void tst_ProfileButton::initTestCase()
 {
     QVERIFY2(input.isOpen(), "an X display with the XTEST extension");
-    createTestBench(bench);
+    CHECKED(createTestBench(bench));
     initZuvResources();
-    resetBench(*bench, {benchInstrument(serial)});
+    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
     clearStoredState();
     window = startIdleWindow();
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 20000);
@@ -111,7 +112,8 @@ bool tst_ProfileButton::isClosed() const
 
 QString tst_ProfileButton::frequency() const
 {
-    return window->findChild<QLineEdit *>(QStringLiteral("FREQ"))->text().remove(QLatin1Char(' '));
+    const auto *field = window->findChild<QLineEdit *>(QStringLiteral("FREQ"));
+    return field ? field->text().remove(QLatin1Char(' ')) : QStringLiteral("<no frequency field>");
 }
 
 void tst_ProfileButton::everyClickAnswers_data()
@@ -126,9 +128,9 @@ void tst_ProfileButton::everyClickAnswers()
     QFETCH(Release, release);
     QVERIFY(isClosed());
     for (int round = 0; round < 5; ++round) {
-        clickOpener(release);
+        CHECKED(clickOpener(release));
         QTRY_VERIFY2(isOpen(), qPrintable(QStringLiteral("opening %1").arg(round + 1)));
-        clickOpener(release);
+        CHECKED(clickOpener(release));
         QTRY_VERIFY2(isClosed(), qPrintable(QStringLiteral("closing %1").arg(round + 1)));
     }
 }
@@ -149,22 +151,22 @@ void tst_ProfileButton::saveCloseTypeOpenChoose()
     const QString typedFrequency =
         savedFrequency == QLatin1String("1500000000") ? QStringLiteral("1600000000") : QStringLiteral("1500000000");
 
-    clickOpener(release);
+    CHECKED(clickOpener(release));
     QTRY_VERIFY(isOpen());
     const int rows = dropDown->rows().size();
-    click(dropDown->findChild<QPushButton *>(QStringLiteral("addButton")), release);
+    CHECKED(click(dropDown->findChild<QPushButton *>(QStringLiteral("addButton")), release));
     QTRY_COMPARE(dropDown->rows().size(), rows + 1);
     QPushButton *saved = dropDown->rows().last();
     const QString savedName = saved->objectName();
-    clickOpener(release);
+    CHECKED(clickOpener(release));
     QTRY_VERIFY(isClosed());
 
-    click(window->findChild<QLineEdit *>(QStringLiteral("FREQ")), release);
+    CHECKED(click(window->findChild<QLineEdit *>(QStringLiteral("FREQ")), release));
     input.type(typedFrequency);
     input.key("Return");
     QTRY_COMPARE_WITH_TIMEOUT(frequency(), typedFrequency, 10000);
 
-    clickOpener(release);
+    CHECKED(clickOpener(release));
     QTRY_VERIFY(isOpen());
     saved = nullptr;
     for (QPushButton *row : dropDown->rows()) {
@@ -172,7 +174,7 @@ void tst_ProfileButton::saveCloseTypeOpenChoose()
             saved = row;
     }
     QVERIFY(saved);
-    click(saved, release);
+    CHECKED(click(saved, release));
     QTRY_VERIFY(isClosed());
     QTRY_COMPARE_WITH_TIMEOUT(frequency(), savedFrequency, 10000);
 }

@@ -11,9 +11,9 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "ui_openSaveProfile.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 #include "widgets/manual_input.h"
@@ -414,8 +414,10 @@ void tst_ProfilesBench::addQuickProfile(const QString &name)
 {
     openSaveProfile *dropDown = openDropDown();
     QVERIFY(dropDown);
-    dropDown->ui->state->setText(name);
-    dropDown->ui->addButton->click();
+    FOUND(nameField, child<QLineEdit>(dropDown, QStringLiteral("state")));
+    FOUND(addButton, child<QPushButton>(dropDown, QStringLiteral("addButton")));
+    nameField->setText(name);
+    addButton->click();
     // Esc closes it again.
     QTest::keyClick(dropDown, Qt::Key_Escape);
     QTRY_VERIFY(!dropDown->isVisible());
@@ -581,7 +583,9 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
 
     openSaveProfile *dropDown = openDropDown();
     QVERIFY(dropDown);
-    QCOMPARE(dropDown->ui->state->text(), QStringLiteral("25 MHz  2 dBm"));
+    FOUND(nameField, child<QLineEdit>(dropDown, QStringLiteral("state")));
+    FOUND(addButton, child<QPushButton>(dropDown, QStringLiteral("addButton")));
+    QCOMPARE(nameField->text(), QStringLiteral("25 MHz  2 dBm"));
     QStringList rows;
     for (QPushButton *row : dropDown->rows()) {
         rows << row->objectName();
@@ -591,11 +595,11 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
     QCOMPARE(rows, QStringList({"alpha", "beta", "default", "precious"}));
 
     // The proposed name is saved as it stands.
-    dropDown->ui->addButton->click();
+    addButton->click();
     QCOMPARE(quickNameOf(profileFolder() + "25 MHz  2 dBm.xml"), QStringLiteral("25 MHz  2 dBm"));
     // keep.xml holds "precious": "keep" is taken.
-    dropDown->ui->state->setText(QStringLiteral("keep"));
-    dropDown->ui->addButton->click();
+    nameField->setText(QStringLiteral("keep"));
+    addButton->click();
     QCOMPARE(dropDown->rows().last()->objectName(), QStringLiteral("keep 1"));
     QCOMPARE(quickNameOf(profileFolder() + "keep 1.xml"), QStringLiteral("keep 1"));
     QFile keep(profileFolder() + "keep.xml");

@@ -3,6 +3,7 @@
 // quick profiles in the profile folder.
 
 #include "panels/profiles/openSave_XML_FILE.h"
+#include "tests/support/Checked.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
@@ -644,14 +645,14 @@ void tst_ProfileStore::quickProfileList()
         QVERIFY(stamp.open(QIODevice::ReadWrite));
         QVERIFY(stamp.setFileTime(base.addSecs(-age), QFileDevice::FileModificationTime));
     };
-    write("a.xml", "default", 1);
-    write("b.xml", "Default", 2);
-    write("last.xml", "last", 3);
-    write("9.xml", "9", 4);
-    write("10.xml", "10", 5);
-    write("empty name.xml", "", 6);
-    write("old copy.xml", "twin", 50);
-    write("new copy.xml", "twin", 10);
+    CHECKED(write("a.xml", "default", 1));
+    CHECKED(write("b.xml", "Default", 2));
+    CHECKED(write("last.xml", "last", 3));
+    CHECKED(write("9.xml", "9", 4));
+    CHECKED(write("10.xml", "10", 5));
+    CHECKED(write("empty name.xml", "", 6));
+    CHECKED(write("old copy.xml", "twin", 50));
+    CHECKED(write("new copy.xml", "twin", 10));
     QVERIFY(writeFile(folder() + "not xml.xml", "hello"));
     QVERIFY(writeFile(folder() + "other.txt", workedExample));
     QVERIFY(QDir(folder()).mkpath(QStringLiteral("folder.xml")));
@@ -950,10 +951,10 @@ void tst_ProfileStore::duplicateNamesPreferTheirOwnFile()
         QVERIFY(stamp.open(QIODevice::ReadWrite));
         QVERIFY(stamp.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
     };
-    write("last.xml", "last", 100);
-    write("last - copy.xml", "last", 10);
-    write("old.xml", "other", 100);
-    write("new.xml", "other", 10);
+    CHECKED(write("last.xml", "last", 100));
+    CHECKED(write("last - copy.xml", "last", 10));
+    CHECKED(write("old.xml", "other", 100));
+    CHECKED(write("new.xml", "other", 10));
     store->scanQuickProfiles();
     QCOMPARE(store->quickProfilePath(QStringLiteral("last")), folder() + "last.xml");
     QCOMPARE(store->quickProfilePath(QStringLiteral("other")), folder() + "new.xml");

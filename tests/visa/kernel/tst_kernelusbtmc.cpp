@@ -5,6 +5,7 @@
 // the instrument received for them, from the instrument's transcript.
 
 #include "simulator/Bench.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/visa/kernel/VirtualMachine.h"
 
@@ -203,7 +204,7 @@ void tst_KernelUsbtmc::programConnectedAsOnTheBench()
         if (entry.toInstrument)
             received << entry.message;
     }
-    ConnectionSequence::verifyDefaultConnection(received);
+    CHECKED(ConnectionSequence::verifyDefaultConnection(received));
 }
 
 // The library cleared the instrument after the timed-out read, which dropped
