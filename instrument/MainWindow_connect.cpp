@@ -321,15 +321,14 @@ void MainWindow::showIdentity()
     ui->title->resize(171, ui->title->height());
     ui->title->setText(model + QLatin1Char(' ') + serial.right(4));
     aboutForm->setSerialNumber(serial);
-    servicePanel->serialLabel()->setText(ui->title->text());
+    servicePanel->showSerial(ui->title->text());
     fitLabelFont(ui->title);
 
     if (idnFields.size() >= 4) {
         idnFields[3].remove(QLatin1Char('\n'));
         const QString &firmware = idnFields.at(3);
         aboutForm->setFirmwareRevision(firmware);
-        QLabel *label = servicePanel->firmwareLabel();
-        label->setText(label->text() + QLatin1Char(' ') + firmware);
+        servicePanel->showFirmwareRevision(firmware);
         if (firmware.length() > 2 && minorRevision(firmware) > 4)
             aboutForm->setUpdateVisible(true);
     }
@@ -505,7 +504,7 @@ void MainWindow::disconnectDevice(TitlePop pop)
 
     connectedSerial.clear();
 
-    servicePanel->calibrationTable()->setRowCount(0);
+    servicePanel->clearCalibrationTable();
 
     slotFrontColorizeButton(listPanel);
     slotFrontColorizeButton(modulationPanel);
@@ -524,9 +523,7 @@ void MainWindow::clearIdentity()
     ui->title->setText(disconnectedText);
     setWindowTitle(plainWindowTitle); // frees the device lock
 
-    servicePanel->serialLabel()->setText(ui->title->text());
-    servicePanel->firmwareLabel()->setText(QStringLiteral("Firmware:"));
-    servicePanel->clearTemperature();
+    servicePanel->forgetIdentity(ui->title->text());
 
     aboutForm->setSerialNumber(QString());
     aboutForm->setFirmwareRevision(QString());
