@@ -155,7 +155,8 @@ void MainWindow::installPanelDragFilters()
 
     QWidget *generatorGroup = generatorPanel->settingsGroup();
     dragBy(generatorGroup, listPanel, modulationPanel, generatorPanel);
-    installNotMoveFiltersExcept(generatorGroup, generatorPanel->frequencyField(), generatorPanel->amplitudeField());
+    const QPair<QWidget *, QWidget *> generatorFields = generatorPanel->dragFreeFields();
+    installNotMoveFiltersExcept(generatorGroup, generatorFields.first, generatorFields.second);
     dragBy(generatorPanel->title(), listPanel, modulationPanel, generatorPanel);
 
     List *list = listPanel;

@@ -456,8 +456,7 @@ void MainWindow::applyDeviceLimits()
     sweepKind->click();
     sweepKind->click();
 
-    generatorPanel->frequencyField()->setMaxLength(groupedLength(limitsMax.lfFrequency, 1));
-    generatorPanel->amplitudeField()->setMaxLength(QString::number(limitsMax.lfAmplitude, 'f', 3).length());
+    generatorPanel->applyLimits(limitsMax);
 
     const int pulseTimeLength = listPanel->dwellField()->maxLength();
     modulationPanel->periodField()->setMaxLength(pulseTimeLength);
