@@ -52,6 +52,8 @@ enum class ModulationKind;
 enum class ModulationWaveform;
 enum class GeneratorWaveform;
 enum class GeneratorField;
+enum class ModulationField;
+enum class PulseField;
 
 namespace Ui {
 class MainWindow;
@@ -549,7 +551,7 @@ private:
     void connectModulationPanel();
     void connectWaveformButtons();
 
-    void setPulseState(class QAbstractButton *pulseButton);
+    void setPulseState();
     // The state command of a kind whose switch has just changed; switching
     // one on switches the others off first.
     void commandModulationState(ModulationKind kind);
@@ -571,13 +573,16 @@ private:
     void sendDepthField(ModulationKind kind);
     void sendDutyField(ModulationKind kind);
     // Pulse period or width; a width not below the period is refused.
-    void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
+    void sendPulseTimeField(PulseField field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
     void echoRate(ModulationKind kind);
     void echoDepth(ModulationKind kind);
     void echoDuty(ModulationKind kind);
-    void echoValue(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
+    // The exchange of one value, text, which lastEditText takes too: the
+    // text a field shows afterwards (the echo, or text itself after a failed
+    // read).
+    QString echoValue(const QString &text, const char *format, ValueKind kind, ValueRange range);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 

@@ -41,11 +41,6 @@ int groupedLength(qint64 value)
     return groupThousands(QString::number(value)).length();
 }
 
-int groupedLength(double value, int decimals)
-{
-    return groupNumber(QString::number(value, 'f', decimals)).length();
-}
-
 // The identity passes when two commas have only letters, digits, underscores
 // or blanks between them somewhere in the reply.
 bool isIdentityReply(const QString &reply)
@@ -458,19 +453,7 @@ void MainWindow::applyDeviceLimits()
 
     generatorPanel->applyLimits(limitsMax);
 
-    const int pulseTimeLength = listPanel->dwellField()->maxLength();
-    modulationPanel->periodField()->setMaxLength(pulseTimeLength);
-    modulationPanel->widthField()->setMaxLength(pulseTimeLength);
-    const Modulat::KindWidgets am = modulationPanel->kindWidgets(ModulationKind::AM);
-    const Modulat::KindWidgets fm = modulationPanel->kindWidgets(ModulationKind::FM);
-    const Modulat::KindWidgets pm = modulationPanel->kindWidgets(ModulationKind::PM);
-    am.rate->setMaxLength(groupedLength(limitsMax.amRate, 1));
-    fm.rate->setMaxLength(groupedLength(limitsMax.fmRate, 1));
-    pm.rate->setMaxLength(groupedLength(limitsMax.pmRate, 1));
-    fm.depth->setMaxLength(QString::number(limitsMax.fmDeviation, 'f', 7).length());
-    // The PM deviation field shows three decimals ("12.000"); a length
-    // counted with fewer would cut the last digit off values from 10 up.
-    pm.depth->setMaxLength(QString::number(limitsMax.pmDeviation, 'f', 3).length());
+    modulationPanel->applyLimits(limitsMax);
 }
 
 void MainWindow::disconnectDevice(TitlePop pop)

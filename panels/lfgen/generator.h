@@ -72,8 +72,6 @@ public:
     // many characters as the largest value shows with.
     void applyLimits(const DeviceLimits &maximum);
 
-    // The seven waveform buttons, which the window's front colours on a click.
-    QList<QPushButton *> waveformButtons() const;
     // The two fields a drag of the panel must not start from.
     QPair<QWidget *, QWidget *> dragFreeFields() const;
 
@@ -108,6 +106,7 @@ private slots:
 private:
     void selectWaveform(const QAbstractButton *chosen);
     QPushButton *waveformButton(Waveform waveform) const;
+    QList<QPushButton *> waveformButtons() const;
     QLineEdit *valueField(Field field) const;
     void forwardUserActions();
     void fitGeneratorFonts();
