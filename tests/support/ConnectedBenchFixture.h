@@ -3,7 +3,9 @@
 // One instrument on the simulated bench and the real main window that drives
 // it, as the panels' end-to-end tests hold them: the bench made once per test
 // program, the instrument new and nothing stored before each case, the
-// window started (and connected) by the case and closed after it.
+// window started (and connected) by the case and closed after it. A test
+// class derives from it; its initTestCase, init and cleanup slots are run by
+// QtTest for the derived class too.
 //
 // The helpers verify as they go; call them through CHECKED.
 
@@ -16,22 +18,29 @@
 #include "tests/support/WidgetLookup.h"
 #include "widgets/TimeScale.h"
 
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtTest>
 
 #include <memory>
 
-class ConnectedBenchFixture
+class ConnectedBenchFixture : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit ConnectedBenchFixture(const QString &instrumentSerial)
-        : serial(instrumentSerial)
+    // The time scale of every pause the program keeps, and the instrument's
+    // serial number.
+    explicit ConnectedBenchFixture(double scale, const QString &instrumentSerial = QStringLiteral("000123"))
+        : serial(instrumentSerial),
+          timeScale(scale)
     {}
-    virtual ~ConnectedBenchFixture() = default;
 
     // For initTestCase: the bench, the program's resources and the time
-    // scale of every pause the program keeps.
-    void setUp(double timeScale)
+    // scale.
+    void setUp()
     {
         CHECKED(createTestBench(bench));
         initZuvResources();
@@ -56,7 +65,7 @@ public:
         window = std::make_unique<MainWindow>();
         QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
                                 timeoutMs));
-        CHECKED(findPanels());
+        QVERIFY2(findPanels(), "a panel of the window is missing");
     }
 
     void waitConnected(int timeoutMs = 10000)
@@ -79,6 +88,32 @@ public:
         return qobject_cast<Panel *>(topLevelNamed(name));
     }
 
+    // Points panel at the side panel with this object name; false when there
+    // is none.
+    template <typename Panel> bool findPanel(QPointer<Panel> &panel, const QString &name) const
+    {
+        panel = panelNamed<Panel>(name);
+        return !panel.isNull();
+    }
+
+    // A widget of the main window's own form by its object name, or null.
+    QWidget *mainChild(const char *name) const { return child(window.get(), QLatin1String(name)); }
+
+    // Empties the transcript and returns when, the time the pauses of what
+    // follows count from.
+    QDateTime restartTranscript()
+    {
+        bench->clearTranscript();
+        return QDateTime::currentDateTimeUtc();
+    }
+
+    // The pauses the program kept before the messages it sent since start
+    // (checkPauses, at this fixture's time scale).
+    void checkPausesSince(const QDateTime &start, int firstMessage, const Pauses &pauses) const
+    {
+        CHECKED(checkPauses(*bench, serial, timeScale, start, firstMessage, pauses));
+    }
+
     // What the instrument received, all of it or after the first message
     // starting with marker.
     Messages received() const { return bench->received(serial); }
@@ -88,11 +123,18 @@ public:
     }
 
     const QString serial;
+    const double timeScale;
     std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
 
 protected:
     // Runs once the window has started: a test finds the panels it drives
-    // here and verifies they are there.
-    virtual void findPanels() {}
+    // here. False when one is missing.
+    virtual bool findPanels() { return true; }
+
+private slots:
+    void initTestCase() { CHECKED(setUp()); }
+    // A fresh instrument and no stored settings or profiles.
+    void init() { CHECKED(resetCase()); }
+    void cleanup() { closeWindow(); }
 };

@@ -12,6 +12,7 @@
 
 #include <QtTest>
 
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,6 @@ Q_DECLARE_METATYPE(Pauses)
 
 namespace {
 
-const QString benchSerial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 // Pauses at a fifth: 250 ms become 50 ms, still far above the time an
 // exchange with the bench takes.
@@ -61,20 +61,16 @@ const Messages pulseTiming = {"PULM:INT:PER " + lf(2) + " U;PER?\n", "PULM:INT:P
 
 } // namespace
 
-class tst_ModulationBench : public QObject, private ConnectedBenchFixture
+class tst_ModulationBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
 public:
     tst_ModulationBench()
-        : ConnectedBenchFixture(benchSerial)
+        : ConnectedBenchFixture(scale)
     {}
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void commands_data();
     void commands();
     void values_data();
@@ -93,10 +89,9 @@ private slots:
     void percentSignsReachTheInstrumentAsThemselves();
 
 private:
-    void findPanels() override;
+    bool findPanels() override { return findPanel(panel, QStringLiteral("Modulation_")); }
     QAbstractButton *button(const QString &name) const;
     QLineEdit *field(const QString &name) const;
-    QWidget *mainChild(const char *name) const;
     void clickAll(const QStringList &names);
     // Replaces the field's text by typing as the user does (an empty text
     // erases it); enter() then presses Return.
@@ -109,31 +104,9 @@ private:
     // The panel with every group shut: the header alone.
     void checkPanelShut() const;
 
-    Modulat *panel = nullptr;
+    // Null once the window has gone.
+    QPointer<Modulat> panel;
 };
-
-void tst_ModulationBench::initTestCase()
-{
-    CHECKED(setUp(scale));
-}
-
-void tst_ModulationBench::init()
-{
-    // A fresh instrument and no stored settings or profiles.
-    CHECKED(resetCase());
-}
-
-void tst_ModulationBench::cleanup()
-{
-    panel = nullptr;
-    closeWindow();
-}
-
-void tst_ModulationBench::findPanels()
-{
-    panel = panelNamed<Modulat>(QStringLiteral("Modulation_"));
-    QVERIFY(panel);
-}
 
 QAbstractButton *tst_ModulationBench::button(const QString &name) const
 {
@@ -154,11 +127,6 @@ QAbstractButton *tst_ModulationBench::button(const QString &name) const
 QLineEdit *tst_ModulationBench::field(const QString &name) const
 {
     return panel->findChild<QLineEdit *>(name);
-}
-
-QWidget *tst_ModulationBench::mainChild(const char *name) const
-{
-    return window->findChild<QWidget *>(QLatin1String(name));
 }
 
 void tst_ModulationBench::clickAll(const QStringList &names)
@@ -199,6 +167,7 @@ void tst_ModulationBench::checkPanelShut() const
 
 void tst_ModulationBench::type(QLineEdit *target, const QString &text)
 {
+    QVERIFY2(target, "no such field");
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
     target->selectAll();
@@ -326,13 +295,13 @@ void tst_ModulationBench::commands()
 
     CHECKED(startConnected());
     CHECKED(clickAll(setup));
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime start = restartTranscript();
     CHECKED(clickAll(clicks));
 
     QCOMPARE(received(), expected);
-    CHECKED(checkPauses(*bench, serial, scale, start, 0, pauses));
-    QCOMPARE(mainChild("OFF_MOD")->isHidden(), !offShown);
+    CHECKED(checkPausesSince(start, 0, pauses));
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QCOMPARE(offMod->isHidden(), !offShown);
     QVERIFY(window->instrumentConnected());
 }
 
@@ -427,8 +396,10 @@ void tst_ModulationBench::valuesClampedToTheInstrumentsLimits()
     const Messages rate = {"AM:INT:FUNC:FREQ 50000.0 Hz\n", "AM:INT:FUNC:FREQ?\n"};
     const Messages period = {"PULM:INT:PER " + lf(1000) + " U;PER?\n"};
     QCOMPARE(received(), rate + rate + period + period + Messages{"PULM:INT:PWID " + lf(100) + " U;PWID?\n"});
-    QCOMPARE(field("line_Ampl_1")->text(), QStringLiteral("50 000"));
-    QCOMPARE(field("line_width")->text(), QStringLiteral("100"));
+    FOUND(lineAmpl1, field("line_Ampl_1"));
+    QCOMPARE(lineAmpl1->text(), QStringLiteral("50 000"));
+    FOUND(lineWidth, field("line_width"));
+    QCOMPARE(lineWidth->text(), QStringLiteral("100"));
 }
 
 void tst_ModulationBench::resendAfterConnection_data()
@@ -485,7 +456,7 @@ void tst_ModulationBench::resendAfterConnection()
     const Messages all = received();
     const Messages sent = receivedAfter("POW ");
     QCOMPARE(sent, expected);
-    CHECKED(checkPauses(*bench, serial, scale, QDateTime(), all.size() - sent.size(), pauses));
+    CHECKED(checkPausesSince(QDateTime(), all.size() - sent.size(), pauses));
 }
 
 void tst_ModulationBench::generatorAndModulationExcludeEachOther_data()
@@ -506,12 +477,15 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
 
     // Modulation on switches the LF generator off through its own button.
     CHECKED(clickAll({"gen:sine_select", source}));
-    QVERIFY(mainChild("OFF_GENER")->isHidden());
+    FOUND(offGener, mainChild("OFF_GENER"));
+    QVERIFY(offGener->isHidden());
     bench->clearTranscript();
     CHECKED(clickAll({modulation}));
-    QVERIFY(!button("gen:sine_select")->isChecked());
-    QVERIFY(!mainChild("OFF_GENER")->isHidden());
-    QVERIFY(mainChild("OFF_MOD")->isHidden());
+    FOUND(sineSelect, button("gen:sine_select"));
+    QVERIFY(!sineSelect->isChecked());
+    QVERIFY(!offGener->isHidden());
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(offMod->isHidden());
     Messages sent = received();
     const int generatorOff = sent.indexOf("LFO:STAT OFF\n");
     const int modulationOn =
@@ -533,10 +507,12 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
     const Messages off = modulation == "Pulse" ? Messages{"PULM:STATe OFF\n"}
                                                : Messages{"PULM:STATe OFF\n", modulation.toLatin1() + ":STATe OFF\n"};
     QCOMPARE(sent.mid(0, off.size()), off);
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(mainChild("OFF_GENER")->isHidden());
-    for (const char *name : {"Pulse", "AM", "FM", "PM"})
-        QVERIFY2(!button(name)->isChecked(), name);
+    QVERIFY(!offMod->isHidden());
+    QVERIFY(offGener->isHidden());
+    for (const char *name : {"Pulse", "AM", "FM", "PM"}) {
+        FOUND(nameButton, button(name));
+        QVERIFY2(!nameButton->isChecked(), name);
+    }
     QCOMPARE(panel->height(), 101);
     for (const char *name : {"PULM_", "AM_", "FM_", "PM_"}) {
         FOUND(group, child(panel, QLatin1String(name)));
@@ -573,7 +549,8 @@ void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel()
     QTimer waveformClick;
     waveformClick.setSingleShot(true);
     connect(&waveformClick, &QTimer::timeout, this, [&] {
-        button("gen:sine_select")->click();
+        FOUND(sineSelect, button("gen:sine_select"));
+        sineSelect->click();
         waveformClicked = true;
     });
     waveformClick.start(delayMs);
@@ -583,10 +560,14 @@ void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel()
     QTRY_VERIFY(waveformClicked);
     QTRY_VERIFY(!slidesUnderWay());
 
-    for (const char *name : {"Pulse", "AM", "FM", "PM"})
-        QVERIFY2(!button(name)->isChecked(), name);
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(mainChild("OFF_GENER")->isHidden());
+    for (const char *name : {"Pulse", "AM", "FM", "PM"}) {
+        FOUND(nameButton, button(name));
+        QVERIFY2(!nameButton->isChecked(), name);
+    }
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(!offMod->isHidden());
+    FOUND(offGener, mainChild("OFF_GENER"));
+    QVERIFY(offGener->isHidden());
     CHECKED(checkPanelShut());
     QVERIFY(!dragBlocked);
 }
@@ -595,8 +576,7 @@ void tst_ModulationBench::sweepStartSwitchesModulationOffByClicks()
 {
     CHECKED(startConnected());
     CHECKED(clickAll({"IntExt_AM", "Pulse", "AM"}));
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime start = restartTranscript();
     CHECKED(clickAll({"list:button_Sweep"}));
 
     // The pulse click, 250 ms, then the AM click with its own 250 ms before
@@ -604,20 +584,26 @@ void tst_ModulationBench::sweepStartSwitchesModulationOffByClicks()
     const Messages sent = received();
     QVERIFY(sent.size() > 2);
     QCOMPARE(sent.mid(0, 2), (Messages{"PULM:STATe OFF\n", "AM:STATe OFF\n"}));
-    CHECKED(checkPauses(*bench, serial, scale, start, 0, {{1, 500}}));
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(!button("Pulse")->isChecked() && !button("AM")->isChecked());
+    CHECKED(checkPausesSince(start, 0, {{1, 500}}));
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(!offMod->isHidden());
+    FOUND(pulse, button("Pulse"));
+    FOUND(am, button("AM"));
+    QVERIFY(!pulse->isChecked() && !am->isChecked());
 }
 
 void tst_ModulationBench::modulationStopsARunningSweep()
 {
     CHECKED(startConnected());
     CHECKED(clickAll({"list:button_Sweep"}));
-    QVERIFY(mainChild("OFF_List")->isHidden());
+    FOUND(offList, mainChild("OFF_List"));
+    QVERIFY(offList->isHidden());
     CHECKED(clickAll({"IntExt_FM", "FM"}));
-    QVERIFY(!button("list:button_Sweep")->isChecked());
-    QVERIFY(!mainChild("OFF_List")->isHidden());
-    QVERIFY(button("FM")->isChecked());
+    FOUND(buttonSweep, button("list:button_Sweep"));
+    QVERIFY(!buttonSweep->isChecked());
+    QVERIFY(!offList->isHidden());
+    FOUND(fm, button("FM"));
+    QVERIFY(fm->isChecked());
 }
 
 // Without an instrument every switch works on the panel and the front, and
@@ -627,13 +613,18 @@ void tst_ModulationBench::notConnectedSendsNothing()
     QVERIFY(bench->unplug(serial));
     CHECKED(startWindow());
     CHECKED(clickAll({"Pulse", "AM", "FM", "Rect_FREQ", "IntExt_FM", "IntExt_FM", "IntExt_PULM"}));
-    QVERIFY(mainChild("OFF_MOD")->isHidden());
-    QVERIFY(button("FM")->isChecked() && !button("AM")->isChecked());
-    QVERIFY(!qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(offMod->isHidden());
+    FOUND(fm, button("FM"));
+    FOUND(am, button("AM"));
+    QVERIFY(fm->isChecked() && !am->isChecked());
+    FOUND(labelAmPmFm, qobject_cast<QLabel *>(mainChild("label_AmPmFm")));
+    QVERIFY(!labelAmPmFm->pixmap(Qt::ReturnByValue).isNull());
     CHECKED(clickAll({"FM", "Pulse"}));
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
-    QVERIFY(qobject_cast<QLabel *>(mainChild("label_PULM"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!offMod->isHidden());
+    QVERIFY(labelAmPmFm->pixmap(Qt::ReturnByValue).isNull());
+    FOUND(labelPulm, qobject_cast<QLabel *>(mainChild("label_PULM")));
+    QVERIFY(labelPulm->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(received().isEmpty());
 }
 
@@ -657,8 +648,10 @@ void tst_ModulationBench::percentSignsReachTheInstrumentAsThemselves()
     QFETCH(QString, kind);
     QFETCH(QString, suffix);
     CHECKED(startConnected());
-    field("line_" + suffix + "_1")->setText("%s%s%s%s");
-    field("percentLine_" + suffix)->setText("%n");
+    FOUND(line, field("line_" + suffix + "_1"));
+    line->setText("%s%s%s%s");
+    FOUND(percentLine, field("percentLine_" + suffix));
+    percentLine->setText("%n");
 
     CHECKED(clickAll({kind}));
     const QByteArray prefix = kind.toLatin1();
@@ -666,7 +659,7 @@ void tst_ModulationBench::percentSignsReachTheInstrumentAsThemselves()
     QVERIFY(received().contains(prefix + ":INT:FUNC:SHAP:SQU:DUTY %n\n"));
 
     QVERIFY(window->instrumentConnected());
-    field("line_" + suffix + "_1")->setText("%x\\t");
+    line->setText("%x\\t");
     bench->clearTranscript();
     CHECKED(clickAll({"Triangle_" + suffix}));
     QVERIFY(received().contains(prefix + ":INT:FUNC:FREQ %x\\t Hz\n"));

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <QPointer>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLabel>
@@ -25,7 +26,6 @@ Q_DECLARE_METATYPE(Messages)
 
 namespace {
 
-const QString benchSerial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 const QByteArray countQuery = "MEM:TABLE:POIN?\n";
 const QByteArray pointsQuery = "MEM:TABLE:POINt:ALL?\n";
@@ -53,20 +53,16 @@ QVariantList doubles(std::initializer_list<double> numbers)
 
 } // namespace
 
-class tst_ServiceBench : public QObject, private ConnectedBenchFixture
+class tst_ServiceBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
 public:
     tst_ServiceBench()
-        : ConnectedBenchFixture(benchSerial)
+        : ConnectedBenchFixture(scale)
     {}
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void serviceButtonStaysHidden();
     void tableRead_data();
     void tableRead();
@@ -85,7 +81,7 @@ private slots:
     void windowClosedWhileTheDacFieldHasTheFocus();
 
 private:
-    void findPanels() override;
+    bool findPanels() override { return findPanel(panel, QStringLiteral("service")); }
     void setTable(const CalibrationRows &rows);
     // Opens the panel and waits until the instrument's values are read.
     void openPanel();
@@ -99,34 +95,12 @@ private:
     // window is closed (its "*RST" keeps the calibration table and the DAC).
     void endSession();
 
-    service *panel = nullptr;
+    // Null once the window has gone.
+    QPointer<service> panel;
 };
-
-void tst_ServiceBench::initTestCase()
-{
-    CHECKED(setUp(scale));
-}
-
-void tst_ServiceBench::init()
-{
-    CHECKED(resetCase());
-}
-
-void tst_ServiceBench::cleanup()
-{
-    panel = nullptr;
-    closeWindow();
-}
-
-void tst_ServiceBench::findPanels()
-{
-    panel = panelNamed<service>(QStringLiteral("service"));
-    QVERIFY(panel);
-}
 
 void tst_ServiceBench::endSession()
 {
-    panel = nullptr;
     closeWindow();
 }
 
@@ -278,12 +252,11 @@ void tst_ServiceBench::tableWrite()
 
     FOUND(write, child<QPushButton>(panel, QStringLiteral("applyCalibrate")));
     const QIcon icon = write->icon();
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime start = restartTranscript();
     write->click();
 
     QCOMPARE(received(), expected);
-    checkPauses(*bench, serial, scale, start, 0, pauses);
+    CHECKED(checkPausesSince(start, 0, pauses));
     QVERIFY(!write->isChecked());
     QVERIFY(write->text().isEmpty());
     QCOMPARE(write->icon().cacheKey(), icon.cacheKey());
