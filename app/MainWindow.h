@@ -52,6 +52,10 @@ class openSave_XML_FILE;
 class service;
 enum class ModulationKind;
 enum class ModulationWaveform;
+enum class GeneratorWaveform;
+enum class GeneratorField;
+enum class ModulationField;
+enum class PulseField;
 
 namespace Ui {
 class MainWindow;
@@ -558,7 +562,7 @@ private:
     void connectModulationPanel();
     void connectWaveformButtons();
 
-    void setPulseState(class QAbstractButton *pulseButton);
+    void setPulseState();
     // The state command of a kind whose switch has just changed; switching
     // one on switches the others off first.
     void commandModulationState(ModulationKind kind);
@@ -580,13 +584,16 @@ private:
     void sendDepthField(ModulationKind kind);
     void sendDutyField(ModulationKind kind);
     // Pulse period or width; a width not below the period is refused.
-    void sendPulseTimeField(class QLineEdit *field, int min, int max, const char *format);
+    void sendPulseTimeField(PulseField field, int min, int max, const char *format);
     // One set-and-echo exchange of a field's text as it stands; after a
     // failed read the field keeps that text.
     void echoRate(ModulationKind kind);
     void echoDepth(ModulationKind kind);
     void echoDuty(ModulationKind kind);
-    void echoValue(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
+    // The exchange of one value, text, which lastEditText takes too: the
+    // text a field shows afterwards (the echo, or text itself after a failed
+    // read).
+    QString echoValue(const QString &text, const char *format, ValueKind kind, ValueRange range);
     // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 
@@ -654,20 +661,20 @@ private:
     // The waveform buttons' shared sequence: switch off when the button was
     // clicked off, otherwise take over from modulation or a running list or
     // sweep, switch on and send the shape and the values.
-    void switchWaveform(QPushButton *button);
+    void switchWaveform(GeneratorWaveform waveform);
     // Writes the shape command(s) of a waveform button, with the pauses the
     // instrument needs; a click adds a short pause before the sine, ramp,
     // triangle and random shapes. False when the connection it began on
     // ended (or was replaced) in one of the pauses.
-    bool sendShape(const QPushButton *button, bool afterClick);
+    bool sendShape(GeneratorWaveform waveform, bool afterClick);
     // Sets the value of a field on the instrument (its text without blanks)
     // and shows the instrument's echo in it.
-    void echoField(class QLineEdit *field, const char *format, ValueKind kind, ValueRange range);
+    void echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range);
     // An edited field clamped to the instrument's limit and reformatted,
     // then, while the generator is on, sent with its echo shown. (Defined
     // beside its only callers, the generator's edit slots.)
     template <typename Limit>
-    void normaliseThenEcho(class QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
+    void normaliseThenEcho(GeneratorField field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
 
     // ===== Profiles (panels/profiles/) =====
     // The profile drop-down at open_button and the XML profile store: what a

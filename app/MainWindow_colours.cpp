@@ -38,15 +38,13 @@ void MainWindow::initFrontColorize()
     auto colourOnClick = [this](QAbstractButton *button, QWidget *panel) {
         connect(button, &QAbstractButton::clicked, this, [this, panel] { slotFrontColorizeButton(panel); });
     };
-    const Modulat *mod = modulationPanel;
-    for (QPushButton *button :
-         {mod->kindWidgets(ModulationKind::PM).stateSwitch, mod->pulseSwitch(),
-          mod->kindWidgets(ModulationKind::AM).stateSwitch, mod->kindWidgets(ModulationKind::FM).stateSwitch})
-        colourOnClick(button, modulationPanel);
+    // After the panels' own handlers, which were connected when the panels
+    // were made: the front shows what they switched.
+    connect(modulationPanel, &Modulat::pulseSwitched, this, [this] { slotFrontColorizeButton(modulationPanel); });
+    connect(modulationPanel, &Modulat::kindSwitched, this, [this] { slotFrontColorizeButton(modulationPanel); });
     for (QAbstractButton *button : listPanel->frontColourButtons())
         colourOnClick(button, listPanel);
-    for (QAbstractButton *button : generatorPanel->waveformButtons())
-        colourOnClick(button, generatorPanel);
+    connect(generatorPanel, &generator::waveformClicked, this, [this] { slotFrontColorizeButton(generatorPanel); });
     connect(listPanel, &List::autoOff, this, [this] { slotFrontColorizeButton(listPanel); });
     connect(generatorPanel, &generator::autoOff, this, [this] { slotFrontColorizeButton(generatorPanel); });
 }

@@ -265,12 +265,12 @@ void MainWindow::hideUnlockRosc()
 // most 100. The DAC command itself is sent by the service panel's slot.
 void MainWindow::sendCommandRefOsc()
 {
-    QLineEdit *field = servicePanel->refOscField();
-    if (field->text().isEmpty()) {
-        field->setText(lastEditText);
+    const QString text = servicePanel->refOscText();
+    if (text.isEmpty()) {
+        servicePanel->showRefOscText(lastEditText);
         return;
     }
-    field->setText(QString::number(cappedDacValue(field->text())));
+    servicePanel->showRefOscText(QString::number(cappedDacValue(text)));
 }
 
 // Snaps a frequency inside the synthesizer's band gap to the nearer band edge.

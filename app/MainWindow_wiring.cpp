@@ -135,19 +135,11 @@ void MainWindow::installPanelDragFilters()
     dragModulation(mod->headerTitle());
     // A group and its title drag the panel; of the group's contents only the
     // two fields keep mouse selection.
-    auto dragGroup = [&](QWidget *group, QLabel *title, const QLineEdit *fieldA, const QLineEdit *fieldB) {
-        dragModulation(group);
-        installNotMoveFiltersExcept(group, fieldA, fieldB);
-        dragModulation(title);
-    };
-    auto dragKindGroup = [&](ModulationKind kind) {
-        const Modulat::KindWidgets widgets = mod->kindWidgets(kind);
-        dragGroup(widgets.group, widgets.title, widgets.rate, widgets.depth);
-    };
-    dragKindGroup(ModulationKind::AM);
-    dragGroup(mod->pulseGroup(), mod->pulseTitle(), mod->periodField(), mod->widthField());
-    dragKindGroup(ModulationKind::PM);
-    dragKindGroup(ModulationKind::FM);
+    for (const Modulat::DragGroup &group : mod->dragGroups()) {
+        dragModulation(group.group);
+        installNotMoveFiltersExcept(group.group, group.keptFieldA, group.keptFieldB);
+        dragModulation(group.title);
+    }
 
     dragBy(servicePanel->settingsGroup(), listPanel, modulationPanel, servicePanel);
     dragBy(servicePanel->title(), listPanel, modulationPanel, servicePanel);
@@ -155,7 +147,8 @@ void MainWindow::installPanelDragFilters()
 
     QWidget *generatorGroup = generatorPanel->settingsGroup();
     dragBy(generatorGroup, listPanel, modulationPanel, generatorPanel);
-    installNotMoveFiltersExcept(generatorGroup, generatorPanel->frequencyField(), generatorPanel->amplitudeField());
+    const QPair<QWidget *, QWidget *> generatorFields = generatorPanel->dragFreeFields();
+    installNotMoveFiltersExcept(generatorGroup, generatorFields.first, generatorFields.second);
     dragBy(generatorPanel->title(), listPanel, modulationPanel, generatorPanel);
 
     List *list = listPanel;

@@ -38,11 +38,6 @@ int groupedLength(qint64 value)
     return groupThousands(QString::number(value)).length();
 }
 
-int groupedLength(double value, int decimals)
-{
-    return groupNumber(QString::number(value, 'f', decimals)).length();
-}
-
 // The second '.'-separated part of a revision as a number, -1 when absent.
 int minorRevision(const QString &revision)
 {
@@ -242,15 +237,14 @@ void MainWindow::showIdentity()
     ui->title->resize(171, ui->title->height());
     ui->title->setText(model + QLatin1Char(' ') + serial.right(4));
     aboutForm->setSerialNumber(serial);
-    servicePanel->serialLabel()->setText(ui->title->text());
+    servicePanel->showSerial(ui->title->text());
     fitLabelFont(ui->title);
 
     if (idnFields.size() >= 4) {
         idnFields[3].remove(QLatin1Char('\n'));
         const QString &firmware = idnFields.at(3);
         aboutForm->setFirmwareRevision(firmware);
-        QLabel *label = servicePanel->firmwareLabel();
-        label->setText(label->text() + QLatin1Char(' ') + firmware);
+        servicePanel->showFirmwareRevision(firmware);
         if (firmware.length() > 2 && minorRevision(firmware) > 4)
             aboutForm->setUpdateVisible(true);
     }
@@ -354,22 +348,9 @@ void MainWindow::applyDeviceLimits()
 
     listPanel->applyLimits(limitsMax);
 
-    generatorPanel->frequencyField()->setMaxLength(groupedLength(limitsMax.lfFrequency, 1));
-    generatorPanel->amplitudeField()->setMaxLength(QString::number(limitsMax.lfAmplitude, 'f', 3).length());
+    generatorPanel->applyLimits(limitsMax);
 
-    const int pulseTimeLength = listPanel->dwellFieldLength();
-    modulationPanel->periodField()->setMaxLength(pulseTimeLength);
-    modulationPanel->widthField()->setMaxLength(pulseTimeLength);
-    const Modulat::KindWidgets am = modulationPanel->kindWidgets(ModulationKind::AM);
-    const Modulat::KindWidgets fm = modulationPanel->kindWidgets(ModulationKind::FM);
-    const Modulat::KindWidgets pm = modulationPanel->kindWidgets(ModulationKind::PM);
-    am.rate->setMaxLength(groupedLength(limitsMax.amRate, 1));
-    fm.rate->setMaxLength(groupedLength(limitsMax.fmRate, 1));
-    pm.rate->setMaxLength(groupedLength(limitsMax.pmRate, 1));
-    fm.depth->setMaxLength(QString::number(limitsMax.fmDeviation, 'f', 7).length());
-    // The PM deviation field shows three decimals ("12.000"); a length
-    // counted with fewer would cut the last digit off values from 10 up.
-    pm.depth->setMaxLength(QString::number(limitsMax.pmDeviation, 'f', 3).length());
+    modulationPanel->applyLimits(limitsMax);
 }
 
 void MainWindow::disconnectDevice(TitlePop pop)
@@ -399,7 +380,7 @@ void MainWindow::disconnectDevice(TitlePop pop)
 
     connectedSerial.clear();
 
-    servicePanel->calibrationTable()->setRowCount(0);
+    servicePanel->clearCalibrationTable();
 
     slotFrontColorizeButton(listPanel);
     slotFrontColorizeButton(modulationPanel);
@@ -418,9 +399,7 @@ void MainWindow::clearIdentity()
     ui->title->setText(disconnectedText);
     setWindowTitle(plainWindowTitle); // frees the device lock
 
-    servicePanel->serialLabel()->setText(ui->title->text());
-    servicePanel->firmwareLabel()->setText(QStringLiteral("Firmware:"));
-    servicePanel->clearTemperature();
+    servicePanel->forgetIdentity(ui->title->text());
 
     aboutForm->setSerialNumber(QString());
     aboutForm->setFirmwareRevision(QString());

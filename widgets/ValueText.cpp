@@ -82,6 +82,11 @@ QString groupNumber(const QString &text)
     return rewrittenCopy<groupNumber>(text);
 }
 
+int groupedTextLength(double value, int decimals)
+{
+    return groupNumber(QString::number(value, 'f', decimals)).length();
+}
+
 QString trimTrailingZeros(QString &text)
 {
     static const QRegularExpression separator(QStringLiteral("[.,]"));

@@ -21,6 +21,11 @@ QString groupThousands(const QString &text);
 QString groupNumber(QString &text);
 QString groupNumber(const QString &text);
 
+// The length of value's text with decimals places and its whole part grouped
+// in threes: the characters a field needs to show values up to it
+// (1000000 with one decimal is "1 000 000.0", 11).
+int groupedTextLength(double value, int decimals);
+
 // With a '.' or ',' in the text: trailing '0's, then a trailing separator,
 // removed ("100.0" gives "100", "12.50" gives "12.5").
 QString trimTrailingZeros(QString &text);

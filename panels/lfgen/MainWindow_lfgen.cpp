@@ -13,12 +13,8 @@
 #include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
-#include "widgets/ValueFormat.h"
 
-#include <QIcon>
-#include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 
 namespace {
 
@@ -54,11 +50,10 @@ const WaveformShape waveformShapes[] = {
     {Waveform::Dc, {"LFO:FUNC:SHAP DC\n", nullptr, false}},
 };
 
-// A button that is none of the panel's waveforms gets the sine.
-ShapeCommands shapeCommandsOf(const generator *panel, const QPushButton *button)
+ShapeCommands shapeCommandsOf(Waveform waveform)
 {
     for (const WaveformShape &shape : waveformShapes) {
-        if (panel->waveformButton(shape.waveform) == button)
+        if (shape.waveform == waveform)
             return shape.commands;
     }
     return waveformShapes[0].commands;
@@ -68,9 +63,8 @@ ShapeCommands shapeCommandsOf(const generator *panel, const QPushButton *button)
 constexpr int afterRampShapeMs = 30;
 constexpr int afterRampDirectionMs = 40;
 
-double valueWithoutBlanks(const QLineEdit *field)
+double valueWithoutBlanks(QString text)
 {
-    QString text = field->text();
     text.remove(QLatin1Char(' '));
     return text.toDouble();
 }
@@ -79,17 +73,27 @@ double valueWithoutBlanks(const QLineEdit *field)
 
 void MainWindow::connectGeneratorPanel()
 {
-    generator *panel = generatorPanel;
-    connect(panel->frequencyField(), &QLineEdit::editingFinished, this, &MainWindow::editFreqGenerator);
-    connect(panel->amplitudeField(), &QLineEdit::editingFinished, this, &MainWindow::editVoltGenerator);
-    connect(panel->dutyField(), &QLineEdit::editingFinished, this, &MainWindow::editPercentGenerator);
+    using Field = generator::Field;
+    const QPair<Field, void (MainWindow::*)()> fieldSlots[] = {{Field::Frequency, &MainWindow::editFreqGenerator},
+                                                               {Field::Amplitude, &MainWindow::editVoltGenerator},
+                                                               {Field::Duty, &MainWindow::editPercentGenerator}};
     const QPair<Waveform, void (MainWindow::*)()> waveformSlots[] = {
         {Waveform::Sine, &MainWindow::Gen_Sine},     {Waveform::SawNeg, &MainWindow::Gen_SawNeg},
         {Waveform::SawPos, &MainWindow::Gen_SawPos}, {Waveform::Triangle, &MainWindow::Gen_Train},
         {Waveform::Random, &MainWindow::Gen_Rand},   {Waveform::Rectangle, &MainWindow::Gen_Rect},
         {Waveform::Dc, &MainWindow::Gen_Dc}};
-    for (const auto &waveformSlot : waveformSlots)
-        connect(panel->waveformButton(waveformSlot.first), &QPushButton::clicked, this, waveformSlot.second);
+    connect(generatorPanel, &generator::fieldEdited, this, [this, fieldSlots](Field edited) {
+        for (const auto &fieldSlot : fieldSlots) {
+            if (fieldSlot.first == edited)
+                (this->*fieldSlot.second)();
+        }
+    });
+    connect(generatorPanel, &generator::waveformClicked, this, [this, waveformSlots](Waveform clicked) {
+        for (const auto &waveformSlot : waveformSlots) {
+            if (waveformSlot.first == clicked)
+                (this->*waveformSlot.second)();
+        }
+    });
     connect(generatorPanel, &generator::hide_, this, &MainWindow::closeFromGenerator);
 }
 
@@ -97,46 +101,46 @@ void MainWindow::closeFromGenerator() {}
 
 void MainWindow::Gen_Sine()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::Sine));
+    switchWaveform(Waveform::Sine);
 }
 
 void MainWindow::Gen_SawNeg()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::SawNeg));
+    switchWaveform(Waveform::SawNeg);
 }
 
 void MainWindow::Gen_SawPos()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::SawPos));
+    switchWaveform(Waveform::SawPos);
 }
 
 void MainWindow::Gen_Train()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::Triangle));
+    switchWaveform(Waveform::Triangle);
 }
 
 void MainWindow::Gen_Rand()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::Random));
+    switchWaveform(Waveform::Random);
 }
 
 void MainWindow::Gen_Rect()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::Rectangle));
+    switchWaveform(Waveform::Rectangle);
 }
 
 void MainWindow::Gen_Dc()
 {
-    switchWaveform(generatorPanel->waveformButton(Waveform::Dc));
+    switchWaveform(Waveform::Dc);
 }
 
-// The slot acts for its own button, not for the sender: the profile reader
+// The slot acts for its own waveform, not for the sender: the profile reader
 // and switchGeneratorOff() click the buttons too.
-void MainWindow::switchWaveform(QPushButton *button)
+void MainWindow::switchWaveform(GeneratorWaveform waveform)
 {
-    generatorPanel->selectWaveform(button);
+    generatorPanel->selectWaveform(waveform);
 
-    if (!button->isChecked()) {
+    if (!generatorPanel->isSelected(waveform)) {
         ui->OFF_GENER->show();
         ui->gener_image->setPixmap(QPixmap());
         if (connected)
@@ -154,9 +158,9 @@ void MainWindow::switchWaveform(QPushButton *button)
     Gen_On();
 
     ui->OFF_GENER->hide();
-    ui->gener_image->setPixmap(button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off));
+    ui->gener_image->setPixmap(generatorPanel->waveformPicture(waveform));
 
-    if (connected && sendShape(button, true))
+    if (connected && sendShape(waveform, true))
         initial_FREQ_AMPL_GENER();
 }
 
@@ -171,10 +175,10 @@ void MainWindow::Gen_On()
 // The pauses run the event loop, in which the connection may end (a
 // device change, a failed exchange, an end request); nothing is written to
 // a closed or another session then.
-bool MainWindow::sendShape(const QPushButton *button, bool afterClick)
+bool MainWindow::sendShape(GeneratorWaveform waveform, bool afterClick)
 {
     const ConnectionId connection = currentConnection();
-    const ShapeCommands commands = shapeCommandsOf(generatorPanel, button);
+    const ShapeCommands commands = shapeCommandsOf(waveform);
     if (afterClick && commands.pauseBeforeOnClick)
         letEventsIn(scaledMs(1));
     if (!connectionStands(connection))
@@ -188,29 +192,31 @@ bool MainWindow::sendShape(const QPushButton *button, bool afterClick)
     return pauseOnConnection(scaledMs(afterRampDirectionMs));
 }
 
-void MainWindow::echoField(QLineEdit *field, const char *format, ValueKind kind, ValueRange range)
+void MainWindow::echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range)
 {
-    field->setText(queryValue(format, valueWithoutBlanks(field), kind, range));
+    generatorPanel->showEcho(field,
+                             queryValue(format, valueWithoutBlanks(generatorPanel->fieldText(field)), kind, range));
 }
 
 // The field texts go out as they stand (the edit slots clamped them); a
 // failed exchange disconnects, and nothing more is sent then.
 void MainWindow::initial_FREQ_AMPL_GENER()
 {
+    using Field = generator::Field;
     const generator *panel = generatorPanel;
     if (panel->isSelected(Waveform::Random))
         return;
     if (!panel->isSelected(Waveform::Dc) && connected) {
-        lastEditText = panel->frequencyField()->text();
-        echoField(panel->frequencyField(), frequencyEcho, KindRate, limitRange(&DeviceLimits::lfFrequency));
+        lastEditText = panel->fieldText(Field::Frequency);
+        echoField(Field::Frequency, frequencyEcho, KindRate, limitRange(&DeviceLimits::lfFrequency));
     }
     if (connected) {
-        lastEditText = panel->amplitudeField()->text();
-        echoField(panel->amplitudeField(), amplitudeEcho, KindAmplitude, limitRange(&DeviceLimits::lfAmplitude));
+        lastEditText = panel->fieldText(Field::Amplitude);
+        echoField(Field::Amplitude, amplitudeEcho, KindAmplitude, limitRange(&DeviceLimits::lfAmplitude));
     }
     if (connected && panel->isSelected(Waveform::Rectangle)) {
-        lastEditText = panel->dutyField()->text();
-        echoField(panel->dutyField(), dutyEcho, KindDuty, limitRange(&DeviceLimits::lfDuty));
+        lastEditText = panel->fieldText(Field::Duty);
+        echoField(Field::Duty, dutyEcho, KindDuty, limitRange(&DeviceLimits::lfDuty));
     }
 }
 
@@ -218,11 +224,11 @@ void MainWindow::initial_FREQ_AMPL_GENER()
 // value reaches the instrument only while the generator is on, otherwise with
 // the next switch-on or connection.
 template <typename Limit>
-void MainWindow::normaliseThenEcho(QLineEdit *field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo)
+void MainWindow::normaliseThenEcho(GeneratorField field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo)
 {
     if (deferredWhileHeld(echo, [this, field, limit, kind, echo] { normaliseThenEcho(field, limit, kind, echo); }))
         return;
-    if (normalizeLineValue(limitsMin.*limit, limitsMax.*limit, kind, field))
+    if (generatorPanel->normalizeField(field, limitsMin.*limit, limitsMax.*limit, kind))
         return;
     if (connected && ui->OFF_GENER->isHidden())
         echoField(field, echo, kind, limitRange(limit));
@@ -230,17 +236,17 @@ void MainWindow::normaliseThenEcho(QLineEdit *field, Limit DeviceLimits::*limit,
 
 void MainWindow::editFreqGenerator()
 {
-    normaliseThenEcho(generatorPanel->frequencyField(), &DeviceLimits::lfFrequency, KindRate, frequencyEcho);
+    normaliseThenEcho(GeneratorField::Frequency, &DeviceLimits::lfFrequency, KindRate, frequencyEcho);
 }
 
 void MainWindow::editVoltGenerator()
 {
-    normaliseThenEcho(generatorPanel->amplitudeField(), &DeviceLimits::lfAmplitude, KindAmplitude, amplitudeEcho);
+    normaliseThenEcho(GeneratorField::Amplitude, &DeviceLimits::lfAmplitude, KindAmplitude, amplitudeEcho);
 }
 
 void MainWindow::editPercentGenerator()
 {
-    normaliseThenEcho(generatorPanel->dutyField(), &DeviceLimits::lfDuty, KindDuty, dutyEcho);
+    normaliseThenEcho(GeneratorField::Duty, &DeviceLimits::lfDuty, KindDuty, dutyEcho);
 }
 
 // After a connection: the state, the shape, then the values through the edit
@@ -254,24 +260,23 @@ void MainWindow::commandGenerator()
     rawWrite("LFO:STAT ON\n");
 
     for (const WaveformShape &shape : waveformShapes) {
-        const QPushButton *button = panel->waveformButton(shape.waveform);
-        if (!button->isChecked())
+        if (!panel->isSelected(shape.waveform))
             continue;
-        if (!sendShape(button, false))
+        if (!sendShape(shape.waveform, false))
             return;
         if (shape.waveform == Waveform::Rectangle) {
-            lastEditText = panel->dutyField()->text();
+            lastEditText = panel->fieldText(GeneratorField::Duty);
             editPercentGenerator();
         }
         break;
     }
 
     if (!panel->isSelected(Waveform::Random) && !panel->isSelected(Waveform::Dc)) {
-        lastEditText = panel->frequencyField()->text();
+        lastEditText = panel->fieldText(GeneratorField::Frequency);
         editFreqGenerator();
     }
     if (!panel->isSelected(Waveform::Random)) {
-        lastEditText = panel->amplitudeField()->text();
+        lastEditText = panel->fieldText(GeneratorField::Amplitude);
         editVoltGenerator();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ui_generator.h"
 
+#include "widgets/DeviceLimits.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
@@ -61,6 +62,19 @@ generator::generator(QWidget *parent)
 
     storedSize = size();
     fitGeneratorFonts();
+    forwardUserActions();
+}
+
+// Made after the form's own links and the field filters, so the panel's
+// handling of each action runs before the window hears of it.
+void generator::forwardUserActions()
+{
+    for (Waveform waveform : {Waveform::Sine, Waveform::SawNeg, Waveform::SawPos, Waveform::Triangle, Waveform::Random,
+                              Waveform::Rectangle, Waveform::Dc})
+        connect(waveformButton(waveform), &QPushButton::clicked, this,
+                [this, waveform] { emit waveformClicked(waveform); });
+    for (Field field : {Field::Frequency, Field::Amplitude, Field::Duty})
+        connect(valueField(field), &QLineEdit::editingFinished, this, [this, field] { emit fieldEdited(field); });
 }
 
 generator::~generator()
@@ -103,19 +117,49 @@ bool generator::isSelected(Waveform waveform) const
     return waveformButton(waveform)->isChecked();
 }
 
-QLineEdit *generator::frequencyField() const
+QPixmap generator::waveformPicture(Waveform waveform) const
 {
+    const QPushButton *button = waveformButton(waveform);
+    return button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off);
+}
+
+QLineEdit *generator::valueField(Field field) const
+{
+    switch (field) {
+    case Field::Frequency:
+        return ui->FREQ;
+    case Field::Amplitude:
+        return ui->VOLTAGE;
+    case Field::Duty:
+        return ui->percent;
+    }
     return ui->FREQ;
 }
 
-QLineEdit *generator::amplitudeField() const
+QString generator::fieldText(Field field) const
 {
-    return ui->VOLTAGE;
+    return valueField(field)->text();
 }
 
-QLineEdit *generator::dutyField() const
+void generator::showEcho(Field field, const QString &text)
 {
-    return ui->percent;
+    valueField(field)->setText(text);
+}
+
+bool generator::normalizeField(Field field, double min, double max, ValueKind kind)
+{
+    return normalizeLineValue(min, max, kind, valueField(field));
+}
+
+void generator::applyLimits(const DeviceLimits &maximum)
+{
+    ui->FREQ->setMaxLength(groupedTextLength(maximum.lfFrequency, 1));
+    ui->VOLTAGE->setMaxLength(QString::number(maximum.lfAmplitude, 'f', 3).length());
+}
+
+QPair<QWidget *, QWidget *> generator::dragFreeFields() const
+{
+    return {ui->FREQ, ui->VOLTAGE};
 }
 
 QLabel *generator::title() const
@@ -131,6 +175,11 @@ QWidget *generator::settingsGroup() const
 QList<QWidget *> generator::actionWidgets() const
 {
     return {ui->F, ui->A, ui->Hz, ui->V, ui->DUTY, ui->vvod_Percent};
+}
+
+void generator::selectWaveform(Waveform chosen)
+{
+    selectWaveform(waveformButton(chosen));
 }
 
 void generator::selectWaveform(const QAbstractButton *chosen)

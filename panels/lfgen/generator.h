@@ -1,9 +1,13 @@
 #ifndef ZUV_PANELS_LFGEN_GENERATOR_H
 #define ZUV_PANELS_LFGEN_GENERATOR_H
 
+#include "panels/lfgen/GeneratorWaveform.h"
 #include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
+#include "widgets/ValueKind.h"
 
+#include <QPair>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -17,12 +21,15 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct DeviceLimits;
 
 // The LF generator side panel: waveform, frequency, amplitude and duty cycle.
-// Its widgets are its state; it sends nothing itself. The main window's LF
-// generator slots, connected to its fields and waveform buttons, send the
-// LFO commands. The panel supplies the field filters and stepping, the keypad
-// keys, the exclusive choice of one waveform and the switch-off from outside.
+// Its widgets are its state; it sends nothing itself. It tells the main
+// window what the user did (a waveform clicked, a field's editing ended),
+// and the window's LF generator slots send the LFO commands, reading and
+// showing the values through the functions below. The panel supplies the
+// field filters and stepping, the keypad keys, the exclusive choice of one
+// waveform and the switch-off from outside.
 class generator : public QWidget
 {
     Q_OBJECT
@@ -35,28 +42,38 @@ public:
     // to this size.
     QSize baseSize() const { return storedSize; }
 
-    // Makes the chosen waveform button the only checked one (the others are
-    // unchecked without a clicked(), so their slots do not run) and enables
-    // the fields that the chosen waveform uses.
-    void selectWaveform(const QAbstractButton *chosen);
+    using Waveform = GeneratorWaveform;
+    using Field = GeneratorField;
+
+    // Makes the chosen waveform's button the only checked one (the others
+    // are unchecked without a clicked(), so no waveformClicked() follows)
+    // and enables the fields that the chosen waveform uses.
+    void selectWaveform(Waveform chosen);
 
     // Switches the generator off from outside: clicks the checked waveform
-    // button, whose main-window slot then sends the command and updates the
-    // window, or emits autoOff() when no waveform is checked.
+    // button, whose waveformClicked() then makes the main window send the
+    // command and update itself, or emits autoOff() when no waveform is
+    // checked.
     void switchGeneratorOff();
 
-    // The waveform buttons by the shape they choose.
-    enum class Waveform { Sine, SawNeg, SawPos, Triangle, Random, Rectangle, Dc };
-    QPushButton *waveformButton(Waveform waveform) const;
     bool isSelected(Waveform waveform) const;
-    // The seven waveform buttons.
-    QList<QPushButton *> waveformButtons() const;
+    // The picture of the waveform's button, which the window's front repeats.
+    QPixmap waveformPicture(Waveform waveform) const;
 
-    // The value fields, which the main window sends and fills with the
-    // instrument's echo.
-    QLineEdit *frequencyField() const;
-    QLineEdit *amplitudeField() const;
-    QLineEdit *dutyField() const;
+    // The value fields' texts; the instrument's echo of a value shown in its
+    // field; a field's text clamped to [min, max] and rewritten in the form
+    // of kind (true when the field was empty and got its earlier text back:
+    // nothing to send).
+    QString fieldText(Field field) const;
+    void showEcho(Field field, const QString &text);
+    bool normalizeField(Field field, double min, double max, ValueKind kind);
+
+    // The instrument's limits: the frequency and amplitude fields take as
+    // many characters as the largest value shows with.
+    void applyLimits(const DeviceLimits &maximum);
+
+    // The two fields a drag of the panel must not start from.
+    QPair<QWidget *, QWidget *> dragFreeFields() const;
 
     // The panel's title, which takes the window's title colour, and the
     // group around the panel's controls; the panel is dragged by both.
@@ -67,12 +84,13 @@ public:
     // setting, and a profile leaves them alone.
     QList<QWidget *> actionWidgets() const;
 
-    // The form; tests reach the widgets through it.
-    Ui::generator *ui = nullptr;
-
 signals:
     void hide_();
     void autoOff();
+    // The user clicked a waveform's button (it is checked now when it was
+    // not, and the other way round), or ended the editing of a field.
+    void waveformClicked(GeneratorWaveform waveform);
+    void fieldEdited(GeneratorField field);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -86,9 +104,15 @@ private slots:
     void vvod_Percent_click();
 
 private:
+    void selectWaveform(const QAbstractButton *chosen);
+    QPushButton *waveformButton(Waveform waveform) const;
+    QList<QPushButton *> waveformButtons() const;
+    QLineEdit *valueField(Field field) const;
+    void forwardUserActions();
     void fitGeneratorFonts();
     void openFieldKeypad(class QLineEdit *field, QWidget *key, KeypadUnits unitType, StepIndex stepIndex);
 
+    Ui::generator *ui = nullptr;
     QSize storedSize{-1, -1};
     // At most one waveform is chosen, and the chosen one can be let go again
     // (the generator goes off), so the group is not exclusive: selectWaveform

@@ -1,9 +1,9 @@
 // The main window's modulation switches: pulse, AM, FM and PM on and off,
 // their mutual exclusion and the exclusion of the LF generator and of a
 // running list or sweep, the modulation indicators of the front, and the
-// connections from the panel's widgets to the main window.
+// connections from the panel's signals to the main window.
 //
-// The panel's buttons are the state. The instrument is told by raw writes,
+// The panel's switches are the state. The instrument is told by raw writes,
 // and only while connected; after a connection commandModulationStates()
 // sends what the panel shows.
 
@@ -12,6 +12,7 @@
 #include "ui_MainWindow.h"
 
 #include "panels/lfgen/generator.h"
+#include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/ModulationWaveform.h"
 #include "panels/modulation/Modulat.h"
@@ -19,10 +20,9 @@
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -31,12 +31,6 @@ namespace {
 constexpr int stateCommandPauseMs = 250;
 // Pause before a kind's internal set-up or the pulse timing after a switch-on.
 constexpr int setupPauseMs = 260;
-
-// The picture a switch shows, as the front's labels repeat it.
-QPixmap iconPixmap(const QAbstractButton *button)
-{
-    return button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off);
-}
 
 // The main window's members behind each kind's switch and value fields.
 struct KindSlots
@@ -67,20 +61,29 @@ void MainWindow::connectModulationPanel()
         {ModulationKind::FM, &MainWindow::on_FM_clicked, &MainWindow::line_FREQ_1_Finished,
          &MainWindow::line_FREQ_2_Finished, &MainWindow::on_percentLine_FREQ_editingFinished},
     };
-    connect(modulationPanel->pulseSwitch(), &QPushButton::clicked, this, &MainWindow::on_Pulse_clicked);
-    connect(modulationPanel->pulseSourceSwitch(), &QPushButton::clicked, this, &MainWindow::switchExtInt_PULM);
-    connect(modulationPanel->widthField(), &QLineEdit::editingFinished, this,
-            &MainWindow::on_line_width_editingFinished);
-    connect(modulationPanel->periodField(), &QLineEdit::editingFinished, this,
-            &MainWindow::on_line_period_editingFinished);
-    for (const KindSlots &kind : kinds) {
-        const Modulat::KindWidgets widgets = modulationPanel->kindWidgets(kind.kind);
-        connect(widgets.stateSwitch, &QPushButton::clicked, this, kind.switched);
-        connect(widgets.sourceSwitch, &QPushButton::clicked, this, &MainWindow::switchExtInt_AM_FM_PM);
-        connect(widgets.rate, &QLineEdit::editingFinished, this, kind.rateEdited);
-        connect(widgets.depth, &QLineEdit::editingFinished, this, kind.depthEdited);
-        connect(widgets.duty, &QLineEdit::editingFinished, this, kind.dutyEdited);
-    }
+    const auto slotsOf = [kinds](ModulationKind kind) {
+        return *std::find_if(std::begin(kinds), std::end(kinds),
+                             [kind](const KindSlots &found) { return found.kind == kind; });
+    };
+    connect(modulationPanel, &Modulat::pulseSwitched, this, &MainWindow::on_Pulse_clicked);
+    connect(modulationPanel, &Modulat::pulseSourceSwitched, this, &MainWindow::switchExtInt_PULM);
+    connect(modulationPanel, &Modulat::pulseFieldEdited, this, [this](PulseField field) {
+        if (field == PulseField::Width)
+            on_line_width_editingFinished();
+        else
+            on_line_period_editingFinished();
+    });
+    connect(modulationPanel, &Modulat::kindSwitched, this,
+            [this, slotsOf](ModulationKind kind) { (this->*slotsOf(kind).switched)(); });
+    connect(modulationPanel, &Modulat::kindSourceSwitched, this, &MainWindow::switchExtInt_AM_FM_PM);
+    connect(modulationPanel, &Modulat::kindFieldEdited, this,
+            [this, slotsOf](ModulationKind kind, ModulationField field) {
+                const KindSlots found = slotsOf(kind);
+                const auto edited = field == ModulationField::Rate    ? found.rateEdited
+                                    : field == ModulationField::Depth ? found.depthEdited
+                                                                      : found.dutyEdited;
+                (this->*edited)();
+            });
     connectWaveformButtons();
     connect(modulationPanel, &Modulat::hide_, this, &MainWindow::closeFromModulation);
 }
@@ -101,11 +104,13 @@ void MainWindow::connectWaveformButtons()
           &MainWindow::on_Triangle_Phase_clicked, &MainWindow::on_Random_Phase_clicked,
           &MainWindow::on_Rect_Phase_clicked}},
     };
-    for (const WaveformSlots &kind : kinds) {
-        for (ModulationWaveform waveform : modulationWaveforms)
-            connect(modulationPanel->waveformButton(kind.kind, waveform), &QPushButton::clicked, this,
-                    kind.clicked[static_cast<std::size_t>(waveform)]);
-    }
+    connect(modulationPanel, &Modulat::waveformClicked, this,
+            [this, kinds](ModulationKind kind, ModulationWaveform waveform) {
+                for (const WaveformSlots &found : kinds) {
+                    if (found.kind == kind)
+                        (this->*found.clicked[static_cast<std::size_t>(waveform)])();
+                }
+            });
 }
 
 void MainWindow::closeFromModulation() {}
@@ -121,14 +126,14 @@ void MainWindow::excludeOtherFeatures()
 void MainWindow::on_Pulse_clicked()
 {
     placeModulationPanel();
-    setPulseState(modulationPanel->pulseSwitch());
+    setPulseState();
 }
 
-void MainWindow::setPulseState(QAbstractButton *pulseButton)
+void MainWindow::setPulseState()
 {
     if (modulationPanel->isPulseOn()) {
         ui->OFF_MOD->hide();
-        ui->label_PULM->setPixmap(iconPixmap(modulationPanel->pulseSwitch()));
+        ui->label_PULM->setPixmap(modulationPanel->pulsePicture());
         excludeOtherFeatures();
     } else {
         ui->label_PULM->setPixmap(QPixmap());
@@ -139,7 +144,7 @@ void MainWindow::setPulseState(QAbstractButton *pulseButton)
         return;
 
     const bool external = modulationPanel->isPulseExternal();
-    if (pulseButton->isChecked()) {
+    if (modulationPanel->isPulseOn()) {
         rawWrite("PULM:STATe ON\n");
         rawWrite(external ? "PULM:SOUR EXT\n" : "PULM:SOUR INT\n");
     } else {
@@ -181,16 +186,15 @@ void MainWindow::switchModulationKind(ModulationKind kind)
 // writes the off command.
 void MainWindow::commandModulationState(ModulationKind kind)
 {
-    QPushButton *kindSwitch = modulationPanel->kindWidgets(kind).stateSwitch;
-    const bool on = kindSwitch->isChecked();
+    const bool on = modulationPanel->isKindOn(kind);
     if (on) {
         for (ModulationKind other : modulationKinds) {
             if (other != kind && modulationPanel->isKindOn(other)) {
-                modulationPanel->kindWidgets(other).stateSwitch->setChecked(false);
+                modulationPanel->uncheckKindSwitch(other);
                 commandModulationState(other);
             }
         }
-        ui->label_AmPmFm->setPixmap(iconPixmap(kindSwitch));
+        ui->label_AmPmFm->setPixmap(modulationPanel->kindPicture(kind));
         ui->OFF_MOD->hide();
         excludeOtherFeatures();
     } else if (!modulationPanel->activeKind()) {
@@ -215,12 +219,12 @@ void MainWindow::switchModulationOff(bool byClick)
     const ModulationKind formOrder[] = {ModulationKind::FM, ModulationKind::PM, ModulationKind::AM};
     if (byClick) {
         if (modulationPanel->isPulseOn()) {
-            modulationPanel->pulseSwitch()->click();
+            modulationPanel->clickPulseSwitch();
             letEventsIn(scaledMs(stateCommandPauseMs));
         }
         for (ModulationKind kind : formOrder) {
             if (modulationPanel->isKindOn(kind)) {
-                modulationPanel->kindWidgets(kind).stateSwitch->click();
+                modulationPanel->clickKindSwitch(kind);
                 break;
             }
         }
@@ -233,7 +237,7 @@ void MainWindow::switchModulationOff(bool byClick)
     if (modulationPanel->isPulseOn()) {
         if (connected)
             rawWrite("PULM:STATe OFF\n");
-        modulationPanel->pulseSwitch()->setChecked(false);
+        modulationPanel->uncheckPulseSwitch();
         ui->label_PULM->setPixmap(QPixmap());
     }
     for (ModulationKind kind : formOrder) {
@@ -241,7 +245,7 @@ void MainWindow::switchModulationOff(bool byClick)
             continue;
         if (connected)
             rawWrite(descriptorOf(kind).command(":STATe OFF\n"));
-        modulationPanel->kindWidgets(kind).stateSwitch->setChecked(false);
+        modulationPanel->uncheckKindSwitch(kind);
         ui->label_AmPmFm->setPixmap(QPixmap());
         break;
     }
@@ -258,7 +262,7 @@ void MainWindow::switch_ImageText_commandExtInt()
     const std::optional<ModulationKind> kind = modulationPanel->activeKind();
     ui->OFF_MOD->setHidden(modulationPanel->isPulseOn() || kind);
     if (modulationPanel->isPulseOn())
-        ui->label_PULM->setPixmap(iconPixmap(modulationPanel->pulseSwitch()));
+        ui->label_PULM->setPixmap(modulationPanel->pulsePicture());
     if (kind)
-        ui->label_AmPmFm->setPixmap(iconPixmap(modulationPanel->kindWidgets(*kind).stateSwitch));
+        ui->label_AmPmFm->setPixmap(modulationPanel->kindPicture(*kind));
 }

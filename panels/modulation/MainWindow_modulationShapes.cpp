@@ -10,8 +10,6 @@
 #include "panels/modulation/Modulat.h"
 #include "widgets/SharedValues.h"
 
-#include <QPushButton>
-
 namespace {
 
 struct WaveformCommands
@@ -39,8 +37,7 @@ const WaveformCommands &commandsOf(ModulationWaveform waveform)
 
 void MainWindow::commandWaveform(ModulationKind kind, ModulationWaveform waveform)
 {
-    const QPushButton *button = modulationPanel->waveformButton(kind, waveform);
-    if (!modulationPanel->selectShape(button->objectName()) || !connected)
+    if (!modulationPanel->selectShape(kind, waveform) || !connected)
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);

@@ -6,13 +6,11 @@
 
 #include "ui_MainWindow.h"
 
+#include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/Modulat.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -88,13 +86,12 @@ void MainWindow::resendKindValues(ModulationKind kind)
 {
     // Each slot is called as if its field had just been edited: an empty
     // field keeps its (empty) text and sends nothing.
-    const Modulat::KindWidgets widgets = modulationPanel->kindWidgets(kind);
     const auto resendRate = [&] {
-        lastEditText = widgets.rate->text();
+        lastEditText = modulationPanel->fieldText(kind, ModulationField::Rate);
         sendRateField(kind);
     };
     const auto resendDepth = [&] {
-        lastEditText = widgets.depth->text();
+        lastEditText = modulationPanel->fieldText(kind, ModulationField::Depth);
         sendDepthField(kind);
     };
     if (descriptorOf(kind).depthBeforeRate) {
@@ -104,7 +101,7 @@ void MainWindow::resendKindValues(ModulationKind kind)
         resendRate();
         resendDepth();
     }
-    lastEditText = widgets.duty->text();
+    lastEditText = modulationPanel->fieldText(kind, ModulationField::Duty);
     sendDutyField(kind);
 }
 
@@ -128,9 +125,9 @@ void MainWindow::commandModulationStates()
         return;
 
     if (modulationPanel->isPulseOn() && !modulationPanel->isPulseExternal()) {
-        lastEditText = modulationPanel->widthField()->text();
+        lastEditText = modulationPanel->fieldText(PulseField::Width);
         on_line_width_editingFinished();
-        lastEditText = modulationPanel->periodField()->text();
+        lastEditText = modulationPanel->fieldText(PulseField::Period);
         on_line_period_editingFinished();
     }
     const std::optional<ModulationKind> kind = modulationPanel->activeKind();

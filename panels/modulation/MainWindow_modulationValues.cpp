@@ -6,13 +6,12 @@
 #include "app/MainWindow.h"
 
 #include "panels/modulation/ModulationCommands.h"
+#include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/Modulat.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -26,32 +25,38 @@ constexpr const char *dutyQueryTail = ":INT:FUNC:SHAP:SQU:DUTY?\n";
 void MainWindow::echoRate(ModulationKind kind)
 {
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    QLineEdit *field = modulationPanel->kindWidgets(kind).rate;
-    lastEditText = field->text();
-    field->setText(sendAndQuery(rateCommand(descriptor.commandText(rateTail), field->text()),
-                                descriptor.command(rateQueryTail), KindRate, limitRange(descriptor.rateLimit)));
+    const QString text = modulationPanel->fieldText(kind, ModulationField::Rate);
+    lastEditText = text;
+    modulationPanel->showFieldText(kind, ModulationField::Rate,
+                                   sendAndQuery(rateCommand(descriptor.commandText(rateTail), text),
+                                                descriptor.command(rateQueryTail), KindRate,
+                                                limitRange(descriptor.rateLimit)));
 }
 
 void MainWindow::echoDepth(ModulationKind kind)
 {
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    echoValue(modulationPanel->kindWidgets(kind).depth, descriptor.depthFormat, descriptor.depthKind,
-              limitRange(descriptor.depthLimit));
+    modulationPanel->showFieldText(kind, ModulationField::Depth,
+                                   echoValue(modulationPanel->fieldText(kind, ModulationField::Depth),
+                                             descriptor.depthFormat, descriptor.depthKind,
+                                             limitRange(descriptor.depthLimit)));
 }
 
 void MainWindow::echoDuty(ModulationKind kind)
 {
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    QLineEdit *field = modulationPanel->kindWidgets(kind).duty;
-    lastEditText = field->text();
-    field->setText(sendAndQuery(dutyCommand(descriptor.commandText(dutyTail), field->text()),
-                                descriptor.command(dutyQueryTail), KindDuty, limitRange(descriptor.dutyLimit)));
+    const QString text = modulationPanel->fieldText(kind, ModulationField::Duty);
+    lastEditText = text;
+    modulationPanel->showFieldText(kind, ModulationField::Duty,
+                                   sendAndQuery(dutyCommand(descriptor.commandText(dutyTail), text),
+                                                descriptor.command(dutyQueryTail), KindDuty,
+                                                limitRange(descriptor.dutyLimit)));
 }
 
-void MainWindow::echoValue(QLineEdit *field, const char *format, ValueKind kind, ValueRange range)
+QString MainWindow::echoValue(const QString &text, const char *format, ValueKind kind, ValueRange range)
 {
-    lastEditText = field->text();
-    field->setText(queryValue(format, fieldNumber(field), kind, range));
+    lastEditText = text;
+    return queryValue(format, fieldNumber(text), kind, range);
 }
 
 void MainWindow::sendRateField(ModulationKind kind)
@@ -59,7 +64,7 @@ void MainWindow::sendRateField(ModulationKind kind)
     if (deferredWhileHeld(descriptorOf(kind).command(rateQueryTail).constData(), [this, kind] { sendRateField(kind); }))
         return;
     const double DeviceLimits::*limit = descriptorOf(kind).rateLimit;
-    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindRate, modulationPanel->kindWidgets(kind).rate) &&
+    if (!modulationPanel->normalizeField(kind, ModulationField::Rate, limitsMin.*limit, limitsMax.*limit, KindRate) &&
         connected)
         echoRate(kind);
 }
@@ -70,8 +75,8 @@ void MainWindow::sendDepthField(ModulationKind kind)
         return;
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
     const double DeviceLimits::*limit = descriptor.depthLimit;
-    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, descriptor.depthKind,
-                            modulationPanel->kindWidgets(kind).depth) &&
+    if (!modulationPanel->normalizeField(kind, ModulationField::Depth, limitsMin.*limit, limitsMax.*limit,
+                                         descriptor.depthKind) &&
         connected)
         echoDepth(kind);
 }
@@ -81,7 +86,7 @@ void MainWindow::sendDutyField(ModulationKind kind)
     if (deferredWhileHeld(descriptorOf(kind).command(dutyQueryTail).constData(), [this, kind] { sendDutyField(kind); }))
         return;
     const int DeviceLimits::*limit = descriptorOf(kind).dutyLimit;
-    if (!normalizeLineValue(limitsMin.*limit, limitsMax.*limit, KindDuty, modulationPanel->kindWidgets(kind).duty) &&
+    if (!modulationPanel->normalizeField(kind, ModulationField::Duty, limitsMin.*limit, limitsMax.*limit, KindDuty) &&
         connected)
         echoDuty(kind);
 }
@@ -135,33 +140,32 @@ void MainWindow::on_percentLine_Phase_editingFinished()
 // gets back the text it had before the edit; while a profile is being
 // restored the fields arrive one at a time (the period first, whether it
 // grows or shrinks), so the rule waits.
-void MainWindow::sendPulseTimeField(QLineEdit *field, int min, int max, const char *format)
+void MainWindow::sendPulseTimeField(PulseField field, int min, int max, const char *format)
 {
     if (deferredWhileHeld(format, [this, field, min, max, format] { sendPulseTimeField(field, min, max, format); }))
         return;
     const QString textBefore = lastEditText;
-    if (normalizeLineValue(min, max, KindPulseTime, field))
+    if (modulationPanel->normalizeField(field, min, max, KindPulseTime))
         return;
-    if (!restoringProfile() &&
-        fieldNumber(modulationPanel->widthField()) >= fieldNumber(modulationPanel->periodField())) {
-        field->setText(textBefore);
+    if (!restoringProfile() && fieldNumber(modulationPanel->fieldText(PulseField::Width)) >=
+                                   fieldNumber(modulationPanel->fieldText(PulseField::Period))) {
+        modulationPanel->showFieldText(field, textBefore);
         lastEditText = textBefore;
         return;
     }
     if (connected)
-        echoValue(field, format, KindTime, ValueRange{double(min), double(max)});
+        modulationPanel->showFieldText(field, echoValue(modulationPanel->fieldText(field), format, KindTime,
+                                                        ValueRange{double(min), double(max)}));
 }
 
 void MainWindow::on_line_period_editingFinished()
 {
-    sendPulseTimeField(modulationPanel->periodField(), limitsMin.pulsePeriod, limitsMax.pulsePeriod,
-                       "PULM:INT:PER %lf U;PER?\n");
+    sendPulseTimeField(PulseField::Period, limitsMin.pulsePeriod, limitsMax.pulsePeriod, "PULM:INT:PER %lf U;PER?\n");
 }
 
 void MainWindow::on_line_width_editingFinished()
 {
-    sendPulseTimeField(modulationPanel->widthField(), limitsMin.pulseWidth, limitsMax.pulseWidth,
-                       "PULM:INT:PWID %lf U;PWID?\n");
+    sendPulseTimeField(PulseField::Width, limitsMin.pulseWidth, limitsMax.pulseWidth, "PULM:INT:PWID %lf U;PWID?\n");
 }
 
 // The period, then the width, unclamped, for a pulse just switched on with
@@ -169,9 +173,11 @@ void MainWindow::on_line_width_editingFinished()
 // then the width is not sent.
 void MainWindow::commandPulseTiming()
 {
-    echoValue(modulationPanel->periodField(), "PULM:INT:PER %lf U;PER?\n", KindTime,
-              limitRange(&DeviceLimits::pulsePeriod));
+    modulationPanel->showFieldText(PulseField::Period, echoValue(modulationPanel->fieldText(PulseField::Period),
+                                                                 "PULM:INT:PER %lf U;PER?\n", KindTime,
+                                                                 limitRange(&DeviceLimits::pulsePeriod)));
     if (connected)
-        echoValue(modulationPanel->widthField(), "PULM:INT:PWID %lf U;PWID?\n", KindTime,
-                  limitRange(&DeviceLimits::pulseWidth));
+        modulationPanel->showFieldText(PulseField::Width, echoValue(modulationPanel->fieldText(PulseField::Width),
+                                                                    "PULM:INT:PWID %lf U;PWID?\n", KindTime,
+                                                                    limitRange(&DeviceLimits::pulseWidth)));
 }

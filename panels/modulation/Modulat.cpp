@@ -49,6 +49,7 @@ Modulat::Modulat(QWidget *parent)
     shapeSourceSwitches();
     duration = 250;
     fitModulationFonts();
+    forwardUserActions();
 }
 
 Modulat::~Modulat()
@@ -278,26 +279,6 @@ std::optional<ModulationWaveform> Modulat::selectedWaveform(ModulationKind kind)
     return std::nullopt;
 }
 
-QPushButton *Modulat::pulseSwitch() const
-{
-    return ui->Pulse;
-}
-
-QPushButton *Modulat::pulseSourceSwitch() const
-{
-    return ui->IntExt_PULM;
-}
-
-QLineEdit *Modulat::periodField() const
-{
-    return ui->line_period;
-}
-
-QLineEdit *Modulat::widthField() const
-{
-    return ui->line_width;
-}
-
 bool Modulat::isPulseOn() const
 {
     return ui->Pulse->isChecked();
@@ -316,16 +297,6 @@ QWidget *Modulat::headerGroup() const
 QLabel *Modulat::headerTitle() const
 {
     return ui->titleModulation;
-}
-
-QWidget *Modulat::pulseGroup() const
-{
-    return ui->PULM_;
-}
-
-QLabel *Modulat::pulseTitle() const
-{
-    return ui->titlePulse;
 }
 
 QList<QLabel *> Modulat::titles() const

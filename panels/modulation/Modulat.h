@@ -1,14 +1,17 @@
 #ifndef ZUV_PANELS_MODULATION_MODULAT_H
 #define ZUV_PANELS_MODULATION_MODULAT_H
 
+#include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/ModulationWaveform.h"
 #include "widgets/KeypadUnits.h"
 #include "widgets/StepSizes.h"
+#include "widgets/ValueKind.h"
 
 #include <QEasingCurve>
 #include <QList>
 #include <QPair>
+#include <QPixmap>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -22,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QParallelAnimationGroup;
 class QPushButton;
+struct DeviceLimits;
 
 namespace Ui {
 class Modulat;
@@ -30,9 +34,11 @@ class Modulat;
 // The modulation side panel: a header with the pulse, AM, FM and PM switches
 // and one settings group per kind (source switch, waveforms, rate, depth or
 // deviation, duty cycle; pulse period and width). It holds widgets and state
-// only: the main window connects its own slots to the widgets and sends every
-// command. The panel gives its fields their input behaviour, slides its
-// groups open and shut, and keeps its window shaped to the open groups.
+// only and sends nothing: it tells the main window what the user did through
+// its signals, and the window, which sends every command, reads and shows
+// the values through the functions below. The panel gives its fields their
+// input behaviour, slides its groups open and shut, and keeps its window
+// shaped to the open groups.
 class Modulat : public QWidget
 {
     Q_OBJECT
@@ -66,41 +72,62 @@ public:
     // a pulse slide, which is never started.
     void closeGroupsAtOnce();
 
-    // The widgets of one of AM, FM and PM.
-    struct KindWidgets
-    {
-        QPushButton *stateSwitch;
-        QPushButton *sourceSwitch; // checked: external source
-        QGroupBox *group;
-        QLineEdit *rate;
-        QLineEdit *depth; // depth (AM) or deviation (FM, PM)
-        QLineEdit *duty;
-        QLabel *title; // the group's title, which the panel is dragged by
-    };
-    KindWidgets kindWidgets(ModulationKind kind) const;
+    // Selects waveform in kind's group as a click on its button (which has
+    // toggled it already) does; as selectShape(buttonName).
+    bool selectShape(ModulationKind kind, ModulationWaveform waveform);
+
     bool isKindOn(ModulationKind kind) const;
     bool isKindExternal(ModulationKind kind) const;
     // The first kind switched on, looking at AM, then PM, then FM.
     std::optional<ModulationKind> activeKind() const;
-    QPushButton *waveformButton(ModulationKind kind, ModulationWaveform waveform) const;
     // The first waveform of the kind's group shown selected, in the form's
     // order of its buttons.
     std::optional<ModulationWaveform> selectedWaveform(ModulationKind kind) const;
-
-    QPushButton *pulseSwitch() const;
-    QPushButton *pulseSourceSwitch() const; // checked: external source
-    QLineEdit *periodField() const;
-    QLineEdit *widthField() const;
     bool isPulseOn() const;
     bool isPulseExternal() const;
+    // The pictures of the pulse switch and of a kind's switch, which the
+    // window's front repeats while they are on.
+    QPixmap pulsePicture() const;
+    QPixmap kindPicture(ModulationKind kind) const;
+
+    // Switching off from outside. A click runs what the user's click runs
+    // (the slide, and the window's commands); unchecking shows the switch
+    // off and runs nothing.
+    void clickPulseSwitch();
+    void clickKindSwitch(ModulationKind kind);
+    void uncheckPulseSwitch();
+    void uncheckKindSwitch(ModulationKind kind);
+
+    // The value fields: their texts; a text shown in a field (the
+    // instrument's echo, or the text an edit had before it was refused); a
+    // field's text clamped to [min, max] and rewritten in the form of kind
+    // (true when the field was empty and got its earlier text back: nothing
+    // to send).
+    QString fieldText(ModulationKind kind, ModulationField field) const;
+    QString fieldText(PulseField field) const;
+    void showFieldText(ModulationKind kind, ModulationField field, const QString &text);
+    void showFieldText(PulseField field, const QString &text);
+    bool normalizeField(ModulationKind kind, ModulationField field, double min, double max, ValueKind valueKind);
+    bool normalizeField(PulseField field, double min, double max, ValueKind valueKind);
+
+    // The instrument's limits: the rate and deviation fields take as many
+    // characters as their largest value shows with; the pulse fields as many
+    // as a sweep's dwell time.
+    void applyLimits(const DeviceLimits &maximum);
 
     // The parts the panel is dragged by: the header with the panel's title,
-    // and the pulse group with its title (the AM, FM and PM groups and their
-    // titles are in kindWidgets()).
+    // and each group with its title, of whose contents only the two fields
+    // keep mouse selection (in the order AM, pulse, PM, FM).
     QWidget *headerGroup() const;
     QLabel *headerTitle() const;
-    QWidget *pulseGroup() const;
-    QLabel *pulseTitle() const;
+    struct DragGroup
+    {
+        QWidget *group;
+        QLabel *title;
+        const QLineEdit *keptFieldA;
+        const QLineEdit *keptFieldB;
+    };
+    QList<DragGroup> dragGroups() const;
 
     // The titles that take the window's title colour, and of those the ones
     // shown now (the panel's, and those of the open groups), each with its
@@ -113,12 +140,19 @@ public:
     // alone.
     QList<QWidget *> actionWidgets() const;
 
-    // The form; tests reach the widgets through it.
-    Ui::Modulat *ui = nullptr;
-
 signals:
     // The panel was hidden (not minimised).
     void hide_();
+    // What the user did, each after the panel's own handling of it: a
+    // switch or source switch clicked, a field's editing ended, a waveform
+    // button clicked.
+    void pulseSwitched();
+    void pulseSourceSwitched();
+    void pulseFieldEdited(PulseField field);
+    void kindSwitched(ModulationKind kind);
+    void kindSourceSwitched(ModulationKind kind);
+    void kindFieldEdited(ModulationKind kind, ModulationField field);
+    void waveformClicked(ModulationKind kind, ModulationWaveform waveform);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -164,6 +198,24 @@ private slots:
     void setEnabledModulationSetting(bool isDisabled);
 
 private:
+    // The widgets of one of AM, FM and PM.
+    struct KindWidgets
+    {
+        QPushButton *stateSwitch;
+        QPushButton *sourceSwitch; // checked: external source
+        QGroupBox *group;
+        QLineEdit *rate;
+        QLineEdit *depth; // depth (AM) or deviation (FM, PM)
+        QLineEdit *duty;
+        QLabel *title; // the group's title, which the panel is dragged by
+    };
+    KindWidgets kindWidgets(ModulationKind kind) const;
+    QPushButton *waveformButton(ModulationKind kind, ModulationWaveform waveform) const;
+    QLineEdit *valueField(ModulationKind kind, ModulationField field) const;
+    QLineEdit *valueField(PulseField field) const;
+    void forwardUserActions();
+    void forwardKindActions(ModulationKind kind);
+
     // Enables or disables every widget of the source switch's group but the
     // switch itself.
     void setGroupEnabled(const QObject *sourceSwitch, bool enabled);
@@ -191,6 +243,7 @@ private:
     // Opens the on-screen keypad for field below it; unitButton is the opener.
     void openFieldKeypad(QPushButton *unitButton, QLineEdit *field, KeypadUnits unitType, StepIndex stepIndex);
 
+    Ui::Modulat *ui = nullptr;
     int duration = 250; // of every slide, in milliseconds (before the time scale)
     QSize pulseSize;    // open size of the pulse group
     QSize modSize;      // open size of one AM, FM or PM group

@@ -2,11 +2,9 @@
 
 #include "widgets/ValueFormat.h"
 
-#include <QLineEdit>
-
-double fieldNumber(const QLineEdit *field)
+double fieldNumber(const QString &text)
 {
-    return textToDouble(withoutBlanks(field->text()));
+    return textToDouble(withoutBlanks(text));
 }
 
 QString rateCommand(const QString &prefix, const QString &rateText)

@@ -5,11 +5,9 @@
 
 #include <QString>
 
-class QLineEdit;
-
-// The number a field shows: its text without blanks ("1 500.0" is 1500),
-// read as a double; a text that is no number reads as 0.
-double fieldNumber(const QLineEdit *field);
+// The number a field's text shows: the text without blanks ("1 500.0" is
+// 1500), read as a double; a text that is no number reads as 0.
+double fieldNumber(const QString &text);
 
 // prefix + the rate text without its group blanks + " Hz\n"
 // ("AM:INT:FUNC:FREQ 1500.0 Hz\n").

@@ -1,6 +1,7 @@
 // The main window's exchanges with the instrument for the service panel: the
 // power-calibration table read and written back, the reference-oscillator
-// DAC and the temperature. The panel only holds the widgets.
+// DAC and the temperature. The panel holds the values and says what the user
+// did; these functions do the talking.
 
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
@@ -9,17 +10,11 @@
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
 #include "visa/ReplyBuffers.h"
-#include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
-#include "widgets/progressBarForTable.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QTableWidget>
+#include <QScopeGuard>
 #include <QTimerEvent>
 
 #include <cmath>
@@ -51,29 +46,13 @@ std::optional<int> dacReplyValue(const char *reply)
     return int(value);
 }
 
-// The "Loading..." caption laid over the table while it is read.
-std::unique_ptr<QLabel> showLoadingCaption(QTableWidget *table)
-{
-    auto caption = std::make_unique<QLabel>(QStringLiteral("Loading..."), table);
-    const int width = table->width();
-    const int height = table->height();
-    caption->setGeometry(width / 4 - 10, height / 2 - 30, width / 2, 50);
-    QFont font = caption->font();
-    font.setPointSize(caption->height() / 2);
-    caption->setFont(font);
-    fitLabelFont(caption.get());
-    caption->show();
-    return caption;
-}
-
 } // namespace
 
 void MainWindow::connectServicePanel()
 {
-    QLineEdit *refOsc = servicePanel->refOscField();
-    connect(refOsc, &QLineEdit::editingFinished, this, &MainWindow::sendCommandRefOsc);
-    connect(refOsc, &QLineEdit::returnPressed, this, &MainWindow::on_REF_OSC_returnPressed);
-    connect(servicePanel->applyCalibrationButton(), &QPushButton::clicked, this, &MainWindow::commandCalibrate);
+    connect(servicePanel, &service::refOscEdited, this, &MainWindow::sendCommandRefOsc);
+    connect(servicePanel, &service::refOscReturnPressed, this, &MainWindow::on_REF_OSC_returnPressed);
+    connect(servicePanel, &service::applyCalibrationClicked, this, &MainWindow::commandCalibrate);
 }
 
 void MainWindow::initial_service()
@@ -92,16 +71,16 @@ void MainWindow::initial_service()
         reportError(QStringLiteral("error getting dac"), false);
         return;
     }
-    servicePanel->refOscField()->setText(QString::number(*dac));
+    servicePanel->showRefOscText(QString::number(*dac));
 }
 
 void MainWindow::readCalibrateTable()
 {
     const ConnectionId connection = currentConnection();
     letEventsIn(scaledMs(tableReadPauseMs));
-    QTableWidget *table = servicePanel->calibrationTable();
-    table->setEnabled(false);
-    const std::unique_ptr<QLabel> loading = showLoadingCaption(table);
+    servicePanel->setCalibrationTableEnabled(false);
+    servicePanel->showLoadingCaption();
+    const auto loading = qScopeGuard([this] { servicePanel->hideLoadingCaption(); });
     letAllEventsIn();
     if (!connectionStands(connection))
         return; // the connection ended (or was replaced) while the caption was drawn
@@ -126,7 +105,7 @@ void MainWindow::readCalibrateTable()
     if (lastStatus != VI_SUCCESS) {
         reportError(QStringLiteral("error get calibrate"), false);
         servicePanel->setCursor(Qt::ArrowCursor);
-        table->setEnabled(true);
+        servicePanel->setCalibrationTableEnabled(true);
         return;
     }
 
@@ -138,7 +117,7 @@ void MainWindow::readCalibrateTable()
 
     readErrorQueue();
     setCursor(Qt::ArrowCursor);
-    table->setEnabled(true);
+    servicePanel->setCalibrationTableEnabled(true);
 }
 
 // Events run before every row: a click on the button (now "Cancel") unchecks
@@ -146,21 +125,14 @@ void MainWindow::readCalibrateTable()
 // first check and the outer one then stops without storing the table.
 void MainWindow::commandCalibrate()
 {
-    QPushButton *button = servicePanel->applyCalibrationButton();
-    QTableWidget *table = servicePanel->calibrationTable();
     if (!connected) {
-        button->setChecked(false);
+        servicePanel->refuseCalibrationWrite();
         return;
     }
 
     setCursor(Qt::WaitCursor);
-    table->setEnabled(false);
-    const QIcon icon = button->icon();
-    button->setIcon(QIcon());
-    button->setText(QStringLiteral("Cancel"));
-
-    const int rows = table->rowCount();
-    QPointer<progressBarForTable> progress = new progressBarForTable(table, 3, rows);
+    const int rows = servicePanel->calibrationRowCount();
+    servicePanel->beginCalibrationWrite(rows);
     const ConnectionId connection = currentConnection();
     // The rows and the table's storing are drained once, at the end.
     holdInstrument();
@@ -168,17 +140,18 @@ void MainWindow::commandCalibrate()
         letAllEventsIn();
         // A disconnection meanwhile has emptied the table: nothing is left
         // to write. After an end request nothing more is written either.
-        if (!button->isChecked() || !connectionStands(connection) || row >= table->rowCount())
+        if (!servicePanel->calibrationWriteGoing() || !connectionStands(connection) ||
+            row >= servicePanel->calibrationRowCount())
             break;
-        if (progress)
-            progress->setValue(progress->value() + 1);
-        const QByteArray command = calibrationAddCommand(table->item(row, 0)->text(), table->item(row, 1)->text());
+        servicePanel->stepCalibrationWrite();
+        const QByteArray command =
+            calibrationAddCommand(servicePanel->calibrationFrequencyAt(row), servicePanel->calibrationValueAt(row));
         if (command.isEmpty())
             continue;
         rawWrite(command);
         letEventsIn(scaledMs(calibrationWritePauseMs));
     }
-    if (button->isChecked() && connectionStands(connection)) {
+    if (servicePanel->calibrationWriteGoing() && connectionStands(connection)) {
         rawWrite("MEM:TABLE:SAVE\n");
         letEventsIn(scaledMs(calibrationWritePauseMs));
     }
@@ -186,12 +159,8 @@ void MainWindow::commandCalibrate()
         readErrorQueue();
     releaseInstrument();
 
-    button->setChecked(false);
-    table->setEnabled(true);
-    button->setIcon(icon);
-    button->setText(QString());
+    servicePanel->endCalibrationWrite();
     setCursor(Qt::ArrowCursor);
-    delete progress;
 }
 
 void MainWindow::on_REF_OSC_returnPressed()
@@ -201,7 +170,7 @@ void MainWindow::on_REF_OSC_returnPressed()
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier
     // text back, which is sent only when it is such a value too.
-    const QString text = servicePanel->refOscField()->text();
+    const QString text = servicePanel->refOscText();
     bool isWhole = false;
     const int value = text.toInt(&isWhole);
     if (!isWhole || value < 0 || value > dacMaximum || text.contains(QLatin1Char(' ')) ||

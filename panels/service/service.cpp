@@ -10,9 +10,12 @@
 #include "widgets/SilentTeardown.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
+#include "widgets/progressBarForTable.h"
 #include "widgets/selectLine.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegExpValidator>
 #include <QTextDocumentFragment>
 #include <QTableWidgetItem>
@@ -54,6 +57,16 @@ service::service(QWidget *parent)
 
     builtSize = size();
     fitServiceFonts();
+    forwardUserActions();
+}
+
+// Made after the form's own links, so the panel's handling of each action
+// runs before the window hears of it.
+void service::forwardUserActions()
+{
+    connect(ui->REF_OSC, &QLineEdit::editingFinished, this, &service::refOscEdited);
+    connect(ui->REF_OSC, &QLineEdit::returnPressed, this, &service::refOscReturnPressed);
+    connect(ui->applyCalibrate, &QPushButton::clicked, this, &service::applyCalibrationClicked);
 }
 
 service::~service()
@@ -70,19 +83,19 @@ void service::setEditRounding(bool hooked)
         disconnect(ui->table, &QTableWidget::cellChanged, this, &service::editTable);
 }
 
-QTableWidget *service::calibrationTable() const
-{
-    return ui->table;
-}
-
 QPushButton *service::applyCalibrationButton() const
 {
     return ui->applyCalibrate;
 }
 
-QLineEdit *service::refOscField() const
+QString service::refOscText() const
 {
-    return ui->REF_OSC;
+    return ui->REF_OSC->text();
+}
+
+void service::showRefOscText(const QString &text)
+{
+    ui->REF_OSC->setText(text);
 }
 
 void service::showTemperature(double celsius)
@@ -96,14 +109,21 @@ void service::clearTemperature()
     ui->text_temp->clear();
 }
 
-QLabel *service::serialLabel() const
+void service::showSerial(const QString &serialText)
 {
-    return ui->serias;
+    ui->serias->setText(serialText);
 }
 
-QLabel *service::firmwareLabel() const
+void service::showFirmwareRevision(const QString &revision)
 {
-    return ui->label_6;
+    ui->label_6->setText(ui->label_6->text() + QLatin1Char(' ') + revision);
+}
+
+void service::forgetIdentity(const QString &serialText)
+{
+    showSerial(serialText);
+    ui->label_6->setText(QStringLiteral("Firmware:"));
+    clearTemperature();
 }
 
 QLabel *service::title() const
@@ -137,6 +157,91 @@ void service::appendCalibrationPoint(const QString &frequency, const QString &va
     const int row = ui->table->rowCount() - 1;
     ui->table->item(row, 0)->setText(groupThousands(frequency));
     ui->table->item(row, 1)->setText(calibrationValueText(textToDouble(value)));
+}
+
+int service::calibrationRowCount() const
+{
+    return ui->table->rowCount();
+}
+
+QString service::calibrationFrequencyAt(int row) const
+{
+    return ui->table->item(row, 0)->text();
+}
+
+QString service::calibrationValueAt(int row) const
+{
+    return ui->table->item(row, 1)->text();
+}
+
+void service::clearCalibrationTable()
+{
+    ui->table->setRowCount(0);
+}
+
+void service::setCalibrationTableEnabled(bool enabled)
+{
+    ui->table->setEnabled(enabled);
+}
+
+void service::showLoadingCaption()
+{
+    QTableWidget *table = ui->table;
+    auto *caption = new QLabel(QStringLiteral("Loading..."), table);
+    const int width = table->width();
+    const int height = table->height();
+    caption->setGeometry(width / 4 - 10, height / 2 - 30, width / 2, 50);
+    QFont font = caption->font();
+    font.setPointSize(caption->height() / 2);
+    caption->setFont(font);
+    fitLabelFont(caption);
+    caption->show();
+    loadingCaption = caption;
+}
+
+void service::hideLoadingCaption()
+{
+    delete loadingCaption;
+}
+
+bool service::calibrationWriteGoing() const
+{
+    return ui->applyCalibrate->isChecked();
+}
+
+void service::beginCalibrationWrite(int rows)
+{
+    QPushButton *button = ui->applyCalibrate;
+    ui->table->setEnabled(false);
+    writes.append({button->icon(), new progressBarForTable(ui->table, 3, rows)});
+    button->setIcon(QIcon());
+    button->setText(QStringLiteral("Cancel"));
+}
+
+void service::stepCalibrationWrite()
+{
+    if (writes.isEmpty())
+        return;
+    if (progressBarForTable *progress = writes.last().progress)
+        progress->setValue(progress->value() + 1);
+}
+
+void service::endCalibrationWrite()
+{
+    if (writes.isEmpty())
+        return;
+    const CalibrationWrite write = writes.takeLast();
+    QPushButton *button = ui->applyCalibrate;
+    button->setChecked(false);
+    ui->table->setEnabled(true);
+    button->setIcon(write.icon);
+    button->setText(QString());
+    delete write.progress;
+}
+
+void service::refuseCalibrationWrite()
+{
+    ui->applyCalibrate->setChecked(false);
 }
 
 void service::paintEvent(QPaintEvent *)

@@ -223,7 +223,7 @@ void MainWindow::commandTrigger()
     }
     // Pulse modulation and an external trigger share the trigger input.
     if (modulationPanel->isPulseOn())
-        modulationPanel->pulseSwitch()->click();
+        modulationPanel->clickPulseSwitch();
     rawWrite(source == List::TriggerSource::Internal ? "TRIG:SLOP POS\n" : "TRIG:SLOP NEG\n");
     rawWrite(listPanel->frontModeAuto() ? "LIST:MODE AUTO\n" : "LIST:MODE MAN\n");
     sendCommand("TRIG:SOUR EXT\n");

@@ -2,19 +2,15 @@
 // panel on the simulated bench, asserted on what the instrument received, in
 // order, and on the pauses between the messages (at the test's time scale).
 
-#include "app/MainWindow.h"
 #include "panels/lfgen/generator.h"
-#include "resources/ZuvResources.h"
-#include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
-#include "tests/support/TranscriptChecks.h"
+#include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "ui_generator.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +23,6 @@ Q_DECLARE_METATYPE(Pauses)
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 const QByteArray stateOn = "LFO:STAT ON\n";
 // Pauses at a fifth: 40 ms become 8 ms, still far above the time an
@@ -96,15 +91,16 @@ Pauses rampPauses(const Waveform &waveform, int first)
 
 } // namespace
 
-class tst_LfGenBench : public QObject
+class tst_LfGenBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    tst_LfGenBench()
+        : ConnectedBenchFixture(scale)
+    {}
 
+private slots:
     void switchedOn_data();
     void switchedOn();
     void waveformChangedWhileOn_data();
@@ -118,55 +114,17 @@ private slots:
     void resentAtConnection();
 
 private:
-    void startWindow();
-    void startConnected();
+    bool findPanels() override { return findPanel(panel, QStringLiteral("Generator")); }
     QPushButton *button(const QString &name) const;
     QLineEdit *field(const QString &name) const;
-    QWidget *mainChild(const char *name) const;
     void click(const QString &name);
     void focus(QLineEdit *target);
     void enter(QLineEdit *target, const QString &text);
     bool generatorShownOn() const;
-    Messages received() const { return bench->received(serial); }
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
-    generator *panel = nullptr;
+    // Null once the window has gone.
+    QPointer<generator> panel;
 };
-
-void tst_LfGenBench::initTestCase()
-{
-    createTestBench(bench);
-    initZuvResources();
-    setTimeScale(scale);
-}
-
-void tst_LfGenBench::init()
-{
-    resetBench(*bench, {benchInstrument(serial)});
-    clearStoredState();
-}
-
-void tst_LfGenBench::cleanup()
-{
-    panel = nullptr;
-    window.reset();
-}
-
-void tst_LfGenBench::startWindow()
-{
-    window = startIdleWindow();
-    QVERIFY(!window->searchRunning());
-    panel = qobject_cast<generator *>(topLevelNamed(QStringLiteral("Generator")));
-    QVERIFY(panel);
-}
-
-void tst_LfGenBench::startConnected()
-{
-    startWindow();
-    QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    bench->clearTranscript();
-}
 
 QPushButton *tst_LfGenBench::button(const QString &name) const
 {
@@ -181,11 +139,6 @@ QLineEdit *tst_LfGenBench::field(const QString &name) const
     return child<QLineEdit>(panel, name);
 }
 
-QWidget *tst_LfGenBench::mainChild(const char *name) const
-{
-    return child(window.get(), QLatin1String(name));
-}
-
 void tst_LfGenBench::click(const QString &name)
 {
     QPushButton *target = button(name);
@@ -197,6 +150,7 @@ void tst_LfGenBench::click(const QString &name)
 // it leaves them (an unfocused field ignores keys).
 void tst_LfGenBench::focus(QLineEdit *target)
 {
+    QVERIFY2(target, "no such field");
     if (!panel->isVisible()) {
         auto *opener = qobject_cast<QPushButton *>(mainChild("open_gener"));
         QVERIFY(opener);
@@ -211,7 +165,7 @@ void tst_LfGenBench::focus(QLineEdit *target)
 
 void tst_LfGenBench::enter(QLineEdit *target, const QString &text)
 {
-    focus(target);
+    CHECKED(focus(target));
     target->selectAll();
     QTest::keyClicks(target, text);
     QTest::keyClick(target, Qt::Key_Return);
@@ -220,8 +174,9 @@ void tst_LfGenBench::enter(QLineEdit *target, const QString &text)
 // OFF_GENER hidden and the waveform's picture beside it.
 bool tst_LfGenBench::generatorShownOn() const
 {
+    const QWidget *off = mainChild("OFF_GENER");
     const auto *image = qobject_cast<QLabel *>(mainChild("gener_image"));
-    return mainChild("OFF_GENER")->isHidden() && !image->pixmap(Qt::ReturnByValue).isNull();
+    return off && image && off->isHidden() && !image->pixmap(Qt::ReturnByValue).isNull();
 }
 
 void tst_LfGenBench::switchedOn_data()
@@ -246,20 +201,25 @@ void tst_LfGenBench::switchedOn()
     QFETCH(Pauses, pauses);
     QFETCH(QStringList, fields);
 
-    startConnected();
+    CHECKED(startConnected());
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    click(waveform);
+    CHECKED(click(waveform));
 
     QCOMPARE(received(), expected);
-    checkPauses(*bench, serial, scale, start, 0, pauses);
+    CHECKED(checkPausesSince(start, 0, pauses));
     QVERIFY(generatorShownOn());
-    QVERIFY(button(waveform)->isChecked());
+    FOUND(waveformButton, button(waveform));
+    QVERIFY(waveformButton->isChecked());
     // An echoed field is rewritten in its own format; the others keep the
     // form's texts, which read the same but for the frequency.
-    if (expected.contains(frequencyEcho()))
-        QCOMPARE(field("FREQ")->text(), fields.at(0));
-    QCOMPARE(field("VOLTAGE")->text(), fields.at(1));
-    QCOMPARE(field("percent")->text(), fields.at(2));
+    if (expected.contains(frequencyEcho())) {
+        FOUND(freq, field("FREQ"));
+        QCOMPARE(freq->text(), fields.at(0));
+    }
+    FOUND(voltage, field("VOLTAGE"));
+    QCOMPARE(voltage->text(), fields.at(1));
+    FOUND(percent, field("percent"));
+    QCOMPARE(percent->text(), fields.at(2));
     QVERIFY(window->instrumentConnected());
 }
 
@@ -297,31 +257,36 @@ void tst_LfGenBench::waveformChangedWhileOn()
     QFETCH(Messages, expected);
     QFETCH(Pauses, pauses);
 
-    startConnected();
-    click(from);
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
-    click(to);
+    CHECKED(startConnected());
+    CHECKED(click(from));
+    const QDateTime start = restartTranscript();
+    CHECKED(click(to));
 
     QCOMPARE(received(), expected);
-    checkPauses(*bench, serial, scale, start, 0, pauses);
+    CHECKED(checkPausesSince(start, 0, pauses));
     QVERIFY(generatorShownOn());
-    QVERIFY(button(to)->isChecked());
-    QVERIFY(!button(from)->isChecked());
+    FOUND(toButton, button(to));
+    QVERIFY(toButton->isChecked());
+    FOUND(fromButton, button(from));
+    QVERIFY(!fromButton->isChecked());
 }
 
 void tst_LfGenBench::switchedOff()
 {
-    startConnected();
-    click("rectangle_select");
+    CHECKED(startConnected());
+    CHECKED(click("rectangle_select"));
     bench->clearTranscript();
-    click("rectangle_select");
+    CHECKED(click("rectangle_select"));
 
     QCOMPARE(received(), (Messages{"LFO:STAT OFF\n", drain}));
-    QVERIFY(!mainChild("OFF_GENER")->isHidden());
-    QVERIFY(qobject_cast<QLabel *>(mainChild("gener_image"))->pixmap(Qt::ReturnByValue).isNull());
-    for (const Waveform &waveform : waveforms)
-        QVERIFY2(!button(waveform.button)->isChecked(), waveform.button);
+    FOUND(offGener, mainChild("OFF_GENER"));
+    QVERIFY(!offGener->isHidden());
+    FOUND(generImage, qobject_cast<QLabel *>(mainChild("gener_image")));
+    QVERIFY(generImage->pixmap(Qt::ReturnByValue).isNull());
+    for (const Waveform &waveform : waveforms) {
+        FOUND(foundButton, button(waveform.button));
+        QVERIFY2(!foundButton->isChecked(), waveform.button);
+    }
 }
 
 void tst_LfGenBench::editsClamped_data()
@@ -368,32 +333,35 @@ void tst_LfGenBench::editsClamped()
     QFETCH(Messages, expected);
     QFETCH(QString, shown);
 
-    startConnected();
+    CHECKED(startConnected());
     if (!waveform.isEmpty())
-        click(waveform);
+        CHECKED(click(waveform));
     bench->clearTranscript();
-    enter(field(fieldName), typed);
+    CHECKED(enter(field(fieldName), typed));
 
     QCOMPARE(received(), expected);
-    QCOMPARE(field(fieldName)->text(), shown);
+    FOUND(foundField, field(fieldName));
+    QCOMPARE(foundField->text(), shown);
 }
 
 // Switching the generator on while a sweep runs stops the sweep first.
 void tst_LfGenBench::switchingOnStopsARunningSweep()
 {
-    startConnected();
-    click("list:button_Sweep");
-    QVERIFY(mainChild("OFF_List")->isHidden());
+    CHECKED(startConnected());
+    CHECKED(click("list:button_Sweep"));
+    FOUND(offList, mainChild("OFF_List"));
+    QVERIFY(offList->isHidden());
     bench->clearTranscript();
-    click("sine_select");
+    CHECKED(click("sine_select"));
 
     const Messages sent = received();
     const Messages generatorOn = Messages{stateOn, drain} + afterClick(waveforms[0]);
     QVERIFY(sent.size() > generatorOn.size());
     QCOMPARE(sent.mid(sent.size() - generatorOn.size()), generatorOn);
     QVERIFY(sent.contains("ABORt\n"));
-    QVERIFY(!button("list:button_Sweep")->isChecked());
-    QVERIFY(!mainChild("OFF_List")->isHidden());
+    FOUND(buttonSweep, button("list:button_Sweep"));
+    QVERIFY(!buttonSweep->isChecked());
+    QVERIFY(!offList->isHidden());
     QVERIFY(generatorShownOn());
 }
 
@@ -401,13 +369,15 @@ void tst_LfGenBench::switchingOnStopsARunningSweep()
 void tst_LfGenBench::notConnectedSendsNothing()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
-    click("sawPos_select");
+    CHECKED(startWindow());
+    CHECKED(click("sawPos_select"));
     QVERIFY(generatorShownOn());
-    enter(field("VOLTAGE"), QStringLiteral("9"));
-    QCOMPARE(field("VOLTAGE")->text(), QStringLiteral("3.000"));
-    click("sawPos_select");
-    QVERIFY(!mainChild("OFF_GENER")->isHidden());
+    CHECKED(enter(field("VOLTAGE"), QStringLiteral("9")));
+    FOUND(voltage, field("VOLTAGE"));
+    QCOMPARE(voltage->text(), QStringLiteral("3.000"));
+    CHECKED(click("sawPos_select"));
+    FOUND(offGener, mainChild("OFF_GENER"));
+    QVERIFY(!offGener->isHidden());
     QVERIFY(received().isEmpty());
 }
 
@@ -446,14 +416,15 @@ void tst_LfGenBench::resentAtConnection()
 
     QVERIFY(bench->setState(serial, QStringLiteral("lfoAmplitudeMax"), amplitudeMax));
     QVERIFY(bench->unplug(serial));
-    startWindow();
-    click(waveform);
+    CHECKED(startWindow());
+    CHECKED(click(waveform));
     if (!amplitude.isEmpty()) {
-        enter(field("VOLTAGE"), amplitude);
+        CHECKED(enter(field("VOLTAGE"), amplitude));
         // Leaving the field finishes its edit once more; so the connection's
         // own window activation finds nothing left to finish.
-        field("VOLTAGE")->clearFocus();
-        QCOMPARE(field("VOLTAGE")->text(), QStringLiteral("3.000"));
+        FOUND(voltage, field("VOLTAGE"));
+        voltage->clearFocus();
+        QCOMPARE(voltage->text(), QStringLiteral("3.000"));
     }
     QVERIFY(received().isEmpty());
 
@@ -462,11 +433,11 @@ void tst_LfGenBench::resentAtConnection()
     QVERIFY(QTest::qWaitFor([&] { return window->cursor().shape() != Qt::WaitCursor; }, 10000));
 
     const Messages all = received();
-    const Messages sent = receivedAfter(*bench, serial, stateOn, true);
+    const Messages sent = receivedAfter(stateOn, true);
     QCOMPARE(sent.mid(0, expected.size()), expected);
     for (const QByteArray &later : sent.mid(expected.size()))
         QVERIFY2(!later.startsWith("LFO"), later.constData());
-    checkPauses(*bench, serial, scale, QDateTime(), all.size() - sent.size(), pauses);
+    CHECKED(checkPausesSince(QDateTime(), all.size() - sent.size(), pauses));
     QVERIFY(generatorShownOn());
 }
 

@@ -2,20 +2,17 @@
 // simulated bench, asserted on what the instrument received, in order, and
 // on the pauses between the messages (at the test's time scale).
 
-#include "app/MainWindow.h"
 #include "panels/modulation/Modulat.h"
-#include "resources/ZuvResources.h"
-#include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
-#include "tests/support/TranscriptChecks.h"
+#include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "ui_Modulat.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
 
 #include <QtTest>
 
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +27,6 @@ Q_DECLARE_METATYPE(Pauses)
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 // Pauses at a fifth: 250 ms become 50 ms, still far above the time an
 // exchange with the bench takes.
@@ -65,15 +61,16 @@ const Messages pulseTiming = {"PULM:INT:PER " + lf(2) + " U;PER?\n", "PULM:INT:P
 
 } // namespace
 
-class tst_ModulationBench : public QObject
+class tst_ModulationBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    tst_ModulationBench()
+        : ConnectedBenchFixture(scale)
+    {}
 
+private slots:
     void commands_data();
     void commands();
     void values_data();
@@ -92,11 +89,9 @@ private slots:
     void percentSignsReachTheInstrumentAsThemselves();
 
 private:
-    void startWindow();
-    void startConnected();
+    bool findPanels() override { return findPanel(panel, QStringLiteral("Modulation_")); }
     QAbstractButton *button(const QString &name) const;
     QLineEdit *field(const QString &name) const;
-    QWidget *mainChild(const char *name) const;
     void clickAll(const QStringList &names);
     // Replaces the field's text by typing as the user does (an empty text
     // erases it); enter() then presses Return.
@@ -108,51 +103,10 @@ private:
     bool slidesUnderWay() const;
     // The panel with every group shut: the header alone.
     void checkPanelShut() const;
-    Messages received() const { return bench->received(serial); }
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
-    Modulat *panel = nullptr;
+    // Null once the window has gone.
+    QPointer<Modulat> panel;
 };
-
-void tst_ModulationBench::initTestCase()
-{
-    createTestBench(bench);
-    initZuvResources();
-    setTimeScale(scale);
-}
-
-void tst_ModulationBench::init()
-{
-    // A fresh instrument and no stored settings or profiles.
-    resetBench(*bench, {benchInstrument(serial)});
-    clearStoredState();
-}
-
-void tst_ModulationBench::cleanup()
-{
-    panel = nullptr;
-    window.reset();
-}
-
-void tst_ModulationBench::startWindow()
-{
-    window = std::make_unique<MainWindow>();
-    QVERIFY(
-        QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; }, 10000));
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *modulation = qobject_cast<Modulat *>(widget))
-            panel = modulation;
-    }
-    QVERIFY(panel);
-}
-
-void tst_ModulationBench::startConnected()
-{
-    startWindow();
-    QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    bench->clearTranscript();
-}
 
 QAbstractButton *tst_ModulationBench::button(const QString &name) const
 {
@@ -173,11 +127,6 @@ QAbstractButton *tst_ModulationBench::button(const QString &name) const
 QLineEdit *tst_ModulationBench::field(const QString &name) const
 {
     return panel->findChild<QLineEdit *>(name);
-}
-
-QWidget *tst_ModulationBench::mainChild(const char *name) const
-{
-    return window->findChild<QWidget *>(QLatin1String(name));
 }
 
 void tst_ModulationBench::clickAll(const QStringList &names)
@@ -206,9 +155,11 @@ bool tst_ModulationBench::slidesUnderWay() const
 
 void tst_ModulationBench::checkPanelShut() const
 {
-    const int header = panel->ui->Box_modulation->height();
+    FOUND(headerBox, child(panel, QStringLiteral("Box_modulation")));
+    const int header = headerBox->height();
     QCOMPARE(panel->height(), header);
-    for (const QWidget *group : {panel->ui->PULM_, panel->ui->AM_, panel->ui->FM_, panel->ui->PM_}) {
+    for (const char *name : {"PULM_", "AM_", "FM_", "PM_"}) {
+        FOUND(group, child(panel, QLatin1String(name)));
         QCOMPARE(group->height(), 0);
         QCOMPARE(group->y(), header);
     }
@@ -216,6 +167,7 @@ void tst_ModulationBench::checkPanelShut() const
 
 void tst_ModulationBench::type(QLineEdit *target, const QString &text)
 {
+    QVERIFY2(target, "no such field");
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
     target->selectAll();
@@ -227,7 +179,7 @@ void tst_ModulationBench::type(QLineEdit *target, const QString &text)
 
 void tst_ModulationBench::enter(QLineEdit *target, const QString &text)
 {
-    type(target, text);
+    CHECKED(type(target, text));
     QTest::keyClick(target, Qt::Key_Return);
 }
 
@@ -341,15 +293,15 @@ void tst_ModulationBench::commands()
     QFETCH(Pauses, pauses);
     QFETCH(bool, offShown);
 
-    startConnected();
-    clickAll(setup);
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
-    clickAll(clicks);
+    CHECKED(startConnected());
+    CHECKED(clickAll(setup));
+    const QDateTime start = restartTranscript();
+    CHECKED(clickAll(clicks));
 
     QCOMPARE(received(), expected);
-    checkPauses(*bench, serial, scale, start, 0, pauses);
-    QCOMPARE(mainChild("OFF_MOD")->isHidden(), !offShown);
+    CHECKED(checkPausesSince(start, 0, pauses));
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QCOMPARE(offMod->isHidden(), !offShown);
     QVERIFY(window->instrumentConnected());
 }
 
@@ -407,17 +359,17 @@ void tst_ModulationBench::values()
     QFETCH(Messages, expected); // for one commit
     QFETCH(QString, shown);
 
-    startConnected();
-    openPanel();
+    CHECKED(startConnected());
+    CHECKED(openPanel());
     QLineEdit *target = field(fieldName);
     QVERIFY(target);
     // Fields are disabled by their waveform (AM depth under Random, the duty
     // cycle under anything but Rectangle, which is where it matters).
     if (fieldName.startsWith(QLatin1String("percentLine_")))
-        clickAll({"Rect_" + fieldName.section('_', 1)});
+        CHECKED(clickAll({"Rect_" + fieldName.section('_', 1)}));
     bench->clearTranscript();
 
-    type(target, typed);
+    CHECKED(type(target, typed));
     if (!typed.isEmpty() && typed.back().isLetter()) {
         // The unit letter has sent the value already; Return finishes the
         // edit once more and so sends it again.
@@ -433,19 +385,21 @@ void tst_ModulationBench::valuesClampedToTheInstrumentsLimits()
 {
     QVERIFY(bench->setState(serial, QStringLiteral("amRateMax"), 50000.0));
     QVERIFY(bench->setState(serial, QStringLiteral("pulseWidthMax"), 100.0));
-    startConnected();
-    openPanel();
+    CHECKED(startConnected());
+    CHECKED(openPanel());
 
-    enter(field("line_Ampl_1"), "80000");
-    enter(field("line_period"), "1000");
-    enter(field("line_width"), "500");
+    CHECKED(enter(field("line_Ampl_1"), "80000"));
+    CHECKED(enter(field("line_period"), "1000"));
+    CHECKED(enter(field("line_width"), "500"));
     // Leaving a field for the next one finishes its edit again, so the rate
     // and the period go twice.
     const Messages rate = {"AM:INT:FUNC:FREQ 50000.0 Hz\n", "AM:INT:FUNC:FREQ?\n"};
     const Messages period = {"PULM:INT:PER " + lf(1000) + " U;PER?\n"};
     QCOMPARE(received(), rate + rate + period + period + Messages{"PULM:INT:PWID " + lf(100) + " U;PWID?\n"});
-    QCOMPARE(field("line_Ampl_1")->text(), QStringLiteral("50 000"));
-    QCOMPARE(field("line_width")->text(), QStringLiteral("100"));
+    FOUND(lineAmpl1, field("line_Ampl_1"));
+    QCOMPARE(lineAmpl1->text(), QStringLiteral("50 000"));
+    FOUND(lineWidth, field("line_width"));
+    QCOMPARE(lineWidth->text(), QStringLiteral("100"));
 }
 
 void tst_ModulationBench::resendAfterConnection_data()
@@ -490,9 +444,9 @@ void tst_ModulationBench::resendAfterConnection()
     QFETCH(Pauses, pauses);
 
     QVERIFY(bench->unplug(serial));
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(!window->instrumentConnected());
-    clickAll(setup);
+    CHECKED(clickAll(setup));
     QVERIFY(received().isEmpty());
 
     QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
@@ -500,9 +454,9 @@ void tst_ModulationBench::resendAfterConnection()
     QVERIFY(QTest::qWaitFor([&] { return window->cursor().shape() != Qt::WaitCursor; }, 10000));
 
     const Messages all = received();
-    const Messages sent = receivedAfter(*bench, serial, "POW ");
+    const Messages sent = receivedAfter("POW ");
     QCOMPARE(sent, expected);
-    checkPauses(*bench, serial, scale, QDateTime(), all.size() - sent.size(), pauses);
+    CHECKED(checkPausesSince(QDateTime(), all.size() - sent.size(), pauses));
 }
 
 void tst_ModulationBench::generatorAndModulationExcludeEachOther_data()
@@ -519,16 +473,19 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
 {
     QFETCH(QString, modulation);
     const QString source = modulation == "Pulse" ? "IntExt_PULM" : "IntExt_" + modulation;
-    startConnected();
+    CHECKED(startConnected());
 
     // Modulation on switches the LF generator off through its own button.
-    clickAll({"gen:sine_select", source});
-    QVERIFY(mainChild("OFF_GENER")->isHidden());
+    CHECKED(clickAll({"gen:sine_select", source}));
+    FOUND(offGener, mainChild("OFF_GENER"));
+    QVERIFY(offGener->isHidden());
     bench->clearTranscript();
-    clickAll({modulation});
-    QVERIFY(!button("gen:sine_select")->isChecked());
-    QVERIFY(!mainChild("OFF_GENER")->isHidden());
-    QVERIFY(mainChild("OFF_MOD")->isHidden());
+    CHECKED(clickAll({modulation}));
+    FOUND(sineSelect, button("gen:sine_select"));
+    QVERIFY(!sineSelect->isChecked());
+    QVERIFY(!offGener->isHidden());
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(offMod->isHidden());
     Messages sent = received();
     const int generatorOff = sent.indexOf("LFO:STAT OFF\n");
     const int modulationOn =
@@ -539,24 +496,28 @@ void tst_ModulationBench::generatorAndModulationExcludeEachOther()
     // A generator waveform switches modulation off at once, pulse included:
     // both off commands back to back, the panel shut without a slide.
     if (modulation != "Pulse")
-        clickAll({"IntExt_PULM", "Pulse"});
+        CHECKED(clickAll({"IntExt_PULM", "Pulse"}));
     // At rest: the height alone says nothing while the re-sync after the
     // pulse slide holds it.
     QTRY_VERIFY(!slidesUnderWay());
     QCOMPARE(panel->height(), panel->panelSize().height());
     bench->clearTranscript();
-    clickAll({"gen:sine_select"});
+    CHECKED(clickAll({"gen:sine_select"}));
     sent = received();
     const Messages off = modulation == "Pulse" ? Messages{"PULM:STATe OFF\n"}
                                                : Messages{"PULM:STATe OFF\n", modulation.toLatin1() + ":STATe OFF\n"};
     QCOMPARE(sent.mid(0, off.size()), off);
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(mainChild("OFF_GENER")->isHidden());
-    for (const char *name : {"Pulse", "AM", "FM", "PM"})
-        QVERIFY2(!button(name)->isChecked(), name);
+    QVERIFY(!offMod->isHidden());
+    QVERIFY(offGener->isHidden());
+    for (const char *name : {"Pulse", "AM", "FM", "PM"}) {
+        FOUND(nameButton, button(name));
+        QVERIFY2(!nameButton->isChecked(), name);
+    }
     QCOMPARE(panel->height(), 101);
-    for (const QWidget *group : {panel->ui->PULM_, panel->ui->AM_, panel->ui->FM_, panel->ui->PM_})
+    for (const char *name : {"PULM_", "AM_", "FM_", "PM_"}) {
+        FOUND(group, child(panel, QLatin1String(name)));
         QCOMPARE(group->height(), 0);
+    }
 }
 
 void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel_data()
@@ -575,8 +536,8 @@ void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel_data()
 void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel()
 {
     QFETCH(int, delayMs);
-    startConnected();
-    clickAll({"FM"});
+    CHECKED(startConnected());
+    CHECKED(clickAll({"FM"}));
     QTRY_VERIFY(!slidesUnderWay());
 
     // At the program's own pace: the slides' timing is what is tested.
@@ -588,51 +549,61 @@ void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel()
     QTimer waveformClick;
     waveformClick.setSingleShot(true);
     connect(&waveformClick, &QTimer::timeout, this, [&] {
-        button("gen:sine_select")->click();
+        FOUND(sineSelect, button("gen:sine_select"));
+        sineSelect->click();
         waveformClicked = true;
     });
     waveformClick.start(delayMs);
-    clickAll({"Pulse"});
+    CHECKED(clickAll({"Pulse"}));
     // Once every slide has ended, whatever a late one would have done is
     // done.
     QTRY_VERIFY(waveformClicked);
     QTRY_VERIFY(!slidesUnderWay());
 
-    for (const char *name : {"Pulse", "AM", "FM", "PM"})
-        QVERIFY2(!button(name)->isChecked(), name);
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(mainChild("OFF_GENER")->isHidden());
-    checkPanelShut();
+    for (const char *name : {"Pulse", "AM", "FM", "PM"}) {
+        FOUND(nameButton, button(name));
+        QVERIFY2(!nameButton->isChecked(), name);
+    }
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(!offMod->isHidden());
+    FOUND(offGener, mainChild("OFF_GENER"));
+    QVERIFY(offGener->isHidden());
+    CHECKED(checkPanelShut());
     QVERIFY(!dragBlocked);
 }
 
 void tst_ModulationBench::sweepStartSwitchesModulationOffByClicks()
 {
-    startConnected();
-    clickAll({"IntExt_AM", "Pulse", "AM"});
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
-    clickAll({"list:button_Sweep"});
+    CHECKED(startConnected());
+    CHECKED(clickAll({"IntExt_AM", "Pulse", "AM"}));
+    const QDateTime start = restartTranscript();
+    CHECKED(clickAll({"list:button_Sweep"}));
 
     // The pulse click, 250 ms, then the AM click with its own 250 ms before
     // its off command; all before the sweep's commands.
     const Messages sent = received();
     QVERIFY(sent.size() > 2);
     QCOMPARE(sent.mid(0, 2), (Messages{"PULM:STATe OFF\n", "AM:STATe OFF\n"}));
-    checkPauses(*bench, serial, scale, start, 0, {{1, 500}});
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(!button("Pulse")->isChecked() && !button("AM")->isChecked());
+    CHECKED(checkPausesSince(start, 0, {{1, 500}}));
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(!offMod->isHidden());
+    FOUND(pulse, button("Pulse"));
+    FOUND(am, button("AM"));
+    QVERIFY(!pulse->isChecked() && !am->isChecked());
 }
 
 void tst_ModulationBench::modulationStopsARunningSweep()
 {
-    startConnected();
-    clickAll({"list:button_Sweep"});
-    QVERIFY(mainChild("OFF_List")->isHidden());
-    clickAll({"IntExt_FM", "FM"});
-    QVERIFY(!button("list:button_Sweep")->isChecked());
-    QVERIFY(!mainChild("OFF_List")->isHidden());
-    QVERIFY(button("FM")->isChecked());
+    CHECKED(startConnected());
+    CHECKED(clickAll({"list:button_Sweep"}));
+    FOUND(offList, mainChild("OFF_List"));
+    QVERIFY(offList->isHidden());
+    CHECKED(clickAll({"IntExt_FM", "FM"}));
+    FOUND(buttonSweep, button("list:button_Sweep"));
+    QVERIFY(!buttonSweep->isChecked());
+    QVERIFY(!offList->isHidden());
+    FOUND(fm, button("FM"));
+    QVERIFY(fm->isChecked());
 }
 
 // Without an instrument every switch works on the panel and the front, and
@@ -640,15 +611,20 @@ void tst_ModulationBench::modulationStopsARunningSweep()
 void tst_ModulationBench::notConnectedSendsNothing()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
-    clickAll({"Pulse", "AM", "FM", "Rect_FREQ", "IntExt_FM", "IntExt_FM", "IntExt_PULM"});
-    QVERIFY(mainChild("OFF_MOD")->isHidden());
-    QVERIFY(button("FM")->isChecked() && !button("AM")->isChecked());
-    QVERIFY(!qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
-    clickAll({"FM", "Pulse"});
-    QVERIFY(!mainChild("OFF_MOD")->isHidden());
-    QVERIFY(qobject_cast<QLabel *>(mainChild("label_AmPmFm"))->pixmap(Qt::ReturnByValue).isNull());
-    QVERIFY(qobject_cast<QLabel *>(mainChild("label_PULM"))->pixmap(Qt::ReturnByValue).isNull());
+    CHECKED(startWindow());
+    CHECKED(clickAll({"Pulse", "AM", "FM", "Rect_FREQ", "IntExt_FM", "IntExt_FM", "IntExt_PULM"}));
+    FOUND(offMod, mainChild("OFF_MOD"));
+    QVERIFY(offMod->isHidden());
+    FOUND(fm, button("FM"));
+    FOUND(am, button("AM"));
+    QVERIFY(fm->isChecked() && !am->isChecked());
+    FOUND(labelAmPmFm, qobject_cast<QLabel *>(mainChild("label_AmPmFm")));
+    QVERIFY(!labelAmPmFm->pixmap(Qt::ReturnByValue).isNull());
+    CHECKED(clickAll({"FM", "Pulse"}));
+    QVERIFY(!offMod->isHidden());
+    QVERIFY(labelAmPmFm->pixmap(Qt::ReturnByValue).isNull());
+    FOUND(labelPulm, qobject_cast<QLabel *>(mainChild("label_PULM")));
+    QVERIFY(labelPulm->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(received().isEmpty());
 }
 
@@ -671,19 +647,21 @@ void tst_ModulationBench::percentSignsReachTheInstrumentAsThemselves()
 {
     QFETCH(QString, kind);
     QFETCH(QString, suffix);
-    startConnected();
-    field("line_" + suffix + "_1")->setText("%s%s%s%s");
-    field("percentLine_" + suffix)->setText("%n");
+    CHECKED(startConnected());
+    FOUND(line, field("line_" + suffix + "_1"));
+    line->setText("%s%s%s%s");
+    FOUND(percentLine, field("percentLine_" + suffix));
+    percentLine->setText("%n");
 
-    clickAll({kind});
+    CHECKED(clickAll({kind}));
     const QByteArray prefix = kind.toLatin1();
     QVERIFY(received().contains(prefix + ":INT:FUNC:FREQ %s%s%s%s Hz\n"));
     QVERIFY(received().contains(prefix + ":INT:FUNC:SHAP:SQU:DUTY %n\n"));
 
     QVERIFY(window->instrumentConnected());
-    field("line_" + suffix + "_1")->setText("%x\\t");
+    line->setText("%x\\t");
     bench->clearTranscript();
-    clickAll({"Triangle_" + suffix});
+    CHECKED(clickAll({"Triangle_" + suffix}));
     QVERIFY(received().contains(prefix + ":INT:FUNC:FREQ %x\\t Hz\n"));
 }
 

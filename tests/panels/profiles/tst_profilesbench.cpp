@@ -5,17 +5,13 @@
 // apply no more than what the writer could have written, each element once,
 // and the program still closes with its exit sequence.
 
-#include "app/MainWindow.h"
 #include "panels/profiles/openSaveProfile.h"
 #include "panels/profiles/openSave_XML_FILE.h"
-#include "resources/ZuvResources.h"
-#include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 #include "widgets/manual_input.h"
 
 #include <QtTest>
@@ -36,7 +32,6 @@ Q_DECLARE_METATYPE(Messages)
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 const QStringList panelNames = {"MainWindow", "List", "Modulation_", "Generator"};
 
 // Commands that no profile may cause, whatever it holds: the RF output, the
@@ -255,9 +250,14 @@ QByteArray hostileBytes(const HostileFile &hostile, const QString &quickName)
 
 } // namespace
 
-class tst_ProfilesBench : public QObject
+class tst_ProfilesBench : public ConnectedBenchFixture
 {
     Q_OBJECT
+
+public:
+    tst_ProfilesBench()
+        : ConnectedBenchFixture(0.2)
+    {}
 
 private slots:
     void initTestCase();
@@ -291,23 +291,18 @@ private:
     openSaveProfile *openDropDown();
     void addQuickProfile(const QString &name);
     void chooseQuickProfile(const QString &name);
-    Messages received() const { return bench->received(serial); }
     void checkNothingForbidden(const Messages &messages, const QList<QByteArray> &allowed) const;
     void checkWindowIntact() const;
     void checkExitSequence();
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
     Messages cleanConnection; // what a start without profiles sends
 };
 
 void tst_ProfilesBench::initTestCase()
 {
-    createTestBench(bench);
-    initZuvResources();
-    setTimeScale(0.2);
-    init();
-    startWindow();
+    CHECKED(setUp());
+    CHECKED(init());
+    CHECKED(startWindow());
     cleanConnection = received();
     QVERIFY(cleanConnection.contains("*IDN?\n"));
     cleanup();
@@ -315,14 +310,13 @@ void tst_ProfilesBench::initTestCase()
 
 void tst_ProfilesBench::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
-    clearStoredState();
+    CHECKED(resetCase());
     resetStepSizes();
 }
 
 void tst_ProfilesBench::cleanup()
 {
-    window.reset();
+    closeWindow();
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (qobject_cast<manual_input *>(top))
             delete top;
@@ -332,11 +326,9 @@ void tst_ProfilesBench::cleanup()
 
 void tst_ProfilesBench::startWindow(bool expectConnection)
 {
-    window = std::make_unique<MainWindow>();
-    QVERIFY(
-        QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; }, 20000));
+    CHECKED(ConnectedBenchFixture::startWindow(20000));
     if (expectConnection)
-        QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 20000);
+        CHECKED(waitConnected(20000));
 }
 
 QWidget *tst_ProfilesBench::panel(const QString &name) const
@@ -370,10 +362,10 @@ void tst_ProfilesBench::commit(const QString &panelName, const QString &name, co
 
 void tst_ProfilesBench::startPulse(const QString &period, const QString &width)
 {
-    click("MainWindow", "open_mod");
-    click("Modulation_", "Pulse");
-    commit("Modulation_", "line_period", period);
-    commit("Modulation_", "line_width", width);
+    CHECKED(click("MainWindow", "open_mod"));
+    CHECKED(click("Modulation_", "Pulse"));
+    CHECKED(commit("Modulation_", "line_period", period));
+    CHECKED(commit("Modulation_", "line_width", width));
 }
 
 QMap<QString, QString> tst_ProfilesBench::profileState() const
@@ -400,6 +392,8 @@ QMap<QString, QString> tst_ProfilesBench::profileState() const
 openSaveProfile *tst_ProfilesBench::openDropDown()
 {
     click(QStringLiteral("MainWindow"), QStringLiteral("open_button"));
+    if (QTest::currentTestFailed())
+        return nullptr;
     openSaveProfile *dropDown = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<openSaveProfile *>(top))
@@ -414,9 +408,9 @@ void tst_ProfilesBench::addQuickProfile(const QString &name)
 {
     openSaveProfile *dropDown = openDropDown();
     QVERIFY(dropDown);
-    FOUND(nameField, child<QLineEdit>(dropDown, QStringLiteral("state")));
+    FOUND(state, child<QLineEdit>(dropDown, QStringLiteral("state")));
     FOUND(addButton, child<QPushButton>(dropDown, QStringLiteral("addButton")));
-    nameField->setText(name);
+    state->setText(name);
     addButton->click();
     // Esc closes it again.
     QTest::keyClick(dropDown, Qt::Key_Escape);
@@ -450,7 +444,8 @@ void tst_ProfilesBench::checkNothingForbidden(const Messages &messages, const QL
 void tst_ProfilesBench::checkWindowIntact() const
 {
     QVERIFY(window->isVisible());
-    QVERIFY(!widget<QPushButton>("MainWindow", "Output")->isChecked());
+    FOUND(output, widget<QPushButton>("MainWindow", "Output"));
+    QVERIFY(!output->isChecked());
     QVERIFY(!QApplication::activeModalWidget());
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
@@ -481,43 +476,43 @@ void tst_ProfilesBench::checkExitSequence()
 // have sent.
 void tst_ProfilesBench::savedProfileComesBack()
 {
-    startWindow();
-    startPulse("20", "10");
+    CHECKED(startWindow());
+    CHECKED(startPulse("20", "10"));
     // FM once on, so that its fields show the instrument's echo (which a
     // restored value then gets again); AM takes over.
-    click("Modulation_", "FM");
-    click("Modulation_", "AM");
-    click("Modulation_", "Rect_Ampl");
-    commit("Modulation_", "line_Ampl_1", "1500");
-    commit("MainWindow", "FREQ", "100000000");
-    commit("MainWindow", "POW", "-3");
-    click("MainWindow", "open_list");
-    click("List", "power_toFrom_freq");
-    commit("List", "Freq_Pow", "-6");
-    commit("Generator", "FREQ", "2000");
+    CHECKED(click("Modulation_", "FM"));
+    CHECKED(click("Modulation_", "AM"));
+    CHECKED(click("Modulation_", "Rect_Ampl"));
+    CHECKED(commit("Modulation_", "line_Ampl_1", "1500"));
+    CHECKED(commit("MainWindow", "FREQ", "100000000"));
+    CHECKED(commit("MainWindow", "POW", "-3"));
+    CHECKED(click("MainWindow", "open_list"));
+    CHECKED(click("List", "power_toFrom_freq"));
+    CHECKED(commit("List", "Freq_Pow", "-6"));
+    CHECKED(commit("Generator", "FREQ", "2000"));
     stepSizes[Freq_Step].int64 = 5000;
     stepSizes[Time_Width_Step].real = 0.5;
-    addQuickProfile("A");
+    CHECKED(addQuickProfile("A"));
     QCOMPARE(quickNameOf(profileFolder() + "A.xml"), QStringLiteral("A"));
     const QMap<QString, QString> saved = profileState();
     QCOMPARE(saved.value("Modulation_/line_period"), QStringLiteral("20"));
     QCOMPARE(saved.value("Modulation_/line_width"), QStringLiteral("10"));
 
-    commit("Modulation_", "line_period", "100");
-    commit("Modulation_", "line_width", "50");
-    click("Modulation_", "FM");
-    click("Modulation_", "Triangle_FREQ");
-    commit("MainWindow", "FREQ", "2000000000");
-    commit("MainWindow", "POW", "0");
-    click("List", "power_toFrom_freq");
-    commit("Generator", "FREQ", "5000");
+    CHECKED(commit("Modulation_", "line_period", "100"));
+    CHECKED(commit("Modulation_", "line_width", "50"));
+    CHECKED(click("Modulation_", "FM"));
+    CHECKED(click("Modulation_", "Triangle_FREQ"));
+    CHECKED(commit("MainWindow", "FREQ", "2000000000"));
+    CHECKED(commit("MainWindow", "POW", "0"));
+    CHECKED(click("List", "power_toFrom_freq"));
+    CHECKED(commit("Generator", "FREQ", "5000"));
     stepSizes[Freq_Step].int64 = 7;
     stepSizes[Time_Width_Step].real = 3.0;
     QVERIFY(profileState() != saved);
 
     bench->clearTranscript();
-    chooseQuickProfile("A");
-    compareStates(profileState(), saved);
+    CHECKED(chooseQuickProfile("A"));
+    CHECKED(compareStates(profileState(), saved));
     QCOMPARE(stepSizes[Freq_Step].int64, qint64(5000));
     QCOMPARE(stepSizes[Time_Width_Step].real, 0.5);
 
@@ -527,24 +522,25 @@ void tst_ProfilesBench::savedProfileComesBack()
           QByteArray("FM:STATe OFF\n"), QByteArray("AM:INT:FUNC:SHAP SQU\n"),
           QByteArray("PULM:INT:PER 20.000000 U;PER?\n"), QByteArray("PULM:INT:PWID 10.000000 U;PWID?\n")})
         QVERIFY2(messages.contains(expected), expected.constData());
-    checkNothingForbidden(messages, {"FREQ ", "POW ", "ROSC", "AM", "FM", "PM", "PULM", "LFO", "SYSTem:ERRor?"});
-    checkWindowIntact();
-    checkExitSequence();
+    CHECKED(
+        checkNothingForbidden(messages, {"FREQ ", "POW ", "ROSC", "AM", "FM", "PM", "PULM", "LFO", "SYSTem:ERRor?"}));
+    CHECKED(checkWindowIntact());
+    CHECKED(checkExitSequence());
 }
 
 // "last" is written at exit and restored at the next start, before the
 // connection, which then sends the restored state.
 void tst_ProfilesBench::lastProfileAcrossTwoStarts()
 {
-    startWindow();
-    commit("MainWindow", "FREQ", "123456789");
-    commit("MainWindow", "POW", "-7");
-    click("MainWindow", "open_gener");
-    click("Generator", "rectangle_select");
-    commit("Generator", "percent", "30");
+    CHECKED(startWindow());
+    CHECKED(commit("MainWindow", "FREQ", "123456789"));
+    CHECKED(commit("MainWindow", "POW", "-7"));
+    CHECKED(click("MainWindow", "open_gener"));
+    CHECKED(click("Generator", "rectangle_select"));
+    CHECKED(commit("Generator", "percent", "30"));
     // Longer than the field takes before an instrument's limits set its
     // length: the value still comes back.
-    commit("Modulation_", "line_FREQ_2", "300");
+    CHECKED(commit("Modulation_", "line_FREQ_2", "300"));
     stepSizes[Pow_Step].real = 0.5;
     stepSizes[Time_Period_Step].real = 2.5;
     const QMap<QString, QString> saved = profileState();
@@ -555,15 +551,15 @@ void tst_ProfilesBench::lastProfileAcrossTwoStarts()
 
     resetStepSizes();
     bench->clearTranscript();
-    startWindow();
-    compareStates(profileState(), saved);
+    CHECKED(startWindow());
+    CHECKED(compareStates(profileState(), saved));
     QCOMPARE(stepSizes[Pow_Step].real, 0.5);
     QCOMPARE(stepSizes[Time_Period_Step].real, 2.5);
     const Messages messages = received();
     QVERIFY(messages.contains("FREQ 123456789.000000 Hz;FREQ?\n"));
     QVERIFY(messages.contains("POW -7.000000;POW?\n"));
     QVERIFY(messages.contains("LFO:FUNC:SHAP SQU\n"));
-    checkExitSequence();
+    CHECKED(checkExitSequence());
 }
 
 // The drop-down lists the store's files by their quick-profile names,
@@ -579,13 +575,13 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
     QVERIFY(writeFile(profileFolder() + "keep.xml", profileFile("precious", "")));
     QVERIFY(writeFile(profileFolder() + "no profile.xml", "hello"));
     const QByteArray precious = profileFile("precious", "");
-    startWindow();
+    CHECKED(startWindow());
 
     openSaveProfile *dropDown = openDropDown();
     QVERIFY(dropDown);
-    FOUND(nameField, child<QLineEdit>(dropDown, QStringLiteral("state")));
+    FOUND(state, child<QLineEdit>(dropDown, QStringLiteral("state")));
     FOUND(addButton, child<QPushButton>(dropDown, QStringLiteral("addButton")));
-    QCOMPARE(nameField->text(), QStringLiteral("25 MHz  2 dBm"));
+    QCOMPARE(state->text(), QStringLiteral("25 MHz  2 dBm"));
     QStringList rows;
     for (QPushButton *row : dropDown->rows()) {
         rows << row->objectName();
@@ -598,7 +594,7 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
     addButton->click();
     QCOMPARE(quickNameOf(profileFolder() + "25 MHz  2 dBm.xml"), QStringLiteral("25 MHz  2 dBm"));
     // keep.xml holds "precious": "keep" is taken.
-    nameField->setText(QStringLiteral("keep"));
+    state->setText(QStringLiteral("keep"));
     addButton->click();
     QCOMPARE(dropDown->rows().last()->objectName(), QStringLiteral("keep 1"));
     QCOMPARE(quickNameOf(profileFolder() + "keep 1.xml"), QStringLiteral("keep 1"));
@@ -609,8 +605,9 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
     QTRY_VERIFY(!dropDown->isVisible());
 
     bench->clearTranscript();
-    chooseQuickProfile("alpha");
-    QCOMPARE(widget<QLineEdit>("MainWindow", "POW")->text(), QStringLiteral("-4"));
+    CHECKED(chooseQuickProfile("alpha"));
+    FOUND(pow, widget<QLineEdit>("MainWindow", "POW"));
+    QCOMPARE(pow->text(), QStringLiteral("-4"));
     QCOMPARE(received(), Messages({"POW -4.000000;POW?\n"}));
 
     dropDown = openDropDown();
@@ -621,31 +618,34 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
             beta = row;
     }
     QVERIFY(beta);
-    beta->findChild<QPushButton *>()->click();
+    FOUND(deleteKey, beta->findChild<QPushButton *>());
+    deleteKey->click();
     QVERIFY(!QFileInfo::exists(profileFolder() + "b.xml"));
     rows.clear();
     for (QPushButton *row : dropDown->rows())
         rows << row->objectName();
     QCOMPARE(rows, QStringList({"25 MHz  2 dBm", "alpha", "default", "keep 1", "precious"}));
     QVERIFY(QFileInfo::exists(profileFolder() + "no profile.xml"));
-    checkExitSequence();
+    CHECKED(checkExitSequence());
 }
 
 // A profile opened at run time brings its pulse timing back whether the
 // fields held larger or smaller values, and no field takes another's text.
 void tst_ProfilesBench::pulseTimingComesBack()
 {
-    startWindow();
-    startPulse("20", "10");
-    addQuickProfile("pulse");
-    commit("Modulation_", "line_period", "100");
-    commit("Modulation_", "line_width", "50");
-    QCOMPARE(widget<QLineEdit>("Modulation_", "line_width")->text(), QStringLiteral("50"));
+    CHECKED(startWindow());
+    CHECKED(startPulse("20", "10"));
+    CHECKED(addQuickProfile("pulse"));
+    CHECKED(commit("Modulation_", "line_period", "100"));
+    CHECKED(commit("Modulation_", "line_width", "50"));
+    FOUND(lineWidth, widget<QLineEdit>("Modulation_", "line_width"));
+    QCOMPARE(lineWidth->text(), QStringLiteral("50"));
 
     bench->clearTranscript();
-    chooseQuickProfile("pulse");
-    QCOMPARE(widget<QLineEdit>("Modulation_", "line_period")->text(), QStringLiteral("20"));
-    QCOMPARE(widget<QLineEdit>("Modulation_", "line_width")->text(), QStringLiteral("10"));
+    CHECKED(chooseQuickProfile("pulse"));
+    FOUND(linePeriod, widget<QLineEdit>("Modulation_", "line_period"));
+    QCOMPARE(linePeriod->text(), QStringLiteral("20"));
+    QCOMPARE(lineWidth->text(), QStringLiteral("10"));
     Messages timing;
     for (const QByteArray &message : received()) {
         if (message.startsWith("PULM:INT"))
@@ -654,8 +654,8 @@ void tst_ProfilesBench::pulseTimingComesBack()
     QCOMPARE(timing, Messages({"PULM:INT:PER 20.000000 U;PER?\n", "PULM:INT:PWID 10.000000 U;PWID?\n"}));
 
     // The user's own edits still keep the width below the period.
-    commit("Modulation_", "line_width", "30");
-    QCOMPARE(widget<QLineEdit>("Modulation_", "line_width")->text(), QStringLiteral("10"));
+    CHECKED(commit("Modulation_", "line_width", "30"));
+    QCOMPARE(lineWidth->text(), QStringLiteral("10"));
 }
 
 // A profile opened while a group's source is external keeps the
@@ -671,33 +671,37 @@ void tst_ProfilesBench::waveformStandsWithTheExternalSource_data()
 void tst_ProfilesBench::waveformStandsWithTheExternalSource()
 {
     QFETCH(bool, savedExternal);
-    startWindow();
-    click("MainWindow", "open_mod");
-    click("Modulation_", "AM");
-    click("Modulation_", "Rect_Ampl");
+    CHECKED(startWindow());
+    CHECKED(click("MainWindow", "open_mod"));
+    CHECKED(click("Modulation_", "AM"));
+    CHECKED(click("Modulation_", "Rect_Ampl"));
     if (savedExternal)
-        click("Modulation_", "IntExt_AM");
-    addQuickProfile("wave");
+        CHECKED(click("Modulation_", "IntExt_AM"));
+    CHECKED(addQuickProfile("wave"));
     if (savedExternal)
-        click("Modulation_", "IntExt_AM");
-    click("Modulation_", "Sin_Ampl");
-    click("Modulation_", "IntExt_AM");
-    QVERIFY(!widget<QPushButton>("Modulation_", "Rect_Ampl")->isEnabled());
+        CHECKED(click("Modulation_", "IntExt_AM"));
+    CHECKED(click("Modulation_", "Sin_Ampl"));
+    CHECKED(click("Modulation_", "IntExt_AM"));
+    FOUND(rectAmpl, widget<QPushButton>("Modulation_", "Rect_Ampl"));
+    QVERIFY(!rectAmpl->isEnabled());
 
     bench->clearTranscript();
-    chooseQuickProfile("wave");
+    CHECKED(chooseQuickProfile("wave"));
     auto *rect = widget<QPushButton>("Modulation_", "Rect_Ampl");
     QVERIFY(rect->isChecked());
-    QVERIFY(!widget<QPushButton>("Modulation_", "Sin_Ampl")->isChecked());
-    QCOMPARE(widget<QPushButton>("Modulation_", "IntExt_AM")->isChecked(), savedExternal);
+    FOUND(sinAmpl, widget<QPushButton>("Modulation_", "Sin_Ampl"));
+    QVERIFY(!sinAmpl->isChecked());
+    FOUND(intExtAm, widget<QPushButton>("Modulation_", "IntExt_AM"));
+    QCOMPARE(intExtAm->isChecked(), savedExternal);
     QCOMPARE(rect->isEnabled(), !savedExternal);
-    QCOMPARE(widget<QLineEdit>("Modulation_", "line_Ampl_1")->isEnabled(), !savedExternal);
+    FOUND(lineAmpl1, widget<QLineEdit>("Modulation_", "line_Ampl_1"));
+    QCOMPARE(lineAmpl1->isEnabled(), !savedExternal);
     // The preset waveform itself sends nothing; it goes out with the
     // internal source.
     if (savedExternal) {
         QVERIFY(!received().contains("AM:INT:FUNC:SHAP SQU\n"));
         bench->clearTranscript();
-        click("Modulation_", "IntExt_AM");
+        CHECKED(click("Modulation_", "IntExt_AM"));
     }
     QVERIFY(received().contains("AM:INT:FUNC:SHAP SQU\n"));
     QVERIFY(!received().contains("AM:INT:FUNC:SHAP SIN\n"));
@@ -720,7 +724,7 @@ void tst_ProfilesBench::hostileFromTheDropDown()
     QFETCH(int, index);
     const HostileFile hostile = hostileFiles().at(index);
     QVERIFY(writeFile(profileFolder() + "hostile.xml", hostileBytes(hostile, "hostile")));
-    startWindow();
+    CHECKED(startWindow());
 
     QList<QPair<QString, std::shared_ptr<QSignalSpy>>> applications;
     for (const QString &panelName : panelNames) {
@@ -748,10 +752,10 @@ void tst_ProfilesBench::hostileFromTheDropDown()
 
     for (const auto &application : applications)
         QVERIFY2(application.second->count() <= 1, qPrintable(application.first));
-    checkNothingForbidden(received(), hostile.allowed);
+    CHECKED(checkNothingForbidden(received(), hostile.allowed));
     QVERIFY(window->instrumentConnected());
-    checkWindowIntact();
-    checkExitSequence();
+    CHECKED(checkWindowIntact());
+    CHECKED(checkExitSequence());
 }
 
 void tst_ProfilesBench::hostileAsLast_data()
@@ -768,15 +772,15 @@ void tst_ProfilesBench::hostileAsLast()
     QFETCH(int, index);
     const HostileFile hostile = hostileFiles().at(index);
     QVERIFY(writeFile(profileFolder() + "last.xml", hostileBytes(hostile, "last")));
-    startWindow();
+    CHECKED(startWindow());
     for (const QByteArray &message : received()) {
         QVERIFY2(!message.startsWith("OUTPut ON") && !message.startsWith("POW:BOOST") &&
                      !message.startsWith("MEM:REPROGRAM") && !message.startsWith("INIT:IMM"),
                  message.constData());
         QVERIFY2(cleanConnection.contains(message) || startsWithAny(message, hostile.allowed), message.constData());
     }
-    checkWindowIntact();
-    checkExitSequence();
+    CHECKED(checkWindowIntact());
+    CHECKED(checkExitSequence());
 }
 
 void tst_ProfilesBench::popUpOpenWhileConnecting_data()
@@ -794,11 +798,11 @@ void tst_ProfilesBench::popUpOpenWhileConnecting()
 {
     QFETCH(QString, opener);
     QVERIFY(bench->unplug(serial));
-    startWindow(false);
+    CHECKED(startWindow(false));
     QVERIFY(!window->instrumentConnected());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    click("MainWindow", opener);
+    CHECKED(click("MainWindow", opener));
     QWidget *popUp = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
         popUp = QApplication::activeWindow();
@@ -809,15 +813,16 @@ void tst_ProfilesBench::popUpOpenWhileConnecting()
     QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 20000);
     QTRY_VERIFY(open.isNull() || !open->isVisible());
-    QCOMPARE(widget<QLineEdit>("MainWindow", "FREQ")->text(), QStringLiteral("25 000 000"));
-    checkExitSequence();
+    FOUND(freq, widget<QLineEdit>("MainWindow", "FREQ"));
+    QCOMPARE(freq->text(), QStringLiteral("25 000 000"));
+    CHECKED(checkExitSequence());
 }
 
 // The exit's save of "last" runs no drop-down animation or pause, also with
 // the drop-down open: no event is handled inside the destructor.
 void tst_ProfilesBench::exitSaveWithTheDropDownOpen()
 {
-    startWindow();
+    CHECKED(startWindow());
     QVERIFY(openDropDown());
     bool eventsHandled = false;
     QTimer::singleShot(0, this, [&] { eventsHandled = true; });

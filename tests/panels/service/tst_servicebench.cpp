@@ -3,19 +3,14 @@
 // panel's button stays hidden; the tests open the panel as the window's own
 // code does, by checking that button and running its slot.
 
-#include "app/MainWindow.h"
 #include "panels/service/service.h"
-#include "resources/ZuvResources.h"
-#include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
-#include "tests/support/TranscriptChecks.h"
+#include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
-#include "tests/support/WindowFixture.h"
-#include "ui_service.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
+#include <QPointer>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLabel>
@@ -31,7 +26,6 @@ Q_DECLARE_METATYPE(Messages)
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 const QByteArray countQuery = "MEM:TABLE:POIN?\n";
 const QByteArray pointsQuery = "MEM:TABLE:POINt:ALL?\n";
@@ -59,15 +53,16 @@ QVariantList doubles(std::initializer_list<double> numbers)
 
 } // namespace
 
-class tst_ServiceBench : public QObject
+class tst_ServiceBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    tst_ServiceBench()
+        : ConnectedBenchFixture(scale)
+    {}
 
+private slots:
     void serviceButtonStaysHidden();
     void tableRead_data();
     void tableRead();
@@ -86,8 +81,7 @@ private slots:
     void windowClosedWhileTheDacFieldHasTheFocus();
 
 private:
-    void startWindow();
-    void startConnected();
+    bool findPanels() override { return findPanel(panel, QStringLiteral("service")); }
     void setTable(const CalibrationRows &rows);
     // Opens the panel and waits until the instrument's values are read.
     void openPanel();
@@ -97,54 +91,17 @@ private:
     int temperatureTimerId() const;
     void tickTemperatureTimer();
     void typeInto(QLineEdit *field, const QString &text);
-    Messages received() const { return bench->received(serial); }
     // The bench stores the instrument's state when its session ends: the
     // window is closed (its "*RST" keeps the calibration table and the DAC).
     void endSession();
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
-    service *panel = nullptr;
+    // Null once the window has gone.
+    QPointer<service> panel;
 };
-
-void tst_ServiceBench::initTestCase()
-{
-    createTestBench(bench);
-    initZuvResources();
-    setTimeScale(scale);
-}
-
-void tst_ServiceBench::init()
-{
-    resetBench(*bench, {benchInstrument(serial)});
-    clearStoredState();
-}
-
-void tst_ServiceBench::cleanup()
-{
-    panel = nullptr;
-    window.reset();
-}
-
-void tst_ServiceBench::startWindow()
-{
-    window = startIdleWindow();
-    QVERIFY(!window->searchRunning());
-    panel = qobject_cast<service *>(topLevelNamed(QStringLiteral("service")));
-    QVERIFY(panel);
-}
 
 void tst_ServiceBench::endSession()
 {
-    panel = nullptr;
-    window.reset();
-}
-
-void tst_ServiceBench::startConnected()
-{
-    startWindow();
-    QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, 10000));
-    bench->clearTranscript();
+    closeWindow();
 }
 
 void tst_ServiceBench::setTable(const CalibrationRows &rows)
@@ -155,8 +112,7 @@ void tst_ServiceBench::setTable(const CalibrationRows &rows)
 
 void tst_ServiceBench::openPanel()
 {
-    auto *opener = child<QPushButton>(window.get(), QStringLiteral("service"));
-    QVERIFY(opener);
+    FOUND(opener, child<QPushButton>(window.get(), QStringLiteral("service")));
     opener->setChecked(true);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "on_service_clicked"));
     QTRY_VERIFY(panel->isVisible());
@@ -167,9 +123,8 @@ void tst_ServiceBench::openPanel()
 QStringList tst_ServiceBench::cells() const
 {
     QStringList texts;
-    const QTableWidget *table = panel->ui->table;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << table->item(row, 0)->text() << table->item(row, 1)->text();
+    for (int row = 0; row < panel->calibrationRowCount(); ++row)
+        texts << panel->calibrationFrequencyAt(row) << panel->calibrationValueAt(row);
     return texts;
 }
 
@@ -200,10 +155,10 @@ void tst_ServiceBench::typeInto(QLineEdit *field, const QString &text)
 
 void tst_ServiceBench::serviceButtonStaysHidden()
 {
-    startConnected();
-    auto *opener = child<QPushButton>(window.get(), QStringLiteral("service"));
+    CHECKED(startConnected());
+    FOUND(opener, child<QPushButton>(window.get(), QStringLiteral("service")));
     QVERIFY(opener->isHidden());
-    openPanel();
+    CHECKED(openPanel());
     QVERIFY(opener->isHidden());
 }
 
@@ -241,16 +196,18 @@ void tst_ServiceBench::tableRead()
     QFETCH(QStringList, shown);
     QFETCH(bool, enabled);
 
-    setTable({frequencies, values});
+    CHECKED(setTable({frequencies, values}));
     QVERIFY(bench->setState(serial, QStringLiteral("dac"), 57));
     QVERIFY(bench->setState(serial, QStringLiteral("replyOverrides"), overrides));
-    startConnected();
-    openPanel();
+    CHECKED(startConnected());
+    CHECKED(openPanel());
 
     QCOMPARE(received(), expected);
     QCOMPARE(cells(), shown);
-    QCOMPARE(panel->ui->table->isEnabled(), enabled);
-    QCOMPARE(panel->ui->REF_OSC->text(), QStringLiteral("57"));
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
+    FOUND(dac, child<QLineEdit>(panel, QStringLiteral("REF_OSC")));
+    QCOMPARE(table->isEnabled(), enabled);
+    QCOMPARE(dac->text(), QStringLiteral("57"));
     QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(window->instrumentConnected());
 }
@@ -285,22 +242,21 @@ void tst_ServiceBench::tableWrite()
     QFETCH(Pauses, pauses);
     QFETCH(QVariantList, savedValues);
 
-    setTable({frequencies, values});
-    startConnected();
-    openPanel();
-    QTableWidget *table = panel->ui->table;
+    CHECKED(setTable({frequencies, values}));
+    CHECKED(startConnected());
+    CHECKED(openPanel());
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
     if (emptiedRow >= 0)
         table->item(emptiedRow, 1)->setText(QString());
     QCOMPARE(table->rowCount(), frequencies.size());
 
-    QPushButton *write = panel->ui->applyCalibrate;
+    FOUND(write, child<QPushButton>(panel, QStringLiteral("applyCalibrate")));
     const QIcon icon = write->icon();
-    bench->clearTranscript();
-    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime start = restartTranscript();
     write->click();
 
     QCOMPARE(received(), expected);
-    checkPauses(*bench, serial, scale, start, 0, pauses);
+    CHECKED(checkPausesSince(start, 0, pauses));
     QVERIFY(!write->isChecked());
     QVERIFY(write->text().isEmpty());
     QCOMPARE(write->icon().cacheKey(), icon.cacheKey());
@@ -317,11 +273,11 @@ void tst_ServiceBench::tableWrite()
 // written stay unsaved.
 void tst_ServiceBench::tableWriteCancelled()
 {
-    setTable({doubles({1e6, 2e6, 3e6}), doubles({1, 2, 3})});
-    startConnected();
-    openPanel();
-    QTableWidget *table = panel->ui->table;
-    QPushButton *write = panel->ui->applyCalibrate;
+    CHECKED(setTable({doubles({1e6, 2e6, 3e6}), doubles({1, 2, 3})}));
+    CHECKED(startConnected());
+    CHECKED(openPanel());
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
+    FOUND(write, child<QPushButton>(panel, QStringLiteral("applyCalibrate")));
     const QIcon icon = write->icon();
     bench->clearTranscript();
 
@@ -392,10 +348,10 @@ void tst_ServiceBench::typedValueKeepsItsSign()
     QFETCH(QString, shown);
     QFETCH(QByteArray, sent);
 
-    setTable({doubles({1e6}), doubles({-12.3})});
-    startConnected();
-    openPanel();
-    QTableWidget *table = panel->ui->table;
+    CHECKED(setTable({doubles({1e6}), doubles({-12.3})}));
+    CHECKED(startConnected());
+    CHECKED(openPanel());
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("-12.30"));
 
     table->editItem(table->item(0, 1));
@@ -408,7 +364,8 @@ void tst_ServiceBench::typedValueKeepsItsSign()
     QCOMPARE(table->item(0, 1)->text(), shown);
 
     bench->clearTranscript();
-    panel->ui->applyCalibrate->click();
+    FOUND(write, child<QPushButton>(panel, QStringLiteral("applyCalibrate")));
+    write->click();
     QCOMPARE(received(), (Messages{"MEM:TABLE:ADD 1000000 " + sent + "\n", "MEM:TABLE:SAVE\n", drain}));
     endSession();
     QCOMPARE(bench->state(serial, QStringLiteral("calSavedValue")).toList(), doubles({sent.toDouble()}));
@@ -429,10 +386,10 @@ void tst_ServiceBench::dacReplyThatNoDacTakes()
     QFETCH(QByteArray, reply);
 
     QVERIFY(bench->setState(serial, QStringLiteral("replyOverrides"), QStringList{"MEM:DAC?=" + reply}));
-    startConnected();
-    QLineEdit *dac = panel->ui->REF_OSC;
+    CHECKED(startConnected());
+    FOUND(dac, child<QLineEdit>(panel, QStringLiteral("REF_OSC")));
     const QString before = dac->text();
-    openPanel();
+    CHECKED(openPanel());
     QTRY_VERIFY(!window->instrumentConnected());
     QCOMPARE(dac->text(), before);
 
@@ -466,9 +423,9 @@ void tst_ServiceBench::dacField()
     QFETCH(QString, shown);
     QFETCH(int, value);
 
-    startConnected();
-    openPanel();
-    QLineEdit *dac = panel->ui->REF_OSC;
+    CHECKED(startConnected());
+    CHECKED(openPanel());
+    FOUND(dac, child<QLineEdit>(panel, QStringLiteral("REF_OSC")));
     bench->clearTranscript();
     typeInto(dac, typed);
     QCOMPARE(dac->text(), typed);
@@ -485,12 +442,12 @@ void tst_ServiceBench::dacField()
 void tst_ServiceBench::notConnectedSendsNothing()
 {
     QVERIFY(bench->unplug(serial));
-    startWindow();
-    openPanel();
-    QPushButton *write = panel->ui->applyCalibrate;
+    CHECKED(startWindow());
+    CHECKED(openPanel());
+    FOUND(write, child<QPushButton>(panel, QStringLiteral("applyCalibrate")));
     write->click();
     QVERIFY(!write->isChecked());
-    QLineEdit *dac = panel->ui->REF_OSC;
+    FOUND(dac, child<QLineEdit>(panel, QStringLiteral("REF_OSC")));
     typeInto(dac, QStringLiteral("250"));
     QTest::keyClick(dac, Qt::Key_Return);
     QCOMPARE(dac->text(), QStringLiteral("100"));
@@ -500,17 +457,17 @@ void tst_ServiceBench::notConnectedSendsNothing()
 
 void tst_ServiceBench::temperatureOnTheTimersTick()
 {
-    startConnected();
-    openPanel();
-    QLabel *temperature = panel->ui->text_temp;
+    CHECKED(startConnected());
+    CHECKED(openPanel());
+    FOUND(temperature, child<QLabel>(panel, QStringLiteral("text_temp")));
     bench->clearTranscript();
 
-    tickTemperatureTimer();
+    CHECKED(tickTemperatureTimer());
     QCOMPARE(received(), Messages{temperatureQuery});
     QCOMPARE(temperature->text(), QStringLiteral("23.5"));
 
     QVERIFY(bench->setState(serial, QStringLiteral("temperature"), -4.96));
-    tickTemperatureTimer();
+    CHECKED(tickTemperatureTimer());
     QCOMPARE(received(), (Messages{temperatureQuery, temperatureQuery}));
     QCOMPARE(temperature->text(), QStringLiteral("-5.0"));
 }
@@ -519,17 +476,18 @@ void tst_ServiceBench::temperatureOnTheTimersTick()
 // reads it at once, before the panel's table.
 void tst_ServiceBench::temperatureDueWhileClosedIsReadAtOpening()
 {
-    startConnected();
-    tickTemperatureTimer();
+    CHECKED(startConnected());
+    CHECKED(tickTemperatureTimer());
     QVERIFY(received().isEmpty());
 
-    openPanel();
+    CHECKED(openPanel());
     QCOMPARE(received(), (Messages{temperatureQuery, countQuery, dacQuery}));
-    QCOMPARE(panel->ui->text_temp->text(), QStringLiteral("23.5"));
+    FOUND(temperature, child<QLabel>(panel, QStringLiteral("text_temp")));
+    QCOMPARE(temperature->text(), QStringLiteral("23.5"));
 
     // Read once: the next opening has nothing due.
     bench->clearTranscript();
-    auto *opener = child<QPushButton>(window.get(), QStringLiteral("service"));
+    FOUND(opener, child<QPushButton>(window.get(), QStringLiteral("service")));
     opener->setChecked(false);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "on_service_clicked"));
     QTRY_VERIFY(!panel->isVisible());
@@ -543,11 +501,12 @@ void tst_ServiceBench::temperatureDueWhileClosedIsReadAtOpening()
 // window's slot must not run on what is left of it.
 void tst_ServiceBench::windowClosedWhileTheDacFieldHasTheFocus()
 {
-    startConnected();
-    openPanel();
+    CHECKED(startConnected());
+    CHECKED(openPanel());
     panel->activateWindow();
-    panel->ui->REF_OSC->setFocus();
-    QTRY_VERIFY(panel->ui->REF_OSC->hasFocus());
+    FOUND(dac, child<QLineEdit>(panel, QStringLiteral("REF_OSC")));
+    dac->setFocus();
+    QTRY_VERIFY(dac->hasFocus());
     bench->clearTranscript();
     endSession();
     QCOMPARE(received(), (Messages{"*RST\n", "MEM:MSC ON\n"}));

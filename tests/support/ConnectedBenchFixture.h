@@ -1,0 +1,140 @@
+#pragma once
+
+// One instrument on the simulated bench and the real main window that drives
+// it, as the panels' end-to-end tests hold them: the bench made once per test
+// program, the instrument new and nothing stored before each case, the
+// window started (and connected) by the case and closed after it. A test
+// class derives from it; its initTestCase, init and cleanup slots are run by
+// QtTest for the derived class too.
+//
+// The helpers verify as they go; call them through CHECKED.
+
+#include "app/MainWindow.h"
+#include "resources/ZuvResources.h"
+#include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
+#include "tests/support/TranscriptChecks.h"
+#include "tests/support/WidgetLookup.h"
+#include "widgets/TimeScale.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtTest>
+
+#include <memory>
+
+class ConnectedBenchFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The time scale of every pause the program keeps, and the instrument's
+    // serial number.
+    explicit ConnectedBenchFixture(double scale, const QString &instrumentSerial = QStringLiteral("000123"))
+        : serial(instrumentSerial),
+          timeScale(scale)
+    {}
+
+    // For initTestCase: the bench, the program's resources and the time
+    // scale.
+    void setUp()
+    {
+        CHECKED(createTestBench(bench));
+        initZuvResources();
+        setTimeScale(timeScale);
+    }
+
+    // For init: the one instrument new on the bench, nothing stored.
+    void resetCase()
+    {
+        CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+        clearStoredState();
+    }
+
+    // For cleanup, and to end a session: the window closes, and the bench
+    // stores the instrument's state as the session ends.
+    void closeWindow() { window.reset(); }
+
+    // A main window whose start-up has ended: its automatic search is over
+    // and it shows no wait cursor, so a connection it made is fully set up.
+    void startWindow(int timeoutMs = 10000)
+    {
+        window = std::make_unique<MainWindow>();
+        QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor; },
+                                timeoutMs));
+        QVERIFY2(findPanels(), "a panel of the window is missing");
+    }
+
+    void waitConnected(int timeoutMs = 10000)
+    {
+        QVERIFY(QTest::qWaitFor([&] { return window->instrumentConnected(); }, timeoutMs));
+    }
+
+    // A started window connected to the instrument, and the transcript
+    // emptied of the connection's exchanges.
+    void startConnected()
+    {
+        CHECKED(startWindow());
+        CHECKED(waitConnected());
+        bench->clearTranscript();
+    }
+
+    // A side panel of the window by its object name, or null.
+    template <typename Panel> Panel *panelNamed(const QString &name) const
+    {
+        return qobject_cast<Panel *>(topLevelNamed(name));
+    }
+
+    // Points panel at the side panel with this object name; false when there
+    // is none.
+    template <typename Panel> bool findPanel(QPointer<Panel> &panel, const QString &name) const
+    {
+        panel = panelNamed<Panel>(name);
+        return !panel.isNull();
+    }
+
+    // A widget of the main window's own form by its object name, or null.
+    QWidget *mainChild(const char *name) const { return child(window.get(), QLatin1String(name)); }
+
+    // Empties the transcript and returns when, the time the pauses of what
+    // follows count from.
+    QDateTime restartTranscript()
+    {
+        bench->clearTranscript();
+        return QDateTime::currentDateTimeUtc();
+    }
+
+    // The pauses the program kept before the messages it sent since start
+    // (checkPauses, at this fixture's time scale).
+    void checkPausesSince(const QDateTime &start, int firstMessage, const Pauses &pauses) const
+    {
+        CHECKED(checkPauses(*bench, serial, timeScale, start, firstMessage, pauses));
+    }
+
+    // What the instrument received, all of it or after the first message
+    // starting with marker.
+    Messages received() const { return bench->received(serial); }
+    Messages receivedAfter(const QByteArray &marker, bool includeMarker = false) const
+    {
+        return ::receivedAfter(*bench, serial, marker, includeMarker);
+    }
+
+    const QString serial;
+    const double timeScale;
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<MainWindow> window;
+
+protected:
+    // Runs once the window has started: a test finds the panels it drives
+    // here. False when one is missing.
+    virtual bool findPanels() { return true; }
+
+private slots:
+    void initTestCase() { CHECKED(setUp()); }
+    // A fresh instrument and no stored settings or profiles.
+    void init() { CHECKED(resetCase()); }
+    void cleanup() { closeWindow(); }
+};
