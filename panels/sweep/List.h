@@ -140,8 +140,6 @@ public:
     // Takes the instrument's limits: the lengths of the sweep fields follow
     // them, and the texts of both sweep kinds are checked against them.
     void applyLimits(const DeviceLimits &maximum);
-    // The dwell field's maximum length, which the pulse times share.
-    int dwellFieldLength() const;
 
     // The point table as the upload reads it: its rows (the blank entry row
     // included) and a cell's text.

@@ -183,11 +183,6 @@ void List::applyLimits(const DeviceLimits &maximum)
         refreshSweepFields();
 }
 
-int List::dwellFieldLength() const
-{
-    return ui->Time->maxLength();
-}
-
 void List::refreshSweepFields()
 {
     // The shown fields and the kept texts of the other sweep kind each take

@@ -637,7 +637,6 @@ void tst_PointTable::limitsTakenByTheSweepFields()
     QCOMPARE((QList<int>{form.Freq_Pow->maxLength(), form.Start->maxLength(), form.Stop->maxLength(),
                          form.Step->maxLength(), form.Time->maxLength()}),
              lengths);
-    QCOMPARE(panel->dwellFieldLength(), form.Time->maxLength());
     QCOMPARE(lastEditText, QStringLiteral("text of the field being edited"));
 }
 
