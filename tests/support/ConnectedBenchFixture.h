@@ -48,9 +48,13 @@ public:
     }
 
     // For init: the one instrument new on the bench, nothing stored.
-    void resetCase()
+    void resetCase() { CHECKED(resetCase({benchInstrument(serial)})); }
+
+    // For init of a case that starts from other instruments (or none): these
+    // new on the bench, nothing stored.
+    void resetCase(const QList<BenchInstrument> &instruments)
     {
-        CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+        CHECKED(resetBench(*bench, instruments));
         clearStoredState();
     }
 
