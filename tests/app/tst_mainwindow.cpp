@@ -31,7 +31,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 
 // The on-screen keypad that a key button opened.
 manual_input *openKeypadWindow()

@@ -28,7 +28,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 const Messages exitSequence = {"*RST\n", "MEM:MSC ON\n"};
 
 bool lastProfileSaved()

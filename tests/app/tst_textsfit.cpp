@@ -29,8 +29,6 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
-
 // The side panels slide out of the main window when their buttons open them;
 // the dialogs (About, firmware update) are shown directly.
 const QStringList panelNames = {"List", "Modulation_", "Generator", "service"};

@@ -34,7 +34,6 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 // The panels' widths: the List's form, and the other three panels'.
 const int listWidth = 331;
 const int modulationWidth = 321;
