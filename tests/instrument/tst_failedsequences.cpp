@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // The reads of a connection with the start-up settings: the mass-storage
 // check, the identity and the calibration due date, 38 limits, then the
 // frequency's echo, the error queue and the power's echo; its messages are
