@@ -58,3 +58,9 @@ function(zuv_add_bench_test)
     add_dependencies(${T_NAME} DvVISA32)
   endif()
 endfunction()
+
+# The shared bench fixtures of tests/support, for a test's SOURCES: their
+# classes are QObjects defined in headers, which AUTOMOC reads only when a
+# target lists them.
+set(ZUV_BENCH_CASE_FIXTURE ${CMAKE_SOURCE_DIR}/tests/support/BenchCaseFixture.h)
+set(ZUV_CONNECTED_BENCH_FIXTURE ${ZUV_BENCH_CASE_FIXTURE} ${CMAKE_SOURCE_DIR}/tests/support/ConnectedBenchFixture.h)

@@ -8,9 +8,8 @@
 #include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
 #include "panels/sweep/List.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "widgets/TimeScale.h"
@@ -28,7 +27,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 
 // The stop sequence of a list: four checked commands, then the CW frequency
@@ -61,12 +59,16 @@ List *listPanel()
 
 } // namespace
 
-class tst_EndRequests : public QObject
+class tst_EndRequests : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    tst_EndRequests()
+        : ConnectedBenchFixture(0.01)
+    {}
+
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -76,25 +78,15 @@ private slots:
 private:
     Messages received() const { return bench->received(serial); }
 
-    std::unique_ptr<Bench> bench;
     std::unique_ptr<TerminationSignals> termination;
     // How many messages the instrument had received when the request was
     // handled; -1 before.
     int requestedAt = -1;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_EndRequests::initTestCase()
-{
-    createTestBench(bench);
-    initZuvResources();
-    setTimeScale(0.01);
-}
 
 void tst_EndRequests::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
-    clearStoredState();
+    CHECKED(resetCase());
     termination = std::make_unique<TerminationSignals>();
     requestedAt = -1;
     // Before the window's own handling, which sends the stop sequence.
@@ -106,7 +98,7 @@ void tst_EndRequests::init()
 
 void tst_EndRequests::cleanup()
 {
-    window.reset();
+    closeWindow();
     termination.reset();
     // The request ended the application's event loops; a loop of its own
     // lets the next case's pauses wait again.

@@ -3,9 +3,8 @@
 // the maximum-power mode, asserted on what the instrument received.
 
 #include "app/MainWindow.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
@@ -32,7 +31,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 
 // The on-screen keypad that a key button opened.
 manual_input *openKeypadWindow()
@@ -54,15 +52,16 @@ void commit(QLineEdit *field, const QString &text)
 
 } // namespace
 
-class tst_MainWindow : public QObject
+class tst_MainWindow : public ConnectedBenchFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    tst_MainWindow()
+        : ConnectedBenchFixture(0.01)
+    {}
 
+private slots:
     void formWidgets_data();
     void formWidgets();
     void formLooksAndLengths();
@@ -107,28 +106,7 @@ private slots:
 private:
     Messages received() const { return bench->received(); }
     int repliesSent() const;
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_MainWindow::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-    setTimeScale(0.01);
-}
-
-void tst_MainWindow::init()
-{
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
-}
-
-void tst_MainWindow::cleanup()
-{
-    window.reset();
-}
 
 // How many replies the instrument has sent since the transcript was cleared:
 // the number of reads its session has answered.

@@ -5,7 +5,7 @@
 // growing with one, and a SIGTERM still ends it with its exit sequence.
 
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"
 
 #include <QtTest>
@@ -23,7 +23,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 
 QString profileFolder()
 {
@@ -70,12 +69,11 @@ bool plant(const QString &kind, const QString &path, const QString &target)
 
 } // namespace
 
-class tst_NonRegularFiles : public QObject
+class tst_NonRegularFiles : public BenchCaseFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -83,22 +81,13 @@ private slots:
     void connectsAndEndsBySignal();
 
 private:
-    Messages received() const { return bench->received(serial); }
-
-    std::unique_ptr<Bench> bench;
     QProcess program;
     QStringList planted;
 };
 
-void tst_NonRegularFiles::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-}
-
 void tst_NonRegularFiles::init()
 {
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
+    CHECKED(resetCase());
     QVERIFY(QDir().mkpath(profileFolder()));
     program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

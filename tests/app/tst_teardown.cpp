@@ -9,9 +9,8 @@
 
 #include "app/MainWindow.h"
 #include "panels/service/service.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
@@ -29,7 +28,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 const Messages exitSequence = {"*RST\n", "MEM:MSC ON\n"};
 
 bool lastProfileSaved()
@@ -53,40 +51,27 @@ QStringList programWindows()
 
 } // namespace
 
-class tst_Teardown : public QObject
+class tst_Teardown : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    tst_Teardown()
+        : ConnectedBenchFixture(1.0)
+    {}
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void destroyedWithFocusInAField_data();
     void destroyedWithFocusInAField();
     void destroyedWithTheDeviceListOpen();
-
-private:
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_Teardown::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-}
 
 void tst_Teardown::init()
 {
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
+    CHECKED(resetCase());
     QVERIFY2(programWindows().isEmpty(), qPrintable(programWindows().join(QLatin1String(", "))));
-}
-
-void tst_Teardown::cleanup()
-{
-    window.reset();
 }
 
 void tst_Teardown::destroyedWithFocusInAField_data()

@@ -5,7 +5,7 @@
 // slot given back, "last" saved, and a normal exit.
 
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"
 
 #include <QtTest>
@@ -22,7 +22,6 @@
 namespace {
 
 using Messages = QList<QByteArray>;
-const QString serial = QStringLiteral("000123");
 
 QString lastProfilePath()
 {
@@ -31,12 +30,11 @@ QString lastProfilePath()
 
 } // namespace
 
-class tst_Termination : public QObject
+class tst_Termination : public BenchCaseFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -45,25 +43,17 @@ private slots:
     void signalsInheritedAsIgnoredStayIgnored();
 
 private:
-    Messages received() const { return bench->received(serial); }
     // The connection sequence has reached its end: its last exchange, the
     // power's echo, is in the transcript, and the program holds its instance
     // slot, which it takes last.
     bool connected() const;
 
-    std::unique_ptr<Bench> bench;
     QProcess program;
 };
 
-void tst_Termination::initTestCase()
-{
-    CHECKED(createTestBench(bench)); // the program finds the bench through the environment it inherits
-}
-
 void tst_Termination::init()
 {
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
+    CHECKED(resetCase());
     program.setProgram(qEnvironmentVariable("ZUV_BIN_DIR") + QStringLiteral("/zuv"));
     program.setArguments({});
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

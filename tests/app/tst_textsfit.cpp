@@ -8,10 +8,9 @@
 #include "app/MainWindow.h"
 #include "instrument/GuiListZUV.h"
 #include "panels/sweep/List.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/app/TextRoom.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/FormFonts.h"
@@ -29,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-const QString serial = QStringLiteral("000123");
 
 // The side panels slide out of the main window when their buttons open them;
 // the dialogs (About, firmware update) are shown directly.
@@ -74,16 +71,18 @@ QPushButton *button(QWidget *window, const char *name)
 
 } // namespace
 
-class tst_TextsFit : public QObject
+class tst_TextsFit : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    tst_TextsFit()
+        : ConnectedBenchFixture(1.0)
+    {}
+
 private slots:
-    void initTestCase();
     void windowsFontsAreDrawnInTheirDebianDoubles_data();
     void windowsFontsAreDrawnInTheirDebianDoubles();
-    void init();
-    void cleanup();
     void everyWindow_data();
     void everyWindow();
     void popUps_data();
@@ -94,16 +93,7 @@ private slots:
 private:
     void startWindow(bool connected);
     void openPanels(const QStringList &openers);
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_TextsFit::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-}
 
 // Each Windows font the forms name is drawn in its metric-compatible double
 // (fonts-liberation), and the default font is the forms' one.
@@ -129,17 +119,6 @@ void tst_TextsFit::windowsFontsAreDrawnInTheirDebianDoubles()
     QCOMPARE(QFontInfo(QFont(formFamily)).family(), drawnFamily);
     // 8.25 points at 96 dots per inch: 11 pixels, as on Windows.
     QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
-}
-
-void tst_TextsFit::init()
-{
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
-}
-
-void tst_TextsFit::cleanup()
-{
-    window.reset();
 }
 
 void tst_TextsFit::openPanels(const QStringList &openers)

@@ -8,10 +8,9 @@
 
 #include "app/MainWindow.h"
 #include "panels/service/service.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
@@ -35,7 +34,6 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 // The panels' widths: the List's form, and the other three panels'.
 const int listWidth = 331;
 const int modulationWidth = 321;
@@ -120,9 +118,14 @@ protected:
 
 } // namespace
 
-class tst_WindowHandling : public QObject
+class tst_WindowHandling : public ConnectedBenchFixture
 {
     Q_OBJECT
+
+public:
+    tst_WindowHandling()
+        : ConnectedBenchFixture(0.01)
+    {}
 
 private slots:
     void initTestCase();
@@ -165,17 +168,13 @@ private:
     QPushButton *button(const QString &name) const { return child<QPushButton>(window.get(), name); }
     QRect frame() const { return window->geometry(); }
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
     StandInViewer viewer;
 };
 
 void tst_WindowHandling::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-    setTimeScale(0.01);
+    CHECKED(setUp());
     // The close button's test closes the last window; the test goes on.
     QApplication::setQuitOnLastWindowClosed(false);
     QCOMPARE(QApplication::desktop()->geometry().size(), QSize(1600, 1200));
@@ -183,13 +182,12 @@ void tst_WindowHandling::initTestCase()
 
 void tst_WindowHandling::init()
 {
-    CHECKED(resetBench(*bench, {}));
-    clearStoredState();
+    CHECKED(resetCase({}));
 }
 
 void tst_WindowHandling::cleanup()
 {
-    window.reset();
+    closeWindow();
     dragBlocked = false;
 }
 

@@ -3,9 +3,8 @@
 
 #include "app/MainWindow.h"
 #include "dialogs/Firmware.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
@@ -21,8 +20,6 @@ using Messages = QList<QByteArray>;
 Q_DECLARE_METATYPE(Messages)
 
 namespace {
-
-const QString serial = QStringLiteral("000123");
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject
@@ -41,13 +38,16 @@ protected:
 
 } // namespace
 
-class tst_FirmwareBench : public QObject
+class tst_FirmwareBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    tst_FirmwareBench()
+        : ConnectedBenchFixture(1.0)
+    {}
+
 private slots:
-    void initTestCase();
-    void init();
     void cleanup();
 
     void answered_data();
@@ -61,27 +61,13 @@ private:
     void askForUpdate();
     Messages received() const { return bench->received(serial); }
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
     Firmware *dialog = nullptr;
 };
-
-void tst_FirmwareBench::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-}
-
-void tst_FirmwareBench::init()
-{
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
-}
 
 void tst_FirmwareBench::cleanup()
 {
     dialog = nullptr;
-    window.reset();
+    closeWindow();
 }
 
 void tst_FirmwareBench::startWindow()

@@ -6,16 +6,14 @@
 // comes back as a command). A number at a limit is shown.
 
 #include "app/MainWindow.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
@@ -32,42 +30,22 @@ namespace {
 using Messages = QList<QByteArray>;
 } // namespace
 
-class tst_BadEchoes : public QObject
+class tst_BadEchoes : public ConnectedBenchFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    tst_BadEchoes()
+        : ConnectedBenchFixture(0.01)
+    {}
 
+private slots:
     void echoReplies_data();
     void echoReplies();
 
 private:
     QWidget *windowNamed(const QString &name) const;
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_BadEchoes::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-    setTimeScale(0.01);
-}
-
-void tst_BadEchoes::init()
-{
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
-}
-
-void tst_BadEchoes::cleanup()
-{
-    window.reset();
-}
 
 QWidget *tst_BadEchoes::windowNamed(const QString &name) const
 {

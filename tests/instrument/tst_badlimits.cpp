@@ -5,16 +5,14 @@
 // instrument, no field shows what is no number, and the connection goes on.
 
 #include "app/MainWindow.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/DeviceLimits.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
@@ -153,44 +151,31 @@ const QList<QByteArray> badReplies = {
 
 } // namespace
 
-class tst_BadLimits : public QObject
+class tst_BadLimits : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    tst_BadLimits()
+        : ConnectedBenchFixture(0.01)
+    {}
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void limitReplies_data();
     void limitReplies();
 
 private:
     void setBenchLimits();
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_BadLimits::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-    setTimeScale(0.01);
-}
 
 void tst_BadLimits::init()
 {
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
+    CHECKED(resetCase());
     // The sweep dwell limits have no built-in value; none is known yet.
     limitsMax.sweepDwell = 0;
     limitsMin.sweepDwell = 0;
-}
-
-void tst_BadLimits::cleanup()
-{
-    window.reset();
 }
 
 void tst_BadLimits::setBenchLimits()

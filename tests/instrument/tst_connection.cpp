@@ -3,9 +3,8 @@
 
 #include "app/MainWindow.h"
 #include "instrument/VisaLibrary.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/support/WidgetLookup.h"
@@ -66,12 +65,16 @@ QList<QPushButton *> listedInstruments()
 
 } // namespace
 
-class tst_Connection : public QObject
+class tst_Connection : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    tst_Connection()
+        : ConnectedBenchFixture(1.0)
+    {}
+
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -107,27 +110,17 @@ private slots:
 private:
     // The messages of each instrument session in turn (empty ones left out).
     QList<Messages> sessions(const QString &serial) const;
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_Connection::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-}
 
 void tst_Connection::init()
 {
-    CHECKED(resetBench(*bench, {instrument(QStringLiteral("000123"))}));
     // No "last" profile of an earlier case.
-    clearStoredState();
+    CHECKED(resetCase({instrument(QStringLiteral("000123"))}));
 }
 
 void tst_Connection::cleanup()
 {
-    window.reset();
+    closeWindow();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle() == QLatin1String("Error"))
             widget->close();

@@ -7,13 +7,11 @@
 // left popping, nothing more sent, and no object used after it is gone.
 
 #include "app/MainWindow.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
@@ -26,8 +24,6 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
-
 // The reads of a connection with the start-up settings: the mass-storage
 // check, the identity and the calibration due date, 38 limits, then the
 // frequency's echo, the error queue and the power's echo; its messages are
@@ -37,40 +33,19 @@ constexpr int connectionMessages = lastConnectionRead + 3;
 
 } // namespace
 
-class tst_FailedSequences : public QObject
+class tst_FailedSequences : public ConnectedBenchFixture
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    tst_FailedSequences()
+        : ConnectedBenchFixture(0.1)
+    {}
 
+private slots:
     void readFailsWhileFieldsAreClicked_data();
     void readFailsWhileFieldsAreClicked();
-
-private:
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void tst_FailedSequences::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-    initZuvResources();
-    setTimeScale(0.1);
-}
-
-void tst_FailedSequences::init()
-{
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
-}
-
-void tst_FailedSequences::cleanup()
-{
-    window.reset();
-}
 
 void tst_FailedSequences::readFailsWhileFieldsAreClicked_data()
 {

@@ -8,7 +8,7 @@
 #include "instrument/ErrorCodes.h"
 #include "instrument/InstrumentSession.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/support/TranscriptChecks.h"
@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
-
 // The frequency the echo cases set, and the limits it is set within.
 constexpr double frequencySet = 1.5e9;
 const ValueRange frequencyRange{1e6, 12e9};
@@ -29,12 +27,11 @@ const ValueRange referenceRange{1, 100};
 
 } // namespace
 
-class tst_InstrumentSession : public QObject
+class tst_InstrumentSession : public BenchCaseFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -51,19 +48,13 @@ private:
     // connection's reset does, with an empty transcript.
     void openConnected();
 
-    std::unique_ptr<Bench> bench;
     std::unique_ptr<InstrumentSession> session;
     QByteArray resource;
 };
 
-void tst_InstrumentSession::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-}
-
 void tst_InstrumentSession::init()
 {
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(resetCase());
     session = std::make_unique<InstrumentSession>();
     QCOMPARE(session->visaLibrary().load("DvVISA32"), VisaLibrary::LoadResult::Loaded);
     session->openResourceManager();

@@ -4,9 +4,8 @@
 // connection is named with its command, its VISA status and its time.
 
 #include "app/MainWindow.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 
@@ -19,7 +18,6 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 // The reads of a connection: the mass-storage check, then the identity.
 constexpr int identityRead = 2;
 
@@ -56,9 +54,14 @@ QStringList lines(QtMsgType type)
 
 } // namespace
 
-class tst_Trail : public QObject
+class tst_Trail : public ConnectedBenchFixture
 {
     Q_OBJECT
+
+public:
+    tst_Trail()
+        : ConnectedBenchFixture(1.0)
+    {}
 
 private slots:
     void initTestCase();
@@ -72,28 +75,23 @@ private slots:
 private:
     // Starts the window on an instrument whose identity read times out.
     void connectWithFailingIdentity();
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
 
 void tst_Trail::initTestCase()
 {
-    CHECKED(createTestBench(bench));
-    initZuvResources();
+    CHECKED(setUp());
     qtHandler = qInstallMessageHandler(keepTrail);
 }
 
 void tst_Trail::init()
 {
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-    clearStoredState();
+    CHECKED(resetCase());
     trail.clear();
 }
 
 void tst_Trail::cleanup()
 {
-    window.reset();
+    closeWindow();
     QLoggingCategory::setFilterRules(QString());
 }
 

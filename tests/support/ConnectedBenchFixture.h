@@ -1,18 +1,18 @@
 #pragma once
 
-// One instrument on the simulated bench and the real main window that drives
-// it, as the panels' end-to-end tests hold them: the bench made once per test
-// program, the instrument new and nothing stored before each case, the
-// window started (and connected) by the case and closed after it. A test
-// class derives from it; its initTestCase, init and cleanup slots are run by
-// QtTest for the derived class too.
+// One instrument on the simulated bench (BenchCaseFixture) and the real main
+// window that drives it, as the window's end-to-end tests hold them: the
+// program's resources and time scale set once per test program, the window
+// started (and connected) by the case and closed after it. A test class
+// derives from it; its initTestCase, init and cleanup slots are run by QtTest
+// for the derived class too.
 //
 // The helpers verify as they go; call them through CHECKED.
 
 #include "app/MainWindow.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
@@ -26,7 +26,7 @@
 
 #include <memory>
 
-class ConnectedBenchFixture : public QObject
+class ConnectedBenchFixture : public BenchCaseFixture
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ public:
     // The time scale of every pause the program keeps, and the instrument's
     // serial number.
     explicit ConnectedBenchFixture(double scale, const QString &instrumentSerial = QStringLiteral("000123"))
-        : serial(instrumentSerial),
+        : BenchCaseFixture(instrumentSerial),
           timeScale(scale)
     {}
 
@@ -42,16 +42,9 @@ public:
     // scale.
     void setUp()
     {
-        CHECKED(createTestBench(bench));
+        CHECKED(setUpBench());
         initZuvResources();
         setTimeScale(timeScale);
-    }
-
-    // For init: the one instrument new on the bench, nothing stored.
-    void resetCase()
-    {
-        CHECKED(resetBench(*bench, {benchInstrument(serial)}));
-        clearStoredState();
     }
 
     // For cleanup, and to end a session: the window closes, and the bench
@@ -99,14 +92,6 @@ public:
     // A widget of the main window's own form by its object name, or null.
     QWidget *mainChild(const char *name) const { return child(window.get(), QLatin1String(name)); }
 
-    // Empties the transcript and returns when, the time the pauses of what
-    // follows count from.
-    QDateTime restartTranscript()
-    {
-        bench->clearTranscript();
-        return QDateTime::currentDateTimeUtc();
-    }
-
     // The pauses the program kept before the messages it sent since start
     // (checkPauses, at this fixture's time scale).
     void checkPausesSince(const QDateTime &start, int firstMessage, const Pauses &pauses) const
@@ -114,17 +99,7 @@ public:
         CHECKED(checkPauses(*bench, serial, timeScale, start, firstMessage, pauses));
     }
 
-    // What the instrument received, all of it or after the first message
-    // starting with marker.
-    Messages received() const { return bench->received(serial); }
-    Messages receivedAfter(const QByteArray &marker, bool includeMarker = false) const
-    {
-        return ::receivedAfter(*bench, serial, marker, includeMarker);
-    }
-
-    const QString serial;
     const double timeScale;
-    std::unique_ptr<Bench> bench;
     std::unique_ptr<MainWindow> window;
 
 protected:
@@ -134,7 +109,5 @@ protected:
 
 private slots:
     void initTestCase() { CHECKED(setUp()); }
-    // A fresh instrument and no stored settings or profiles.
-    void init() { CHECKED(resetCase()); }
     void cleanup() { closeWindow(); }
 };

@@ -10,7 +10,7 @@
 #include "instrument/platform/DeviceChangeWatcher.h"
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 
@@ -25,19 +25,21 @@
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 const QString lockTitle = QStringLiteral("ZUV-12 (000123)");
 
 } // namespace
 
-class HotPlugTest : public QObject
+class HotPlugTest : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    HotPlugTest()
+        : ConnectedBenchFixture(1.0)
+    {}
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void plugWhileIdleConnects();
     void unplugWhileConnectedSendsNothingMore();
@@ -59,28 +61,14 @@ private:
     // the window handles the device change it makes then and there. Gives
     // what the instrument received once the attempt has ended.
     QList<QByteArray> connectWithChangeAtAcceptance(bool massStorage, const std::function<bool()> &change);
-
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
 };
-
-void HotPlugTest::initTestCase()
-{
-    CHECKED(createTestBench(bench));
-}
 
 void HotPlugTest::init()
 {
     // One instrument on the bench, attached and in its usual mode.
-    CHECKED(resetBench(*bench, {benchInstrument(serial)}));
+    CHECKED(resetCase());
     QVERIFY(bench->plug(serial));
     QVERIFY(bench->setState(serial, QStringLiteral("massStorage"), false));
-    clearStoredState();
-}
-
-void HotPlugTest::cleanup()
-{
-    window.reset();
 }
 
 bool HotPlugTest::attemptFinished() const
@@ -220,10 +208,9 @@ QList<QByteArray> HotPlugTest::connectWithChangeAtAcceptance(bool massStorage, c
     BenchInstrument second = benchInstrument(QStringLiteral("000456"));
     second.attached = false;
     // A failure here returns no messages, which the caller's checks reject.
-    resetBench(*bench, {benchInstrument(serial), second});
+    resetCase({benchInstrument(serial), second});
     if (QTest::currentTestFailed())
         return {};
-    clearStoredState();
     if (massStorage && !bench->setState(serial, QStringLiteral("massStorage"), true))
         return {};
 

@@ -3,10 +3,9 @@
 
 #include "app/MainWindow.h"
 #include "panels/sweep/List.h"
-#include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "ListForm.h"
-#include "tests/support/BenchFixture.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
 #include "widgets/SharedValues.h"
 #include "widgets/TimeScale.h"
@@ -28,7 +27,6 @@ Q_DECLARE_METATYPE(Messages)
 
 namespace {
 
-const QString serial = QStringLiteral("000123");
 const QByteArray drain = "SYSTem:ERRor?\n";
 const QByteArray opc = "*OPC?";
 
@@ -100,14 +98,18 @@ Messages stopSequence(const Messages &received, int *at)
 
 } // namespace
 
-class tst_SweepBench : public QObject
+class tst_SweepBench : public ConnectedBenchFixture
 {
     Q_OBJECT
 
+public:
+    // Pauses between list blocks and the panel animations at a hundredth.
+    tst_SweepBench()
+        : ConnectedBenchFixture(0.01)
+    {}
+
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void sweep_data();
     void sweep();
@@ -145,33 +147,17 @@ private:
     // window is closed (its "*RST" keeps lists and sweep settings).
     void endSession() { window.reset(); }
 
-    std::unique_ptr<Bench> bench;
-    std::unique_ptr<MainWindow> window;
     // The List panel's widgets, found anew with each window.
     ListForm form;
 };
 
-void tst_SweepBench::initTestCase()
-{
-    createTestBench(bench);
-    initZuvResources();
-    // Pauses between list blocks and the panel animations at a hundredth.
-    setTimeScale(0.01);
-}
-
 void tst_SweepBench::init()
 {
-    resetBench(*bench, {benchInstrument(serial)});
-    clearStoredState();
+    CHECKED(resetCase());
     window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->instrumentConnected(); }, 10000));
     CHECKED(findPanelForm());
     bench->clearTranscript();
-}
-
-void tst_SweepBench::cleanup()
-{
-    window.reset();
 }
 
 void tst_SweepBench::findPanelForm()

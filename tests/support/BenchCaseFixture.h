@@ -1,0 +1,71 @@
+#pragma once
+
+// One instrument on the simulated bench, as the end-to-end tests hold it:
+// the bench made once per test program, the instrument new and nothing
+// stored before each case. A test class derives from it (or from
+// ConnectedBenchFixture, which adds the program's window); its initTestCase
+// and init slots are run by QtTest for the derived class too.
+//
+// The helpers verify as they go; call them through CHECKED.
+
+#include "simulator/Bench.h"
+#include "tests/support/BenchFixture.h"
+#include "tests/support/Checked.h"
+#include "tests/support/TranscriptChecks.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtTest>
+
+#include <memory>
+
+class BenchCaseFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BenchCaseFixture(const QString &instrumentSerial = QStringLiteral("000123"))
+        : serial(instrumentSerial)
+    {}
+
+    // For initTestCase: the bench, found by the program's VISA library
+    // through the environment.
+    void setUpBench() { CHECKED(createTestBench(bench)); }
+
+    // For init: the one instrument new on the bench, nothing stored.
+    void resetCase() { CHECKED(resetCase({benchInstrument(serial)})); }
+
+    // For init of a case that starts from other instruments (or none): these
+    // new on the bench, nothing stored.
+    void resetCase(const QList<BenchInstrument> &instruments)
+    {
+        CHECKED(resetBench(*bench, instruments));
+        clearStoredState();
+    }
+
+    // Empties the transcript and returns when, the time the pauses of what
+    // follows count from.
+    QDateTime restartTranscript()
+    {
+        bench->clearTranscript();
+        return QDateTime::currentDateTimeUtc();
+    }
+
+    // What the instrument received, all of it or after the first message
+    // starting with marker.
+    Messages received() const { return bench->received(serial); }
+    Messages receivedAfter(const QByteArray &marker, bool includeMarker = false) const
+    {
+        return ::receivedAfter(*bench, serial, marker, includeMarker);
+    }
+
+    const QString serial;
+    std::unique_ptr<Bench> bench;
+
+private slots:
+    void initTestCase() { CHECKED(setUpBench()); }
+    // A fresh instrument and no stored settings or profiles.
+    void init() { CHECKED(resetCase()); }
+};
