@@ -63,8 +63,15 @@ build_sanitized() {
 # export_sanitizer_options: what every sanitized process of the suite reports
 # and how. The first report ends the process with a failure; leaks count, but
 # for those the suppression file attributes to the system's own libraries.
+# SANITIZER_DTLS_OPTION: the runtime of Debian's clang 14 misreads glibc 2.36's
+# table of dynamically loaded TLS blocks (its verbose log shows a "DTLS" range
+# such as 0x4e34-0x3000005f36 just before the leak check's tracer dies with
+# "Tracer caught signal 11"), so about one process exit in a hundred failed
+# with no leak at all. Leaving __tls_get_addr unintercepted skips that scan;
+# static TLS, stacks and the heap are still scanned.
+SANITIZER_DTLS_OPTION="intercept_tls_get_addr=0"
 export_sanitizer_options() {
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:$SANITIZER_DTLS_OPTION"
   export LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 }
