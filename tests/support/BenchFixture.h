@@ -8,6 +8,7 @@
 // returns early, as a QVERIFY in the test itself would.
 
 #include "simulator/Bench.h"
+#include "tests/support/StoredSettings.h"
 
 #include <QDir>
 #include <QList>
@@ -57,9 +58,7 @@ inline void resetBench(Bench &bench, const QList<BenchInstrument> &instruments)
 // (serial)" while it holds an instrument, empty once it let it go).
 inline QString storedInstanceSlot()
 {
-    QSettings settings(QStringLiteral("Dorvel"), QStringLiteral("ZUV"));
-    settings.sync();
-    return settings.value(QStringLiteral("/Settings/one")).toString();
+    return storedSetting(QStringLiteral("/Settings/one")).toString();
 }
 
 // Forgets what earlier cases stored: the program's settings, and its folder

@@ -8,13 +8,13 @@
 #include "instrument/platform/UsbtmcDriver.h"
 #include "tests/visa/VisaFunctions.h"
 #include "tests/visa/kernel/VmHost.h"
+#include "tests/support/StoredSettings.h"
 
 #include <QtTest>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 
 namespace {
 
@@ -346,10 +346,8 @@ void UsbtmcVmCases::programConnectsByItself()
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral("/zuv/bin/zuv"), QStringList());
     QVERIFY(program.waitForStarted(generousMs));
-    const auto heldInstrument = [] {
-        return QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).value(QStringLiteral("/Settings/one"));
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(heldInstrument().toString(), QStringLiteral("ZUV-12 (000123)"), 2 * generousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(storedSetting(QStringLiteral("/Settings/one")).toString(),
+                              QStringLiteral("ZUV-12 (000123)"), 2 * generousMs);
     program.kill();
     QVERIFY(program.waitForFinished(generousMs));
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the program has stored in its settings, read as another process sees
+// it now.
+//
+// QSettings keeps what it parsed for each file name and parses again only
+// when the file's size or modification time has changed. When the program
+// replaces the file (a new file renamed over the old one) while this process
+// is reading it, QSettings can keep the old content under the new file's size
+// and time, and never look again. A copy of the file under a name of its own
+// is parsed afresh every time.
+
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+inline QVariant storedSetting(const QString &key)
+{
+    const QString file = QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).fileName();
+    const QTemporaryDir snapshotDir;
+    const QString snapshot = snapshotDir.filePath(QStringLiteral("ZUV.conf"));
+    if (!snapshotDir.isValid() || !QFile::copy(file, snapshot))
+        return QVariant(); // no settings stored yet
+    return QSettings(snapshot, QSettings::IniFormat).value(key);
+}
