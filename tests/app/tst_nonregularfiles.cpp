@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <csignal>
