@@ -2,6 +2,8 @@
 
 #include "ui_openSaveProfile.h"
 
+#include "panels/profiles/OneLineText.h"
+
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -18,6 +20,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 constexpr int animationMs = 250;
@@ -44,6 +50,18 @@ const QRegularExpression &forbiddenNameCharacters()
 }
 
 const char forbiddenNameHint[] = "A file name can't contain any of the following characters:\n  / : * ? \" < > | ";
+
+// A typed name with a character that lays text out instead of showing (a
+// line break, a tab, a right-to-left mark) would become a file whose name
+// shows differently from what it holds.
+const char layoutControlHint[] = "A file name can't contain control characters or text direction marks";
+
+// A row's caption shows the name as text: '&' would otherwise mark the next
+// character as the button's shortcut instead of showing.
+QString captionText(const QString &shownName)
+{
+    return QString(shownName).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 } // namespace
 
 openSaveProfile::openSaveProfile(QPushButton *opener, QWidget *parent, QPixmap removeIcon, bool animate)
@@ -130,6 +148,7 @@ void openSaveProfile::showProfiles(const QVector<QString> &profiles, QString tex
         return;
     }
     closing = false;
+    opening = true;
     ui->state->setText(text);
     fitFontToText(ui->state, text, false, 5);
     setProfileButtons(profiles);
@@ -161,6 +180,8 @@ void openSaveProfile::showProfiles(const QVector<QString> &profiles, QString tex
 void openSaveProfile::activeWindow()
 {
     activateWindow();
+    opening = false;
+    showPendingHints();
 }
 
 void openSaveProfile::setProfileButtons(const QVector<QString> &names)
@@ -189,7 +210,9 @@ QPushButton *openSaveProfile::createProfileButton(QString name)
     row->setGeometry(2, rowHeight * profileButtons.size(), width() - 4, rowHeight);
     row->setFont(ui->state->font());
     row->setObjectName(name);
-    row->setText(elideText(row->font(), name, ui->addButton->x() - 12, Qt::ElideMiddle));
+    // Shown on one line as what the name holds; the object name keeps the
+    // name itself, which opening and removing use.
+    row->setText(captionText(elideText(row->font(), oneLineText(name), ui->addButton->x() - 12, Qt::ElideMiddle)));
     row->setStyleSheet(QLatin1String(rowStyleSheet));
     connect(row, &QPushButton::clicked, this, &openSaveProfile::exitWork);
     connect(row, &QPushButton::clicked, this, &openSaveProfile::openQuickProfile);
@@ -315,6 +338,10 @@ void openSaveProfile::slotSendQuickProfile()
         message(QLatin1String(forbiddenNameHint));
         return;
     }
+    if (hasLayoutControls(text)) {
+        message(QLatin1String(layoutControlHint));
+        return;
+    }
     emit saveQuickProfile(uniqueProfileName());
 }
 
@@ -339,7 +366,32 @@ QString openSaveProfile::uniqueProfileName()
 
 void openSaveProfile::message(QString text)
 {
-    showHint(text, globalPos(ui->state), ui->state->height());
+    // Hints carry outside text (a file's name in a store's report), which
+    // the label would take as markup if it looked like some: shown as
+    // written.
+    if (Qt::mightBeRichText(text))
+        text = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    pendingHints.append(text);
+    if (isVisible() && !opening) {
+        showPendingHints();
+        return;
+    }
+    // The name field is not where the hint belongs yet. The folder scan of
+    // an opening reports just before the drop-down opens: its hints wait
+    // until the drop-down stands open. Any other hint of a closed drop-down
+    // (a profile that failed to load after its row closed it) waits only
+    // for the end of the event at hand, and shows where the field was.
+    QTimer::singleShot(0, this, [this] {
+        if (!opening)
+            showPendingHints();
+    });
+}
+
+void openSaveProfile::showPendingHints()
+{
+    const QStringList hints = std::exchange(pendingHints, {});
+    for (const QString &hint : hints)
+        showHint(hint, globalPos(ui->state), ui->state->height());
 }
 
 // ---- Closing ---------------------------------------------------------------

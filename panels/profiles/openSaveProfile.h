@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -68,6 +69,7 @@ private:
     void removeProfileButton(QObject *row);
     QString uniqueProfileName();
     int listHeight() const;
+    void showPendingHints();
 
     int rowHeight = 33;
     int maxVisibleRows = 10;
@@ -80,6 +82,10 @@ private:
     // The closing animation runs: a deactivation or a second request while
     // it shrinks must not start another.
     bool closing = false;
+    // Grows open: not yet where it will stand, so hints wait for its end.
+    bool opening = false;
+    // Hints that came while the name field was not where they belong.
+    QStringList pendingHints;
 };
 
 #endif

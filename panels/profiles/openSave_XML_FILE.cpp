@@ -1,5 +1,6 @@
 #include "panels/profiles/openSave_XML_FILE.h"
 
+#include "panels/profiles/OneLineText.h"
 #include "panels/profiles/ProfileFileDialogs.h"
 #include "widgets/SharedValues.h"
 #include "widgets/LogCategories.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -23,10 +25,16 @@
 #include <QValidator>
 #include <QXmlStreamReader>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 // Longer paths cannot be opened on the platforms the profiles are shared
@@ -212,6 +220,46 @@ bool readValueText(QXmlStreamReader &reader, QString &text)
     return false;
 }
 
+// The names, as the file system holds them, of the folder's files that the
+// scan would look at (not hidden, ending in ".xml" in any letter case, files
+// or links to one) but that no path the program can spell reaches: the
+// locale's encoding (UTF-8) cannot decode them, so every listing in Qt
+// passes over them without a word. Sorted, so that reports keep an order.
+QList<QByteArray> undecodableProfileFileNames(const QString &folderPath)
+{
+    QList<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir(QFile::encodeName(folderPath).constData()), ::closedir);
+    if (!folder)
+        return names;
+    while (const dirent *entry = ::readdir(folder.get())) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.') || name.right(4).toLower() != fileSuffix ||
+            QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        struct stat status = {};
+        if (::fstatat(::dirfd(folder.get()), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The report of files the list cannot show: which (their names as far as
+// they decode, on one line) and why.
+QString unlistableFilesMessage(const QList<QByteArray> &names)
+{
+    QStringList shown;
+    for (const QByteArray &name : names)
+        shown << oneLineText(QFile::decodeName(name));
+    const QString which = shown.join(QStringLiteral(", "));
+    if (names.size() == 1)
+        return QStringLiteral("A file in the profile folder could not be listed: its name is not valid UTF-8 (%1)")
+            .arg(which);
+    return QStringLiteral("%1 files in the profile folder could not be listed: their names are not valid UTF-8 (%2)")
+        .arg(names.size())
+        .arg(which);
+}
+
 // The first object of type T named name below parent that accept takes,
 // looked up as the reader always has: the parent's children first, then
 // each child's subtree in turn.
@@ -327,6 +375,7 @@ void openSave_XML_FILE::scanQuickProfiles()
     const QString folderPath = profileFolder();
     QDir().mkpath(folderPath); // a failure just leaves the list empty
     quickProfiles.clear();
+    noteUnlistableFiles(folderPath);
 
     const QDir folder(folderPath);
     QFileInfoList entries = folder.entryInfoList({QStringLiteral("*") + fileSuffix}, QDir::Files, QDir::Name);
@@ -336,7 +385,7 @@ void openSave_XML_FILE::scanQuickProfiles()
     for (const QFileInfo &entry : entries) {
         const QString path = folder.absolutePath() + QLatin1Char('/') + entry.fileName();
         if (RegularFile::check(path, maxProfileBytes) == RegularFile::Status::TooLarge) {
-            emit error(QLatin1String(tooLargeMessage) + QStringLiteral(": ") + entry.fileName());
+            emit error(QLatin1String(tooLargeMessage) + QStringLiteral(": ") + oneLineText(entry.fileName()));
             continue;
         }
         const QString name = readQuickProfileName(path);
@@ -352,9 +401,34 @@ void openSave_XML_FILE::scanQuickProfiles()
     }
 }
 
+// Each file that no listing can show is reported once, when a scan first
+// finds it there: in the trail at once, to the drop-down with the list it
+// opens with next. The same folder scanned again reports nothing more; a
+// file that went and came back is new again.
+void openSave_XML_FILE::noteUnlistableFiles(const QString &folderPath)
+{
+    const QList<QByteArray> found = undecodableProfileFileNames(folderPath);
+    const QSet<QByteArray> present(found.cbegin(), found.cend());
+    for (const QByteArray &name : found) {
+        if (unlistableFiles.contains(name))
+            continue;
+        QString quotedName;
+        QDebug(&quotedName) << name; // quoted, its undecodable bytes as \x escapes
+        qCWarning(lcProfiles).noquote() << "profile folder file not listed, its name is not valid UTF-8:" << folderPath
+                                        << quotedName;
+        unannouncedFiles.append(name);
+    }
+    unannouncedFiles.erase(std::remove_if(unannouncedFiles.begin(), unannouncedFiles.end(),
+                                          [&present](const QByteArray &name) { return !present.contains(name); }),
+                           unannouncedFiles.end());
+    unlistableFiles = present;
+}
+
 QVector<QString> openSave_XML_FILE::getQuickProfiles()
 {
     scanQuickProfiles();
+    if (!unannouncedFiles.isEmpty())
+        emit error(unlistableFilesMessage(std::exchange(unannouncedFiles, {})));
     return quickProfiles.keys().toVector();
 }
 

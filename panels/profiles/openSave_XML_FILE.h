@@ -4,6 +4,8 @@
 #include "panels/profiles/SharedVariable.h"
 #include "widgets/RegularFile.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -137,6 +139,7 @@ private:
     bool fileIsTaken(const QString &name, Replacing replacing) const;
     static QString quickProfileFileName(const QString &name);
     static RegularFile::Status readProfileBytes(const QString &path, QByteArray *bytes);
+    void noteUnlistableFiles(const QString &folderPath);
 
     QVector<QPointer<QWidget>> panels;
     QSet<const QObject *> excluded;
@@ -148,6 +151,11 @@ private:
     std::unique_ptr<ProfileFileDialogs> fileDialogs;
     DisabledButtonHandler disabledButtonHandler;
     bool applying = false;
+    // The files of the profile folder that the last scan could not list
+    // (names the locale's encoding cannot decode), as the file system names
+    // them, and those of them not yet reported to the drop-down.
+    QSet<QByteArray> unlistableFiles;
+    QList<QByteArray> unannouncedFiles;
 };
 
 #endif

@@ -5,6 +5,7 @@
 // apply no more than what the writer could have written, each element once,
 // and the program still closes with its exit sequence.
 
+#include "panels/profiles/OneLineText.h"
 #include "panels/profiles/openSaveProfile.h"
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "tests/support/Checked.h"
@@ -18,10 +19,17 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTextCodec>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -248,6 +256,86 @@ QByteArray hostileBytes(const HostileFile &hostile, const QString &quickName)
     return file;
 }
 
+// Quick-profile names that hold characters which lay text out instead of
+// showing, and the caption their row shows: each such character by a
+// visible stand-in in its place, an ampersand as itself (doubled in the
+// caption, which would otherwise take it for a shortcut mark).
+struct OutsideName
+{
+    const char *what;
+    QString name;
+    QString caption;
+};
+
+QVector<OutsideName> outsideNames()
+{
+    const QChar rlo(0x202e);
+    const QChar stand(QChar::ReplacementCharacter);
+    return {
+        {"line feed", QStringLiteral("two\nlines"), QStringLiteral("two\u240alines")},
+        {"right-to-left override", rlo + QStringLiteral("LTR"), stand + QStringLiteral("LTR")},
+        {"tab, DEL and a C1 control", QStringLiteral("a\tb\x7f") + QChar(0x85),
+         QStringLiteral("a\u2409b\u2421") + stand},
+        {"marks and isolates",
+         QChar(0x200f) + QStringLiteral("x") + QChar(0x2066) + QStringLiteral("y") + QChar(0x2069),
+         stand + QStringLiteral("x") + stand + QStringLiteral("y") + stand},
+        {"paragraph separator", QStringLiteral("p") + QChar(0x2029) + QStringLiteral("q"),
+         QStringLiteral("p") + stand + QStringLiteral("q")},
+        {"ampersand", QStringLiteral("R&S"), QStringLiteral("R&&S")},
+    };
+}
+
+// The hints the program shows (tool-tip labels), with where they appeared.
+class HintRecorder : public QObject
+{
+public:
+    struct Hint
+    {
+        QString text;
+        QPoint position;
+    };
+
+    HintRecorder() { qApp->installEventFilter(this); }
+    ~HintRecorder() override { qApp->removeEventFilter(this); }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Hint &hint : hints)
+            result << hint.text;
+        return result;
+    }
+
+    QVector<Hint> hints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (event->type() == QEvent::Show && label && label->windowType() == Qt::ToolTip)
+            hints.append({shownText(*label), label->pos()});
+        return false;
+    }
+
+private:
+    // What the label shows: its text, or what its markup leaves to read.
+    static QString shownText(const QLabel &label)
+    {
+        const bool markup = label.textFormat() == Qt::RichText ||
+                            (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+        if (!markup)
+            return label.text();
+        QTextDocument document;
+        document.setHtml(label.text());
+        return document.toPlainText();
+    }
+};
+
+// Its name reads as markup too, which the hint must show as written.
+const char undecodableFileName[] = "<i>caf\xe9.xml";
+const char unlistableReport[] =
+    "A file in the profile folder could not be listed: its name is not valid UTF-8 (<i>caf\xef\xbf\xbd.xml)";
+
 } // namespace
 
 class tst_ProfilesBench : public ConnectedBenchFixture
@@ -277,6 +365,8 @@ private slots:
     void popUpOpenWhileConnecting_data();
     void popUpOpenWhileConnecting();
     void exitSaveWithTheDropDownOpen();
+    void namesShowWhatTheirFilesHold();
+    void typedNamesThatLayTextOutRefused();
 
 private:
     void startWindow(bool expectConnection = true);
@@ -829,6 +919,128 @@ void tst_ProfilesBench::exitSaveWithTheDropDownOpen()
     window.reset();
     QVERIFY(!eventsHandled);
     QCOMPARE(quickNameOf(profileFolder() + "last.xml"), QStringLiteral("last"));
+}
+
+// A profile folder whose quick-profile names hold line feeds, controls and
+// direction marks, each in a file named after it, and a profile whose file
+// name UTF-8 cannot decode: each row shows on one line what its name holds,
+// and opens and removes its own file; the file that cannot be listed is said
+// so once, below the name field of the first opening, and not again.
+void tst_ProfilesBench::namesShowWhatTheirFilesHold()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QVector<OutsideName> names = outsideNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QByteArray power = "-" + QByteArray::number(i + 1) + " 0";
+        QVERIFY(writeFile(profileFolder() + names.at(i).name + ".xml",
+                          profileFile(names.at(i).name.toHtmlEscaped(), section("MainWindow", element("POW", power)))));
+    }
+    const QByteArray undecodable = QFile::encodeName(profileFolder()) + undecodableFileName;
+    const auto removeUndecodable = qScopeGuard([&] { ::unlink(undecodable.constData()); });
+    QFile raw;
+    const int descriptor = ::open(undecodable.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(raw.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(raw.write(profileFile(QStringLiteral("caf\u00e9"), "")) > 0);
+    raw.close();
+    HintRecorder hints;
+    CHECKED(startWindow());
+
+    openSaveProfile *dropDown = openDropDown();
+    QVERIFY(dropDown);
+    FOUND(state, child<QLineEdit>(dropDown, QStringLiteral("state")));
+    QCOMPARE(dropDown->rows().size(), names.size());
+    for (const OutsideName &outside : names) {
+        QPushButton *row = nullptr;
+        for (QPushButton *candidate : dropDown->rows()) {
+            if (candidate->objectName() == outside.name)
+                row = candidate;
+        }
+        QVERIFY2(row, outside.what);
+        QCOMPARE(row->text(), outside.caption);
+    }
+    QTRY_COMPARE(hints.texts(), QStringList{QString::fromUtf8(unlistableReport)});
+    QCOMPARE(hints.hints.first().position, state->mapToGlobal(QPoint(0, state->height())));
+    QTest::keyClick(dropDown, Qt::Key_Escape);
+    QTRY_VERIFY(!dropDown->isVisible());
+
+    // Each row opens its own file.
+    for (int i = 0; i < names.size(); ++i) {
+        bench->clearTranscript();
+        CHECKED(chooseQuickProfile(names.at(i).name));
+        const QByteArray command = "POW -" + QByteArray::number(i + 1) + ".000000;POW?\n";
+        QVERIFY2(received().contains(command), names.at(i).what);
+    }
+
+    // Each remove button removes its own file, and only that.
+    dropDown = openDropDown();
+    QVERIFY(dropDown);
+    for (int i = 0; i < names.size(); ++i) {
+        FOUND(remove, dropDown->rows().first()->findChild<QPushButton *>());
+        const QString removed = dropDown->rows().first()->objectName();
+        remove->click();
+        QVERIFY2(!QFileInfo::exists(profileFolder() + removed + ".xml"), qPrintable(oneLineText(removed)));
+    }
+    QCOMPARE(dropDown->rows().size(), 0);
+    QTest::keyClick(dropDown, Qt::Key_Escape);
+    QTRY_VERIFY(!dropDown->isVisible());
+    QVERIFY(QFileInfo::exists(QFile::decodeName(undecodable)) == false && ::access(undecodable.constData(), F_OK) == 0);
+    QCOMPARE(hints.texts(), QStringList{QString::fromUtf8(unlistableReport)});
+    CHECKED(checkExitSequence());
+}
+
+// A typed name with a character that lays text out is refused as one with a
+// slash is: a hint below the name field, no file, no row, the text kept.
+void tst_ProfilesBench::typedNamesThatLayTextOutRefused()
+{
+    const QString slashHint = QStringLiteral("A file name can't contain any of the following characters:\n"
+                                             "  / : * ? \" < > | ");
+    const QString controlHint = QStringLiteral("A file name can't contain control characters or text direction marks");
+    const struct
+    {
+        const char *what;
+        QString name;
+        QString hint;
+    } refused[] = {
+        {"slash", QStringLiteral("a/b"), slashHint},
+        {"right-to-left mark", QStringLiteral("a") + QChar(0x200f) + QStringLiteral("b"), controlHint},
+        {"right-to-left override", QChar(0x202e) + QStringLiteral("fdp.exe"), controlHint},
+        {"isolate", QStringLiteral("a") + QChar(0x2068), controlHint},
+        {"Arabic letter mark", QChar(0x061c) + QStringLiteral("a"), controlHint},
+        {"line feed", QStringLiteral("two\nlines"), controlHint},
+        {"tab", QStringLiteral("a\tb"), controlHint},
+        {"escape", QStringLiteral("a\x1b[31m"), controlHint},
+        {"DEL", QStringLiteral("a\x7f"), controlHint},
+        {"C1 control", QStringLiteral("a") + QChar(0x9b), controlHint},
+        {"line separator", QStringLiteral("a") + QChar(0x2028), controlHint},
+    };
+    CHECKED(startWindow());
+    openSaveProfile *dropDown = openDropDown();
+    QVERIFY(dropDown);
+    FOUND(state, child<QLineEdit>(dropDown, QStringLiteral("state")));
+    FOUND(addButton, child<QPushButton>(dropDown, QStringLiteral("addButton")));
+    QSignalSpy saved(dropDown, &openSaveProfile::saveQuickProfile);
+    HintRecorder hints;
+    for (const auto &typed : refused) {
+        hints.hints.clear();
+        state->setText(typed.name);
+        QCOMPARE(state->text(), typed.name);
+        addButton->click();
+        QVERIFY2(saved.isEmpty(), typed.what);
+        QCOMPARE(hints.texts(), QStringList{typed.hint});
+        QCOMPARE(hints.hints.first().position, state->mapToGlobal(QPoint(0, state->height())));
+        QCOMPARE(state->text(), typed.name);
+        QVERIFY2(dropDown->isVisible(), typed.what);
+    }
+    QCOMPARE(dropDown->rows().size(), 0);
+    QCOMPARE(QDir(profileFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // Marks that only join or space letters stay allowed.
+    const QString joined = QStringLiteral("a") + QChar(0x200d) + QStringLiteral("b & c");
+    state->setText(joined);
+    addButton->click();
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(QFileInfo::exists(profileFolder() + joined + ".xml"));
+    CHECKED(checkExitSequence());
 }
 
 QTEST_MAIN(tst_ProfilesBench)

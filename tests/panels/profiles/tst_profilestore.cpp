@@ -17,11 +17,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QLoggingCategory>
 #include <QRegExpValidator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +221,55 @@ bool makeSpecialFile(const QString &kind, const QString &path)
     return false;
 }
 
+// Writes a file under a path given as the bytes the file system takes: a
+// name that the locale's encoding cannot decode has no QString form.
+bool writeRawFile(const QByteArray &path, const QByteArray &bytes)
+{
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0)
+        return false;
+    const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(descriptor) == 0 && written;
+}
+
+// The warnings of the profile trail, kept while an instance lives (the
+// trail is switched on for it); every other message goes on to Qt's handler.
+class ProfileTrail
+{
+public:
+    ProfileTrail()
+    {
+        warnings.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("zuv.profiles.warning=true"));
+        previous = qInstallMessageHandler(keep);
+    }
+    ~ProfileTrail()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    ProfileTrail(const ProfileTrail &) = delete;
+    ProfileTrail &operator=(const ProfileTrail &) = delete;
+
+    // The warnings that hold text.
+    static QStringList containing(const QString &text) { return warnings.filter(text); }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "zuv.profiles") == 0)
+            warnings << text;
+        else
+            previous(type, context, text);
+    }
+
+    static QStringList warnings;
+    static QtMessageHandler previous;
+};
+
+QStringList ProfileTrail::warnings;
+QtMessageHandler ProfileTrail::previous = nullptr;
+
 } // namespace
 
 class tst_ProfileStore : public QObject
@@ -259,6 +312,9 @@ private slots:
     void specialFilesAreNeverOpened();
     void hiddenQuickNamesGetVisibleFiles();
     void savesNeverWriteThroughLinks();
+    void namesThatLayTextOutKeepTheirFiles_data();
+    void namesThatLayTextOutKeepTheirFiles();
+    void undecodableFileNamesReportedOnce();
 
 private:
     QString folder() const { return openSave_XML_FILE::profileFolder(); }
@@ -1145,6 +1201,116 @@ void tst_ProfileStore::savesNeverWriteThroughLinks()
     QVERIFY(!last.isSymLink());
     QVERIFY(readFile(last.filePath()).contains("<FREQ>5 0</FREQ>"));
     QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"last.xml"});
+}
+
+void tst_ProfileStore::namesThatLayTextOutKeepTheirFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("line feed") << QStringLiteral("two\nlines");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb");
+    QTest::newRow("tab and DEL") << QStringLiteral("a\tb\x7f");
+    QTest::newRow("C1 next line") << QStringLiteral("x") + QChar(0x85);
+    QTest::newRow("right-to-left override") << QChar(0x202e) + QStringLiteral("LTR");
+    QTest::newRow("marks and isolates") << QChar(0x200f) + QStringLiteral("a") + QChar(0x2067) + QStringLiteral("b") +
+                                               QChar(0x2069) + QChar(0x061c);
+    QTest::newRow("line separator") << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b");
+}
+
+// A quick profile whose name (and so its file name) holds characters that
+// lay text out is shown differently, but listed, opened, saved over and
+// removed under its own name, on its own file.
+void tst_ProfileStore::namesThatLayTextOutKeepTheirFiles()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    auto store = f.store();
+    store->scanQuickProfiles();
+    const QString file = name + QStringLiteral(".xml");
+    f.freq->setText(QStringLiteral("42"));
+    QVERIFY(store->writeProfileFile(folder() + file, name));
+    QCOMPARE(store->getQuickProfiles(), QVector<QString>{name});
+    QCOMPARE(store->quickProfilePath(name), folder() + file);
+
+    QSignalSpy saved(store.get(), &openSave_XML_FILE::sendQuickProfile);
+    f.freq->setText(QStringLiteral("43"));
+    store->saveQuickProfile(name);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toString(), name);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+
+    store->scanQuickProfiles();
+    f.freq->setText(QStringLiteral("1"));
+    store->openProfile(name);
+    QCOMPARE(f.freq->text(), QStringLiteral("43"));
+    store->deleteProfile(name);
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A file whose name UTF-8 cannot decode is no path the program can open: it
+// is not listed, and said so once, in the trail when a scan first finds it
+// and to the drop-down with the next list; scanning the same folder again
+// says nothing more. Files no listing would show anyway stay unmentioned.
+void tst_ProfileStore::undecodableFileNamesReportedOnce()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    Fixture f;
+    auto store = f.store();
+    store->scanQuickProfiles();
+    const ProfileTrail trail;
+    const QByteArray rawFolder = QFile::encodeName(folder());
+    const QByteArray latin1Name = "caf\xe9.xml";
+    const QByteArray brokenLineName = "b\xe8\nx.XML"; // a line feed too, and the suffix in capitals
+    const QList<QByteArray> unmentioned = {"notes\xff.txt", ".hidden\xe9.xml"};
+    const auto removeAll = qScopeGuard([&] {
+        for (const QByteArray &name : unmentioned + QList<QByteArray>{latin1Name, brokenLineName})
+            ::unlink((rawFolder + name).constData());
+    });
+    const QByteArray profile = "<!DOCTYPE ZUV>\n<ZUV>\n <QUICK_Profile_ZUV>latin</QUICK_Profile_ZUV>\n</ZUV>\n";
+    QVERIFY(store->writeProfileFile(folder() + QStringLiteral("caf\u00e9.xml"), QStringLiteral("caf\u00e9")));
+    for (const QByteArray &name : unmentioned + QList<QByteArray>{latin1Name})
+        QVERIFY(writeRawFile(rawFolder + name, profile));
+    QSignalSpy reported(store.get(), &openSave_XML_FILE::error);
+    const auto reports = [&reported] {
+        QStringList texts;
+        for (const QList<QVariant> &arguments : qAsConst(reported))
+            texts << arguments.first().toString();
+        reported.clear();
+        return texts;
+    };
+
+    // The start's scan writes the trail; the drop-down hears of it with the
+    // list it opens with.
+    store->scanQuickProfiles();
+    QCOMPARE(ProfileTrail::containing(QStringLiteral("not listed")).size(), 1);
+    QVERIFY2(ProfileTrail::containing(QStringLiteral("not listed")).first().contains(QLatin1String("caf\\xE9.xml")),
+             qPrintable(ProfileTrail::containing(QStringLiteral("not listed")).first()));
+    QCOMPARE(reports(), QStringList());
+    QCOMPARE(store->getQuickProfiles(), QVector<QString>{QStringLiteral("caf\u00e9")});
+    const QString latin1Report =
+        QStringLiteral("A file in the profile folder could not be listed: its name is not valid UTF-8 (caf\ufffd.xml)");
+    QCOMPARE(reports(), QStringList{latin1Report});
+    for (int scan = 0; scan < 3; ++scan)
+        QCOMPARE(store->getQuickProfiles(), QVector<QString>{QStringLiteral("caf\u00e9")});
+    QCOMPARE(reports(), QStringList());
+    QCOMPARE(ProfileTrail::containing(QStringLiteral("not listed")).size(), 1);
+
+    // A new one is reported alone, on one line.
+    QVERIFY(writeRawFile(rawFolder + brokenLineName, profile));
+    store->getQuickProfiles();
+    QCOMPARE(reports(), QStringList{QStringLiteral("A file in the profile folder could not be listed: its name is not "
+                                                   "valid UTF-8 (b\ufffd\u240ax.XML)")});
+    QCOMPARE(ProfileTrail::containing(QStringLiteral("not listed")).size(), 2);
+
+    // Gone and back is new again; two at once are reported together.
+    QCOMPARE(::unlink((rawFolder + latin1Name).constData()), 0);
+    QCOMPARE(::unlink((rawFolder + brokenLineName).constData()), 0);
+    store->getQuickProfiles();
+    QVERIFY(writeRawFile(rawFolder + latin1Name, profile));
+    QVERIFY(writeRawFile(rawFolder + brokenLineName, profile));
+    store->getQuickProfiles();
+    QCOMPARE(reports(), QStringList{QStringLiteral("2 files in the profile folder could not be listed: their names are "
+                                                   "not valid UTF-8 (b\ufffd\u240ax.XML, caf\ufffd.xml)")});
+    QCOMPARE(ProfileTrail::containing(QStringLiteral("not listed")).size(), 4);
 }
 
 QTEST_MAIN(tst_ProfileStore)
