@@ -89,6 +89,8 @@ private slots:
     void lateReplyToATimedOutReadIsDropped();
     void readWithNothingAskedWaitsTheTimeout_data();
     void readWithNothingAskedWaitsTheTimeout();
+    void immediateTimeoutNeverWaits_data();
+    void immediateTimeoutNeverWaits();
     void endlessReadEndsWhenTheInstrumentIsUnplugged();
     void attributeValuesTravelAtThePlatformsWidth_data();
     void attributeValuesTravelAtThePlatformsWidth();
@@ -893,6 +895,46 @@ void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout()
     QCOMPARE(QByteArray(buffer), QByteArray());
     QCOMPARE(visa.queryf(vi, "*OPC?", "%70T", buffer), VI_SUCCESS);
     QCOMPARE(QByteArray(buffer), QByteArray("1\n"));
+    visa.close(vi);
+}
+
+void VisaLibraryTest::immediateTimeoutNeverWaits_data()
+{
+    QTest::addColumn<bool>("exchangeFirst");
+    QTest::addColumn<bool>("plainRead");
+    for (const bool exchangeFirst : {false, true}) {
+        for (const bool plainRead : {false, true}) {
+            const QString name = QStringLiteral("%1, %2").arg(
+                exchangeFirst ? QStringLiteral("after an exchange") : QStringLiteral("the session's first operation"),
+                plainRead ? QStringLiteral("viRead") : QStringLiteral("formatted"));
+            QTest::newRow(qPrintable(name)) << exchangeFirst << plainRead;
+        }
+    }
+}
+
+// VI_TMO_IMMEDIATE: a read takes what the instrument has sent and never
+// waits, from the session's very first operation on. The bench tells a read
+// that waited from one that did not, whatever the machine's speed: a read
+// right after a write takes the instrument as the write left it, and only a
+// read that waits looks at the bench again, where it would find the
+// instrument pulled meanwhile. The next write finds it gone.
+void VisaLibraryTest::immediateTimeoutNeverWaits()
+{
+    QFETCH(bool, exchangeFirst);
+    QFETCH(bool, plainRead);
+    const ViSession vi = openInstrument();
+    char buffer[70];
+    if (exchangeFirst)
+        QCOMPARE(visa.queryf(vi, "*OPC?\n", "%70T", buffer), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, VI_TMO_IMMEDIATE), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*OPC?\n"), VI_SUCCESS);
+    QCOMPARE(readReply(visa, vi, plainRead, buffer, sizeof buffer), VI_SUCCESS);
+    QCOMPARE(QByteArray(buffer), QByteArray("1\n"));
+
+    QCOMPARE(visa.printf(vi, "*CLS\n"), VI_SUCCESS); // no reply
+    QVERIFY(bench->unplug(QStringLiteral("000123")));
+    QCOMPARE(readReply(visa, vi, plainRead, buffer, sizeof buffer), VI_ERROR_TMO);
+    QCOMPARE(visa.printf(vi, "*OPC?\n"), VI_ERROR_CONN_LOST);
     visa.close(vi);
 }
 
