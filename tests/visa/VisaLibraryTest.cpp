@@ -105,6 +105,10 @@ private slots:
     void writesAreOneMessageWithNumbersInTheCLocale_data();
     void writesAreOneMessageWithNumbersInTheCLocale();
     void integerConversionsTakeTheirArgumentAtTheirLength();
+    void integerLengthsReadAndWriteTheirWholeWidth_data();
+    void integerLengthsReadAndWriteTheirWholeWidth();
+    void lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut_data();
+    void lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut();
     void boundedReadCutsAnOverlongReply_data();
     void boundedReadCutsAnOverlongReply();
     void writeFieldSizesFollowCAndStayBounded();
@@ -475,6 +479,124 @@ void VisaLibraryTest::integerConversionsTakeTheirArgumentAtTheirLength()
     QCOMPARE(print([this, vi](const char *f, auto... arguments) { return visa.printf(vi, f, arguments...); }),
              VI_SUCCESS);
     QCOMPARE(bench->received(), QList<QByteArray>{QByteArray(expected)});
+    visa.close(vi);
+}
+
+void VisaLibraryTest::integerLengthsReadAndWriteTheirWholeWidth_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("reply"); // the bench's canned reply, or none
+    QTest::addColumn<quint64>("value");    // whose low bytes are stored
+    QTest::addColumn<int>("width");
+    // Every byte of the pattern differs: a store of the wrong width, or at
+    // the wrong place, shows.
+    const quint64 pattern = 0xFEDCBA9876543210ULL;
+    const struct
+    {
+        const char *length;
+        int width;
+    } lengths[] = {{"hh", sizeof(char)},  {"h", sizeof(short)},      {"", sizeof(int)},
+                   {"l", sizeof(long)},   {"ll", sizeof(long long)}, {"L", sizeof(long long)},
+                   {"z", sizeof(size_t)}, {"j", sizeof(intmax_t)},   {"t", sizeof(ptrdiff_t)}};
+    // The pattern in each conversion's own notation.
+    const struct
+    {
+        char conversion;
+        QByteArray text;
+    } conversions[] = {{'d', QByteArray::number(qint64(pattern))},
+                       {'i', QByteArray::number(qint64(pattern))},
+                       {'u', QByteArray::number(pattern)},
+                       {'x', QByteArray::number(pattern, 16)},
+                       {'o', QByteArray::number(pattern, 8)}};
+    for (const auto &length : lengths) {
+        for (const auto &conversion : conversions) {
+            const QByteArray format = '%' + QByteArray(length.length) + conversion.conversion;
+            QTest::newRow(format.constData())
+                << format << QByteArray("*TST?\n") << conversion.text << pattern << length.width;
+        }
+    }
+    QTest::newRow("6 GHz into a size_t") << QByteArray("%zd") << QByteArray("FREQ 6 GHZ;FREQ?\n") << QByteArray()
+                                         << quint64(6000000000) << int(sizeof(size_t));
+}
+
+// Every length modifier with every integer conversion, at the whole width
+// of its type: a read stores all of its bytes and not one beyond them, and
+// a write takes its argument whole, as C's printf writes it.
+void VisaLibraryTest::integerLengthsReadAndWriteTheirWholeWidth()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, reply);
+    QFETCH(quint64, value);
+    QFETCH(int, width);
+    if (!reply.isEmpty())
+        QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("replyOverrides"),
+                                QStringList{QStringLiteral("*TST?=") + QString::fromLatin1(reply)}));
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    const char untouched = char(0xAA);
+    QByteArray stored(16, untouched);
+    QCOMPARE(visa.queryf(vi, query.constData(), format.constData(), stored.data()), VI_SUCCESS);
+    QByteArray expected(16, untouched);
+    std::memcpy(expected.data(), &value, size_t(width)); // this machine's byte order
+    QCOMPARE(stored.toHex(' '), expected.toHex(' '));
+
+    // An argument of its width: an int for the promoted ones, else 64 bits.
+    const auto write = [&](auto argument) {
+        char written[64] = {};
+        std::snprintf(written, sizeof written, ("X " + format + "\n").constData(), argument);
+        bench->clearTranscript();
+        QCOMPARE(visa.printf(vi, ("X " + format + "\n").constData(), argument), VI_SUCCESS);
+        QCOMPARE(bench->received(), QList<QByteArray>{QByteArray(written)});
+    };
+    if (width < int(sizeof(long long)))
+        write(int(value));
+    else
+        write(qint64(value));
+    visa.close(vi);
+}
+
+void VisaLibraryTest::lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("read");    // refused by a read
+    QTest::addColumn<bool>("written"); // refused by a write
+    // The floating conversions take l and L alone; "%llf" would be a long
+    // double to the C library. A length on c, s or T names C's wide
+    // characters or nothing at all. In a read, "%tf" is VISA's "%t" and an
+    // 'f' after it.
+    for (const char *format : {"%hf", "%hhf", "%llf", "%zf", "%jf", "%lle", "%hg", "%lc", "%hc", "%ls", "%zs"})
+        QTest::newRow(format) << QByteArray(format) << true << true;
+    QTest::newRow("%tf") << QByteArray("%tf") << false << true;
+    for (const char *format : {"%lT", "%hhT", "%*lc", "%d,%lc"})
+        QTest::newRow(format) << QByteArray(format) << true << false;
+}
+
+// A length that gives its conversion no width of a C type is refused with
+// VI_ERROR_NSUP_FMT: a read's destination is left as it was and its query is
+// not sent, a write sends nothing.
+void VisaLibraryTest::lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, read);
+    QFETCH(bool, written);
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    if (read) {
+        const QByteArray untouched(16, char(0xAA));
+        QByteArray first = untouched, second = untouched;
+        QCOMPARE(visa.queryf(vi, "*OPC?\n", format.constData(), first.data(), second.data()), VI_ERROR_NSUP_FMT);
+        QCOMPARE(first, untouched);
+        QCOMPARE(second, untouched);
+    }
+    if (written)
+        QCOMPARE(visa.printf(vi, ("X " + format + "\n").constData(), 1.5), VI_ERROR_NSUP_FMT);
+    QCOMPARE(bench->received(), QList<QByteArray>());
+    // Nothing was left behind: the next query reads its own reply.
+    char reply[70] = {};
+    QCOMPARE(visa.queryf(vi, "*OPC?\n", "%70T", reply), VI_SUCCESS);
+    QCOMPARE(QByteArray(reply), QByteArray("1\n"));
     visa.close(vi);
 }
 
