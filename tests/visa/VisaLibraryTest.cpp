@@ -1221,6 +1221,20 @@ void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp_data()
     QTest::newRow("another class") << QByteArray("USB0::0xF5A1::0x0041::000123::RAW") << VI_ERROR_INV_RSRC_NAME << 0
                                    << QByteArray();
     QTest::newRow("garbage") << QByteArray("USB0:0xF5A1") << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    // The full name and its terminating zero fill a ViRsrc buffer of 256
+    // bytes exactly, or would need one more: that name is refused, never cut
+    // into another instrument's.
+    const QByteArray fitting = "USB0::0xF5A1::0x0041::" + QByteArray(226, 'S') + "::INSTR";
+    QTest::newRow("full name of 255 bytes") << fitting << VI_SUCCESS << 0 << fitting;
+    QTest::newRow("full name of 256 bytes")
+        << QByteArray("USB0::0xF5A1::0x0041::" + QByteArray(227, 'S')) << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    QTest::newRow("short as given, too long in full")
+        << QByteArray("usb0::62881::65::" + QByteArray(227, 'S')) << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    QTest::newRow("a second interface makes it too long")
+        << QByteArray("USB0::0xF5A1::0x41::" + QByteArray(224, 'S') + "::3") << VI_ERROR_INV_RSRC_NAME << 0
+        << QByteArray();
+    QTest::newRow("longer only as given")
+        << QByteArray("USB0::0x0000F5A1::0x00041::" + QByteArray(226, 'S') + "::0") << VI_SUCCESS << 0 << fitting;
 }
 
 void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp()
