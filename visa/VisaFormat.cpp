@@ -435,7 +435,7 @@ bool ensureByte(ResponseBuffer &in, ViStatus *status)
 
 // Collects a token of characters accepted by 'accept' (after leading blanks),
 // at most width characters.
-ViStatus readToken(ResponseBuffer &in, int width, bool (*accept)(char, const QByteArray &), QByteArray *token)
+template <typename Accept> ViStatus readToken(ResponseBuffer &in, int width, Accept accept, QByteArray *token)
 {
     ViStatus status = VI_SUCCESS;
     token->clear();
@@ -455,11 +455,40 @@ bool acceptWord(char c, const QByteArray &)
     return !isBlank(c);
 }
 
-bool acceptInteger(char c, const QByteArray &token)
+bool isDigitOfBase(char c, int base)
 {
-    if (std::isxdigit(static_cast<unsigned char>(c)) || c == 'x' || c == 'X')
+    if (base == 8)
+        return c >= '0' && c <= '7';
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return (base == 16 ? std::isxdigit(byte) : std::isdigit(byte)) != 0;
+}
+
+// The base of an integer's digits: its conversion's, or for "%i" the one
+// its prefix gives (0x hexadecimal, 0 octal), as strtol reads them.
+int integerBase(char conversion, const QByteArray &digits)
+{
+    if (conversion == 'x')
+        return 16;
+    if (conversion == 'o')
+        return 8;
+    if (conversion != 'i')
+        return 10;
+    if (digits.startsWith("0x") || digits.startsWith("0X"))
+        return 16;
+    return digits.startsWith('0') ? 8 : 10;
+}
+
+// Whether c goes on with an integer of the conversion: a sign first, the 0x
+// of a hexadecimal one, then digits of its base alone, so that a read stops
+// where C's scanf stops ("12abc" with "%d" is 12, and "abc" is left).
+bool continuesInteger(char c, const QByteArray &token, char conversion)
+{
+    if (token.isEmpty() && (c == '+' || c == '-'))
         return true;
-    return (c == '+' || c == '-') && token.isEmpty();
+    const QByteArray digits = token.startsWith('+') || token.startsWith('-') ? token.mid(1) : token;
+    if ((c == 'x' || c == 'X') && digits == "0" && (conversion == 'x' || conversion == 'i'))
+        return true;
+    return isDigitOfBase(c, integerBase(conversion, digits));
 }
 
 bool acceptReal(char c, const QByteArray &token)
@@ -619,25 +648,42 @@ ViStatus scanWord(const ScanDirective &directive, va_list *args, ResponseBuffer 
     return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
 }
 
-ViStatus scanCharacter(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
+// "%c" reads one byte, "%Nc" N of them (without a terminating zero, as in
+// C), blanks and line feeds alike; a response that ends before them fails,
+// without reading on into the next.
+ViStatus scanCharacters(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
+    const int count = directive.width > 0 ? directive.width : 1;
+    QByteArray characters;
     ViStatus status = VI_SUCCESS;
-    if (!ensureByte(in, &status))
-        return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
+    bool responseEnded = false;
+    while (characters.size() < count && !responseEnded && ensureByte(in, &status)) {
+        const int taken = qMin(count - characters.size(), in.data.size());
+        responseEnded = in.endSeen && taken == in.data.size();
+        characters += in.data.left(taken);
+        in.consume(taken);
+    }
+    if (status != VI_SUCCESS)
+        return status;
+    if (characters.size() < count)
+        return VI_ERROR_INV_FMT;
     if (!directive.suppress) {
         char *dest = va_arg(*args, char *);
         if (!dest)
             return VI_ERROR_USER_BUF;
-        *dest = in.data[0];
+        std::memcpy(dest, characters.constData(), size_t(count));
     }
-    in.consume(1);
     return VI_SUCCESS;
 }
 
 ViStatus scanInteger(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
     QByteArray token;
-    const ViStatus status = readToken(in, directive.width, acceptInteger, &token);
+    const char conversion = directive.conversion;
+    const auto accept = [conversion](char c, const QByteArray &sofar) {
+        return continuesInteger(c, sofar, conversion);
+    };
+    const ViStatus status = readToken(in, directive.width, accept, &token);
     if (status != VI_SUCCESS)
         return status;
     if (directive.suppress)
@@ -683,7 +729,7 @@ ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
     case 's':
         return scanWord(directive, args, in);
     case 'c':
-        return scanCharacter(directive, args, in);
+        return scanCharacters(directive, args, in);
     case 'd':
     case 'i':
     case 'u':

@@ -44,8 +44,9 @@ ViStatus format(const char *format, va_list *args, QByteArray *message);
 // ptrdiff_t, since nothing of a response is left after its END); "%NT" / "%Nt"
 // bound it to an N-byte buffer (terminating zero included; an overlong
 // response is cut, the rest of it discarded, VI_SUCCESS_MAX_CNT returned);
-// also "%s" "%c", the integers "%d" "%i" "%u" "%x" "%o" stored at the whole
-// width their length gives (hh h l ll z j t, and L as 64 bits), the reals
+// also "%s", "%c" ("%Nc": N bytes, as in C), the integers "%d" "%i" "%u"
+// "%x" "%o" (the digits of their base alone) stored at the whole width their
+// length gives (hh h l ll z j t, and L as 64 bits), the reals
 // "%f" "%e" "%g" "%E" "%G" as a float, a double (l) or a long double (L),
 // '*' and widths, literal text and blanks. Any other length is refused
 // (VI_ERROR_NSUP_FMT) before the destination is touched.

@@ -162,10 +162,11 @@ const Conversion conversionTable[] = {
     {"%td", Target::Diff, false},     {"%ti", Target::Diff, false},        {"%tu", Target::Diff, false},
     {"%Ld", Target::LongLong, false}, {"%llu", Target::LongLong, false},   {"%hhu", Target::SignedChar, false},
     {"%hu", Target::Short, false},    {"%lx", Target::Long, false},        {"%zd", Target::Size, true},
-    {"%lc", Target::Char, false},     {"%llf", Target::Float, false},      {"%hf", Target::Float, false},
-    {",", Target::None, false},       {";", Target::None, false},          {" ", Target::None, false},
-    {"%%", Target::None, false},      {"\n", Target::None, false},         {"", Target::Read, false},
-    {"", Target::TermCharOn, false},  {"", Target::TermCharOff, false},
+    {"%c", Target::Bytes, true},      {"%*c", Target::None, true},         {"%lc", Target::Char, false},
+    {"%llf", Target::Float, false},   {"%hf", Target::Float, false},       {",", Target::None, false},
+    {";", Target::None, false},       {" ", Target::None, false},          {"%%", Target::None, false},
+    {"\n", Target::None, false},      {"", Target::Read, false},           {"", Target::TermCharOn, false},
+    {"", Target::TermCharOff, false},
 };
 
 // The format with the width spliced in after '%' (and '*').

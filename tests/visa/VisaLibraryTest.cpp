@@ -107,6 +107,8 @@ private slots:
     void integerConversionsTakeTheirArgumentAtTheirLength();
     void integerLengthsReadAndWriteTheirWholeWidth_data();
     void integerLengthsReadAndWriteTheirWholeWidth();
+    void readsStopWhereCsScanfStops_data();
+    void readsStopWhereCsScanfStops();
     void lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut_data();
     void lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut();
     void boundedReadCutsAnOverlongReply_data();
@@ -554,6 +556,59 @@ void VisaLibraryTest::integerLengthsReadAndWriteTheirWholeWidth()
         write(int(value));
     else
         write(qint64(value));
+    visa.close(vi);
+}
+
+void VisaLibraryTest::readsStopWhereCsScanfStops_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("format"); // of the first destination; a word follows
+    QTest::addColumn<QByteArray>("stored"); // its 16 bytes after the read
+    QTest::addColumn<QByteArray>("rest");   // the word after it
+    const char untouched = char(0xAA);
+    const auto number = [untouched](qint64 value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value) + QByteArray(8, untouched);
+    };
+    const auto characters = [untouched](const QByteArray &text) {
+        return text + QByteArray(16 - text.size(), untouched);
+    };
+    // An integer takes the digits of its own base and no more.
+    QTest::newRow("decimal, then letters")
+        << QByteArray("12abc") << QByteArray("%lld") << number(12) << QByteArray("abc");
+    QTest::newRow("decimal, then a hex letter")
+        << QByteArray("5A") << QByteArray("%lld") << number(5) << QByteArray("A");
+    QTest::newRow("no exponent in an integer")
+        << QByteArray("7e3") << QByteArray("%llu") << number(7) << QByteArray("e3");
+    QTest::newRow("octal stops at 9") << QByteArray("129") << QByteArray("%llo") << number(10) << QByteArray("9");
+    QTest::newRow("hexadecimal with 0x") << QByteArray("0x1fg") << QByteArray("%llx") << number(31) << QByteArray("g");
+    QTest::newRow("%i, hexadecimal") << QByteArray("0x1fg") << QByteArray("%lli") << number(31) << QByteArray("g");
+    QTest::newRow("%i, octal") << QByteArray("017z") << QByteArray("%lli") << number(15) << QByteArray("z");
+    QTest::newRow("%i, decimal") << QByteArray("-12x") << QByteArray("%lli") << number(-12) << QByteArray("x");
+    QTest::newRow("one sign only") << QByteArray("+5-3") << QByteArray("%lld") << number(5) << QByteArray("-3");
+    // "%c" takes its width in bytes, blanks too, and adds no zero.
+    QTest::newRow("five characters") << QByteArray("ABCDEFG") << QByteArray("%5c") << characters("ABCDE")
+                                     << QByteArray("FG");
+    QTest::newRow("a blank is a character")
+        << QByteArray(" Q") << QByteArray("%c") << characters(" ") << QByteArray("Q");
+}
+
+// Where a conversion ends, the next one begins: each takes what C's scanf
+// takes of the reply, no byte more or less.
+void VisaLibraryTest::readsStopWhereCsScanfStops()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, rest);
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("replyOverrides"),
+                            QStringList{QStringLiteral("*TST?=") + QString::fromLatin1(reply)}));
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    QByteArray first(16, char(0xAA));
+    char word[70] = {};
+    QCOMPARE(visa.queryf(vi, "*TST?\n", (format + "%s").constData(), first.data(), word), VI_SUCCESS);
+    QCOMPARE(first.toHex(' '), stored.toHex(' '));
+    QCOMPARE(QByteArray(word), rest);
     visa.close(vi);
 }
 
