@@ -565,13 +565,10 @@ void VisaLibraryTest::readsStopWhereCsScanfStops_data()
     QTest::addColumn<QByteArray>("format"); // of the first destination; a word follows
     QTest::addColumn<QByteArray>("stored"); // its 16 bytes after the read
     QTest::addColumn<QByteArray>("rest");   // the word after it
-    const char untouched = char(0xAA);
-    const auto number = [untouched](qint64 value) {
-        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value) + QByteArray(8, untouched);
+    const auto number = [](qint64 value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value) + QByteArray(8, char(0xAA));
     };
-    const auto characters = [untouched](const QByteArray &text) {
-        return text + QByteArray(16 - text.size(), untouched);
-    };
+    const auto characters = [](const QByteArray &text) { return text + QByteArray(16 - text.size(), char(0xAA)); };
     // An integer takes the digits of its own base and no more.
     QTest::newRow("decimal, then letters")
         << QByteArray("12abc") << QByteArray("%lld") << number(12) << QByteArray("abc");
