@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // One VISA session: the resource manager, a find list or an open instrument.
 //
@@ -73,6 +74,9 @@ public:
     ViAccessMode lockState = VI_NO_LOCK;
     std::shared_ptr<Connection> connection; // under `mutex`
     Input input;                            // under `io`
-    ViUInt32 appliedTimeout = 0;            // the connection's, under `io`
-    IoSettings settings;                    // under `mutex`
+    // The timeout last given to the connection, under `io`; none before the
+    // first operation, which applies the session's own whatever the
+    // connection started with.
+    std::optional<ViUInt32> appliedTimeout;
+    IoSettings settings; // under `mutex`
 };

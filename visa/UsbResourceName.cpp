@@ -1,5 +1,7 @@
 #include "visa/UsbResourceName.h"
 
+#include "visa/visa_api.h"
+
 #include <QList>
 
 namespace {
@@ -66,6 +68,10 @@ bool UsbResourceName::parse(const QByteArray &text, UsbResourceName *name)
     parsed.vendorId = quint16(vendor);
     parsed.productId = quint16(product);
     parsed.serial = fields[3];
+    // A client takes the full name into a ViRsrc buffer: one that would not
+    // fit names no instrument, rather than another one when cut.
+    if (parsed.expanded().size() >= VI_FIND_BUFLEN)
+        return false;
     *name = parsed;
     return true;
 }

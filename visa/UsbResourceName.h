@@ -5,6 +5,8 @@
 // A USB INSTR resource string, "USB<board>::<vendor>::<product>::<serial>
 // [::<interface>][::INSTR]", parsed so that spellings that name the same
 // instrument (case, decimal or hex ids, the optional parts) compare equal.
+// A name whose full form does not fit VISA's 256-byte resource buffers (its
+// terminating zero included) is not valid.
 class UsbResourceName
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "visa/Connection.h"
+#include "visa/UsbtmcNode.h"
 
 #include <QString>
 
@@ -18,7 +19,8 @@ class UsbtmcConnection : public Connection
 {
 public:
     static ViStatus open(const QString &node, ViAccessMode mode, std::unique_ptr<Connection> *connection);
-    ~UsbtmcConnection() override;
+    // On a node already open and locked as the access mode asks.
+    explicit UsbtmcConnection(std::unique_ptr<UsbtmcNode> node);
 
     ViStatus write(const QByteArray &message, bool end) override;
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
@@ -28,11 +30,9 @@ public:
     ViStatus readStatusByte(ViUInt16 *status) override;
 
 private:
-    explicit UsbtmcConnection(int fd)
-        : fd(fd)
-    {}
     static ViStatus statusForError(int error);
+    bool endOfMessage(int count, int maxBytes);
 
-    int fd;
+    const std::unique_ptr<UsbtmcNode> node;
     bool endOnLastByte = true; // the driver's EOM setting
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <type_traits>
 
 void ResponseBuffer::consume(int count)
 {
@@ -132,6 +133,33 @@ const char *appendEscape(const char *p, QByteArray *out)
     return p + 1;
 }
 
+// The integer types of each length modifier, as C names them; L, which C
+// leaves to the floating conversions, is the 64-bit integer for VISA and for
+// the C library alike. Signed for d and i, unsigned for o u x X.
+struct SignedTypes
+{
+    using Char = signed char;
+    using Short = short;
+    using Int = int;
+    using Long = long;
+    using LongLong = long long;
+    using Size = ssize_t;
+    using Max = intmax_t;
+    using Diff = ptrdiff_t;
+};
+
+struct UnsignedTypes
+{
+    using Char = unsigned char;
+    using Short = unsigned short;
+    using Int = unsigned int;
+    using Long = unsigned long;
+    using LongLong = unsigned long long;
+    using Size = size_t;
+    using Max = uintmax_t;
+    using Diff = std::make_unsigned_t<ptrdiff_t>;
+};
+
 // The printf length modifier of an integer conversion.
 const char *lengthModifier(Length length)
 {
@@ -139,6 +167,7 @@ const char *lengthModifier(Length length)
     case Length::Long:
         return "l";
     case Length::LongLong:
+    case Length::LongDouble:
         return "ll";
     case Length::Size:
         return "z";
@@ -151,7 +180,6 @@ const char *lengthModifier(Length length)
     case Length::Short:
         return "h";
     case Length::None:
-    case Length::LongDouble:
         break;
     }
     return "";
@@ -163,9 +191,9 @@ template <typename T> ViStatus appendArgument(QByteArray *out, const QByteArray 
     return appendFormatted(out, directive, va_arg(*args, T));
 }
 
-// One integer conversion, its argument taken at the type its length gives:
-// Types names them for the signed conversions or for the unsigned ones. A
-// char or short argument arrives promoted to an int.
+// One integer conversion, its argument taken at the type its length gives
+// (Types: SignedTypes or UnsignedTypes). A char or short argument arrives
+// promoted to an int.
 template <typename Types>
 ViStatus appendInteger(QByteArray *out, QByteArray directive, Length length, char conversion, va_list *args)
 {
@@ -180,9 +208,10 @@ ViStatus appendInteger(QByteArray *out, QByteArray directive, Length length, cha
         {Length::Short, appendArgument<typename Types::Int>},
         {Length::Long, appendArgument<typename Types::Long>},
         {Length::LongLong, appendArgument<typename Types::LongLong>},
+        {Length::LongDouble, appendArgument<typename Types::LongLong>},
         {Length::Size, appendArgument<typename Types::Size>},
         {Length::Max, appendArgument<typename Types::Max>},
-        {Length::Diff, appendArgument<ptrdiff_t>},
+        {Length::Diff, appendArgument<typename Types::Diff>},
     };
     for (const auto &type : argumentTypes) {
         if (type.length == length) {
@@ -191,26 +220,17 @@ ViStatus appendInteger(QByteArray *out, QByteArray directive, Length length, cha
             return type.append(out, directive, args);
         }
     }
-    return VI_ERROR_INV_FMT;
+    return VI_ERROR_NSUP_FMT;
 }
 
-struct SignedTypes
+// A floating conversion takes a double, with l as well (C's "%lf"), or a
+// long double with L. The other lengths give it no meaning in C, and the C
+// library reads some of them as a long double ("%llf"): refused rather than
+// guessed at.
+bool isFloatingLength(Length length)
 {
-    using Int = int;
-    using Long = long;
-    using LongLong = long long;
-    using Size = ssize_t;
-    using Max = intmax_t;
-};
-
-struct UnsignedTypes
-{
-    using Int = unsigned int;
-    using Long = unsigned long;
-    using LongLong = unsigned long long;
-    using Size = size_t;
-    using Max = uintmax_t;
-};
+    return length == Length::None || length == Length::Long || length == Length::LongDouble;
+}
 
 // A width or precision written in digits, saturated just above the message
 // bound (the digits of any length are read).
@@ -262,6 +282,30 @@ ViStatus appendFieldSizes(const char *&p, va_list *args, QByteArray *directive)
     return VI_SUCCESS;
 }
 
+ViStatus appendReal(QByteArray *out, const QByteArray &directive, Length length, char conversion, va_list *args)
+{
+    if (!isFloatingLength(length))
+        return VI_ERROR_NSUP_FMT;
+    if (length == Length::LongDouble)
+        return appendFormatted(out, directive + 'L' + conversion, va_arg(*args, long double));
+    // "%lf" is the double of C's printf: the 'l' changes nothing.
+    return appendFormatted(out, directive + conversion, va_arg(*args, double));
+}
+
+// "%c" and "%s" take a byte and a byte string. With a length they would be
+// C's wide characters, which a message of bytes does not have.
+ViStatus appendText(QByteArray *out, const QByteArray &directive, Length length, char conversion, va_list *args)
+{
+    if (length != Length::None)
+        return VI_ERROR_NSUP_FMT;
+    if (conversion == 'c')
+        return appendFormatted(out, directive + 'c', va_arg(*args, int));
+    const char *text = va_arg(*args, const char *);
+    if (!text)
+        return VI_ERROR_USER_BUF;
+    return appendFormatted(out, directive + 's', text);
+}
+
 ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
 {
     QByteArray directive("%");
@@ -290,18 +334,10 @@ ViStatus appendConversion(const char *&p, va_list *args, QByteArray *out)
     case 'G':
     case 'a':
     case 'A':
-        if (length == Length::LongDouble)
-            return appendFormatted(out, directive + 'L' + conversion, va_arg(*args, long double));
-        // "%lf" is the double of C's printf: the 'l' changes nothing.
-        return appendFormatted(out, directive + conversion, va_arg(*args, double));
+        return appendReal(out, directive, length, conversion, args);
     case 'c':
-        return appendFormatted(out, directive + 'c', va_arg(*args, int));
-    case 's': {
-        const char *text = va_arg(*args, const char *);
-        if (!text)
-            return VI_ERROR_USER_BUF;
-        return appendFormatted(out, directive + 's', text);
-    }
+    case 's':
+        return appendText(out, directive, length, conversion, args);
     default:
         return VI_ERROR_NSUP_FMT; // VISA's array, binary and '@' conversions
     }
@@ -399,7 +435,7 @@ bool ensureByte(ResponseBuffer &in, ViStatus *status)
 
 // Collects a token of characters accepted by 'accept' (after leading blanks),
 // at most width characters.
-ViStatus readToken(ResponseBuffer &in, int width, bool (*accept)(char, const QByteArray &), QByteArray *token)
+template <typename Accept> ViStatus readToken(ResponseBuffer &in, int width, Accept accept, QByteArray *token)
 {
     ViStatus status = VI_SUCCESS;
     token->clear();
@@ -419,11 +455,40 @@ bool acceptWord(char c, const QByteArray &)
     return !isBlank(c);
 }
 
-bool acceptInteger(char c, const QByteArray &token)
+bool isDigitOfBase(char c, int base)
 {
-    if (std::isxdigit(static_cast<unsigned char>(c)) || c == 'x' || c == 'X')
+    if (base == 8)
+        return c >= '0' && c <= '7';
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return (base == 16 ? std::isxdigit(byte) : std::isdigit(byte)) != 0;
+}
+
+// The base of an integer's digits: its conversion's, or for "%i" the one
+// its prefix gives (0x hexadecimal, 0 octal), as strtol reads them.
+int integerBase(char conversion, const QByteArray &digits)
+{
+    if (conversion == 'x')
+        return 16;
+    if (conversion == 'o')
+        return 8;
+    if (conversion != 'i')
+        return 10;
+    if (digits.startsWith("0x") || digits.startsWith("0X"))
+        return 16;
+    return digits.startsWith('0') ? 8 : 10;
+}
+
+// Whether c goes on with an integer of the conversion: a sign first, the 0x
+// of a hexadecimal one, then digits of its base alone, so that a read stops
+// where C's scanf stops ("12abc" with "%d" is 12, and "abc" is left).
+bool continuesInteger(char c, const QByteArray &token, char conversion)
+{
+    if (token.isEmpty() && (c == '+' || c == '-'))
         return true;
-    return (c == '+' || c == '-') && token.isEmpty();
+    const QByteArray digits = token.startsWith('+') || token.startsWith('-') ? token.mid(1) : token;
+    if ((c == 'x' || c == 'X') && digits == "0" && (conversion == 'x' || conversion == 'i'))
+        return true;
+    return isDigitOfBase(c, integerBase(conversion, digits));
 }
 
 bool acceptReal(char c, const QByteArray &token)
@@ -446,38 +511,81 @@ template <typename T> ViStatus storeThrough(va_list *args, T value)
     return VI_SUCCESS;
 }
 
+// The integer read, stored as a T: the low bits of its two's complement,
+// as C's scanf stores a number too large for its destination.
+template <typename T> ViStatus storeBits(va_list *args, unsigned long long bits)
+{
+    return storeThrough(args, static_cast<T>(bits));
+}
+
+// Stores through the next argument at the whole width its length gives
+// (Types: SignedTypes or UnsignedTypes).
+template <typename Types> ViStatus storeIntegerOfLength(Length length, unsigned long long bits, va_list *args)
+{
+    using Store = ViStatus (*)(va_list *, unsigned long long);
+    static const struct
+    {
+        Length length;
+        Store store;
+    } destinationTypes[] = {
+        {Length::None, storeBits<typename Types::Int>},
+        {Length::Char, storeBits<typename Types::Char>},
+        {Length::Short, storeBits<typename Types::Short>},
+        {Length::Long, storeBits<typename Types::Long>},
+        {Length::LongLong, storeBits<typename Types::LongLong>},
+        {Length::LongDouble, storeBits<typename Types::LongLong>},
+        {Length::Size, storeBits<typename Types::Size>},
+        {Length::Max, storeBits<typename Types::Max>},
+        {Length::Diff, storeBits<typename Types::Diff>},
+    };
+    for (const auto &type : destinationTypes) {
+        if (type.length == length)
+            return type.store(args, bits);
+    }
+    return VI_ERROR_NSUP_FMT;
+}
+
+// d and i read a signed number, o u x an unsigned one (which may carry a
+// minus sign, as in C): each over the whole 64-bit range.
 ViStatus storeInteger(const QByteArray &token, char conversion, Length length, va_list *args)
 {
     const int base = conversion == 'x' ? 16 : conversion == 'o' ? 8 : conversion == 'i' ? 0 : 10;
+    const bool isSigned = conversion == 'd' || conversion == 'i';
     char *end = nullptr;
-    const long long value = std::strtoll(token.constData(), &end, base);
+    const unsigned long long bits = isSigned
+                                        ? static_cast<unsigned long long>(std::strtoll(token.constData(), &end, base))
+                                        : std::strtoull(token.constData(), &end, base);
     if (token.isEmpty() || end == token.constData())
         return VI_ERROR_INV_FMT;
-    switch (length) {
-    case Length::Char:
-        return storeThrough(args, static_cast<signed char>(value));
-    case Length::Short:
-        return storeThrough(args, static_cast<short>(value));
-    case Length::Long:
-        return storeThrough(args, static_cast<long>(value));
-    case Length::LongLong:
-        return storeThrough(args, value);
-    default:
-        return storeThrough(args, static_cast<int>(value));
-    }
+    if (isSigned)
+        return storeIntegerOfLength<SignedTypes>(length, bits, args);
+    return storeIntegerOfLength<UnsignedTypes>(length, bits, args);
 }
 
-ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
+template <typename T>
+ViStatus storeParsed(const QByteArray &token, T (*parse)(const char *, char **, locale_t), va_list *args)
 {
     char *end = nullptr;
-    const double value = strtod_l(token.constData(), &end, cLocale());
+    const T value = parse(token.constData(), &end, cLocale());
     if (token.isEmpty() || end == token.constData())
         return VI_ERROR_INV_FMT;
-    if (length == Length::Long)
-        return storeThrough(args, value);
+    return storeThrough(args, value);
+}
+
+// A float, a double with l, a long double with L: each rounded once, from
+// the digits, at its own precision.
+ViStatus storeReal(const QByteArray &token, Length length, va_list *args)
+{
     if (length == Length::LongDouble)
-        return storeThrough(args, static_cast<long double>(value));
-    return storeThrough(args, static_cast<float>(value));
+        return storeParsed(token, strtold_l, args);
+    if (length == Length::Long)
+        return storeParsed(token, strtod_l, args);
+    return storeParsed(token, strtof_l, args);
+}
+
+bool isIntegerConversion(char conversion)
+{
+    return conversion && std::strchr("diuxo", conversion);
 }
 
 // One conversion of a read format, "%*12lf" and the like.
@@ -500,8 +608,10 @@ bool parseScanDirective(const char *&p, ScanDirective *directive)
         while (std::isdigit(static_cast<unsigned char>(*p)) && directive->width < 0x7fffff)
             directive->width = directive->width * 10 + (*p++ - '0');
     }
-    // VISA's "%t" reads up to END: here 't' is the conversion itself.
-    if (*p != 't')
+    // VISA's "%t" reads up to END: 't' is that conversion, unless an integer
+    // conversion follows it. "%td" is C's ptrdiff_t, since after a response's
+    // END nothing of that response is left for a 'd' to match.
+    if (*p != 't' || isIntegerConversion(p[1]))
         directive->length = parseLength(p);
     directive->conversion = *p;
     if (!directive->conversion)
@@ -538,25 +648,42 @@ ViStatus scanWord(const ScanDirective &directive, va_list *args, ResponseBuffer 
     return token.isEmpty() ? VI_ERROR_INV_FMT : VI_SUCCESS;
 }
 
-ViStatus scanCharacter(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
+// "%c" reads one byte, "%Nc" N of them (without a terminating zero, as in
+// C), blanks and line feeds alike; a response that ends before them fails,
+// without reading on into the next.
+ViStatus scanCharacters(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
+    const int count = directive.width > 0 ? directive.width : 1;
+    QByteArray characters;
     ViStatus status = VI_SUCCESS;
-    if (!ensureByte(in, &status))
-        return status != VI_SUCCESS ? status : VI_ERROR_INV_FMT;
+    bool responseEnded = false;
+    while (characters.size() < count && !responseEnded && ensureByte(in, &status)) {
+        const int taken = qMin(count - characters.size(), in.data.size());
+        responseEnded = in.endSeen && taken == in.data.size();
+        characters += in.data.left(taken);
+        in.consume(taken);
+    }
+    if (status != VI_SUCCESS)
+        return status;
+    if (characters.size() < count)
+        return VI_ERROR_INV_FMT;
     if (!directive.suppress) {
         char *dest = va_arg(*args, char *);
         if (!dest)
             return VI_ERROR_USER_BUF;
-        *dest = in.data[0];
+        std::memcpy(dest, characters.constData(), size_t(count));
     }
-    in.consume(1);
     return VI_SUCCESS;
 }
 
 ViStatus scanInteger(const ScanDirective &directive, va_list *args, ResponseBuffer &in)
 {
     QByteArray token;
-    const ViStatus status = readToken(in, directive.width, acceptInteger, &token);
+    const char conversion = directive.conversion;
+    const auto accept = [conversion](char c, const QByteArray &sofar) {
+        return continuesInteger(c, sofar, conversion);
+    };
+    const ViStatus status = readToken(in, directive.width, accept, &token);
     if (status != VI_SUCCESS)
         return status;
     if (directive.suppress)
@@ -575,11 +702,26 @@ ViStatus scanReal(const ScanDirective &directive, va_list *args, ResponseBuffer 
     return storeReal(token, directive.length, args);
 }
 
+// Only the numeric conversions take a length, the floating ones l and L
+// alone: any other would have the destination written at a width its caller
+// did not mean ("%lc" is a wide character in C, "%llf" a long double to the
+// C library).
+bool takesLength(const ScanDirective &directive)
+{
+    if (directive.length == Length::None)
+        return true;
+    if (isIntegerConversion(directive.conversion))
+        return true;
+    return std::strchr("fegEG", directive.conversion) && isFloatingLength(directive.length);
+}
+
 ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
 {
     ScanDirective directive;
     if (!parseScanDirective(p, &directive))
         return VI_ERROR_INV_FMT;
+    if (!takesLength(directive))
+        return VI_ERROR_NSUP_FMT;
     switch (directive.conversion) {
     case 'T':
     case 't':
@@ -587,7 +729,7 @@ ViStatus scanConversion(const char *&p, va_list *args, ResponseBuffer &in)
     case 's':
         return scanWord(directive, args, in);
     case 'c':
-        return scanCharacter(directive, args, in);
+        return scanCharacters(directive, args, in);
     case 'd':
     case 'i':
     case 'u':
@@ -683,8 +825,12 @@ ViStatus checkDestinations(const char *format, va_list *args)
         }
         ++p;
         ScanDirective directive;
-        if (!parseScanDirective(p, &directive) || !takesDestination(directive.conversion))
+        if (!parseScanDirective(p, &directive))
             return VI_SUCCESS; // the read itself reports the format's fault
+        if (!takesLength(directive))
+            return VI_ERROR_NSUP_FMT;
+        if (!takesDestination(directive.conversion))
+            return VI_SUCCESS;
         if (!directive.suppress && !va_arg(*args, void *))
             return VI_ERROR_USER_BUF;
     }

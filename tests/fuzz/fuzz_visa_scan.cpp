@@ -3,7 +3,8 @@
 // size, each piece ending a response (END) or not, read through viScanf (its
 // session's input buffer filling from the connection: "%T" and "%t" bound to
 // a buffer or not, "%s", "%c", the integer and real conversions with their
-// length modifiers, suppressed ones and literal text) and through viRead
+// length modifiers, z j t and L among them, lengths the library refuses
+// ("%lc", "%llf"), suppressed ones and literal text) and through viRead
 // (counts of any size, with the termination character on or off and set to
 // any byte). Every destination is exactly as large as its conversion may
 // fill, so a byte written past it is reported.
@@ -127,6 +128,9 @@ enum class Target {
     LongLong,
     Short,
     SignedChar,
+    Size,
+    Max,
+    Diff,
     Float,
     Double,
     LongDouble,
@@ -143,19 +147,26 @@ struct Conversion
 };
 
 const Conversion conversionTable[] = {
-    {"%T", Target::Bytes, false},    {"%t", Target::Bytes, false},        {"%T", Target::Bytes, true},
-    {"%t", Target::Bytes, true},     {"%*T", Target::None, false},        {"%*T", Target::None, true},
-    {"%s", Target::Bytes, false},    {"%s", Target::Bytes, true},         {"%*s", Target::None, false},
-    {"%c", Target::Char, false},     {"%*c", Target::None, false},        {"%d", Target::Int, false},
-    {"%i", Target::Int, false},      {"%u", Target::Int, false},          {"%x", Target::Int, false},
-    {"%o", Target::Int, false},      {"%ld", Target::Long, false},        {"%lld", Target::LongLong, false},
-    {"%hd", Target::Short, false},   {"%hhd", Target::SignedChar, false}, {"%*d", Target::None, false},
-    {"%f", Target::Float, false},    {"%lf", Target::Double, false},      {"%Lf", Target::LongDouble, false},
-    {"%e", Target::Float, false},    {"%g", Target::Float, false},        {"%le", Target::Double, false},
-    {"%*lf", Target::None, false},   {"%d", Target::Int, true},           {"%lf", Target::Double, true},
-    {",", Target::None, false},      {";", Target::None, false},          {" ", Target::None, false},
-    {"%%", Target::None, false},     {"\n", Target::None, false},         {"", Target::Read, false},
-    {"", Target::TermCharOn, false}, {"", Target::TermCharOff, false},
+    {"%T", Target::Bytes, false},     {"%t", Target::Bytes, false},        {"%T", Target::Bytes, true},
+    {"%t", Target::Bytes, true},      {"%*T", Target::None, false},        {"%*T", Target::None, true},
+    {"%s", Target::Bytes, false},     {"%s", Target::Bytes, true},         {"%*s", Target::None, false},
+    {"%c", Target::Char, false},      {"%*c", Target::None, false},        {"%d", Target::Int, false},
+    {"%i", Target::Int, false},       {"%u", Target::Int, false},          {"%x", Target::Int, false},
+    {"%o", Target::Int, false},       {"%ld", Target::Long, false},        {"%lld", Target::LongLong, false},
+    {"%hd", Target::Short, false},    {"%hhd", Target::SignedChar, false}, {"%*d", Target::None, false},
+    {"%f", Target::Float, false},     {"%lf", Target::Double, false},      {"%Lf", Target::LongDouble, false},
+    {"%e", Target::Float, false},     {"%g", Target::Float, false},        {"%le", Target::Double, false},
+    {"%*lf", Target::None, false},    {"%d", Target::Int, true},           {"%lf", Target::Double, true},
+    {"%zd", Target::Size, false},     {"%zu", Target::Size, false},        {"%zx", Target::Size, false},
+    {"%jd", Target::Max, false},      {"%ju", Target::Max, false},         {"%jo", Target::Max, false},
+    {"%td", Target::Diff, false},     {"%ti", Target::Diff, false},        {"%tu", Target::Diff, false},
+    {"%Ld", Target::LongLong, false}, {"%llu", Target::LongLong, false},   {"%hhu", Target::SignedChar, false},
+    {"%hu", Target::Short, false},    {"%lx", Target::Long, false},        {"%zd", Target::Size, true},
+    {"%c", Target::Bytes, true},      {"%*c", Target::None, true},         {"%lc", Target::Char, false},
+    {"%llf", Target::Float, false},   {"%hf", Target::Float, false},       {",", Target::None, false},
+    {";", Target::None, false},       {" ", Target::None, false},          {"%%", Target::None, false},
+    {"\n", Target::None, false},      {"", Target::Read, false},           {"", Target::TermCharOn, false},
+    {"", Target::TermCharOff, false},
 };
 
 // The format with the width spliced in after '%' (and '*').
@@ -198,6 +209,12 @@ void scanOne(FuzzedDataProvider &input, ViSession response, size_t unboundedSize
         return scanInto<short>(response, format);
     case Target::SignedChar:
         return scanInto<signed char>(response, format);
+    case Target::Size:
+        return scanInto<size_t>(response, format);
+    case Target::Max:
+        return scanInto<intmax_t>(response, format);
+    case Target::Diff:
+        return scanInto<ptrdiff_t>(response, format);
     case Target::Float:
         return scanInto<float>(response, format);
     case Target::Double:

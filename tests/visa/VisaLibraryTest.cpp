@@ -89,6 +89,8 @@ private slots:
     void lateReplyToATimedOutReadIsDropped();
     void readWithNothingAskedWaitsTheTimeout_data();
     void readWithNothingAskedWaitsTheTimeout();
+    void immediateTimeoutNeverWaits_data();
+    void immediateTimeoutNeverWaits();
     void endlessReadEndsWhenTheInstrumentIsUnplugged();
     void attributeValuesTravelAtThePlatformsWidth_data();
     void attributeValuesTravelAtThePlatformsWidth();
@@ -103,6 +105,12 @@ private slots:
     void writesAreOneMessageWithNumbersInTheCLocale_data();
     void writesAreOneMessageWithNumbersInTheCLocale();
     void integerConversionsTakeTheirArgumentAtTheirLength();
+    void integerLengthsReadAndWriteTheirWholeWidth_data();
+    void integerLengthsReadAndWriteTheirWholeWidth();
+    void readsStopWhereCsScanfStops_data();
+    void readsStopWhereCsScanfStops();
+    void lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut_data();
+    void lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut();
     void boundedReadCutsAnOverlongReply_data();
     void boundedReadCutsAnOverlongReply();
     void writeFieldSizesFollowCAndStayBounded();
@@ -473,6 +481,174 @@ void VisaLibraryTest::integerConversionsTakeTheirArgumentAtTheirLength()
     QCOMPARE(print([this, vi](const char *f, auto... arguments) { return visa.printf(vi, f, arguments...); }),
              VI_SUCCESS);
     QCOMPARE(bench->received(), QList<QByteArray>{QByteArray(expected)});
+    visa.close(vi);
+}
+
+void VisaLibraryTest::integerLengthsReadAndWriteTheirWholeWidth_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("reply"); // the bench's canned reply, or none
+    QTest::addColumn<quint64>("value");    // whose low bytes are stored
+    QTest::addColumn<int>("width");
+    // Every byte of the pattern differs: a store of the wrong width, or at
+    // the wrong place, shows.
+    const quint64 pattern = 0xFEDCBA9876543210ULL;
+    const struct
+    {
+        const char *length;
+        int width;
+    } lengths[] = {{"hh", sizeof(char)},  {"h", sizeof(short)},      {"", sizeof(int)},
+                   {"l", sizeof(long)},   {"ll", sizeof(long long)}, {"L", sizeof(long long)},
+                   {"z", sizeof(size_t)}, {"j", sizeof(intmax_t)},   {"t", sizeof(ptrdiff_t)}};
+    // The pattern in each conversion's own notation.
+    const struct
+    {
+        char conversion;
+        QByteArray text;
+    } conversions[] = {{'d', QByteArray::number(qint64(pattern))},
+                       {'i', QByteArray::number(qint64(pattern))},
+                       {'u', QByteArray::number(pattern)},
+                       {'x', QByteArray::number(pattern, 16)},
+                       {'o', QByteArray::number(pattern, 8)}};
+    for (const auto &length : lengths) {
+        for (const auto &conversion : conversions) {
+            const QByteArray format = '%' + QByteArray(length.length) + conversion.conversion;
+            QTest::newRow(format.constData())
+                << format << QByteArray("*TST?\n") << conversion.text << pattern << length.width;
+        }
+    }
+    QTest::newRow("6 GHz into a size_t") << QByteArray("%zd") << QByteArray("FREQ 6 GHZ;FREQ?\n") << QByteArray()
+                                         << quint64(6000000000) << int(sizeof(size_t));
+}
+
+// Every length modifier with every integer conversion, at the whole width
+// of its type: a read stores all of its bytes and not one beyond them, and
+// a write takes its argument whole, as C's printf writes it.
+void VisaLibraryTest::integerLengthsReadAndWriteTheirWholeWidth()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, reply);
+    QFETCH(quint64, value);
+    QFETCH(int, width);
+    if (!reply.isEmpty())
+        QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("replyOverrides"),
+                                QStringList{QStringLiteral("*TST?=") + QString::fromLatin1(reply)}));
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    const char untouched = char(0xAA);
+    QByteArray stored(16, untouched);
+    QCOMPARE(visa.queryf(vi, query.constData(), format.constData(), stored.data()), VI_SUCCESS);
+    QByteArray expected(16, untouched);
+    std::memcpy(expected.data(), &value, size_t(width)); // this machine's byte order
+    QCOMPARE(stored.toHex(' '), expected.toHex(' '));
+
+    // An argument of its width: an int for the promoted ones, else 64 bits.
+    const auto write = [&](auto argument) {
+        char written[64] = {};
+        std::snprintf(written, sizeof written, ("X " + format + "\n").constData(), argument);
+        bench->clearTranscript();
+        QCOMPARE(visa.printf(vi, ("X " + format + "\n").constData(), argument), VI_SUCCESS);
+        QCOMPARE(bench->received(), QList<QByteArray>{QByteArray(written)});
+    };
+    if (width < int(sizeof(long long)))
+        write(int(value));
+    else
+        write(qint64(value));
+    visa.close(vi);
+}
+
+void VisaLibraryTest::readsStopWhereCsScanfStops_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("format"); // of the first destination; a word follows
+    QTest::addColumn<QByteArray>("stored"); // its 16 bytes after the read
+    QTest::addColumn<QByteArray>("rest");   // the word after it
+    const auto number = [](qint64 value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value) + QByteArray(8, char(0xAA));
+    };
+    const auto characters = [](const QByteArray &text) { return text + QByteArray(16 - text.size(), char(0xAA)); };
+    // An integer takes the digits of its own base and no more.
+    QTest::newRow("decimal, then letters")
+        << QByteArray("12abc") << QByteArray("%lld") << number(12) << QByteArray("abc");
+    QTest::newRow("decimal, then a hex letter")
+        << QByteArray("5A") << QByteArray("%lld") << number(5) << QByteArray("A");
+    QTest::newRow("no exponent in an integer")
+        << QByteArray("7e3") << QByteArray("%llu") << number(7) << QByteArray("e3");
+    QTest::newRow("octal stops at 9") << QByteArray("129") << QByteArray("%llo") << number(10) << QByteArray("9");
+    QTest::newRow("hexadecimal with 0x") << QByteArray("0x1fg") << QByteArray("%llx") << number(31) << QByteArray("g");
+    QTest::newRow("%i, hexadecimal") << QByteArray("0x1fg") << QByteArray("%lli") << number(31) << QByteArray("g");
+    QTest::newRow("%i, octal") << QByteArray("017z") << QByteArray("%lli") << number(15) << QByteArray("z");
+    QTest::newRow("%i, decimal") << QByteArray("-12x") << QByteArray("%lli") << number(-12) << QByteArray("x");
+    QTest::newRow("one sign only") << QByteArray("+5-3") << QByteArray("%lld") << number(5) << QByteArray("-3");
+    // "%c" takes its width in bytes, blanks too, and adds no zero.
+    QTest::newRow("five characters") << QByteArray("ABCDEFG") << QByteArray("%5c") << characters("ABCDE")
+                                     << QByteArray("FG");
+    QTest::newRow("a blank is a character")
+        << QByteArray(" Q") << QByteArray("%c") << characters(" ") << QByteArray("Q");
+}
+
+// Where a conversion ends, the next one begins: each takes what C's scanf
+// takes of the reply, no byte more or less.
+void VisaLibraryTest::readsStopWhereCsScanfStops()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, rest);
+    QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("replyOverrides"),
+                            QStringList{QStringLiteral("*TST?=") + QString::fromLatin1(reply)}));
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    QByteArray first(16, char(0xAA));
+    char word[70] = {};
+    QCOMPARE(visa.queryf(vi, "*TST?\n", (format + "%s").constData(), first.data(), word), VI_SUCCESS);
+    QCOMPARE(first.toHex(' '), stored.toHex(' '));
+    QCOMPARE(QByteArray(word), rest);
+    visa.close(vi);
+}
+
+void VisaLibraryTest::lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("read");    // refused by a read
+    QTest::addColumn<bool>("written"); // refused by a write
+    // The floating conversions take l and L alone; "%llf" would be a long
+    // double to the C library. A length on c, s or T names C's wide
+    // characters or nothing at all. In a read, "%tf" is VISA's "%t" and an
+    // 'f' after it.
+    for (const char *format : {"%hf", "%hhf", "%llf", "%zf", "%jf", "%lle", "%hg", "%lc", "%hc", "%ls", "%zs"})
+        QTest::newRow(format) << QByteArray(format) << true << true;
+    QTest::newRow("%tf") << QByteArray("%tf") << false << true;
+    for (const char *format : {"%lT", "%hhT", "%*lc", "%d,%lc"})
+        QTest::newRow(format) << QByteArray(format) << true << false;
+}
+
+// A length that gives its conversion no width of a C type is refused with
+// VI_ERROR_NSUP_FMT: a read's destination is left as it was and its query is
+// not sent, a write sends nothing.
+void VisaLibraryTest::lengthsWithoutAMeaningAreRefusedBeforeAnythingGoesOut()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, read);
+    QFETCH(bool, written);
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    if (read) {
+        const QByteArray untouched(16, char(0xAA));
+        QByteArray first = untouched, second = untouched;
+        QCOMPARE(visa.queryf(vi, "*OPC?\n", format.constData(), first.data(), second.data()), VI_ERROR_NSUP_FMT);
+        QCOMPARE(first, untouched);
+        QCOMPARE(second, untouched);
+    }
+    if (written)
+        QCOMPARE(visa.printf(vi, ("X " + format + "\n").constData(), 1.5), VI_ERROR_NSUP_FMT);
+    QCOMPARE(bench->received(), QList<QByteArray>());
+    // Nothing was left behind: the next query reads its own reply.
+    char reply[70] = {};
+    QCOMPARE(visa.queryf(vi, "*OPC?\n", "%70T", reply), VI_SUCCESS);
+    QCOMPARE(QByteArray(reply), QByteArray("1\n"));
     visa.close(vi);
 }
 
@@ -896,6 +1072,46 @@ void VisaLibraryTest::readWithNothingAskedWaitsTheTimeout()
     visa.close(vi);
 }
 
+void VisaLibraryTest::immediateTimeoutNeverWaits_data()
+{
+    QTest::addColumn<bool>("exchangeFirst");
+    QTest::addColumn<bool>("plainRead");
+    for (const bool exchangeFirst : {false, true}) {
+        for (const bool plainRead : {false, true}) {
+            const QString name = QStringLiteral("%1, %2").arg(
+                exchangeFirst ? QStringLiteral("after an exchange") : QStringLiteral("the session's first operation"),
+                plainRead ? QStringLiteral("viRead") : QStringLiteral("formatted"));
+            QTest::newRow(qPrintable(name)) << exchangeFirst << plainRead;
+        }
+    }
+}
+
+// VI_TMO_IMMEDIATE: a read takes what the instrument has sent and never
+// waits, from the session's very first operation on. The bench tells a read
+// that waited from one that did not, whatever the machine's speed: a read
+// right after a write takes the instrument as the write left it, and only a
+// read that waits looks at the bench again, where it would find the
+// instrument pulled meanwhile. The next write finds it gone.
+void VisaLibraryTest::immediateTimeoutNeverWaits()
+{
+    QFETCH(bool, exchangeFirst);
+    QFETCH(bool, plainRead);
+    const ViSession vi = openInstrument();
+    char buffer[70];
+    if (exchangeFirst)
+        QCOMPARE(visa.queryf(vi, "*OPC?\n", "%70T", buffer), VI_SUCCESS);
+    QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, VI_TMO_IMMEDIATE), VI_SUCCESS);
+    QCOMPARE(visa.printf(vi, "*OPC?\n"), VI_SUCCESS);
+    QCOMPARE(readReply(visa, vi, plainRead, buffer, sizeof buffer), VI_SUCCESS);
+    QCOMPARE(QByteArray(buffer), QByteArray("1\n"));
+
+    QCOMPARE(visa.printf(vi, "*CLS\n"), VI_SUCCESS); // no reply
+    QVERIFY(bench->unplug(QStringLiteral("000123")));
+    QCOMPARE(readReply(visa, vi, plainRead, buffer, sizeof buffer), VI_ERROR_TMO);
+    QCOMPARE(visa.printf(vi, "*OPC?\n"), VI_ERROR_CONN_LOST);
+    visa.close(vi);
+}
+
 // A read that would wait for ever still learns that the instrument is gone,
 // whether it is unplugged while the read waits or just before.
 void VisaLibraryTest::endlessReadEndsWhenTheInstrumentIsUnplugged()
@@ -1057,6 +1273,20 @@ void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp_data()
     QTest::newRow("another class") << QByteArray("USB0::0xF5A1::0x0041::000123::RAW") << VI_ERROR_INV_RSRC_NAME << 0
                                    << QByteArray();
     QTest::newRow("garbage") << QByteArray("USB0:0xF5A1") << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    // The full name and its terminating zero fill a ViRsrc buffer of 256
+    // bytes exactly, or would need one more: that name is refused, never cut
+    // into another instrument's.
+    const QByteArray fitting = "USB0::0xF5A1::0x0041::" + QByteArray(226, 'S') + "::INSTR";
+    QTest::newRow("full name of 255 bytes") << fitting << VI_SUCCESS << 0 << fitting;
+    QTest::newRow("full name of 256 bytes")
+        << QByteArray("USB0::0xF5A1::0x0041::" + QByteArray(227, 'S')) << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    QTest::newRow("short as given, too long in full")
+        << QByteArray("usb0::62881::65::" + QByteArray(227, 'S')) << VI_ERROR_INV_RSRC_NAME << 0 << QByteArray();
+    QTest::newRow("a second interface makes it too long")
+        << QByteArray("USB0::0xF5A1::0x41::" + QByteArray(224, 'S') + "::3") << VI_ERROR_INV_RSRC_NAME << 0
+        << QByteArray();
+    QTest::newRow("longer only as given")
+        << QByteArray("USB0::0x0000F5A1::0x00041::" + QByteArray(226, 'S') + "::0") << VI_SUCCESS << 0 << fitting;
 }
 
 void VisaLibraryTest::resourceNamesAreParsedWithoutLookingThemUp()

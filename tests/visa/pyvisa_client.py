@@ -6,9 +6,10 @@ manager. Every result is asserted, and at the end the bench's transcript
 holds exactly what the script exchanged with the instrument.
 
 Then what a script may do beyond that: the resource's standard attributes,
-VISA's "%t" read, a read without timeout ended by close() from another
-thread, a script that exits with such a read pending, and a number far out
-of the instrument's range.
+VISA's "%t" read, a size_t read whole and an overlong resource name refused,
+a read without timeout ended by close() from another thread, a script that
+exits with such a read pending, and a number far out of the instrument's
+range.
 
 Run by CTest through run-isolated.sh, which names the bench folder in
 ZUV_TEST_BENCH; ZUV_BIN_DIR is the folder of the library and the tools.
@@ -175,6 +176,23 @@ def read_to_end(rm):
         assert inst.query("*OPC?") == "1"
 
 
+def whole_answers(rm):
+    """Through the library's own viQueryf, a frequency of 6 GHz read into a
+    size_t ("%zd") fills all of it; a resource name whose full form would not
+    fit VISA's 256-byte buffers is refused, not cut into another name."""
+    library = ctypes.CDLL(LIBRARY)
+    with rm.open_resource(NAME, **LINES) as inst:
+        frequency = ctypes.c_size_t(0xAAAAAAAAAAAAAAAA)
+        status = library.viQueryf(ctypes.c_uint32(inst.session), b"FREQ 6 GHZ;FREQ?\n", b"%zd",
+                                  ctypes.byref(frequency))
+        assert status == 0, hex(status)
+        assert frequency.value == 6000000000, hex(frequency.value)
+    fitting = "USB0::0xF5A1::0x0041::" + "S" * 226 + "::INSTR"
+    assert rm.resource_info(fitting).resource_name == fitting
+    too_long = fitting.replace("::INSTR", "S::INSTR")
+    expect_error(constants.StatusCode.error_invalid_resource_name, lambda: rm.resource_info(too_long))
+
+
 def close_ends_endless_read(rm):
     """A read with no timeout and nothing asked, in another thread: close()
     ends it at once, with VI_ERROR_ABORT (or an invalid session, should the
@@ -228,6 +246,7 @@ def beyond_the_program(exchanged_before):
     rm = pyvisa.ResourceManager(LIBRARY)
     attributes(rm)
     read_to_end(rm)
+    whole_answers(rm)
     close_ends_endless_read(rm)
     with rm.open_resource(NAME, **LINES) as inst:
         assert inst.query("FREQ 1e300;FREQ?") == "12000000000"
@@ -237,6 +256,7 @@ def beyond_the_program(exchanged_before):
     expected = [(">", "*OPC?\n"), ("<", "1\n"),
                 (">", "*IDN?\n"), ("<", "Dorvel,ZUV-12,000123,2.5.0\n"),
                 (">", "*OPC?\n"), ("<", "1\n"),
+                (">", "FREQ 6 GHZ;FREQ?\n"), ("<", "6000000000\n"),
                 (">", "FREQ 1e300;FREQ?\n"), ("<", "12000000000\n"),
                 (">", "SYST:ERR?\n"), ("<", '-222,"Data out of range"\n')]
     assert transcript()[exchanged_before:] == expected, transcript()[exchanged_before:]

@@ -54,6 +54,8 @@ private slots:
     void queriesAnswerInTheProgramsFormats_data();
     void queriesAnswerInTheProgramsFormats();
     void overlongReplyIsCutAndTheNextExchangeGetsItsOwn();
+    void replyOfWholeTransfersIsReadAsOne_data();
+    void replyOfWholeTransfersIsReadAsOne();
     void readWithNothingAskedTimesOutAndTheNextExchangeWorks();
     void lateReplyIsNotPairedWithTheNextQuery();
     void statusByteAndClearGoThroughTheDriver();
@@ -229,6 +231,56 @@ void UsbtmcVmCases::overlongReplyIsCutAndTheNextExchangeGetsItsOwn()
     QCOMPARE(visa.queryf(vi, const_cast<char *>("*TST?\n"), const_cast<char *>(queryFormat), reply),
              VI_SUCCESS_MAX_CNT);
     QCOMPARE(QByteArray(reply), QByteArray(99, 'A'));
+    char next[100] = {};
+    QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), next), VI_SUCCESS);
+    QCOMPARE(QByteArray(next), identity);
+}
+
+void UsbtmcVmCases::replyOfWholeTransfersIsReadAsOne_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("size");
+    // The host's bench answers "*ESR? <n>" with n bytes, the line feed last.
+    // 4084 bytes and the transfer's header fill the driver's buffer; 4096
+    // and 8192 are whole pieces of the library's reads.
+    const struct
+    {
+        const char *name;
+        const char *format; // none: viRead
+        int size;
+    } rows[] = {{"one driver buffer", nullptr, 4084},
+                {"one read piece", nullptr, 4096},
+                {"two read pieces", nullptr, 8192},
+                {"one read piece, up to END", "%10000t", 4096},
+                {"two read pieces, up to END", "%10000t", 8192}};
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << "*ESR? " + QByteArray::number(row.size) + '\n' << QByteArray(row.format) << row.size;
+}
+
+// A reply that ends exactly where a read of the driver ends is still one
+// reply, read whole with its END: nothing waits for more that never comes,
+// and the next query gets its own reply.
+void UsbtmcVmCases::replyOfWholeTransfersIsReadAsOne()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, format);
+    QFETCH(int, size);
+    const QByteArray expected = QByteArray(size - 1, 'B') + '\n';
+    const ViSession vi = openInstrument();
+    QVERIFY(vi != VI_NULL);
+    QCOMPARE(visa.printf(vi, query.data()), VI_SUCCESS);
+    QByteArray reply(10000, '\0');
+    if (format.isEmpty()) {
+        ViUInt32 count = 0;
+        QCOMPARE(visa.read(vi, reinterpret_cast<ViBuf>(reply.data()), ViUInt32(reply.size()), &count), VI_SUCCESS);
+        reply.truncate(int(count));
+    } else {
+        QCOMPARE(visa.scanf(vi, format.data(), reply.data()), VI_SUCCESS);
+        reply.truncate(int(qstrlen(reply.constData())));
+    }
+    QCOMPARE(reply.size(), size);
+    QCOMPARE(reply, expected);
     char next[100] = {};
     QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), next), VI_SUCCESS);
     QCOMPARE(QByteArray(next), identity);

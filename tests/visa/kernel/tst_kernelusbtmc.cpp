@@ -22,6 +22,19 @@ const QString serial = QStringLiteral("000123");
 const QByteArray identity = "Dorvel,ZUV-12,000123,2.5.0\n";
 // "*TST?" answers more than one bulk transfer holds.
 const QByteArray overlongReply = QByteArray(5000, 'A');
+// "*ESR? <n>" answers n bytes, the line feed included: replies that end
+// where a transfer or a read of the library ends.
+const int wholeTransferSizes[] = {4084, 4096, 8192};
+
+QByteArray wholeTransferReply(int size)
+{
+    return QByteArray(size - 1, 'B') + '\n';
+}
+
+QByteArray wholeTransferQuery(int size)
+{
+    return "*ESR? " + QByteArray::number(size) + '\n';
+}
 
 // Generous: the machine runs under software emulation, maybe beside a whole
 // test suite on a loaded host; fetching the kernel the first time depends on
@@ -108,8 +121,10 @@ void tst_KernelUsbtmc::initTestCase()
     QVERIFY2(!benchDirectory.isEmpty(), "run through run-isolated.sh");
     bench = std::make_unique<Bench>(benchDirectory);
     QVERIFY(bench->create());
-    QVERIFY(bench->setState(serial, QStringLiteral("replyOverrides"),
-                            QStringList{QStringLiteral("*TST?=") + QString::fromLatin1(overlongReply)}));
+    QStringList overrides{QStringLiteral("*TST?=") + QString::fromLatin1(overlongReply)};
+    for (int size : wholeTransferSizes)
+        overrides << QString::fromLatin1(wholeTransferQuery(size).trimmed() + '=' + wholeTransferReply(size).trimmed());
+    QVERIFY(bench->setState(serial, QStringLiteral("replyOverrides"), overrides));
 
     VirtualMachine::Setup setup;
     setup.kernel = QStringLiteral(ZUV_VM_DIR "/vmlinux");
@@ -136,10 +151,10 @@ void tst_KernelUsbtmc::caseInTheVirtualMachine_data()
     for (const char *name :
          {"searchFindsTheInstrumentThroughSysfs", "attributesTheProgramReads", "exclusiveOpenRefusesASecondOpen",
           "setAndEchoAnswersWithTheInstrumentsValue", "queriesAnswerInTheProgramsFormats",
-          "overlongReplyIsCutAndTheNextExchangeGetsItsOwn", "readWithNothingAskedTimesOutAndTheNextExchangeWorks",
-          "lateReplyIsNotPairedWithTheNextQuery", "statusByteAndClearGoThroughTheDriver", "usbLayersSeeTheInstrument",
-          "driverToolReportsTheBinding", "programConnectsByItself", "unplugDuringASessionLosesTheConnection",
-          "plugBringsTheInstrumentBack"})
+          "overlongReplyIsCutAndTheNextExchangeGetsItsOwn", "replyOfWholeTransfersIsReadAsOne",
+          "readWithNothingAskedTimesOutAndTheNextExchangeWorks", "lateReplyIsNotPairedWithTheNextQuery",
+          "statusByteAndClearGoThroughTheDriver", "usbLayersSeeTheInstrument", "driverToolReportsTheBinding",
+          "programConnectsByItself", "unplugDuringASessionLosesTheConnection", "plugBringsTheInstrumentBack"})
         QTest::newRow(name) << QByteArray(name);
 }
 
@@ -172,6 +187,21 @@ void tst_KernelUsbtmc::instrumentReceived_data()
     QTest::newRow("overlong reply") << QByteArray("overlongReplyIsCutAndTheNextExchangeGetsItsOwn")
                                     << Exchange{sent("*TST?\n"), answered(overlongReply + '\n'), sent("*IDN?\n"),
                                                 answered(identity)};
+    // A reply that fills whole transfers went out once, and the next query
+    // was answered on its own.
+    const struct
+    {
+        const char *tag;
+        int size;
+    } wholeTransfers[] = {{"one driver buffer", 4084},
+                          {"one read piece", 4096},
+                          {"two read pieces", 8192},
+                          {"one read piece, up to END", 4096},
+                          {"two read pieces, up to END", 8192}};
+    for (const auto &row : wholeTransfers)
+        QTest::newRow(row.tag) << QByteArray("replyOfWholeTransfersIsReadAsOne/") + row.tag
+                               << Exchange{sent(wholeTransferQuery(row.size)), answered(wholeTransferReply(row.size)),
+                                           sent("*IDN?\n"), answered(identity)};
     QTest::newRow("timeout") << QByteArray("readWithNothingAskedTimesOutAndTheNextExchangeWorks")
                              << Exchange{sent("*IDN?\n"), answered(identity)};
     // The late identity never left the instrument: the set and the query
