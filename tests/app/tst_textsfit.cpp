@@ -2,16 +2,18 @@
 // geometry, in the fonts and at the resolution the program starts with: no
 // label, button, table header or table cell has a text wider (or taller)
 // than its room. Checked with and without a connected instrument, with each
-// pop-up open and with the point table holding its widest values beside its
-// scroll bar.
+// pop-up open, and with the point table holding its widest values and the
+// longest list beside its scroll bar.
 
 #include "app/MainWindow.h"
 #include "instrument/GuiListZUV.h"
 #include "panels/sweep/List.h"
 #include "simulator/Bench.h"
 #include "tests/app/TextRoom.h"
+#include "tests/panels/sweep/FakeListDialogs.h"
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
 #include "widgets/FormFonts.h"
 #include "widgets/SharedValues.h"
@@ -19,10 +21,13 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -88,6 +93,7 @@ private slots:
     void popUps_data();
     void popUps();
     void pointTableBesideItsScrollBar();
+    void longPointListFromAFile();
     void deviceList();
 
 private:
@@ -215,6 +221,41 @@ void tst_TextsFit::pointTableBesideItsScrollBar()
     QVERIFY(table);
     QTRY_VERIFY(table->visibleRegion().boundingRect() == table->rect());
     QVERIFY(table->verticalScrollBar()->isVisible());
+    QVERIFY(noFindings(textsThatDoNotFit(panel)));
+}
+
+// The longest list an instrument takes, opened from a file as the user
+// opens one, with the widest value of each column that the instrument's
+// limits leave: the table shows its scroll bar beside them.
+void tst_TextsFit::longPointListFromAFile()
+{
+    constexpr int points = 600;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString fileName = folder.filePath(QStringLiteral("long.csv"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int row = 0; row < points; ++row)
+        QVERIFY(file.write("12000000000,-40,5000000\n") > 0);
+    file.close();
+
+    CHECKED(startWindow(true));
+    CHECKED(openPanels({QStringLiteral("open_list")}));
+    QPointer<List> panel;
+    QVERIFY(findPanel(panel, QStringLiteral("List")));
+    FakeListDialogs::Record answers;
+    answers.openAnswer = fileName;
+    panel->setDialogs(std::make_unique<FakeListDialogs>(&answers));
+    FOUND(listIsChecked, button(panel, "List_is_Checked"));
+    listIsChecked->click();
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
+    QTRY_VERIFY(table->visibleRegion().boundingRect() == table->rect());
+    CHECKED(clickButton(panel, QStringLiteral("open_List")));
+    QCOMPARE(table->rowCount(), points + 1); // and the blank entry row
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("12 000 000 000"));
+    QTRY_VERIFY(table->verticalScrollBar()->isVisible());
+    QVERIFY(noFindings(textsThatDoNotFit(panel)));
+    table->scrollToBottom();
     QVERIFY(noFindings(textsThatDoNotFit(panel)));
 }
 
