@@ -2,7 +2,8 @@
 // geometry, in the fonts and at the resolution the program starts with: no
 // label, button, table header or table cell has a text wider (or taller)
 // than its room. Checked with and without a connected instrument, with each
-// pop-up open, and with the point table holding its widest values and the
+// pop-up open, and in the states that show texts the usual ones hide: the
+// unlock indicators lit, the point table holding its widest values and the
 // longest list beside its scroll bar.
 
 #include "app/MainWindow.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -92,6 +94,8 @@ private slots:
     void everyWindow();
     void popUps_data();
     void popUps();
+    void unlockIndicatorsShown_data();
+    void unlockIndicatorsShown();
     void pointTableBesideItsScrollBar();
     void longPointListFromAFile();
     void deviceList();
@@ -199,6 +203,32 @@ void tst_TextsFit::popUps()
     };
     QTRY_VERIFY(shown());
     QVERIFY(noFindings(findingsInEveryWindow()));
+}
+
+// The two unlock indicators, shown when the instrument reports its
+// synthesizer or its external reference not locked, with either reference
+// source selected (the external one blanks the caption beneath).
+void tst_TextsFit::unlockIndicatorsShown_data()
+{
+    QTest::addColumn<bool>("externalReference");
+    QTest::newRow("internal reference") << false;
+    QTest::newRow("external reference") << true;
+}
+
+void tst_TextsFit::unlockIndicatorsShown()
+{
+    QFETCH(bool, externalReference);
+    QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    CHECKED(startWindow(true));
+    window->show();
+    if (externalReference)
+        CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
+    for (const char *name : {"unlock_FREQ", "unlock_ROSC"}) {
+        FOUND(indicator, child<QLabel>(window.get(), QLatin1String(name)));
+        QTRY_VERIFY(indicator->isVisible());
+    }
+    QVERIFY(noFindings(textsThatDoNotFit(window.get())));
 }
 
 // The widest values of each column, enough rows for the scroll bar.
