@@ -4,7 +4,8 @@
 // than its room. Checked with and without a connected instrument, with each
 // pop-up open, and in the states that show texts the usual ones hide: the
 // unlock indicators lit, the point table holding its widest values and the
-// longest list beside its scroll bar.
+// longest list beside its scroll bar, the calibration table read, shown and
+// written back, the temperature at either end of its range.
 
 #include "app/MainWindow.h"
 #include "instrument/GuiListZUV.h"
@@ -21,6 +22,7 @@
 
 #include <QtTest>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -30,8 +32,11 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -71,6 +76,32 @@ bool noFindings(const QStringList &findings)
     return findings.isEmpty();
 }
 
+// Checks a window's texts while a state lasts that only an exchange with the
+// instrument shows (a table being read or written, its "Loading..." and the
+// write button's "Cancel"): a timer looks at every pass of the event loops
+// that the exchange runs and keeps what it found the first time the state
+// was on screen.
+class TransientStateCheck
+{
+public:
+    TransientStateCheck(QWidget *window, std::function<bool()> stateShown)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, window, stateShown] {
+            if (seen || !stateShown())
+                return;
+            seen = true;
+            findings = textsThatDoNotFit(window);
+        });
+        timer.start(0);
+    }
+
+    bool seen = false;
+    QStringList findings;
+
+private:
+    QTimer timer;
+};
+
 QPushButton *button(QWidget *window, const char *name)
 {
     return window->findChild<QPushButton *>(QLatin1String(name));
@@ -98,10 +129,13 @@ private slots:
     void unlockIndicatorsShown();
     void pointTableBesideItsScrollBar();
     void longPointListFromAFile();
+    void calibrationTableAndTemperature_data();
+    void calibrationTableAndTemperature();
     void deviceList();
 
 private:
     void startWindow(bool connected);
+    void tickTemperatureTimer();
     void openPanels(const QStringList &openers);
 };
 
@@ -287,6 +321,79 @@ void tst_TextsFit::longPointListFromAFile()
     QVERIFY(noFindings(textsThatDoNotFit(panel)));
     table->scrollToBottom();
     QVERIFY(noFindings(textsThatDoNotFit(panel)));
+}
+
+// The calibration table read from the instrument and written back, longer
+// than its room (the scroll bar shows), with the highest frequency of the
+// instrument and wide values, and the temperature at either end of what the
+// instrument reports.
+void tst_TextsFit::calibrationTableAndTemperature_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("temperature");
+    QTest::addColumn<QString>("temperatureText");
+    QTest::newRow("negative") << -1234.75 << -99.99 << "-100.0";
+    QTest::newRow("positive") << 1234.75 << 999.99 << "1000.0";
+}
+
+void tst_TextsFit::calibrationTableAndTemperature()
+{
+    QFETCH(double, value);
+    QFETCH(double, temperature);
+    QFETCH(QString, temperatureText);
+    constexpr int rows = 12;
+    QVariantList frequencies;
+    QVariantList values;
+    for (int row = 0; row < rows; ++row) {
+        frequencies << 12000000000.0 - (rows - 1 - row) * 100000000.0;
+        values << value;
+    }
+    QVERIFY(bench->setState(serial, QStringLiteral("calFreq"), frequencies));
+    QVERIFY(bench->setState(serial, QStringLiteral("calValue"), values));
+    QVERIFY(bench->setState(serial, QStringLiteral("temperature"), temperature));
+    CHECKED(startWindow(true));
+    FOUND(panel, topLevelNamed(QStringLiteral("service")));
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
+    const auto loadingShown = [table] {
+        const QList<QLabel *> labels = table->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+            return label->isVisible() && label->text() == QLatin1String("Loading...");
+        });
+    };
+    TransientStateCheck whileRead(panel, loadingShown);
+    CHECKED(openPanels({QStringLiteral("service")}));
+    QTRY_COMPARE(table->rowCount(), rows);
+    QTRY_VERIFY(table->isEnabled());
+    QVERIFY(whileRead.seen);
+    QVERIFY(noFindings(whileRead.findings));
+    QCOMPARE(table->item(rows - 1, 0)->text(), QStringLiteral("12 000 000 000"));
+    QTRY_VERIFY(table->verticalScrollBar()->isVisible());
+
+    CHECKED(tickTemperatureTimer());
+    FOUND(temperatureLabel, child<QLabel>(panel, QStringLiteral("text_temp")));
+    QCOMPARE(temperatureLabel->text(), temperatureText);
+    QVERIFY(noFindings(textsThatDoNotFit(panel)));
+    table->scrollToBottom();
+    QVERIFY(noFindings(textsThatDoNotFit(panel)));
+
+    TransientStateCheck whileWritten(panel, [table] { return table->findChild<QWidget *>("progressBarForTable"); });
+    CHECKED(clickButton(panel, QStringLiteral("applyCalibrate")));
+    QVERIFY(whileWritten.seen);
+    QVERIFY(noFindings(whileWritten.findings));
+}
+
+// The window's 15 s timer ticks: the temperature is read.
+void tst_TextsFit::tickTemperatureTimer()
+{
+    constexpr int temperatureIntervalMs = 15000;
+    const QList<QAbstractEventDispatcher::TimerInfo> timers =
+        QAbstractEventDispatcher::instance()->registeredTimers(window.get());
+    const auto found = std::find_if(timers.begin(), timers.end(), [](const QAbstractEventDispatcher::TimerInfo &timer) {
+        return timer.interval == temperatureIntervalMs;
+    });
+    QVERIFY2(found != timers.end(), "no 15 s timer runs");
+    QTimerEvent tick(found->timerId);
+    QCoreApplication::sendEvent(window.get(), &tick);
 }
 
 // Two instruments: the list of them shows.
