@@ -3,9 +3,11 @@
 // label, button, table header or table cell has a text wider (or taller)
 // than its room. Checked with and without a connected instrument, with each
 // pop-up open, and in the states that show texts the usual ones hide: the
-// unlock indicators lit, the point table holding its widest values and the
-// longest list beside its scroll bar, the calibration table read, shown and
-// written back, the temperature at either end of its range.
+// unlock indicators lit, the maximum-power mode, the external reference, the
+// modulation panel with each group open, a sweep or list running, the point
+// table holding its widest values and the longest list beside its scroll bar
+// (and while it is written), the calibration table read, shown and written
+// back, the temperature at either end of its range.
 
 #include "app/MainWindow.h"
 #include "instrument/GuiListZUV.h"
@@ -19,6 +21,7 @@
 #include "tests/support/WindowFixture.h"
 #include "widgets/FormFonts.h"
 #include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
@@ -102,6 +105,23 @@ private:
     QTimer timer;
 };
 
+// Every pause and animation of the program at a faster pace while it lives.
+class FasterTime
+{
+public:
+    explicit FasterTime(double scale)
+        : saved(timeScale())
+    {
+        setTimeScale(scale);
+    }
+    ~FasterTime() { setTimeScale(saved); }
+    FasterTime(const FasterTime &) = delete;
+    FasterTime &operator=(const FasterTime &) = delete;
+
+private:
+    const double saved;
+};
+
 QPushButton *button(QWidget *window, const char *name)
 {
     return window->findChild<QPushButton *>(QLatin1String(name));
@@ -127,6 +147,12 @@ private slots:
     void popUps();
     void unlockIndicatorsShown_data();
     void unlockIndicatorsShown();
+    void frontStates_data();
+    void frontStates();
+    void modulationGroups_data();
+    void modulationGroups();
+    void sweepRunning_data();
+    void sweepRunning();
     void pointTableBesideItsScrollBar();
     void longPointListFromAFile();
     void calibrationTableAndTemperature_data();
@@ -193,6 +219,11 @@ void tst_TextsFit::everyWindow_data()
     const QStringList threePanels = {"open_list", "open_mod", "open_gener"};
     QTest::newRow("not connected, three panels") << false << threePanels;
     QTest::newRow("connected, three panels") << true << threePanels;
+    // The modulation and LF generator panels share a place: the second one
+    // opened closes the first.
+    const QStringList listAndModulation = {"open_list", "open_mod"};
+    QTest::newRow("not connected, list and modulation panels") << false << listAndModulation;
+    QTest::newRow("connected, list and modulation panels") << true << listAndModulation;
     QTest::newRow("not connected, service panel") << false << QStringList{"service"};
     QTest::newRow("connected, service panel") << true << QStringList{"service"};
 }
@@ -265,6 +296,102 @@ void tst_TextsFit::unlockIndicatorsShown()
     QVERIFY(noFindings(textsThatDoNotFit(window.get())));
 }
 
+// The front's states that the usual ones hide: the maximum-power mode's
+// "MAX" over the power field, the external reference at the highest
+// frequency an instrument takes.
+void tst_TextsFit::frontStates_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("maximum-power mode") << "MAX";
+    QTest::newRow("external reference at 100 MHz") << "100 MHz";
+}
+
+void tst_TextsFit::frontStates()
+{
+    QFETCH(QString, state);
+    CHECKED(startWindow(true));
+    window->show();
+    if (state == QLatin1String("MAX")) {
+        CHECKED(clickButton(window.get(), QStringLiteral("butSetModePow")));
+        QWidget *question = topLevelNamed(QStringLiteral("WgtModePow"));
+        if (!question)
+            question = child(window.get(), QStringLiteral("WgtModePow"));
+        FOUND(shownQuestion, question);
+        QTRY_VERIFY(shownQuestion->isVisible());
+        CHECKED(clickButton(shownQuestion, QStringLiteral("butYes")));
+        FOUND(maxLabel, child<QLabel>(window.get(), QStringLiteral("wgtMaxPow")));
+        QTRY_VERIFY(maxLabel->isVisible());
+    } else {
+        CHECKED(clickButton(window.get(), QStringLiteral("ROSC")));
+        FOUND(referenceKey, child<QPushButton>(window.get(), QStringLiteral("key_ext_freq")));
+        // What the reference keypad leaves on the key, committed as the
+        // keypad commits it.
+        referenceKey->setText(state);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "RoscFreq_editingFinished"));
+        QVERIFY(received().contains("ROSC:EXT:FREQ 100 MHZ\n"));
+        QTRY_VERIFY(referenceKey->isVisible());
+        QCOMPARE(referenceKey->text(), state);
+    }
+    QTRY_VERIFY(!dragBlocked);
+    QVERIFY(noFindings(textsThatDoNotFit(window.get())));
+}
+
+// The modulation panel with each of its groups open: pulse with a
+// modulation under it, and each modulation alone.
+void tst_TextsFit::modulationGroups_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("pulse and AM") << QStringList{"Pulse", "AM"};
+    QTest::newRow("FM") << QStringList{"FM"};
+    QTest::newRow("PM") << QStringList{"PM"};
+}
+
+void tst_TextsFit::modulationGroups()
+{
+    QFETCH(QStringList, switches);
+    CHECKED(startWindow(true));
+    CHECKED(openPanels({QStringLiteral("open_mod")}));
+    FOUND(panel, topLevelNamed(QStringLiteral("Modulation_")));
+    for (const QString &name : switches) {
+        CHECKED(clickButton(panel, name));
+        FOUND(group, child(panel, name == QLatin1String("Pulse") ? QStringLiteral("PULM_") : name + '_'));
+        QTRY_VERIFY(!dragBlocked && group->height() > 0); // it has slid open
+    }
+    QTRY_VERIFY(noTitleInFlight());
+    QVERIFY(noFindings(findingsInEveryWindow()));
+}
+
+// A sweep of either kind (the captions and unit keys of its fields change
+// with it) running on the automatic trigger: the main window's list button
+// says "Sweep" and shows the trigger's "AUTO".
+void tst_TextsFit::sweepRunning_data()
+{
+    QTest::addColumn<bool>("frequencySweep");
+    QTest::newRow("power sweep") << false;
+    QTest::newRow("frequency sweep") << true;
+}
+
+void tst_TextsFit::sweepRunning()
+{
+    QFETCH(bool, frequencySweep);
+    CHECKED(startWindow(true));
+    CHECKED(openPanels({QStringLiteral("open_list")}));
+    QPointer<List> panel;
+    QVERIFY(findPanel(panel, QStringLiteral("List")));
+    if (frequencySweep) {
+        CHECKED(clickButton(panel, QStringLiteral("power_toFrom_freq")));
+        FOUND(caption, child<QPushButton>(panel, QStringLiteral("label_Freq_Pow")));
+        QCOMPARE(caption->text(), QStringLiteral("Pow"));
+    }
+    CHECKED(clickButton(panel, QStringLiteral("time_select")));
+    CHECKED(clickButton(panel, QStringLiteral("button_Sweep")));
+    FOUND(listButton, child<QPushButton>(window.get(), QStringLiteral("open_list")));
+    QCOMPARE(listButton->text(), QStringLiteral("Sweep"));
+    FOUND(triggerLabel, child<QLabel>(window.get(), QStringLiteral("label_list")));
+    QCOMPARE(triggerLabel->text(), QStringLiteral("AUTO"));
+    QVERIFY(noFindings(findingsInEveryWindow()));
+}
+
 // The widest values of each column, enough rows for the scroll bar.
 void tst_TextsFit::pointTableBesideItsScrollBar()
 {
@@ -321,6 +448,23 @@ void tst_TextsFit::longPointListFromAFile()
     QVERIFY(noFindings(textsThatDoNotFit(panel)));
     table->scrollToBottom();
     QVERIFY(noFindings(textsThatDoNotFit(panel)));
+
+    // The list runs on an external trigger: the rows are written to the
+    // instrument under a progress bar, then the main window's list button
+    // says "List".
+    CHECKED(clickButton(panel, QStringLiteral("int_select")));
+    TransientStateCheck whileWritten(panel, [table] { return table->findChild<QWidget *>("progressBarForTable"); });
+    {
+        // Half a second after each block of rows would make this a long wait.
+        const FasterTime faster(0.02);
+        CHECKED(clickButton(panel, QStringLiteral("button_List")));
+    }
+    QTRY_VERIFY(!table->findChild<QWidget *>("progressBarForTable"));
+    QVERIFY(whileWritten.seen);
+    QVERIFY(noFindings(whileWritten.findings));
+    FOUND(listButton, child<QPushButton>(window.get(), QStringLiteral("open_list")));
+    QCOMPARE(listButton->text(), QStringLiteral("List"));
+    QVERIFY(noFindings(findingsInEveryWindow()));
 }
 
 // The calibration table read from the instrument and written back, longer
