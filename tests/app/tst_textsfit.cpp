@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,7 +90,7 @@ class TransientStateCheck
 public:
     TransientStateCheck(QWidget *window, std::function<bool()> stateShown)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this, window, stateShown] {
+        QObject::connect(&timer, &QTimer::timeout, [this, window, stateShown = std::move(stateShown)] {
             if (seen || !stateShown())
                 return;
             seen = true;
