@@ -128,7 +128,15 @@ void List::setUpTable()
     // "Pow [dBm]", and "5 000 000" in the last column beside the scroll bar).
     ui->table->setColumnWidth(0, 125);
     ui->table->setColumnWidth(1, 87);
-    ui->table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView *header = ui->table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    // The dwell column takes exactly the room the other two leave, less the
+    // scroll bar once a long list shows it. The header's own stretch of its
+    // last section never goes below the width that section had (its default
+    // width, wider than that room), so the column would run on under the
+    // scroll bar, and its header and values, centred in it, would be cut.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(int(PointColumn::Dwell), QHeaderView::Stretch);
 }
 
 // The round buttons and the grip take the shapes of their pictures.

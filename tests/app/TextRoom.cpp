@@ -235,17 +235,57 @@ void checkButton(const QAbstractButton *button, QStringList &findings)
         findings << overflow(button, text, extent, room);
 }
 
+// Where a text of length pixels lies along a strip (a header section, a
+// table cell) that starts at start and is size long, as the style draws it:
+// aligned between the style's margin at either end. The strip itself may run
+// past the end of its view (under a table's scroll bar, say), so the text
+// may be drawn partly where nothing shows: only the view's length is drawn.
+struct StripText
+{
+    int start = 0;
+    int end = 0;
+};
+
+StripText placedInStrip(int start, int size, int margin, int length, Qt::Alignment alignment)
+{
+    StripText text;
+    text.start = start + margin + qFloor(alignedLeft(alignment, length, size - 2 * margin));
+    text.end = text.start + length;
+    return text;
+}
+
+// A header's alignment along its sections: a vertical header's vertical
+// alignment, read as the horizontal one.
+Qt::Alignment alongSections(const QHeaderView *header, Qt::Alignment alignment)
+{
+    if (header->orientation() == Qt::Horizontal)
+        return alignment;
+    Qt::Alignment along = Qt::AlignLeft;
+    if (alignment & Qt::AlignVCenter)
+        along = Qt::AlignHCenter;
+    else if (alignment & Qt::AlignBottom)
+        along = Qt::AlignRight;
+    return along;
+}
+
 void checkHeader(const QHeaderView *header, QStringList &findings)
 {
     if (!header->isVisible())
         return;
+    const bool horizontal = header->orientation() == Qt::Horizontal;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int shownLength = horizontal ? header->viewport()->width() : header->viewport()->height();
     for (int section = 0; section < header->count(); ++section) {
         if (header->isSectionHidden(section))
             continue;
         // What the header itself asks its style for a section's text.
-        const QString text = header->model()->headerData(section, header->orientation()).toString();
-        const QVariant fontData = header->model()->headerData(section, header->orientation(), Qt::FontRole);
+        const QAbstractItemModel *model = header->model();
+        const QString text = model->headerData(section, header->orientation()).toString();
+        const QVariant fontData = model->headerData(section, header->orientation(), Qt::FontRole);
         const QFont font = fontData.isValid() ? fontData.value<QFont>() : header->font();
+        const QVariant alignmentData = model->headerData(section, header->orientation(), Qt::TextAlignmentRole);
+        const Qt::Alignment alignment =
+            alignmentData.isValid() ? Qt::Alignment(alignmentData.toInt()) : header->defaultAlignment();
         QStyleOptionHeader option;
         option.initFrom(header);
         option.section = section;
@@ -254,43 +294,64 @@ void checkHeader(const QHeaderView *header, QStringList &findings)
         option.fontMetrics = QFontMetrics(font);
         const QSize wanted = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
         const int size = header->sectionSize(section);
-        const int wantedAlong = header->orientation() == Qt::Horizontal ? wanted.width() : wanted.height();
-        if (wantedAlong > size) {
-            findings << QStringLiteral("%1 section %2 \"%3\": needs %4, has %5")
+        const int wantedAlong = horizontal ? wanted.width() : wanted.height();
+        const int start = header->sectionViewportPosition(section);
+        if (start >= shownLength || start + size <= 0)
+            continue; // scrolled away
+        const int length = horizontal ? option.fontMetrics.horizontalAdvance(text) : option.fontMetrics.height();
+        const StripText placed = placedInStrip(start, size, margin, length, alongSections(header, alignment));
+        if (wantedAlong > size || placed.start < 0 || placed.end > shownLength) {
+            findings << QStringLiteral("%1 section %2 \"%3\": needs %4, has %5; drawn from %6 to %7 in a header "
+                                       "%8 long")
                             .arg(nameOf(header))
                             .arg(section)
                             .arg(text)
                             .arg(wantedAlong)
-                            .arg(size);
+                            .arg(size)
+                            .arg(placed.start)
+                            .arg(placed.end)
+                            .arg(shownLength);
         }
     }
 }
 
 // Cells as the view shows them: what the delegate needs for the item against
-// the cell's visible rectangle.
+// the cell, and where the item's alignment puts its text against the part of
+// the cell the viewport shows.
 void checkCells(const QTableWidget *table, QStringList &findings)
 {
+    // The item view's text margin on either side.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const QRect viewport = table->viewport()->rect();
     for (int row = 0; row < table->rowCount(); ++row) {
         for (int column = 0; column < table->columnCount(); ++column) {
             const QTableWidgetItem *item = table->item(row, column);
             if (!item || item->text().isEmpty() || table->isColumnHidden(column))
                 continue;
-            const QModelIndex index = table->model()->index(row, column);
-            const QRect cell = table->visualRect(index).intersected(table->viewport()->rect());
-            if (cell.isEmpty())
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            const QRect shown = cell.intersected(viewport);
+            if (shown.isEmpty())
                 continue; // scrolled away
             const QFontMetrics metrics(item->data(Qt::FontRole).isValid() ? item->font() : table->font());
-            // The item view's text margin on either side.
-            const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-            const int needed = metrics.horizontalAdvance(item->text()) + 2 * margin;
-            if (needed > cell.width())
-                findings << QStringLiteral("%1 cell %2,%3 \"%4\": needs %5, has %6")
+            const int advance = metrics.horizontalAdvance(item->text());
+            const int needed = advance + 2 * margin;
+            Qt::Alignment alignment = Qt::Alignment(item->textAlignment());
+            if (!(alignment & Qt::AlignHorizontal_Mask))
+                alignment |= Qt::AlignLeft;
+            const StripText placed = placedInStrip(cell.left(), cell.width(), margin, advance, alignment);
+            if (needed > cell.width() || placed.start < shown.left() || placed.end > shown.right() + 1)
+                findings << QStringLiteral("%1 cell %2,%3 \"%4\": needs %5, has %6; drawn from %7 to %8, shown "
+                                           "from %9 to %10")
                                 .arg(nameOf(table))
                                 .arg(row)
                                 .arg(column)
                                 .arg(item->text())
                                 .arg(needed)
-                                .arg(cell.width());
+                                .arg(cell.width())
+                                .arg(placed.start)
+                                .arg(placed.end)
+                                .arg(shown.left())
+                                .arg(shown.right() + 1);
         }
     }
 }

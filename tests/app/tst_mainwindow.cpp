@@ -152,7 +152,8 @@ void tst_MainWindow::formWidgets_data()
     row("OFF_GENER", "QLabel", {613, 101, 38, 20}, "OFF", true);
     row("gener_image", "QLabel", {618, 89, 35, 41}, "", true);
     row("ROSC", "QPushButton", {125, 37, 87, 34}, "", true);
-    row("unlock_ROSC", "QLabel", {138, 66, 58, 18}, "unlock", false);
+    // Wide enough for "unlock" in the indicators' font (61 pixels).
+    row("unlock_ROSC", "QLabel", {138, 66, 64, 18}, "unlock", false);
     row("label_list", "QLabel", {162, 95, 41, 31}, "", true);
     row("right_select_List", "QPushButton", {180, 96, 30, 29}, "", false);
     row("left_select_List", "QPushButton", {149, 96, 30, 29}, "", false);
