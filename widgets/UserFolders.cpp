@@ -92,7 +92,7 @@ QString UserFolders::documentsFolder()
         return QString();
     // Qt takes the folder of user-dirs.dirs as written; xdg-user-dirs itself
     // accepts only "$HOME/..." or an absolute path there.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (isAbsolute(QFile::encodeName(documents)))
         return documents;
     return QDir::homePath() + QStringLiteral("/Documents");
@@ -100,8 +100,8 @@ QString UserFolders::documentsFolder()
 
 QString UserFolders::runtimeFolder()
 {
-    // Not even shown to Qt, which would set the permissions of whatever the
-    // relative name finds.
+    // Not even shown to Qt, which would make a missing relative folder below
+    // the current one.
     const QByteArray given = qgetenv("XDG_RUNTIME_DIR");
     if (!given.isEmpty() && !isAbsolute(given))
         return QString();

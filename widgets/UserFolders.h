@@ -45,8 +45,8 @@ public:
     static QString documentsFolder();
 
     // The session's runtime folder; empty when there is none that can be
-    // used (Qt refuses a missing folder, one of another user or with the
-    // wrong permissions; a relative one is refused here).
+    // used: a relative one is refused, and Qt gives none when neither the
+    // folder named nor its own stand-in in the temporary folder will do.
     static QString runtimeFolder();
 
     // The one line that says what the lack of a home means.
