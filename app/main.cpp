@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "resources/ZuvResources.h"
 #include "widgets/FormFonts.h"
+#include "widgets/UserFolders.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    UserFolders::settleEnvironment(); // one home and XDG folders for every library, before any reads them
     // The forms' texts fit their boxes in the fonts and at the resolution
     // they were laid out with.
     useFormFontResolution();

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 
 #include "instrument/DeviceLock.h"
+#include "widgets/UserFolders.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ const char *const slotKeys[4] = {"/Settings/one", "/Settings/two", "/Settings/th
 
 void MainWindow::readInstanceSlots()
 {
+    // Without a home there is no settings file: the slots live in this copy
+    // alone (a file Qt would find at the root is no user's).
+    if (!UserFolders::homeFound())
+        return;
     settings.sync();
     for (int index = 0; index < 4; ++index)
         instanceSlots[index] = settings.value(QLatin1String(slotKeys[index]), QString()).toString();
@@ -23,6 +28,8 @@ void MainWindow::readInstanceSlots()
 
 void MainWindow::writeInstanceSlot(int index)
 {
+    if (!UserFolders::homeFound())
+        return;
     settings.setValue(QLatin1String(slotKeys[index]), instanceSlots[index]);
     settings.sync();
 }

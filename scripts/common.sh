@@ -15,6 +15,9 @@ TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils"
 # The program-copies test lists the display's windows and their titles with
 # xwininfo, a reader that shares no code with the program's own.
 TEST_PACKAGES="$TEST_PACKAGES x11-utils"
+# The user-folders test gives the program a home in a faked password
+# database (nss_wrapper, preloaded).
+TEST_PACKAGES="$TEST_PACKAGES libnss-wrapper"
 
 # install_packages PKG...: installs with apt-get only what is missing, so a
 # second run costs a dpkg query and nothing more.

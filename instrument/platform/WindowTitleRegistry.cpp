@@ -1,5 +1,7 @@
 #include "instrument/platform/WindowTitleRegistry.h"
 
+#include "widgets/UserFolders.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -8,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
@@ -86,7 +87,11 @@ Q_COREAPP_STARTUP_FUNCTION(installWindowTitleRegistry)
 
 QString WindowTitleRegistry::directory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/zuv-window-titles");
+    // Without a runtime folder there is no registry: its entries would land
+    // at the root of the file system, or below the folder the program was
+    // started from.
+    const QString runtime = UserFolders::runtimeFolder();
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/zuv-window-titles");
 }
 
 pid_t WindowTitleRegistry::entryProcessId(const QString &fileName)
@@ -137,6 +142,8 @@ QStringList WindowTitleRegistry::ownTitles()
 
 void WindowTitleRegistry::publish()
 {
+    if (directory().isEmpty())
+        return;
     const QStringList titles = ownTitles();
     const QString path = entryPath(QCoreApplication::applicationPid());
     if (titles.isEmpty()) {
@@ -159,12 +166,16 @@ void WindowTitleRegistry::publish()
 void WindowTitleRegistry::removeOwnEntry()
 {
     lastPublished().clear();
-    QFile::remove(entryPath(QCoreApplication::applicationPid()));
+    if (!directory().isEmpty())
+        QFile::remove(entryPath(QCoreApplication::applicationPid()));
 }
 
 bool WindowTitleRegistry::otherProcessHasTitle(const QString &title)
 {
-    const QDir dir(directory());
+    const QString folder = directory();
+    if (folder.isEmpty())
+        return false; // a QDir of "" would be the current folder
+    const QDir dir(folder);
     const qint64 ownPid = QCoreApplication::applicationPid();
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString &name : entries) {

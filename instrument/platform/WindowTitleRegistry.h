@@ -23,7 +23,8 @@ public:
     static bool otherProcessHasTitle(const QString &title);
     // Writes this copy's current top-level window titles.
     static void publish();
-    // The folder of the entries (for tests and diagnostics).
+    // The folder of the entries (for tests and diagnostics); empty when the
+    // session has no runtime folder, and then nothing is published.
     static QString directory();
     // The process an entry's file name stands for: a positive process id in
     // plain decimal digits, as a copy names its own entry; 0 for any other

@@ -1,7 +1,8 @@
 // The main window's part of the profiles: what a profile holds (the saved
 // windows, the widgets left out of it, the shared variables and the buttons
 // the reader pauses after), the creation of the profile drop-down and store,
-// and the profile button.
+// and the profile button; the word at start that nothing is kept without a
+// home.
 
 #include "app/MainWindow.h"
 
@@ -13,7 +14,9 @@
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "panels/sweep/List.h"
 #include "widgets/StepSizes.h"
+#include "widgets/UserFolders.h"
 
+#include <QDebug>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -61,6 +64,13 @@ void MainWindow::initProfiles()
     });
 
     connectProfileDropDown();
+
+    // Without a home nothing is kept (no settings, no profiles, no "last"):
+    // the user learns it once, at start, rather than from saves that fail.
+    if (!UserFolders::homeFound()) {
+        qWarning().noquote() << UserFolders::noHomeMessage();
+        showErrorWindow(UserFolders::noHomeMessage());
+    }
 }
 
 QVector<QWidget *> MainWindow::profilePanels()

@@ -6,6 +6,7 @@
 #include "widgets/LogCategories.h"
 #include "widgets/RegularFile.h"
 #include "widgets/TimeScale.h"
+#include "widgets/UserFolders.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/WholeFileWriter.h"
 
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QStandardPaths>
 #include <QValidator>
 #include <QXmlStreamReader>
 
@@ -47,6 +47,7 @@ const char fileSuffix[] = ".xml";
 // them and is not read.
 constexpr qint64 maxProfileBytes = 1 << 20;
 const char tooLargeMessage[] = "The profile file is too large";
+const char savingFailedMessage[] = "Error saving file";
 
 // A field or combo value: a number, a blank and the kind digit (0 line edit,
 // 1 combo box) somewhere in the text.
@@ -346,7 +347,8 @@ void openSave_XML_FILE::setDisabledButtonHandler(DisabledButtonHandler handler)
 
 QString openSave_XML_FILE::profileFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV/");
+    const QString documents = UserFolders::documentsFolder();
+    return documents.isEmpty() ? QString() : documents + QStringLiteral("/Dorvel ZUV/");
 }
 
 QWidget *openSave_XML_FILE::dialogParent() const
@@ -373,8 +375,12 @@ QObject *openSave_XML_FILE::savedPanelNamed(const QString &name) const
 void openSave_XML_FILE::scanQuickProfiles()
 {
     const QString folderPath = profileFolder();
-    QDir().mkpath(folderPath); // a failure just leaves the list empty
     quickProfiles.clear();
+    // Without a home there is no folder: a QDir of "" would list the folder
+    // the program was started from.
+    if (folderPath.isEmpty())
+        return;
+    QDir().mkpath(folderPath); // a failure just leaves the list empty
     noteUnlistableFiles(folderPath);
 
     const QDir folder(folderPath);
@@ -442,7 +448,8 @@ void openSave_XML_FILE::openProfile(QString state)
 void openSave_XML_FILE::openProfile()
 {
     const QString folder = profileFolder();
-    QDir().mkpath(folder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     const QString path = fileDialogs->openFileName(dialogParent(), folder);
     if (!path.isEmpty())
         loadProfileFile(path);
@@ -478,6 +485,11 @@ void openSave_XML_FILE::saveExitProfile(const QString &name)
 
 void openSave_XML_FILE::saveQuick(const QString &name, Replacing replacing)
 {
+    // Without a home nothing is kept; the start-up said so.
+    if (profileFolder().isEmpty()) {
+        emit error(QLatin1String(savingFailedMessage));
+        return;
+    }
     const QString savedName = freeQuickProfileName(name, replacing);
     const QString path = profileFolder() + quickProfileFileName(savedName);
     quickProfiles.insert(savedName, path);
@@ -560,7 +572,7 @@ bool openSave_XML_FILE::writeProfileFile(const QString &path, const QString &qui
     WholeFileWriter file(path, WholeFileWriter::Links::ReplaceLink);
     if (!file.write(doc.toString(1).toUtf8())) {
         qCWarning(lcProfiles).noquote() << "profile not written:" << path << "-" << file.errorString();
-        emit error(QStringLiteral("Error saving file"));
+        emit error(QLatin1String(savingFailedMessage));
         return false;
     }
     qCDebug(lcProfiles).noquote() << "profile written:" << path;

@@ -48,11 +48,12 @@ public:
     void setPauseButtons(QStringList names, int ms);
 
     // Rebuilds the map from quick-profile name to file from the profile
-    // folder, creating the folder when it is missing.
+    // folder, creating the folder when it is missing (without a home the
+    // map stays empty).
     void scanQuickProfiles();
 
     // The folder of quick profiles and point lists: the documents folder +
-    // "/Dorvel ZUV/".
+    // "/Dorvel ZUV/"; empty when the user has no home, where nothing is kept.
     static QString profileFolder();
 
     // The file a quick profile is read from; empty for an unknown name.

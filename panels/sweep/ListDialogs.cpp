@@ -1,12 +1,18 @@
 #include "panels/sweep/ListDialogs.h"
 
+#include "widgets/UserFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString ListDialogs::defaultFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Dorvel ZUV/";
+    // Without a home there is no folder of the program's: the dialogs start
+    // where they would, and nothing is made at the root.
+    const QString documents = UserFolders::documentsFolder();
+    if (documents.isEmpty())
+        return QString();
+    QString folder = documents + "/Dorvel ZUV/";
     // The profile store makes it at start-up too, but a user may have
     // removed it since; a dialog opened on a missing folder lands elsewhere.
     QDir().mkpath(folder);

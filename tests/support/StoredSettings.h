@@ -16,12 +16,18 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-inline QVariant storedSetting(const QString &key)
+// The value of key in the settings file at path.
+inline QVariant storedSettingIn(const QString &file, const QString &key)
 {
-    const QString file = QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).fileName();
     const QTemporaryDir snapshotDir;
     const QString snapshot = snapshotDir.filePath(QStringLiteral("ZUV.conf"));
     if (!snapshotDir.isValid() || !QFile::copy(file, snapshot))
         return QVariant(); // no settings stored yet
     return QSettings(snapshot, QSettings::IniFormat).value(key);
+}
+
+// The value of key as this process's settings store sees it.
+inline QVariant storedSetting(const QString &key)
+{
+    return storedSettingIn(QSettings(QStringLiteral("Dorvel"), QStringLiteral("ZUV")).fileName(), key);
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +89,8 @@ private slots:
     void registryEntryWrittenWholeOnChangeOnly();
     void registryEntryNames_data();
     void registryEntryNames();
+    void noRegistryWithoutRuntimeFolder_data();
+    void noRegistryWithoutRuntimeFolder();
 };
 
 void WindowTitleTest::ownWindowsCountShownOrNot()
@@ -212,6 +216,90 @@ void WindowTitleTest::registryEntryNames()
     const bool counted = WindowTitleRegistry::otherProcessHasTitle(title);
     entry.remove();
     QVERIFY(!counted);
+}
+
+// Without a runtime folder that can be used the registry keeps no entries,
+// neither at the root of the file system nor below the folder the program
+// was started from, and reads none from there. Qt makes a relative folder
+// that is missing, takes one that is there, and has no folder at all when
+// its own stand-in in the temporary folder cannot be made either.
+void WindowTitleTest::noRegistryWithoutRuntimeFolder_data()
+{
+    QTest::addColumn<QString>("runtime");   // $ROOT for the test's private folder
+    QTest::addColumn<QString>("temporary"); // TMPDIR; "" for the test's own
+    QTest::newRow("relative, missing") << QStringLiteral("new-runtime") << QString();
+    QTest::newRow("relative, there") << QStringLiteral("runtime") << QString();
+    QTest::newRow("none, not even Qt's stand-in")
+        << QStringLiteral("$ROOT/start/a-file") << QStringLiteral("$ROOT/start/temporary");
+}
+
+void WindowTitleTest::noRegistryWithoutRuntimeFolder()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QSKIP("on X11 the display shows every process's windows; there is no registry");
+    QFETCH(QString, runtime);
+    QFETCH(QString, temporary);
+    const QString root = qEnvironmentVariable("ZUV_TEST_ROOT");
+    runtime.replace(QLatin1String("$ROOT"), root);
+    temporary.replace(QLatin1String("$ROOT"), root);
+    const QString start = root + QStringLiteral("/start");
+    // A file where Qt's stand-in folder would go, so that it cannot be made.
+    const QString standIn =
+        start + QStringLiteral("/temporary/runtime-") + QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+    QVERIFY(QDir().mkpath(start + QStringLiteral("/runtime")) && QDir().mkpath(start + QStringLiteral("/temporary")));
+    QVERIFY(QFile::setPermissions(start + QStringLiteral("/runtime"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const QString &file : {start + QStringLiteral("/a-file"), standIn}) {
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+    }
+    // An entry of no live process, named as the registry names one: a
+    // registry that read this folder would remove it.
+    QFile stale(start + QStringLiteral("/2147483647"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("{\"start\":\"\",\"titles\":[\"ZUV-12 (000888)\"]}");
+    stale.close();
+    const bool rootRegistryBefore = QFileInfo::exists(QStringLiteral("/zuv-window-titles"));
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool temporarySet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray ownTemporary = qgetenv("TMPDIR");
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(start));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    if (!temporary.isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+
+    const QString directory = WindowTitleRegistry::directory();
+    bool otherTitleSeen = true;
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("ZUV-12 (000999)"));
+        WindowTitleRegistry::publish();
+        otherTitleSeen = WindowTitleRegistry::otherProcessHasTitle(QStringLiteral("ZUV-12 (000888)"));
+    }
+    QDirIterator it(start, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList startEntries;
+    while (it.hasNext())
+        startEntries << QDir(start).relativeFilePath(it.next());
+    startEntries.sort();
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    if (temporarySet)
+        qputenv("TMPDIR", ownTemporary);
+    else
+        qunsetenv("TMPDIR");
+    QDir::setCurrent(workingFolder);
+    QDir(start).removeRecursively();
+
+    // A registry made at the root is reported, and taken away again.
+    const bool rootRegistryMade = !rootRegistryBefore && QFileInfo::exists(QStringLiteral("/zuv-window-titles"));
+    if (rootRegistryMade)
+        QDir(QStringLiteral("/zuv-window-titles")).removeRecursively();
+    QVERIFY(!rootRegistryMade);
+    QVERIFY(!otherTitleSeen);
+    const QStringList expected{QStringLiteral("2147483647"), QStringLiteral("a-file"), QStringLiteral("runtime"),
+                               QStringLiteral("temporary"), QDir(start).relativeFilePath(standIn)};
+    QCOMPARE(startEntries, expected);
+    QCOMPARE(directory, QString());
 }
 
 int main(int argc, char **argv)
