@@ -275,9 +275,9 @@ void tst_SmallScreens::listOpensWithinTheScreen()
     CHECKED(clickThroughServer(run));
     QTRY_VERIFY(run->isChecked());
     if (pointList)
-        QTRY_VERIFY(receivedAfter("LIST:FREQ", true).size() > 0);
+        QTRY_VERIFY(!receivedAfter("LIST:FREQ", true).isEmpty());
     else
-        QTRY_VERIFY(receivedAfter("INIT:IMM", true).size() > 0);
+        QTRY_VERIFY(!receivedAfter("INIT:IMM", true).isEmpty());
 }
 
 // The LF generator and the modulation panel (grown by pulse and AM
