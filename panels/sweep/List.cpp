@@ -243,6 +243,10 @@ void List::swapPanels(QWidget *from, QWidget *to, int width, int height)
 
 void List::growTable(int delta)
 {
+    // A fast upward flick of the grip can ask for more than the table has.
+    // The table stops at no height, and the widgets under it move with it
+    // only that far: the release brings them back together.
+    delta = qMax(delta, -ui->table->height());
     ui->line_resize->move(ui->line_resize->x(), ui->line_resize->y() + delta);
     for (QWidget *widget : {static_cast<QWidget *>(ui->table), static_cast<QWidget *>(ui->List__)})
         widget->resize(widget->width(), widget->height() + delta);
