@@ -444,6 +444,14 @@ private:
     int panelX(QWidget *panel, int previousRightHalf) const;
     int panelY(QWidget *panel, int previousUpperHalf) const;
     void slideTo(QWidget *panel, int y, int x, int duration);
+    // Keeping the panels on the screen that shows the window.
+    QRect panelRoom() const;
+    QRect keptInRoom(QRect place) const;
+    int panelTopAtWindow(int panelHeight) const;
+    QRect listAtWindow(int listHeight) const;
+    int listTableCut(const QRect &place) const;
+    QRect cutListPlace(QRect place, int cut) const;
+    QRect fitListTable(const QRect &place);
     // The opening or closing of a panel at the window's edge (not started).
     QPropertyAnimation *animatePanelGeometry(QWidget *panel, bool opening, int width, int height, bool besideList);
     // A panel's slide to the window's right or left end (not started).

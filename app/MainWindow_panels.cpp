@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QScreen>
 
 #include <memory>
 
@@ -48,8 +50,84 @@ void MainWindow::choosePanelSide()
         openPanels << servicePanel;
     for (QWidget *panel : openPanels) {
         panel->raise();
-        slideTo(panel, panelY(panel, previousUpperHalf), panelX(panel, previousRightHalf), 250);
+        const QRect target(panelX(panel, previousRightHalf), panelY(panel, previousUpperHalf), panel->width(),
+                           panel->height());
+        const QRect place = panel == listPanel ? fitListTable(target) : keptInRoom(target);
+        slideTo(panel, place.y(), place.x(), 250);
     }
+}
+
+// The room the side panels may take: the available part (without the
+// desktop's own bars) of the screen that shows the main window. It is
+// measured per screen, not over the whole virtual desktop: with screens of
+// different sizes the virtual desktop's rectangle holds stretches that no
+// screen shows, and a panel placed there would be as far out of reach as one
+// past the desktop's edge. (The side the panels open on is still chosen over
+// the whole desktop.)
+QRect MainWindow::panelRoom() const
+{
+    QScreen *shown = QGuiApplication::screenAt(geometry().center());
+    if (!shown)
+        shown = screen();
+    return shown->availableGeometry();
+}
+
+// The place moved up or down as little as needed to lie within the room. A
+// panel taller than the room keeps its top, with its title and switches, on
+// the screen.
+QRect MainWindow::keptInRoom(QRect place) const
+{
+    const QRect room = panelRoom();
+    if (place.bottom() > room.bottom())
+        place.moveBottom(room.bottom());
+    if (place.top() < room.top())
+        place.moveTop(room.top());
+    return place;
+}
+
+// The top of a panel of this height at the window's edge: on the window's
+// bottom edge in the upper half, standing on its top edge in the lower half.
+int MainWindow::panelTopAtWindow(int panelHeight) const
+{
+    return windowInUpperHalf == 1 ? y() + height() : y() - panelHeight;
+}
+
+// The List's place at the window's edge with this height.
+QRect MainWindow::listAtWindow(int listHeight) const
+{
+    return QRect(listPanel->x(), panelTopAtWindow(listHeight), listPanel->width(), listHeight);
+}
+
+// How far the List's point table must be cut for the List at place to end
+// within the room: its end away from the window passes the room's edge by
+// that much. No more than the table can give.
+int MainWindow::listTableCut(const QRect &place) const
+{
+    const QRect room = panelRoom();
+    const int overflow = windowInUpperHalf == 1 ? place.bottom() - room.bottom() : room.top() - place.top();
+    return qBound(0, overflow, listPanel->tableShrinkRoom());
+}
+
+// The List's place once its table is cut: it keeps the end that faces the
+// window.
+QRect MainWindow::cutListPlace(QRect place, int cut) const
+{
+    if (windowInUpperHalf == 1)
+        place.setBottom(place.bottom() - cut);
+    else
+        place.setTop(place.top() + cut);
+    return place;
+}
+
+// The List at place kept on the screen: its table is cut by the overflow as
+// far as it can be, then the place moves for the rest. Returns the List's
+// place; the caller moves it there.
+QRect MainWindow::fitListTable(const QRect &place)
+{
+    const int cut = listTableCut(place);
+    if (cut > 0)
+        listPanel->growTable(-cut);
+    return keptInRoom(cutListPlace(place, cut));
 }
 
 int MainWindow::panelY(QWidget *panel, int previousUpperHalf) const
@@ -95,30 +173,28 @@ void MainWindow::not_move()
 }
 
 // The List panel's sweep/list switch changes its height: a panel standing
-// above the window slides so that its bottom stays on the window's top.
+// above the window slides so that its bottom stays on the window's top, and
+// an open one slides back onto the screen (or back to the window when the
+// new group fits there). A point table that has to be cut for that is cut
+// once the switch has ended (correct_List_position): the switch's own slides
+// set the table's height until then.
 void MainWindow::List_add_animate()
 {
-    if (windowInUpperHalf == 1)
+    const QRect atWindow = listAtWindow(listPanel->panelSize().height());
+    const QRect target = keptInRoom(cutListPlace(atWindow, listTableCut(atWindow)));
+    if (windowInUpperHalf == 1 && (!listPanel->isVisible() || target.topLeft() == listPanel->pos()))
         return;
-    slideTo(listPanel, y() - listPanel->panelSize().height(), listPanel->x(), 250);
+    slideTo(listPanel, target.y(), target.x(), 250);
 }
 
-// The List's table was resized by its grip: keep the panel on the desktop and
-// attached to the window.
+// The List's table was resized by its grip, or its switch has ended: keep the
+// panel on the screen and attached to the window, cutting the table where
+// it passes the screen's edge. A closed List is placed when it opens.
 void MainWindow::correct_List_position()
 {
-    const int desktopHeight = QApplication::desktop()->geometry().height();
-    if (windowInUpperHalf == 1) {
-        const int overflow = listPanel->y() + listPanel->height() - desktopHeight;
-        if (overflow > 0)
-            listPanel->growTable(-overflow);
+    if (!listPanel->isVisible())
         return;
-    }
-    listPanel->move(listPanel->x(), y() - listPanel->height());
-    if (listPanel->y() < 0) {
-        listPanel->growTable(listPanel->y());
-        listPanel->move(listPanel->x(), y() - listPanel->height());
-    }
+    listPanel->move(fitListTable(listAtWindow(listPanel->height())).topLeft());
 }
 
 QPropertyAnimation *MainWindow::animatePanelGeometry(QWidget *panel, bool opening, int width, int height,
@@ -143,9 +219,10 @@ QPropertyAnimation *MainWindow::animatePanelGeometry(QWidget *panel, bool openin
     const QRect start = panel->geometry();
     animation->setStartValue(start);
     if (opening) {
-        // The panel grows away from the window: downward below it, upward above it.
+        // The panel grows away from the window: downward below it, upward
+        // above it, as far as the screen has room.
         const int rise = windowInUpperHalf == 0 ? height : 0;
-        animation->setEndValue(QRect(start.x(), start.y() - rise, width, height));
+        animation->setEndValue(keptInRoom(QRect(start.x(), start.y() - rise, width, height)));
     } else {
         // It shrinks to its edge that touches the window.
         const int edge = start.y() < y() ? start.y() + start.height() : start.y();
@@ -164,7 +241,7 @@ QPropertyAnimation *MainWindow::slideHorizontal(QWidget *panel, int width, int h
     const int endX = direction == QLatin1String("right") ? x() + this->width() - panel->width() : x();
     const bool lowerLeftQuarter = windowInUpperHalf == 0 && windowInRightHalf == 0;
     const int endY = lowerLeftQuarter ? y() - height : panel->y();
-    animation->setEndValue(QPoint(endX, endY));
+    animation->setEndValue(keptInRoom(QRect(endX, endY, panel->width(), height)).topLeft());
     return animation;
 }
 
@@ -192,8 +269,12 @@ void MainWindow::startAfterClosingService(QAbstractAnimation *animation)
 void MainWindow::on_open_list_clicked()
 {
     dragBlocked = true;
-    const QSize size = listPanel->panelSize();
     const bool opening = ui->open_list->isChecked();
+    // The closed List's table is cut first where the screen needs it: the
+    // List opens at the window's edge and ends within the room.
+    if (opening)
+        fitListTable(listAtWindow(listPanel->panelSize().height()));
+    const QSize size = listPanel->panelSize();
     QPropertyAnimation *animation = animatePanelGeometry(listPanel, opening, size.width(), size.height(), false);
     connect(animation, &QPropertyAnimation::valueChanged, this, &MainWindow::ScrollUpdate);
 
@@ -378,7 +459,9 @@ void MainWindow::update_List()
         }
     }
     if (windowInUpperHalf == 0)
-        listPanel->move(listPanel->x(), y() - listPanel->height());
+        listPanel->move(
+            keptInRoom(QRect(listPanel->x(), y() - listPanel->height(), listPanel->width(), listPanel->height()))
+                .topLeft());
     emit service_animate();
 }
 
@@ -404,15 +487,21 @@ void MainWindow::updateSharedPanel(QWidget *own, QPushButton *ownButton, QWidget
             ui->service->setChecked(false);
     }
     if (windowInUpperHalf == 0)
-        own->move(own->x(), y() - own->height());
+        own->move(keptInRoom(QRect(own->x(), y() - own->height(), own->width(), own->height())).topLeft());
     emit service_animate();
 }
 
 // The Modulation panel's height changed: a panel standing above the window
-// slides so that its bottom stays on the window's top.
+// slides so that its bottom stays on the window's top, and an open one that
+// would pass the screen's edge slides back onto it (or back to the window
+// when it fits there again).
 void MainWindow::placeModulationPanel()
 {
     raise();
-    if (windowInUpperHalf == 0)
-        slideTo(modulationPanel, y() - modulationPanel->panelSize().height(), modulationPanel->x(), 200);
+    const int fullHeight = modulationPanel->panelSize().height();
+    const QRect target =
+        keptInRoom(QRect(modulationPanel->x(), panelTopAtWindow(fullHeight), modulationPanel->width(), fullHeight));
+    if (windowInUpperHalf == 1 && (!modulationPanel->isVisible() || target.topLeft() == modulationPanel->pos()))
+        return;
+    slideTo(modulationPanel, target.y(), target.x(), 200);
 }

@@ -37,14 +37,14 @@ function(zuv_add_test)
   zuv_set_test_timeout(${T_NAME} 300)
 endfunction()
 
-# zuv_add_bench_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [XVFB])
+# zuv_add_bench_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [XVFB] [ENV VAR=value ...])
 #
 # An end-to-end test of the real main window on the simulated bench: linked
 # with the program's libraries and the bench, and built after our VISA
 # library, which it loads from beside itself. Nothing is added when the
 # program or the bench is not part of the build.
 function(zuv_add_bench_test)
-  cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT TARGET zuv_mainwindow OR NOT TARGET zuv_bench)
     return()
   endif()
@@ -53,7 +53,7 @@ function(zuv_add_bench_test)
     set(display XVFB)
   endif()
   zuv_add_test(NAME ${T_NAME} ${display} SOURCES ${T_SOURCES}
-               LIBS zuv_mainwindow zuv_bench ${T_LIBS})
+               LIBS zuv_mainwindow zuv_bench ${T_LIBS} ENV ${T_ENV})
   if(TARGET DvVISA32)
     add_dependencies(${T_NAME} DvVISA32)
   endif()

@@ -31,8 +31,10 @@ unset ZUV_SIMULATOR
 # connections (-displayfd), so tests started together never race for a
 # number and need not wait for each other. Only clients holding the cookie in
 # this test's XAUTHORITY may connect; every process of the test shares it.
+# The screen is 1600x1200 unless the test names another size in
+# ZUV_XVFB_SCREEN (WIDTHxHEIGHTxDEPTH).
 start_display() {
-  local cookie number
+  local cookie number screen=${ZUV_XVFB_SCREEN:-1600x1200x24}
   cookie=$(mcookie)
   export XAUTHORITY="$root/xauthority"
   : >"$XAUTHORITY"
@@ -41,7 +43,7 @@ start_display() {
   mkfifo "$root/displayfd"
   # The server dies with this script even when the script is killed outright.
   setpriv --pdeathsig KILL \
-    Xvfb -displayfd 3 -nolisten tcp -auth "$XAUTHORITY" -screen 0 1600x1200x24 \
+    Xvfb -displayfd 3 -nolisten tcp -auth "$XAUTHORITY" -screen 0 "$screen" \
     3>"$root/displayfd" >"$root/xvfb.log" 2>&1 &
   xserver=$!
   if ! read -r number <"$root/displayfd" || [ -z "$number" ]; then

@@ -235,6 +235,8 @@ QParallelAnimationGroup *List::panelAnimation(QWidget *group, bool collapse, int
     animations->addAnimation(sizeAnimation(this, windowStart, windowEnd));
 
     connect(animations, &QParallelAnimationGroup::finished, this, &List::allow_move);
+    if (!collapse)
+        connect(animations, &QParallelAnimationGroup::finished, this, &List::shownGroupSettled);
     return animations;
 }
 
@@ -249,10 +251,16 @@ void List::swapPanels(QWidget *from, QWidget *to, int width, int height)
 
 void List::growTable(int delta)
 {
+    // A fast upward flick of the grip can ask for more than the table has.
+    // The table stops at no height, and the widgets under it move with it
+    // only that far: the release brings them back together.
+    delta = qMax(delta, -ui->table->height());
     ui->line_resize->move(ui->line_resize->x(), ui->line_resize->y() + delta);
-    for (QWidget *widget :
-         {static_cast<QWidget *>(ui->table), static_cast<QWidget *>(ui->List__), static_cast<QWidget *>(this)})
+    for (QWidget *widget : {static_cast<QWidget *>(ui->table), static_cast<QWidget *>(ui->List__)})
         widget->resize(widget->width(), widget->height() + delta);
+    // A closed panel (height 0) has its table cut before it opens: it stays
+    // closed, its opening gives it the height.
+    resize(width(), qMax(0, height() + delta));
 
     const QRegularExpression listWidgets("\\w*_List");
     for (QWidget *widget : ui->List__->findChildren<QWidget *>()) {
@@ -260,6 +268,16 @@ void List::growTable(int delta)
             widget->move(widget->x(), widget->y() + delta);
     }
     listSize = ui->List__->size();
+}
+
+int List::tableShrinkRoom() const
+{
+    if (!ui->List_is_Checked->isChecked())
+        return 0;
+    const QTableWidget *table = ui->table;
+    const int leastHeight = table->horizontalHeader()->sizeHint().height() +
+                            table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth();
+    return qMax(0, table->height() - leastHeight);
 }
 
 bool List::eventFilter(QObject *watched, QEvent *event)

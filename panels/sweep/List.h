@@ -66,6 +66,11 @@ public:
     // Changes the point table's height (and the panel's) by delta pixels.
     void growTable(int delta);
 
+    // How far the main window may cut the point table to keep the panel on
+    // the screen: while the point list is the group shown, down to a table
+    // that still shows its header and one row; nothing while the sweep is.
+    int tableShrinkRoom() const;
+
     // The point table's rows: blank and filled rows as the table's editing
     // adds them, and the lock that keeps a running list from being edited.
     void addBlankRow(bool reconnect);
@@ -226,6 +231,9 @@ signals:
     void triggerChosen();
     void continuousModeSwitched();
     void shownGroupSwitched();
+    // The group that the switch selected has grown to its full height: the
+    // switch's slides have ended.
+    void shownGroupSettled();
 
 public slots:
     void editTable(int row, int col);

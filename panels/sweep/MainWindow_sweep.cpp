@@ -64,6 +64,7 @@ void MainWindow::createListPanel()
     connect(listPanel, &List::previousPointEnable, ui->left_select_List, &QWidget::setEnabled);
     connect(listPanel, &List::nextPointEnable, ui->right_select_List, &QWidget::setEnabled);
     connect(listPanel, &List::resizeTable, this, &MainWindow::correct_List_position);
+    connect(listPanel, &List::shownGroupSettled, this, &MainWindow::correct_List_position);
 
     listPanel->resize(listPanel->width(), 0);
     listPanel->hide();

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <memory>
@@ -302,7 +303,12 @@ void tst_MainWindow::sidePanelsOpenAtTheWindowAndClose()
 
     openList->click();
     QTRY_VERIFY(list->isVisible() && list->height() > 0);
-    QTRY_COMPARE(list->y(), window->y() + window->height());
+    // It hangs from the window's bottom edge as far as the screen lets it:
+    // the offscreen platform's screen is 800x600, where the full sweep group
+    // would pass the bottom, and the List moves up onto the screen.
+    const QRect screen = window->screen()->availableGeometry();
+    QTRY_COMPARE(list->y(), qMin(window->y() + window->height(), screen.bottom() + 1 - list->height()));
+    QVERIFY(screen.contains(list->geometry()));
     // Left-aligned with the window in the left half, right-aligned in the right.
     const QRect desktop = QApplication::desktop()->geometry();
     const bool rightHalf = window->x() + 0.5 * window->width() > 0.5 * desktop.width();

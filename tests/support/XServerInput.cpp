@@ -1,10 +1,26 @@
 #include "tests/support/XServerInput.h"
 
+// Qt's headers come before the X headers, whose macros (Bool, Status) clash
+// with Qt's names.
+#include <QGuiApplication>
+#include <QPointF>
+#include <QScreen>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
 constexpr unsigned int leftButton = 1;
+
+// The toolkit's screen points are logical pixels; the X server counts the
+// screen's own, which differ by the scale factor (QT_SCALE_FACTOR).
+QPoint serverPoint(QPoint screenPoint)
+{
+    const QScreen *screen = QGuiApplication::screenAt(screenPoint);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? (QPointF(screenPoint) * screen->devicePixelRatio()).toPoint() : screenPoint;
+}
 } // namespace
 
 struct XServerInput::Connection
@@ -40,7 +56,8 @@ bool XServerInput::isOpen() const
 
 void XServerInput::press(QPoint screenPoint)
 {
-    XTestFakeMotionEvent(connection->display, -1, screenPoint.x(), screenPoint.y(), CurrentTime);
+    const QPoint at = serverPoint(screenPoint);
+    XTestFakeMotionEvent(connection->display, -1, at.x(), at.y(), CurrentTime);
     XTestFakeButtonEvent(connection->display, leftButton, True, CurrentTime);
     XFlush(connection->display);
 }

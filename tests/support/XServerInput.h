@@ -21,8 +21,9 @@ public:
     XServerInput &operator=(const XServerInput &) = delete;
 
     bool isOpen() const;
-    // Moves the pointer to the screen point and presses or releases the
-    // left button there; the events are on their way when it returns.
+    // Moves the pointer to the screen point (in the toolkit's logical
+    // pixels, as mapToGlobal gives it) and presses or releases the left
+    // button there; the events are on their way when it returns.
     void press(QPoint screenPoint);
     void release();
     // Presses and releases each key of text (letters, digits, " ") in turn;

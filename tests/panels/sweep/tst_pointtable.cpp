@@ -44,6 +44,7 @@ private slots:
     void construction();
     void groupsSwap();
     void tableGrip();
+    void gripFlungUpwardsKeepsTheButtons();
     void cellEditor_data();
     void cellEditor();
     void changedCellIsNormalised_data();
@@ -215,6 +216,45 @@ void tst_PointTable::tableGrip()
     send(QEvent::MouseButtonRelease, 0, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(resized.count(), 3); // every release reports
     QCOMPARE(panel->size(), window);
+}
+
+// One move of the grip upwards by more than the table's height (a quick
+// flick, the moves in between merged) takes the table to no height at all;
+// the release brings the table back to its least height with the buttons
+// under it, and the panel to its size.
+void tst_PointTable::gripFlungUpwardsKeepsTheButtons()
+{
+    form.List_is_Checked->click();
+    QTRY_VERIFY(listGroupShown());
+    const QSize window = panel->size();
+    const QSize group = form.listGroup->size();
+    QCOMPARE(table()->height(), panel->minTableHeight);
+    QMap<QString, int> yBefore;
+    for (QWidget *widget : form.listGroup->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        yBefore[widget->objectName()] = widget->y();
+
+    QWidget *grip = form.line_resize;
+    auto send = [grip](QEvent::Type type, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPoint(20, y), grip->mapToGlobal(QPoint(20, y)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(grip, &event);
+    };
+    QCursor::setPos(400, 300);
+    send(QEvent::MouseButtonPress, 20, Qt::LeftButton, Qt::LeftButton);
+    QCursor::setPos(400, 340);
+    send(QEvent::MouseMove, 60, Qt::NoButton, Qt::LeftButton); // above the least height
+    QCursor::setPos(400, 0);
+    send(QEvent::MouseMove, 60 - 3 * window.height(), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(table()->height(), 0);
+    send(QEvent::MouseButtonRelease, 60 - 3 * window.height(), Qt::LeftButton, Qt::NoButton);
+
+    QCOMPARE(table()->height(), panel->minTableHeight);
+    QCOMPARE(form.listGroup->size(), group);
+    QCOMPARE(panel->listSize, group);
+    QCOMPARE(panel->size(), window);
+    for (auto before = yBefore.cbegin(); before != yBefore.cend(); ++before) {
+        FOUND(widget, form.listGroup->findChild<QWidget *>(before.key()));
+        QVERIFY2(widget->y() == before.value(), qPrintable(before.key()));
+    }
 }
 
 void tst_PointTable::cellEditor_data()
