@@ -1,6 +1,7 @@
 // The program's entry: the application object, the main window and the event
 // loop. The main window shows itself and starts the automatic connection.
 
+#include "app/DisplayLoss.h"
 #include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
 #include "resources/ZuvResources.h"
@@ -27,5 +28,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
 
     window.endOnSignals(termination);
+    window.endWithSession();
+    // Until the event loop returns: from then on the window's destructor
+    // runs the end.
+    const DisplayLoss displayLoss([&window] { window.endWithoutDisplay(); });
     return QApplication::exec();
 }
