@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QX11Info>
+#include <QtGlobal>
 
 #include <xcb/xcb.h>
 
@@ -14,8 +15,9 @@
 
 namespace {
 
-// The end the exit handler runs; empty while disarmed.
+// The end to run once the display is lost; empty while disarmed.
 std::function<void()> armedEnd;
+QtMessageHandler previousHandler = nullptr;
 
 bool inGuiThread()
 {
@@ -23,22 +25,28 @@ bool inGuiThread()
     return application && QThread::currentThread() == application->thread();
 }
 
-void endOnExit()
+void endIfDisplayLost()
 {
-    // Disarmed first: an exit from within the end finds nothing to run.
-    const std::function<void()> end = std::exchange(armedEnd, nullptr);
-    // Any other exit, and one from another thread, which may not touch the
-    // window, goes on as it was called.
-    if (!end || !inGuiThread() || !DisplayLoss::displayLost())
+    // A message from another thread may not touch the window; the platform
+    // warns from the GUI thread.
+    if (!armedEnd || !inGuiThread() || !DisplayLoss::displayLost())
         return;
+    // Disarmed first: the end's own messages find nothing to run.
+    const std::function<void()> end = std::exchange(armedEnd, nullptr);
     pauseWithoutEvents();
     end();
     std::fputs(DisplayLoss::report, stderr);
     std::fflush(nullptr);
-    // The end is complete: the status an end request gives, and none of the
-    // remaining exit work, which would take apart a toolkit whose
-    // application and windows still stand.
+    // The end is complete. None of the exit's remaining work is wanted: it
+    // would take apart a toolkit whose application and windows still stand.
     std::_Exit(EXIT_SUCCESS);
+}
+
+void passMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, message);
+    endIfDisplayLost();
 }
 
 } // namespace
@@ -47,13 +55,14 @@ const char *const DisplayLoss::report = "zuv: the display was lost; the program 
 
 DisplayLoss::DisplayLoss(std::function<void()> end)
 {
-    static const bool registered = std::atexit(endOnExit) == 0;
-    if (registered)
-        armedEnd = std::move(end);
+    armedEnd = std::move(end);
+    previousHandler = qInstallMessageHandler(passMessage);
 }
 
 DisplayLoss::~DisplayLoss()
 {
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
     armedEnd = nullptr;
 }
 

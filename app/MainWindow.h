@@ -433,12 +433,10 @@ public:
     // loop returns (even with a dialog or the device list still open) and
     // the destructor runs the exit sequence. Delivery starts here.
     void endOnSignals(class TerminationSignals &termination);
-    // The desktop session's manager is answered: its save requests (a
-    // logout's commit, a checkpoint) save "last" at once, without asking the
-    // user anything and without ever cancelling a logout; its end (the
-    // event loop made to return) stops a running list or sweep first, as an
-    // end request does, and the destructor runs the exit sequence.
-    void endWithSession();
+    // The desktop session's requests: a save (a logout's commit, a
+    // checkpoint) saves "last" at once and the program goes on; the
+    // session's end ends it as an end signal does.
+    void endWithSession(class SessionEnd &session);
     // The display is gone and the event loop can never run again: the end
     // of an end request (a running list or sweep stopped, the exit sequence)
     // without processing any event and without touching the display.

@@ -3,28 +3,18 @@
 
 #include "app/MainWindow.h"
 
+#include "app/SessionEnd.h"
 #include "panels/profiles/openSave_XML_FILE.h"
 
-#include <QGuiApplication>
 #include <QSignalBlocker>
 
-void MainWindow::endWithSession()
+void MainWindow::endWithSession(SessionEnd &session)
 {
-    // Qt's own answer to a logout would ask the session manager for the
-    // user's attention and close every window itself, cancelling the logout
-    // should one of them refuse. The program asks nothing and cancels
-    // nothing: it saves at once and ends when the session tells it to.
-    QGuiApplication::setFallbackSessionManagementEnabled(false);
-    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!application)
-        return;
-    connect(application, &QGuiApplication::commitDataRequest, this, &MainWindow::saveForSession);
-    connect(application, &QGuiApplication::saveStateRequest, this, &MainWindow::saveForSession);
-    // The session's end makes the event loop return; nothing is processed
-    // after this signal, and a run still going stops before the destructor's
-    // exit sequence. (After the close button or a signal it has stopped
-    // already.)
-    connect(application, &QCoreApplication::aboutToQuit, this, &MainWindow::stopSequencesForEnd);
+    connect(&session, &SessionEnd::saveRequested, this, &MainWindow::saveForSession);
+    // As an end signal: a run under way stops and the windows close; the
+    // application then leaves its event loop and the destructor runs the
+    // exit sequence.
+    connect(&session, &SessionEnd::endRequested, this, &MainWindow::closeWindows);
 }
 
 // Should the logout go ahead and the program then be killed outright, the

@@ -3,6 +3,7 @@
 
 #include "app/DisplayLoss.h"
 #include "app/MainWindow.h"
+#include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
 #include "resources/ZuvResources.h"
 #include "widgets/FormFonts.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     // From here on the system's end signals wait for the event loop instead
     // of killing the program on the spot.
     TerminationSignals termination;
+    SessionEnd session;
     // Instrument replies are decoded as Windows-1251 where they are read;
     // the locale codec stays as it is, so file names keep their encoding.
     initZuvResources();
@@ -28,9 +30,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/images/logotip.png"))));
 
     window.endOnSignals(termination);
-    window.endWithSession();
-    // Until the event loop returns: from then on the window's destructor
-    // runs the end.
+    window.endWithSession(session);
+    // Armed while the event loop runs; once it has returned, the window's
+    // destructor runs the end.
     const DisplayLoss displayLoss([&window] { window.endWithoutDisplay(); });
     return QApplication::exec();
 }
