@@ -432,7 +432,8 @@ void tst_EndFromDesktop::displayLost()
         // right before the exit sequence, and the list never starts.
         QVERIFY2(beforeExit.size() >= 10 && isStopSequence(beforeExit.mid(beforeExit.size() - 10)),
                  after.join(" | ").constData());
-        QVERIFY2(std::none_of(received().cbegin(), received().cend(), startsList), after.join(" | ").constData());
+        const Messages all = received();
+        QVERIFY2(std::none_of(all.cbegin(), all.cend(), startsList), after.join(" | ").constData());
     } else {
         QVERIFY2(beforeExit.isEmpty(), after.join(" | ").constData());
     }
