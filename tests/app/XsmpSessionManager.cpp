@@ -171,7 +171,7 @@ bool XsmpSessionManager::listen()
 QByteArray XsmpSessionManager::address() const
 {
     char *list = IceComposeNetworkIdList(state->listenCount, state->listenObjects);
-    const QByteArray address(list);
+    QByteArray address(list);
     std::free(list);
     return address;
 }
