@@ -13,8 +13,13 @@ void MainWindow::endWithSession(SessionEnd &session)
     connect(&session, &SessionEnd::saveRequested, this, &MainWindow::saveForSession);
     // As an end signal: a run under way stops and the windows close; the
     // application then leaves its event loop and the destructor runs the
-    // exit sequence.
-    connect(&session, &SessionEnd::endRequested, this, &MainWindow::closeWindows);
+    // exit sequence. The application's own quit after the last window has
+    // closed (the close button, an end signal) comes the same way: that end
+    // is under way already.
+    connect(&session, &SessionEnd::endRequested, this, [this] {
+        if (!shuttingDown)
+            closeWindows();
+    });
 }
 
 // Should the logout go ahead and the program then be killed outright, the

@@ -22,7 +22,8 @@ signals:
     // cancelled.
     void saveRequested();
     // The session ends: the application is about to close its windows and
-    // leave its event loop.
+    // leave its event loop. (The application's own quit once its last window
+    // has closed comes as the same event.)
     void endRequested();
 
 protected:
