@@ -27,9 +27,10 @@ bool inGuiThread()
 
 void endIfDisplayLost()
 {
-    // A message from another thread may not touch the window; the platform
-    // warns from the GUI thread.
-    if (!armedEnd || !inGuiThread() || !DisplayLoss::displayLost())
+    // A message from another thread may not touch the window (nor the end,
+    // which the GUI thread arms and disarms); the platform warns from the
+    // GUI thread.
+    if (!inGuiThread() || !armedEnd || !DisplayLoss::displayLost())
         return;
     // Disarmed first: the end's own messages find nothing to run.
     const std::function<void()> end = std::exchange(armedEnd, nullptr);
@@ -61,8 +62,9 @@ DisplayLoss::DisplayLoss(std::function<void()> end)
 
 DisplayLoss::~DisplayLoss()
 {
+    // previousHandler stays as it is: a message of another thread may still
+    // be passing through.
     qInstallMessageHandler(previousHandler);
-    previousHandler = nullptr;
     armedEnd = nullptr;
 }
 

@@ -195,8 +195,10 @@ public:
         QFile(authority).open(QIODevice::WriteOnly);
         // The server takes every cookie in the file, whatever display it names.
         CHECKED(addCookie(QStringLiteral(":0"), cookie));
-        server.setProgram(QStringLiteral("Xvfb"));
-        server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+        // The server dies with the test even when the test is killed outright.
+        server.setProgram(QStringLiteral("setpriv"));
+        server.setArguments({QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), QStringLiteral("Xvfb"),
+                             QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp"), QStringLiteral("-auth"), authority, QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1600x1200x24")});
         server.setStandardErrorFile(QProcess::nullDevice());
