@@ -204,6 +204,29 @@ void MainWindow::styleHiddenWindowsWhenShown()
 
 MainWindow::~MainWindow()
 {
+    runExitSequence();
+
+    detachBeforeTeardown();
+    delete roscUnlockBlinker;
+    delete freqUnlockBlinker;
+    delete modulationPanel;
+    delete listPanel;
+    delete generatorPanel;
+    delete servicePanel;
+    delete aboutForm;
+    delete profilePanel;
+    delete profileStore;
+    delete ui;
+    ui = nullptr;
+}
+
+// Once only: after the display's loss it runs without the event loop, and
+// the process ends there.
+void MainWindow::runExitSequence()
+{
+    if (exitSequenceRun)
+        return;
+    exitSequenceRun = true;
     // A search still walking the resources uses the VISA binding and the
     // resource manager: it must let go of them before they are closed and
     // unloaded (a running thread object must not be destroyed either).
@@ -222,19 +245,6 @@ MainWindow::~MainWindow()
 
     releaseInstanceSlot();
     saveLastProfile();
-
-    detachBeforeTeardown();
-    delete roscUnlockBlinker;
-    delete freqUnlockBlinker;
-    delete modulationPanel;
-    delete listPanel;
-    delete generatorPanel;
-    delete servicePanel;
-    delete aboutForm;
-    delete profilePanel;
-    delete profileStore;
-    delete ui;
-    ui = nullptr;
 }
 
 // The windows are taken apart from here on, and they still talk while that

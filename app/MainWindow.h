@@ -83,6 +83,10 @@ private:
     // connection: the tail of construction.
     void finishConstruction();
     void styleHiddenWindowsWhenShown();
+    // The end's exchanges and saves: a search stopped, the instrument reset,
+    // sent to its mass-storage mode and its session closed, the resource
+    // manager closed, the instance slot freed, "last" saved. Runs once.
+    void runExitSequence();
     // The first step of taking the windows apart at exit: nothing they emit
     // or send may reach this window's slots or its event filter any more.
     void detachBeforeTeardown();
@@ -129,6 +133,8 @@ private:
     // The end was requested while connected: the session is kept, unused,
     // for the exit sequence.
     bool exitSequenceDue = false;
+    // The exit sequence has run (runExitSequence).
+    bool exitSequenceRun = false;
     // Manual (bus) trigger stepping is set up.
     bool busTriggerMode = false;
 
@@ -427,6 +433,14 @@ public:
     // loop returns (even with a dialog or the device list still open) and
     // the destructor runs the exit sequence. Delivery starts here.
     void endOnSignals(class TerminationSignals &termination);
+    // The desktop session's requests: a save (a logout's commit, a
+    // checkpoint) saves "last" at once and the program goes on; the
+    // session's end ends it as an end signal does.
+    void endWithSession(class SessionEnd &session);
+    // The display is gone and the event loop can never run again: the end
+    // of an end request (a running list or sweep stopped, the exit sequence)
+    // without processing any event and without touching the display.
+    void endWithoutDisplay();
 
 signals:
     // A panel animation has ended (service panel hand-overs wait for it).
@@ -437,6 +451,8 @@ signals:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // "last" saved for the session manager; the program goes on.
+    void saveForSession();
     void popTitles(QColor colour);
     void initFrontColorize();
     void initFontSizes();

@@ -1,5 +1,5 @@
 # Shared by the scripts: the package lists and an idempotent installer.
-BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
+BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libqt5x11extras5-dev libx11-dev libxcb1-dev libudev-dev fonts-liberation"
 # The kernel test boots Debian's kernel under QEMU with an emulated USBTMC
 # instrument (usbredir); busybox is its initramfs's shell, xz unpacks its kernel.
 # The fuzz targets (scripts/fuzz.sh) are built with clang and its sanitizer
@@ -7,7 +7,7 @@ BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx
 FUZZ_PACKAGES="clang libclang-rt-14-dev umockdev libumockdev-dev"
 # scripts/lint.sh: the layout and static-analysis checks.
 LINT_PACKAGES="clang-format clang-tidy"
-TEST_PACKAGES="xvfb xauth libxtst-dev umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa $FUZZ_PACKAGES"
+TEST_PACKAGES="xvfb xauth libxtst-dev libsm-dev umockdev libumockdev-dev locales-all qemu-system-x86 busybox-static libusbredirparser-dev xz-utils python3-pyvisa $FUZZ_PACKAGES"
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build}
 # The install test validates the desktop entry it installs.

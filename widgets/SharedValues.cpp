@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 
 int freqMaxLength = 0;
@@ -49,8 +50,21 @@ void restoreLastText(QLineEdit *field)
     field->deselect();
 }
 
+namespace {
+bool pausesProcessEvents = true;
+} // namespace
+
+void pauseWithoutEvents()
+{
+    pausesProcessEvents = false;
+}
+
 void pauseMs(int ms)
 {
+    if (!pausesProcessEvents) {
+        QThread::msleep(ulong(qMax(ms, 0)));
+        return;
+    }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -45,4 +45,9 @@ void restoreLastText(QLineEdit *field);
 // running meanwhile, user input waits until the pause ends.
 void pauseMs(int ms);
 
+// From now on pauseMs only waits and processes no event: the program ends
+// without its display, where any event processing would re-enter the
+// platform that is ending the process.
+void pauseWithoutEvents();
+
 #endif
