@@ -15,6 +15,9 @@ TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils"
 # The program-copies test lists the display's windows and their titles with
 # xwininfo, a reader that shares no code with the program's own.
 TEST_PACKAGES="$TEST_PACKAGES x11-utils"
+# Tests and the round benchmark count the live QObjects through the hooks Qt
+# keeps for debugging tools, declared in a private header of Qt's.
+TEST_PACKAGES="$TEST_PACKAGES qtbase5-private-dev"
 
 # install_packages PKG...: installs with apt-get only what is missing, so a
 # second run costs a dpkg query and nothing more.
