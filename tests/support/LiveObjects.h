@@ -6,7 +6,8 @@
 // object that nothing owns and nothing deletes (an animation that waits for
 // another one that was stopped half-way) never shows among a window's
 // children, but it shows here: repeating what leaves it behind makes the
-// count grow. One counter at a time; it restores the hooks it found.
+// count grow. One counter at a time; the hooks of a debugging tool, should
+// one be attached, are set aside while it counts and put back after.
 
 #include <QtCore/private/qhooks_p.h>
 
@@ -23,8 +24,6 @@ public:
     {
         made = 0;
         destroyed = 0;
-        chainedAdd = previousAdd;
-        chainedRemove = previousRemove;
         qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&added);
         qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&removed);
     }
@@ -42,26 +41,13 @@ public:
     qint64 count() const { return made - destroyed; }
 
 private:
-    static void added(QObject *object)
-    {
-        ++made;
-        if (chainedAdd)
-            reinterpret_cast<QHooks::AddQObjectCallback>(chainedAdd)(object);
-    }
-
-    static void removed(QObject *object)
-    {
-        ++destroyed;
-        if (chainedRemove)
-            reinterpret_cast<QHooks::RemoveQObjectCallback>(chainedRemove)(object);
-    }
+    static void added(QObject *) { ++made; }
+    static void removed(QObject *) { ++destroyed; }
 
     // Objects are made and destroyed in other threads too (the device
     // search).
     static inline std::atomic<qint64> made{0};
     static inline std::atomic<qint64> destroyed{0};
-    static inline quintptr chainedAdd = 0;
-    static inline quintptr chainedRemove = 0;
 
     const quintptr previousAdd;
     const quintptr previousRemove;

@@ -58,7 +58,7 @@ void tst_RegularFile::init()
 
 QString tst_RegularFile::writeFile(const QByteArray &bytes)
 {
-    const QString path = folder->filePath(QStringLiteral("file"));
+    QString path = folder->filePath(QStringLiteral("file"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
