@@ -93,7 +93,7 @@ Sample sample()
     Sample taken;
     taken.residentBytes = residentBytes();
     const struct mallinfo2 heap = mallinfo2();
-    taken.heapBytes = qint64(heap.uordblks + heap.hblkhd);
+    taken.heapBytes = qint64(heap.uordblks) + qint64(heap.hblkhd);
     taken.objects = liveObjects->count();
     return taken;
 }
