@@ -11,12 +11,14 @@
 #include "tests/support/LiveObjects.h"
 #include "tests/support/WidgetLookup.h"
 #include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -40,9 +42,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == panel && event->type() == QEvent::Hide && !clicked) {
-            clicked = true;
-            QTimer::singleShot(0, button, &QAbstractButton::click);
+        if (watched == panel && event->type() == QEvent::Hide && !armed) {
+            armed = true;
+            QTimer::singleShot(0, button, [this] {
+                button->click();
+                clicked = true;
+            });
         }
         return false;
     }
@@ -50,6 +55,7 @@ protected:
 private:
     QWidget *panel;
     QAbstractButton *button;
+    bool armed = false;
 };
 
 // Every window's animations have ended and gone.
@@ -128,6 +134,10 @@ void tst_QuickClicks::clickAndRest(const QString &windowName, const QString &nam
 // generator makes room once more, stopping its slide back).
 void tst_QuickClicks::listClosedAndOpenedAgainAtOnce()
 {
+    // At the program's own pace the slide back lasts long enough for the
+    // second click, whatever else the machine is doing.
+    setTimeScale(1.0);
+    const auto restoreScale = qScopeGuard([this] { setTimeScale(timeScale); });
     FOUND(list, topLevelNamed(QStringLiteral("List")));
     FOUND(generatorPanel, topLevelNamed(QStringLiteral("Generator")));
     FOUND(openList, button(QStringLiteral("MainWindow"), QStringLiteral("open_list")));
