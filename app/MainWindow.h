@@ -480,7 +480,11 @@ private:
     // Starts `animation` once the service panel has finished closing.
     void openListPanel(QPropertyAnimation *animation, QWidget *makingRoom);
     void closeListPanel(QPropertyAnimation *animation, QWidget *makingRoom);
-    QPropertyAnimation *slideListNeighbour(QWidget *neighbour, const QString &direction);
+    // Runs first, then second, as one animation of the window: the pair is
+    // deleted when it has run, and also when a newer slide of the same
+    // panel stops it half-way (a quick second click), which would otherwise
+    // leave the second one waiting for good.
+    void startInTurn(QAbstractAnimation *first, QAbstractAnimation *second);
     void startAfterClosingService(QAbstractAnimation *animation);
     void placeModulationPanel();
     QList<QWidget *> sidePanels() const;

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QSequentialAnimationGroup>
 
 #include <memory>
 
@@ -290,13 +291,12 @@ void MainWindow::on_open_list_clicked()
         closeListPanel(animation, makingRoom);
 }
 
-// The neighbour's slide sideways (to the "right" to make room for the List,
-// back to the "left" after it), deleted when it ends; not started yet.
-QPropertyAnimation *MainWindow::slideListNeighbour(QWidget *neighbour, const QString &direction)
+void MainWindow::startInTurn(QAbstractAnimation *first, QAbstractAnimation *second)
 {
-    QPropertyAnimation *slide = slideHorizontal(neighbour, neighbour->width(), neighbour->height(), direction);
-    connect(slide, &QPropertyAnimation::finished, slide, &QObject::deleteLater);
-    return slide;
+    auto *inTurn = new QSequentialAnimationGroup(this);
+    inTurn->addAnimation(first);
+    inTurn->addAnimation(second);
+    inTurn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MainWindow::openListPanel(QPropertyAnimation *animation, QWidget *makingRoom)
@@ -304,12 +304,12 @@ void MainWindow::openListPanel(QPropertyAnimation *animation, QWidget *makingRoo
     connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
     connect(animation, &QPropertyAnimation::finished, this, &MainWindow::update_List);
     if (makingRoom) {
-        // The neighbour makes room first, then the List grows at the window's x.
-        QPropertyAnimation *slide = slideListNeighbour(makingRoom, QStringLiteral("right"));
-        connect(slide, &QPropertyAnimation::finished, animation, [animation] { animation->start(); });
+        // The neighbour makes room first (slides to the "right"), then the
+        // List grows at the window's x.
+        QPropertyAnimation *slide =
+            slideHorizontal(makingRoom, makingRoom->width(), makingRoom->height(), QStringLiteral("right"));
         connect(slide, &QPropertyAnimation::finished, listPanel, &QWidget::show);
-        connect(animation, &QPropertyAnimation::finished, animation, &QObject::deleteLater);
-        slide->start();
+        startInTurn(slide, animation);
         return;
     }
     startAfterClosingService(animation);
@@ -319,17 +319,19 @@ void MainWindow::openListPanel(QPropertyAnimation *animation, QWidget *makingRoo
 void MainWindow::closeListPanel(QPropertyAnimation *animation, QWidget *makingRoom)
 {
     connect(animation, &QPropertyAnimation::finished, listPanel, &QWidget::hide);
-    // Dragging and the List's place wait for the last slide.
-    QAbstractAnimation *last = animation;
-    if (makingRoom) {
-        // The neighbour moves back to the window's x once the List has closed.
-        QPropertyAnimation *slide = slideListNeighbour(makingRoom, QStringLiteral("left"));
-        connect(animation, &QPropertyAnimation::finished, slide, [slide] { slide->start(); });
-        last = slide;
+    if (!makingRoom) {
+        connect(animation, &QAbstractAnimation::finished, this, &MainWindow::allow_move);
+        connect(animation, &QAbstractAnimation::finished, this, &MainWindow::update_List);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
     }
-    connect(last, &QAbstractAnimation::finished, this, &MainWindow::allow_move);
-    connect(last, &QAbstractAnimation::finished, this, &MainWindow::update_List);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // The neighbour moves back to the window's x (to the "left") once the
+    // List has closed; dragging and the List's place wait for it.
+    QPropertyAnimation *slide =
+        slideHorizontal(makingRoom, makingRoom->width(), makingRoom->height(), QStringLiteral("left"));
+    connect(slide, &QAbstractAnimation::finished, this, &MainWindow::allow_move);
+    connect(slide, &QAbstractAnimation::finished, this, &MainWindow::update_List);
+    startInTurn(animation, slide);
 }
 
 void MainWindow::on_open_gener_clicked()
@@ -365,19 +367,15 @@ void MainWindow::toggleSharedPanel(QWidget *own, QPushButton *ownButton, QSize o
         }
         QPropertyAnimation *second = animatePanelGeometry(own, opening, ownSize.width(), ownSize.height(), besideList);
         if (opening) {
-            connect(first, &QPropertyAnimation::finished, second, [second] { second->start(); });
             connect(first, &QPropertyAnimation::finished, other, &QWidget::hide);
             connect(first, &QPropertyAnimation::finished, own, &QWidget::show);
-            connect(second, &QPropertyAnimation::finished, second, &QObject::deleteLater);
             connect(second, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
             connect(second, &QPropertyAnimation::finished, this, updateOwn);
-            first->start(QAbstractAnimation::DeleteWhenStopped);
+            startInTurn(first, second);
         } else {
             connect(second, &QPropertyAnimation::finished, own, &QWidget::hide);
-            connect(second, &QPropertyAnimation::finished, first, [first] { first->start(); });
-            connect(first, &QPropertyAnimation::finished, first, &QObject::deleteLater);
             connect(first, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
-            second->start(QAbstractAnimation::DeleteWhenStopped);
+            startInTurn(second, first);
         }
         return;
     }

@@ -18,6 +18,9 @@ TEST_PACKAGES="$TEST_PACKAGES x11-utils"
 # The user-folders test gives the program a home in a faked password
 # database (nss_wrapper, preloaded).
 TEST_PACKAGES="$TEST_PACKAGES libnss-wrapper"
+# Tests and the round benchmark count the live QObjects through the hooks Qt
+# keeps for debugging tools, declared in a private header of Qt's.
+TEST_PACKAGES="$TEST_PACKAGES qtbase5-private-dev"
 
 # install_packages PKG...: installs with apt-get only what is missing, so a
 # second run costs a dpkg query and nothing more.

@@ -72,6 +72,9 @@ void setChildrenVisible(QWidget *widget, bool visible)
 void showHint(const QString &text, QPoint point, int dy)
 {
     auto *hint = new QLabel(text, nullptr, Qt::ToolTip);
+    // Hints name files and repeat what a file held: shown as written, never
+    // read as markup (which could make the label load pictures).
+    hint->setTextFormat(Qt::PlainText);
     setRoleColor(hint, QPalette::Window, QColor(41, 137, 216));
     setRoleColor(hint, QPalette::WindowText, Qt::yellow);
     hint->move(point.x(), point.y() + dy);

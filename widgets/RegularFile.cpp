@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@ namespace {
 // O_NOCTTY: a terminal never becomes the program's controlling one.
 constexpr int lookingOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr qint64 readPieceBytes = 1 << 16;
+// The most bytes a QByteArray holds: a reader's larger limit (one that takes
+// any size) reads no more than that, and one byte past it stays countable.
+constexpr qint64 mostBytesHeld = std::numeric_limits<int>::max() - 64;
 
 // The kind and size of an opened descriptor: the file actually opened,
 // whatever the path led to when it was looked at.
@@ -80,9 +84,10 @@ RegularFile::Status RegularFile::read(const QString &path, qint64 maxBytes, QByt
     // A piece at a time: QIODevice::read(n) takes memory for n bytes at
     // once, whatever the file holds. One byte more than allowed tells a
     // file that grew meanwhile.
-    bytes->reserve(int(qMin(file.size(), maxBytes)));
-    while (bytes->size() <= maxBytes) {
-        const QByteArray piece = file.read(qMin<qint64>(readPieceBytes, maxBytes + 1 - bytes->size()));
+    const qint64 limit = qMin(maxBytes, mostBytesHeld);
+    bytes->reserve(int(qMin(file.size(), limit)));
+    while (bytes->size() <= limit) {
+        const QByteArray piece = file.read(qMin<qint64>(readPieceBytes, limit + 1 - bytes->size()));
         if (piece.isEmpty())
             return Status::Regular;
         bytes->append(piece);

@@ -26,6 +26,7 @@
 #include <QPropertyAnimation>
 #include <QRegExpValidator>
 #include <QRegularExpression>
+#include <QSequentialAnimationGroup>
 
 namespace {
 
@@ -493,9 +494,13 @@ void Modulat::swapPanels(QWidget *toClose, QWidget *toOpen)
         panelAnimation(toClose, true, modSize.width(), modSize.height(), QEasingCurve::OutExpo, false);
     QParallelAnimationGroup *opening =
         panelAnimation(toOpen, false, modSize.width(), modSize.height(), QEasingCurve::OutExpo, false);
-    connect(closing, &QAbstractAnimation::finished, opening, [opening] { opening->start(); });
-    connect(opening, &QAbstractAnimation::finished, opening, &QObject::deleteLater);
-    closing->start(QAbstractAnimation::DeleteWhenStopped);
+    // One after the other, and gone together: also when a newer slide of the
+    // panel (the switch clicked off at once) stops the pair half-way, which
+    // would leave the opening waiting for good.
+    auto *inTurn = new QSequentialAnimationGroup(this);
+    inTurn->addAnimation(closing);
+    inTurn->addAnimation(opening);
+    inTurn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Modulat::slideModulationGroup(ModulationKind kind)

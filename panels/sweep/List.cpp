@@ -33,6 +33,7 @@
 #include <QRegExpValidator>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSequentialAnimationGroup>
 #include <QTableWidget>
 
 namespace {
@@ -244,9 +245,13 @@ void List::swapPanels(QWidget *from, QWidget *to, int width, int height)
 {
     QParallelAnimationGroup *first = panelAnimation(from, true, 0, 0);
     QParallelAnimationGroup *second = panelAnimation(to, false, width, height);
-    connect(first, &QParallelAnimationGroup::finished, second, [second] { second->start(); });
-    connect(second, &QParallelAnimationGroup::finished, second, &QObject::deleteLater);
-    first->start(QAbstractAnimation::DeleteWhenStopped);
+    // One after the other, and gone together: also when a newer slide (the
+    // switch clicked back at once) stops the pair half-way, which would
+    // leave the second one waiting for good.
+    auto *inTurn = new QSequentialAnimationGroup(this);
+    inTurn->addAnimation(first);
+    inTurn->addAnimation(second);
+    inTurn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void List::growTable(int delta)

@@ -35,6 +35,11 @@ bool StandardListDialogs::confirmClear(QWidget *parent)
 
 void StandardListDialogs::reportSaveFailure(QWidget *parent, const QString &fileName, const QString &reason)
 {
-    QMessageBox::warning(parent, QObject::tr("Save List"),
-                         QObject::tr("The list could not be saved to\n%1\n\n%2").arg(fileName, reason));
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Save List"),
+                    QObject::tr("The list could not be saved to\n%1\n\n%2").arg(fileName, reason), QMessageBox::Ok,
+                    parent);
+    // The file's name is the user's and the reason the system's: shown as
+    // written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

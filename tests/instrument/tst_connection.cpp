@@ -63,6 +63,56 @@ QList<QPushButton *> listedInstruments()
     return buttons;
 }
 
+// A picture file whose every opening is seen: a label that took a text
+// naming it as markup would open it when painted.
+class PictureWatch
+{
+public:
+    PictureWatch()
+        : path(qEnvironmentVariable("ZUV_TEST_ROOT") + QStringLiteral("/p"))
+    {
+        QFile picture(path);
+        if (!picture.open(QIODevice::WriteOnly))
+            return;
+        picture.close();
+        watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch >= 0 && ::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(watch);
+            watch = -1;
+        }
+    }
+    ~PictureWatch()
+    {
+        if (watch >= 0)
+            ::close(watch);
+    }
+    PictureWatch(const PictureWatch &) = delete;
+    PictureWatch &operator=(const PictureWatch &) = delete;
+
+    bool isWatching() const { return watch >= 0; }
+    bool wasOpened() const
+    {
+        char event[sizeof(struct inotify_event) + 256];
+        return ::read(watch, event, sizeof event) != -1 || errno != EAGAIN;
+    }
+
+    const QString path;
+
+private:
+    int watch = -1;
+};
+
+// Every label painted, with its text as written and as plain text.
+void checkShownAsWritten(const QList<QPair<QLabel *, QString>> &shown)
+{
+    for (const auto &label : shown) {
+        QVERIFY(label.first);
+        QCOMPARE(label.first->text(), label.second);
+        QCOMPARE(label.first->textFormat(), Qt::PlainText);
+        QVERIFY(!label.first->grab().isNull());
+    }
+}
+
 } // namespace
 
 class tst_Connection : public ConnectedBenchFixture
@@ -87,6 +137,7 @@ private slots:
     void identity();
     void instrumentTextsShownAsWritten_data();
     void instrumentTextsShownAsWritten();
+    void deviceListShowsNamesAsWritten();
     void failedRead_data();
     void failedRead();
     void lateReplyIsDropped_data();
@@ -324,24 +375,19 @@ void tst_Connection::instrumentTextsShownAsWritten_data()
 }
 
 // An instrument's identity and calibration due date with markup: every
-// label shows the reply as written, the due date keeps the program's
-// colour, and no label opens the file a picture names while it is painted.
+// label shows the reply as written (the "Error" window too, should it show
+// one), the due date keeps the program's colour, and no label opens the file
+// a picture names while it is painted.
 void tst_Connection::instrumentTextsShownAsWritten()
 {
     QFETCH(QString, identity);
     QFETCH(QString, dueDate);
     QFETCH(QString, dueDateColour);
 
-    const QString picture = qEnvironmentVariable("ZUV_TEST_ROOT") + QStringLiteral("/p");
-    QFile pictureFile(picture);
-    QVERIFY(pictureFile.open(QIODevice::WriteOnly));
-    pictureFile.close();
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN) >= 0);
-
-    const QString reply = identity.arg(picture);
-    const QString due = dueDate.arg(picture);
+    PictureWatch picture;
+    QVERIFY(picture.isWatching());
+    const QString reply = identity.arg(picture.path);
+    const QString due = dueDate.arg(picture.path);
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("idnOverride"), reply));
     QVERIFY(bench->setState(QStringLiteral("000123"), QStringLiteral("calibrationDue"), due));
     window = startWindowAfterSearch();
@@ -356,29 +402,47 @@ void tst_Connection::instrumentTextsShownAsWritten()
     QVERIFY(about);
     QWidget *service = topLevelNamed(QStringLiteral("service"));
     QVERIFY(service);
+    window->showErrorWindow(reply);
+    QWidget *error = topLevel(QStringLiteral("Error"));
+    QVERIFY(error);
     const QList<QPair<QLabel *, QString>> shown = {
         {child<QLabel>(window.get(), "title"), fields.at(1) + QLatin1Char(' ') + fields.at(2).right(4)},
         {child<QLabel>(about, "l2"), QStringLiteral("Serial: ") + fields.at(2)},
         {child<QLabel>(about, "l4"), QStringLiteral("Firmware revision: ") + fields.at(3)},
         {child<QLabel>(about, "lbl_CalibrateData"), due},
         {child<QLabel>(service, "serias"), fields.at(1) + QLatin1Char(' ') + fields.at(2).right(4)},
-        {child<QLabel>(service, "label_6"), QStringLiteral("Firmware: ") + fields.at(3)}};
-    for (const auto &label : shown) {
-        QVERIFY(label.first);
-        QCOMPARE(label.first->text(), label.second);
-        QCOMPARE(label.first->textFormat(), Qt::PlainText);
-    }
+        {child<QLabel>(service, "label_6"), QStringLiteral("Firmware: ") + fields.at(3)},
+        {error->findChild<QLabel *>(), reply}};
+    CHECKED(checkShownAsWritten(shown));
     FOUND(lblCalibrateData, child<QLabel>(about, "lbl_CalibrateData"));
     QCOMPARE(lblCalibrateData->styleSheet(), QStringLiteral("QLabel { color: %1; }").arg(dueDateColour));
+    QVERIFY(!picture.wasOpened());
+}
 
-    // Painted: a label that took the text as markup would open the
-    // picture's file here.
-    for (const auto &label : shown)
-        QVERIFY(!label.first->grab().isNull());
-    char event[sizeof(struct inotify_event) + 256];
-    QCOMPARE(::read(watch, event, sizeof event), ssize_t(-1));
-    QCOMPARE(errno, EAGAIN);
-    ::close(watch);
+// The device list shows each instrument's USB names as they are, markup and
+// all, and painting it opens no file a name points at.
+void tst_Connection::deviceListShowsNamesAsWritten()
+{
+    PictureWatch picture;
+    QVERIFY(picture.isWatching());
+    BenchInstrument bold = instrument(QStringLiteral("000201"));
+    bold.model = QStringLiteral("<b>ZUV</b>-12");
+    BenchInstrument pictured = instrument(QStringLiteral("000202"));
+    pictured.model = QStringLiteral("ZUV<img src=%1>").arg(picture.path);
+    CHECKED(resetBench(*bench, {bold, pictured}));
+    window = startWindowAfterSearch();
+
+    FOUND(list, topLevel(QStringLiteral("All Device")));
+    QStringList shown;
+    for (QPushButton *button : listedInstruments()) {
+        shown.append(button->text());
+        QVERIFY(!button->grab().isNull());
+    }
+    shown.sort();
+    QCOMPARE(shown,
+             QStringList({bold.model + QStringLiteral("\n000201"), pictured.model + QStringLiteral("\n000202")}));
+    QVERIFY(!list->grab().isNull());
+    QVERIFY(!picture.wasOpened());
 }
 
 void tst_Connection::failedRead_data()

@@ -355,6 +355,7 @@ private slots:
     void savedProfileComesBack();
     void lastProfileAcrossTwoStarts();
     void dropDownAddChooseDelete();
+    void namesAndHintsShownAsWritten();
     void pulseTimingComesBack();
     void waveformStandsWithTheExternalSource_data();
     void waveformStandsWithTheExternalSource();
@@ -717,6 +718,47 @@ void tst_ProfilesBench::dropDownAddChooseDelete()
     QCOMPARE(rows, QStringList({"25 MHz  2 dBm", "alpha", "default", "keep 1", "precious"}));
     QVERIFY(QFileInfo::exists(profileFolder() + "no profile.xml"));
     CHECKED(checkExitSequence());
+}
+
+// Quick-profile names and file names come from the profile folder: a row
+// shows its name as written, markup and all, and the hint that names a file
+// too large shows the file's name as written.
+void tst_ProfilesBench::namesAndHintsShownAsWritten()
+{
+    const QString boldName = QStringLiteral("<b>bold</b>");
+    const QString pictureName = QStringLiteral("<img src=p.png>");
+    QVERIFY(writeFile(profileFolder() + "bold.xml", profileFile(boldName.toHtmlEscaped(), "")));
+    QVERIFY(writeFile(profileFolder() + "picture.xml", profileFile(pictureName.toHtmlEscaped(), "")));
+    const QString hugeFile = pictureName + QStringLiteral(".xml");
+    QVERIFY(writeFile(profileFolder() + hugeFile, profileFile("huge", QByteArray((1 << 20) + 1, ' '))));
+    CHECKED(startWindow());
+
+    // The folder is read as the drop-down opens, and the hint shows at once.
+    CHECKED(click("MainWindow", "open_button"));
+    QList<QLabel *> hints;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *hint = qobject_cast<QLabel *>(top);
+        if (hint && top->windowType() == Qt::ToolTip && hint->text().contains(QLatin1String("too large")))
+            hints << hint;
+    }
+    QCOMPARE(hints.size(), 1);
+    QCOMPARE(hints.first()->text(), QStringLiteral("The profile file is too large: ") + hugeFile);
+    QCOMPARE(hints.first()->textFormat(), Qt::PlainText);
+
+    openSaveProfile *dropDown = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<openSaveProfile *>(top))
+            dropDown = found;
+    }
+    QVERIFY(dropDown);
+    QTRY_VERIFY(dropDown->isVisible());
+    QStringList names;
+    for (QPushButton *row : dropDown->rows()) {
+        names << row->objectName();
+        QCOMPARE(row->text(), row->objectName());
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({boldName, pictureName}));
 }
 
 // A profile opened at run time brings its pulse timing back whether the

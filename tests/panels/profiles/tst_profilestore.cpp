@@ -270,6 +270,15 @@ private:
 QStringList ProfileTrail::warnings;
 QtMessageHandler ProfileTrail::previous = nullptr;
 
+// A profile of exactly size bytes: one field, then blanks (which the reader
+// passes over) up to the end tag.
+QByteArray profileOfSize(int size)
+{
+    const QByteArray head = quickHead + " <Generator><FREQ>5 0</FREQ></Generator>\n";
+    const QByteArray tail = "</ZUV>\n";
+    return head + QByteArray(size - head.size() - tail.size(), ' ') + tail;
+}
+
 } // namespace
 
 class tst_ProfileStore : public QObject
@@ -315,6 +324,8 @@ private slots:
     void namesThatLayTextOutKeepTheirFiles_data();
     void namesThatLayTextOutKeepTheirFiles();
     void undecodableFileNamesReportedOnce();
+    void profileSizeLimit_data();
+    void profileSizeLimit();
 
 private:
     QString folder() const { return openSave_XML_FILE::profileFolder(); }
@@ -1311,6 +1322,49 @@ void tst_ProfileStore::undecodableFileNamesReportedOnce()
     QCOMPARE(reports(), QStringList{QStringLiteral("2 files in the profile folder could not be listed: their names are "
                                                    "not valid UTF-8 (b\ufffd\u240ax.XML, caf\ufffd.xml)")});
     QCOMPARE(ProfileTrail::containing(QStringLiteral("not listed")).size(), 4);
+void tst_ProfileStore::profileSizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("accepted");
+
+    const int mebibyte = 1 << 20;
+    QTest::newRow("a byte below a MiB") << mebibyte - 1 << true;
+    QTest::newRow("exactly a MiB") << mebibyte << true;
+    QTest::newRow("a byte past a MiB") << mebibyte + 1 << false;
+}
+
+// A profile of the largest size taken is listed, named and loaded, from
+// the folder and from the Open dialog alike; one byte more is refused
+// everywhere, with the report of a file too large.
+void tst_ProfileStore::profileSizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, accepted);
+
+    ReaderFixture f;
+    QSignalSpy reported(f.store.get(), &openSave_XML_FILE::error);
+    QVERIFY(QDir().mkpath(folder()));
+    const QString path = folder() + QStringLiteral("limit.xml");
+    const QByteArray content = profileOfSize(size);
+    QCOMPARE(content.size(), size);
+    QVERIFY(writeFile(path, content));
+
+    QCOMPARE(f.store->getQuickProfiles(), accepted ? QVector<QString>{"q"} : QVector<QString>());
+    QCOMPARE(f.store->readQuickProfileName(path), accepted ? QStringLiteral("q") : QString());
+    f.store->loadProfileFile(path);
+    QCOMPARE(f.freq->text(), accepted ? QStringLiteral("5") : QStringLiteral("7"));
+    f.freq->setText(QStringLiteral("7"));
+    f.store->setFileDialogs(std::make_unique<FixedOpenDialog>(path));
+    f.store->openProfile();
+    QCOMPARE(f.freq->text(), accepted ? QStringLiteral("5") : QStringLiteral("7"));
+
+    QStringList messages;
+    for (const QList<QVariant> &arguments : qAsConst(reported))
+        messages << arguments.first().toString();
+    const QString tooLarge = QStringLiteral("The profile file is too large");
+    const QStringList refused = {tooLarge + QStringLiteral(": limit.xml"), tooLarge, tooLarge};
+    QCOMPARE(messages, accepted ? QStringList() : refused);
+    QCOMPARE(readFile(path), content);
 }
 
 QTEST_MAIN(tst_ProfileStore)

@@ -5,6 +5,7 @@
 #include "ListForm.h"
 
 #include "panels/sweep/List.h"
+#include "panels/sweep/StandardListDialogs.h"
 #include "resources/ZuvResources.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
@@ -13,10 +14,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -68,6 +72,7 @@ private slots:
     void roundTrip();
     void saveAddsCsvSuffixAndStartsInDefaultFolder();
     void failedSaveIsReported();
+    void saveFailureShowsTheNameAsWritten();
     void cancelledSaveWritesNothing();
     void openingIsRefusedWhileTheListRuns();
     void cancelledOpenKeepsTheTable();
@@ -257,6 +262,32 @@ void tst_ListFiles::failedSaveIsReported()
     form.save_List->click();
     QCOMPARE(record.failures.size(), 2);
     QVERIFY(QFileInfo(record.saveAnswer).isDir());
+}
+
+// The report of a failed save names the file as the user typed it: markup
+// in the name (or in the system's reason) is shown, not read.
+void tst_ListFiles::saveFailureShowsTheNameAsWritten()
+{
+    const QString name = QStringLiteral("<img src=p.png>.csv");
+    const QString reason = QStringLiteral("<b>No such file</b>");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            format = label->textFormat();
+        }
+        box->close();
+    });
+    look.start(10);
+    StandardListDialogs().reportSaveFailure(nullptr, name, reason);
+
+    QCOMPARE(shown, QStringLiteral("The list could not be saved to\n") + name + QStringLiteral("\n\n") + reason);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 void tst_ListFiles::cancelledSaveWritesNothing()
