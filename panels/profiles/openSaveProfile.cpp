@@ -364,13 +364,10 @@ QString openSaveProfile::uniqueProfileName()
     return candidate;
 }
 
-void openSaveProfile::message(QString text)
+void openSaveProfile::message(const QString &text)
 {
-    // Hints carry outside text (a file's name in a store's report), which
-    // the label would take as markup if it looked like some: shown as
-    // written.
-    if (Qt::mightBeRichText(text))
-        text = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    // Hints carry outside text (a file's name in a store's report): the
+    // hint shows it as plain text, as written.
     pendingHints.append(text);
     if (isVisible() && !opening) {
         showPendingHints();

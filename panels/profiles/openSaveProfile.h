@@ -44,7 +44,7 @@ public slots:
     // grows open at the opener (unless a click on the opener just closed it).
     void showProfiles(const QVector<QString> &profiles, QString text);
     // A two-second hint below the name field.
-    void message(QString text);
+    void message(const QString &text);
 
 private slots:
     void addProfile(QString nameProfile);

@@ -733,15 +733,20 @@ void tst_ProfilesBench::namesAndHintsShownAsWritten()
     QVERIFY(writeFile(profileFolder() + hugeFile, profileFile("huge", QByteArray((1 << 20) + 1, ' '))));
     CHECKED(startWindow());
 
-    // The folder is read as the drop-down opens, and the hint shows at once.
+    // The folder is read as the drop-down opens, and the hint shows once it
+    // stands open.
     CHECKED(click("MainWindow", "open_button"));
     QList<QLabel *> hints;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        auto *hint = qobject_cast<QLabel *>(top);
-        if (hint && top->windowType() == Qt::ToolTip && hint->text().contains(QLatin1String("too large")))
-            hints << hint;
-    }
-    QCOMPARE(hints.size(), 1);
+    const auto tooLargeHints = [&hints] {
+        hints.clear();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *hint = qobject_cast<QLabel *>(top);
+            if (hint && top->windowType() == Qt::ToolTip && hint->text().contains(QLatin1String("too large")))
+                hints << hint;
+        }
+        return hints.size();
+    };
+    QTRY_COMPARE(tooLargeHints(), 1);
     QCOMPARE(hints.first()->text(), QStringLiteral("The profile file is too large: ") + hugeFile);
     QCOMPARE(hints.first()->textFormat(), Qt::PlainText);
 

@@ -1322,6 +1322,8 @@ void tst_ProfileStore::undecodableFileNamesReportedOnce()
     QCOMPARE(reports(), QStringList{QStringLiteral("2 files in the profile folder could not be listed: their names are "
                                                    "not valid UTF-8 (b\ufffd\u240ax.XML, caf\ufffd.xml)")});
     QCOMPARE(ProfileTrail::containing(QStringLiteral("not listed")).size(), 4);
+}
+
 void tst_ProfileStore::profileSizeLimit_data()
 {
     QTest::addColumn<int>("size");
