@@ -180,16 +180,16 @@ bool MainWindow::sendShape(GeneratorWaveform waveform, bool afterClick)
     const ConnectionId connection = currentConnection();
     const ShapeCommands commands = shapeCommandsOf(waveform);
     if (afterClick && commands.pauseBeforeOnClick)
-        letEventsIn(scaledMs(1));
+        letEventsIn(protocolMs(1));
     if (!connectionStands(connection))
         return false;
     rawWrite(commands.shape);
     if (!commands.rampDirection)
         return true;
-    if (!pauseOnConnection(scaledMs(afterRampShapeMs)))
+    if (!pauseOnConnection(protocolMs(afterRampShapeMs)))
         return false;
     rawWrite(commands.rampDirection);
-    return pauseOnConnection(scaledMs(afterRampDirectionMs));
+    return pauseOnConnection(protocolMs(afterRampDirectionMs));
 }
 
 void MainWindow::echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range)

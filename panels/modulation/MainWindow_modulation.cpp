@@ -150,7 +150,7 @@ void MainWindow::setPulseState()
     } else {
         rawWrite("PULM:STATe OFF\n");
     }
-    if (!external && modulationPanel->isPulseOn() && pauseOnConnection(scaledMs(setupPauseMs)))
+    if (!external && modulationPanel->isPulseOn() && pauseOnConnection(protocolMs(setupPauseMs)))
         commandPulseTiming();
 }
 
@@ -174,7 +174,7 @@ void MainWindow::switchModulationKind(ModulationKind kind)
     placeModulationPanel();
     commandModulationState(kind);
     if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected &&
-        pauseOnConnection(scaledMs(setupPauseMs)))
+        pauseOnConnection(protocolMs(setupPauseMs)))
         commandKindInternal(kind);
     if (!modulationPanel->isKindOn(kind) && !modulationPanel->isPulseOn())
         ui->OFF_MOD->show();
@@ -206,7 +206,7 @@ void MainWindow::commandModulationState(ModulationKind kind)
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    if (!pauseOnConnection(scaledMs(stateCommandPauseMs)))
+    if (!pauseOnConnection(protocolMs(stateCommandPauseMs)))
         return;
     rawWrite(descriptor.command(on ? ":STATe ON\n" : ":STATe OFF\n"));
     if (on && modulationPanel->isKindExternal(kind))
@@ -220,7 +220,7 @@ void MainWindow::switchModulationOff(bool byClick)
     if (byClick) {
         if (modulationPanel->isPulseOn()) {
             modulationPanel->clickPulseSwitch();
-            letEventsIn(scaledMs(stateCommandPauseMs));
+            letEventsIn(protocolMs(stateCommandPauseMs));
         }
         for (ModulationKind kind : formOrder) {
             if (modulationPanel->isKindOn(kind)) {

@@ -29,7 +29,7 @@ void MainWindow::switchExtInt_PULM()
         return;
     }
     const bool kindOn = modulationPanel->activeKind().has_value();
-    if (!pauseOnConnection(scaledMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
+    if (!pauseOnConnection(protocolMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
         return;
     rawWrite("PULM:SOUR INT\n");
     commandPulseTiming();
@@ -48,7 +48,7 @@ void MainWindow::switchExtInt_AM_FM_PM()
         rawWrite(descriptorOf(*kind).command(":SOUR EXT\n"));
         return;
     }
-    if (!modulationPanel->isPulseOn() && !pauseOnConnection(scaledMs(sourcePauseMs)))
+    if (!modulationPanel->isPulseOn() && !pauseOnConnection(protocolMs(sourcePauseMs)))
         return;
     commandKindInternal(*kind);
 }

@@ -77,7 +77,7 @@ void MainWindow::initial_service()
 void MainWindow::readCalibrateTable()
 {
     const ConnectionId connection = currentConnection();
-    letEventsIn(scaledMs(tableReadPauseMs));
+    letEventsIn(protocolMs(tableReadPauseMs));
     servicePanel->setCalibrationTableEnabled(false);
     servicePanel->showLoadingCaption();
     const auto loading = qScopeGuard([this] { servicePanel->hideLoadingCaption(); });
@@ -149,11 +149,11 @@ void MainWindow::commandCalibrate()
         if (command.isEmpty())
             continue;
         rawWrite(command);
-        letEventsIn(scaledMs(calibrationWritePauseMs));
+        letEventsIn(protocolMs(calibrationWritePauseMs));
     }
     if (servicePanel->calibrationWriteGoing() && connectionStands(connection)) {
         rawWrite("MEM:TABLE:SAVE\n");
-        letEventsIn(scaledMs(calibrationWritePauseMs));
+        letEventsIn(protocolMs(calibrationWritePauseMs));
     }
     if (connectionStands(connection))
         readErrorQueue();

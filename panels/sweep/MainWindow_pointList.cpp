@@ -99,7 +99,7 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, Upl
             return;
         sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock);
         listPanel->advanceUploadProgress(progress);
-        letEventsIn(scaledMs(pauseAfterMiddleBlockMs));
+        letEventsIn(protocolMs(pauseAfterMiddleBlockMs));
     }
     // The pause runs the event loop too: a list switched off meanwhile (a
     // disconnection does that) gets no remainder either.
