@@ -161,7 +161,7 @@ public:
     bool connectionStands(ConnectionId connection) const { return connected && connection == currentConnection(); }
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
-    bool pauseOnConnection(int ms);
+    [[nodiscard]] bool pauseOnConnection(int ms);
     // A sequence's event processing: pauseMs(ms), and one pass of every
     // event waiting, the user's among them (a stop button's click).
     void letEventsIn(int ms);
@@ -197,7 +197,9 @@ public:
     bool openSession(const char *resource);
     void sendCommand(const char *literal);
     void sendCommand(const QByteArray &composed);
-    void sendCommandOpc(const QByteArray &composed);
+    // True when the instrument confirmed the command; otherwise the
+    // connection has ended.
+    bool sendCommandOpc(const QByteArray &composed);
     // Asks `query` and reads its reply as a number; false after a failed
     // exchange (or one that failed before) or a reply that is no number.
     bool queryReplyNumber(const char *query, ReplyConverter convert, double *value);
@@ -291,8 +293,6 @@ private:
         int eventDepth; // of the sequence that holds: its own calls pass
     };
     QVector<InstrumentHold> instrumentHolds;
-    // How deep the sequences' event processing (letEventsIn) is nested.
-    int sequenceEventDepth = 0;
     using DeferredAction = QPair<QByteArray, std::function<void()>>;
     QList<DeferredAction> deferredActions;
     SearchZUV deviceSearch{&visa, session.resourceManagerSlot()};

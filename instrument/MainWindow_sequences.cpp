@@ -4,7 +4,8 @@
 // runs there may end the connection (a device change, a failed exchange the
 // user started, the end of the program), or even end it and make another:
 // each sequence checks that its connection still stands after every pause
-// and ends there when not. A user action that would exchange with the
+// and ends there when not, and the instrument session refuses what a
+// sequence would still send once its connection has gone. A user action that would exchange with the
 // instrument while a sequence holds it waits for the hold to end.
 
 #include "app/MainWindow.h"
@@ -26,26 +27,29 @@ bool MainWindow::pauseOnConnection(int ms)
 
 void MainWindow::letEventsIn(int ms)
 {
-    ++sequenceEventDepth;
+    session.enterEventProcessing();
     pauseMs(ms);
-    --sequenceEventDepth;
+    session.leaveEventProcessing();
 }
 
 void MainWindow::letAllEventsIn()
 {
-    ++sequenceEventDepth;
+    session.enterEventProcessing();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    --sequenceEventDepth;
+    session.leaveEventProcessing();
 }
 
 void MainWindow::holdInstrument()
 {
-    instrumentHolds.append(InstrumentHold{currentConnection(), sequenceEventDepth});
+    // The holder's own exchanges belong to the connection it holds.
+    session.beginSequence();
+    instrumentHolds.append(InstrumentHold{currentConnection(), session.eventDepth()});
 }
 
 void MainWindow::releaseInstrument()
 {
     instrumentHolds.removeLast();
+    session.endSequence();
     if (!instrumentHolds.isEmpty())
         return;
     // Each from the event loop, once the sequence has returned.
@@ -61,7 +65,7 @@ bool MainWindow::deferredWhileHeld(const char *key, const std::function<void()> 
     // The holder's own calls come from its own level; only what its event
     // processing lets in waits, and only while its connection stands.
     const InstrumentHold &hold = instrumentHolds.last();
-    if (sequenceEventDepth <= hold.eventDepth || !connectionStands(hold.connection))
+    if (session.eventDepth() <= hold.eventDepth || !connectionStands(hold.connection))
         return false;
     const bool known = std::any_of(deferredActions.cbegin(), deferredActions.cend(),
                                    [key](const DeferredAction &deferred) { return deferred.first == key; });

@@ -138,6 +138,8 @@ void MainWindow::Gen_Dc()
 // and switchGeneratorOff() click the buttons too.
 void MainWindow::switchWaveform(GeneratorWaveform waveform)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     generatorPanel->selectWaveform(waveform);
 
     if (!generatorPanel->isSelected(waveform)) {
@@ -177,6 +179,8 @@ void MainWindow::Gen_On()
 // a closed or another session then.
 bool MainWindow::sendShape(GeneratorWaveform waveform, bool afterClick)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
     const ShapeCommands commands = shapeCommandsOf(waveform);
     if (afterClick && commands.pauseBeforeOnClick)

@@ -131,6 +131,8 @@ void MainWindow::on_Pulse_clicked()
 
 void MainWindow::setPulseState()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     if (modulationPanel->isPulseOn()) {
         ui->OFF_MOD->hide();
         ui->label_PULM->setPixmap(modulationPanel->pulsePicture());
@@ -171,6 +173,8 @@ void MainWindow::on_PM_clicked()
 
 void MainWindow::switchModulationKind(ModulationKind kind)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     placeModulationPanel();
     commandModulationState(kind);
     if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected &&
@@ -186,6 +190,8 @@ void MainWindow::switchModulationKind(ModulationKind kind)
 // writes the off command.
 void MainWindow::commandModulationState(ModulationKind kind)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const bool on = modulationPanel->isKindOn(kind);
     if (on) {
         for (ModulationKind other : modulationKinds) {

@@ -57,6 +57,8 @@ void MainWindow::connectServicePanel()
 
 void MainWindow::initial_service()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
     readCalibrateTable();
     if (!connectionStands(connection))
@@ -76,6 +78,8 @@ void MainWindow::initial_service()
 
 void MainWindow::readCalibrateTable()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
     letEventsIn(protocolMs(tableReadPauseMs));
     servicePanel->setCalibrationTableEnabled(false);
