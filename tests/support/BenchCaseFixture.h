@@ -19,7 +19,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 #include <memory>
@@ -43,8 +45,13 @@ public:
 
     // The running case provokes connection-trail warnings that begin so.
     static void expectConnectionWarning(const QString &beginning) { ConnectionWarnings::expect(beginning); }
-    // The "connection ends" warnings of the running case so far.
-    static QStringList connectionEndsSeen() { return ConnectionWarnings::connectionEndsSeen(); }
+    // The connection-trail warnings of the running case so far, and those
+    // among them that say a connection ends.
+    static QStringList connectionWarningsSeen() { return ConnectionWarnings::seen(); }
+    static QStringList connectionEndsSeen()
+    {
+        return ConnectionWarnings::seen().filter(QRegularExpression(QStringLiteral("^connection ends:")));
+    }
 
     // For init: the one instrument new on the bench, nothing stored.
     void resetCase() { CHECKED(resetCase({benchInstrument(serial)})); }

@@ -30,7 +30,7 @@ struct Watch
     // The test (function and data tag) the lists below belong to.
     QString test;
     QStringList expected; // beginnings of warnings the test provokes
-    QStringList ends;     // the "connection ends" warnings of the test
+    QStringList seen;     // the test's warnings so far
 };
 
 inline Watch &watch()
@@ -54,7 +54,7 @@ inline Watch &watchOfRunningTest()
     if (state.test != test) {
         state.test = test;
         state.expected.clear();
-        state.ends.clear();
+        state.seen.clear();
     }
     return state;
 }
@@ -73,9 +73,8 @@ inline void handleMessage(QtMsgType type, const QMessageLogContext &context, con
         Watch &state = watchOfRunningTest();
         const bool expected = std::any_of(state.expected.cbegin(), state.expected.cend(),
                                           [&text](const QString &beginning) { return text.startsWith(beginning); });
-        if (text.startsWith(connectionEnds))
-            state.ends.append(text);
-        else if (!expected)
+        state.seen.append(text);
+        if (!expected && !text.startsWith(connectionEnds))
             QTest::qFail(qPrintable(QStringLiteral("unexpected zuv.connection warning: ") + text), __FILE__, __LINE__);
     }
     if (watch().previous)
@@ -106,10 +105,10 @@ inline void expect(const QString &beginning)
     watchOfRunningTest().expected.append(beginning);
 }
 
-// The "connection ends" warnings of the running test so far.
-inline QStringList connectionEndsSeen()
+// The connection-trail warnings of the running test so far.
+inline QStringList seen()
 {
-    return watchOfRunningTest().ends;
+    return watchOfRunningTest().seen;
 }
 
 } // namespace ConnectionWarnings
