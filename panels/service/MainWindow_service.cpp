@@ -169,7 +169,8 @@ void MainWindow::commandCalibrate()
 
 void MainWindow::on_REF_OSC_returnPressed()
 {
-    if (!connected || deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }))
+    // Held back first: a drain on an upload's behalf may end the connection.
+    if (deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected)
         return;
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier
