@@ -175,9 +175,12 @@ void MainWindow::switchModulationKind(ModulationKind kind)
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
+    const ConnectionId connection = currentConnection();
     placeModulationPanel();
     commandModulationState(kind);
-    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected &&
+    // The state command's pause may have ended the connection, or another
+    // may stand now, which its own sequence has set up already.
+    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connectionStands(connection) &&
         pauseOnConnection(protocolMs(setupPauseMs)))
         commandKindInternal(kind);
     if (!modulationPanel->isKindOn(kind) && !modulationPanel->isPulseOn())
