@@ -67,7 +67,7 @@ void MainWindow::on_connect_clicked()
         // Checked only once an instrument is accepted.
         ui->connect->setChecked(false);
         ui->connect->repaint();
-        pauseMs(5);
+        pauseMs(protocolMs(5));
         setCursor(Qt::WaitCursor);
         selectionPending = true;
         deviceList.clearList();
