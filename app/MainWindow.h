@@ -167,23 +167,36 @@ public:
     bool connectionStands(ConnectionId connection) const { return connected && connection == currentConnection(); }
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
-    bool pauseOnConnection(int ms);
+    [[nodiscard]] bool pauseOnConnection(int ms);
     // A sequence's event processing: pauseMs(ms), and one pass of every
     // event waiting, the user's among them (a stop button's click).
     void letEventsIn(int ms);
     void letAllEventsIn();
-    // A sequence that lets events in while its work is under way (the
-    // connection, the blocks of a list column before their error-queue
-    // drain, the rows of a calibration write before theirs) holds the
-    // instrument meanwhile: a user action that its event processing lets in
-    // and that would exchange with the instrument waits until the hold ends,
-    // then runs from the event loop, reading the window as it is then. The
-    // hold lasts while its connection stands.
-    void holdInstrument();
+    // A sequence that lets events in while its work is under way holds the
+    // instrument meanwhile, as long as its connection stands, in one of two
+    // ways. The short ones (the connection, the rows of a calibration write
+    // before their drain) hold it whole: a user action that their event
+    // processing lets in and that would exchange with the instrument waits
+    // until the hold ends, then runs from the event loop, reading the window
+    // as it is then. A point-list upload, which may take minutes, lets such
+    // actions in between its blocks: each first drains the error queue on
+    // the upload's behalf (what it reads counts for the blocks in flight),
+    // then exchanges as it would at any time.
+    enum class HoldKind { Whole, BetweenBlocks };
+    void holdInstrument(HoldKind kind = HoldKind::Whole);
     void releaseInstrument();
     // True when the action (named by key: a second request of the same
-    // action adds nothing) has been put off until the hold ends.
+    // action adds nothing) has been put off until the hold ends. Otherwise
+    // the action may exchange now (after a drain on a holder's behalf, which
+    // may have ended the connection).
     bool deferredWhileHeld(const char *key, const std::function<void()> &action);
+    // The holder's side of a hold that lets actions in between its blocks:
+    // it has sent something whose errors are its own, and its drain of them
+    // (true when neither it nor a drain on its behalf found any).
+    void noteHeldExchange();
+    bool drainForHolder();
+    // A drain on the holder's behalf has found errors in what it sent.
+    bool holderErrorsFound() const;
     // The program is asked to end (close button, end signal): a running
     // sweep or list stops as the user's stop would stop it, and every
     // sequence under way ends at its next check, before the exit sequence.
@@ -203,7 +216,9 @@ public:
     bool openSession(const char *resource);
     void sendCommand(const char *literal);
     void sendCommand(const QByteArray &composed);
-    void sendCommandOpc(const QByteArray &composed);
+    // True when the instrument confirmed the command; otherwise the
+    // connection has ended.
+    bool sendCommandOpc(const QByteArray &composed);
     // Asks `query` and reads its reply as a number; false after a failed
     // exchange (or one that failed before) or a reply that is no number.
     bool queryReplyNumber(const char *query, ReplyConverter convert, double *value);
@@ -295,10 +310,14 @@ private:
     {
         ConnectionId connection;
         int eventDepth; // of the sequence that holds: its own calls pass
+        HoldKind kind;
+        bool undrained = false;   // it sent what no drain has read since
+        bool errorsFound = false; // a drain on its behalf found errors
     };
     QVector<InstrumentHold> instrumentHolds;
-    // How deep the sequences' event processing (letEventsIn) is nested.
-    int sequenceEventDepth = 0;
+    // The holds that a user action running now falls under.
+    bool appliesNow(const InstrumentHold &hold) const;
+    void drainOnBehalfOfHolders();
     using DeferredAction = QPair<QByteArray, std::function<void()>>;
     QList<DeferredAction> deferredActions;
     SearchZUV deviceSearch{&visa, session.resourceManagerSlot()};
@@ -530,7 +549,11 @@ private:
     // Uploads the point table; true when the instrument took all of it.
     bool commandPointList();
     void uploadPointList(QString kind, int rowsPerBlock, int blocks, UploadTicket progress);
-    void sendPointBlock(QString command, int firstRow, int endRow);
+    // False when a block went out unconfirmed: the connection has ended.
+    bool sendPointBlock(QString command, int firstRow, int endRow);
+    // The upload goes on with its next block: it is still wanted, and no
+    // drain on its behalf has found an error in its column.
+    bool nextBlockWanted() const;
     // The upload started by the present run of the list is still wanted:
     // the list is on and has not been switched off since the upload began.
     bool pointListUploadWanted() const;

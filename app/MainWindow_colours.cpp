@@ -94,7 +94,7 @@ void MainWindow::setTitleColor(const QColor &colour, TitlePop pop)
     if (pop != TitlePop::None)
         popTitles(colour);
     if (pop == TitlePop::Waited)
-        letEventsIn(350);
+        letEventsIn(protocolMs(350));
 }
 
 // Flying copies of the titles of the window and of its open panels; each

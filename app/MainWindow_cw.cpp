@@ -145,7 +145,8 @@ void MainWindow::on_key_ext_freq_clicked()
 
 void MainWindow::on_Output_clicked()
 {
-    if (!connected || deferredWhileHeld("Output", [this] { on_Output_clicked(); }))
+    // Held back first: a drain on an upload's behalf may end the connection.
+    if (deferredWhileHeld("Output", [this] { on_Output_clicked(); }) || !connected)
         return;
     sendCommand(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
 }

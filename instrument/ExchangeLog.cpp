@@ -48,6 +48,18 @@ void ExchangeLog::warnConnectionEnds(const QString &reason) const
                                       << statusText(status) << "after" << elapsedMs << "ms";
 }
 
+void ExchangeLog::warnRefused(const char *what, const QByteArray &refused, const char *why)
+{
+    kind = what;
+    command = refused;
+    qCWarning(lcConnection).noquote() << "exchange refused:" << what << shown(refused) << "-" << why;
+}
+
+void ExchangeLog::warnRefusedRead(const char *why)
+{
+    warnRefused("read", command, why);
+}
+
 QByteArray ExchangeLog::statusText(ViStatus status)
 {
     return "0x" + QByteArray::number(quint32(status), 16).rightJustified(8, '0').toUpper();

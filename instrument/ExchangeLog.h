@@ -25,6 +25,11 @@ public:
 
     // The warning that a connection ends, naming the last exchange.
     void warnConnectionEnds(const QString &reason) const;
+    // The warning that an exchange was refused, naming it and why; a read
+    // that follows names it as the command before it. A refused read names
+    // the command before it.
+    void warnRefused(const char *kind, const QByteArray &command, const char *why);
+    void warnRefusedRead(const char *why);
 
     static QByteArray statusText(ViStatus status);
 

@@ -20,6 +20,9 @@ constexpr int queryReplySize = ReplyBuffers::query;
 constexpr int echoReplySize = ReplyBuffers::echo;
 // How long an open waits for the instrument, and each exchange after it.
 constexpr ViUInt32 timeoutMs = 2000;
+// What a refused exchange gives its caller: it failed as on a lost
+// connection, and nothing reached the instrument.
+constexpr ViStatus refusedStatus = VI_ERROR_CONN_LOST;
 
 // An instrument's error queue is short; one that never reports "no error"
 // must not hold the program in the drain for ever.
@@ -43,6 +46,14 @@ bool fitsInt64(double value)
 {
     // 9.2e18 lies below 2^63 with room for the double's rounding.
     return std::fabs(value) < 9.2e18;
+}
+
+// The exit sequence, which an end request lets through after commanding has
+// stopped: the instrument back to its reset state and to its USB
+// mass-storage mode.
+bool isExitSequenceCommand(const QByteArray &command)
+{
+    return command == "*RST\n" || command == "MEM:MSC ON\n";
 }
 
 // An error-queue reply that says the queue is empty: "0,...", "+0,...",
@@ -157,27 +168,95 @@ void InstrumentSession::closeResourceManager()
     resourceManager = VI_NULL;
 }
 
-void InstrumentSession::stopCommanding()
+void InstrumentSession::endConnectedState()
 {
     connected = false;
     ++generation;
 }
 
+void InstrumentSession::stopCommanding()
+{
+    endConnectedState();
+    exitSequenceOnly = instrument != VI_NULL;
+}
+
 void InstrumentSession::close()
 {
-    stopCommanding();
+    endConnectedState();
+    exitSequenceOnly = false;
     visa.viClose(instrument);
     instrument = VI_NULL;
 }
 
+void InstrumentSession::beginSequence()
+{
+    sequences.append(SequencePin{generation, depth});
+}
+
+void InstrumentSession::endSequence()
+{
+    sequences.removeLast();
+}
+
+bool InstrumentSession::sequenceOutlivedItsConnection() const
+{
+    // Every sequence of this depth counts: one that began on the connection
+    // standing now may still run inside one that began on an earlier one.
+    for (const SequencePin &sequence : sequences) {
+        if (sequence.eventDepth == depth && (sequence.connection != generation || !connected))
+            return true;
+    }
+    return false;
+}
+
+const char *InstrumentSession::refusal(const QByteArray &command) const
+{
+    if (instrument == VI_NULL)
+        return "no connection is open";
+    if (exitSequenceOnly && !isExitSequenceCommand(command))
+        return "commanding has stopped for the exit sequence";
+    if (sequenceOutlivedItsConnection())
+        return "its sequence's connection has ended or been replaced";
+    return nullptr;
+}
+
+bool InstrumentSession::admits(const char *kind, const QByteArray &command)
+{
+    const char *why = refusal(command);
+    if (why)
+        exchangeLog.warnRefused(kind, command, why);
+    return !why;
+}
+
+bool InstrumentSession::admitsRead()
+{
+    // A read answers the write before it: the exit sequence reads nothing.
+    const char *why = refusal(QByteArray());
+    if (why)
+        exchangeLog.warnRefusedRead(why);
+    return !why;
+}
+
+QString InstrumentSession::statusDescription(ViStatus status)
+{
+    char description[256] = {};
+    visa.viStatusDesc(instrument, status, description);
+    const QString text = replyText(description);
+    return text.isEmpty() ? QStringLiteral("connection error") : text;
+}
+
 void InstrumentSession::rawWrite(const char *literal)
 {
+    if (!admits("write", literal))
+        return;
     exchangeLog.begin("write", literal);
     exchangeLog.end(visa.viPrintf(instrument, literal));
 }
 
 void InstrumentSession::rawWrite(const QByteArray &composed)
 {
+    if (!admits("write", composed))
+        return;
     // The library's printf reads '%' and '\' in its format: composed text
     // is only ever an argument, so that it reaches the instrument as itself.
     exchangeLog.begin("write", composed);
@@ -187,6 +266,8 @@ void InstrumentSession::rawWrite(const QByteArray &composed)
 ViStatus InstrumentSession::readReply(char *buffer, int size)
 {
     std::memset(buffer, 0, size_t(size));
+    if (!admitsRead())
+        return refusedStatus;
     exchangeLog.beginRead();
     const ViStatus result = visa.viScanf(instrument, boundedReadFormat(size).constData(), buffer);
     exchangeLog.end(result, buffer);
@@ -196,6 +277,7 @@ ViStatus InstrumentSession::readReply(char *buffer, int size)
 bool InstrumentSession::openSession(const char *resource)
 {
     exchangeLog.begin("open", resource);
+    exitSequenceOnly = false;
     lastStatus = visa.viOpen(resourceManager, resource, VI_EXCLUSIVE_LOCK, timeoutMs, &instrument);
     exchangeLog.end(lastStatus);
     if (lastStatus == VI_SUCCESS) {
@@ -207,14 +289,22 @@ bool InstrumentSession::openSession(const char *resource)
     return false;
 }
 
-void InstrumentSession::sendCommandOpc(const QByteArray &composed)
+bool InstrumentSession::sendCommandOpc(const QByteArray &composed)
 {
+    if (!admits("write", composed)) {
+        lastStatus = refusedStatus;
+        return false;
+    }
     rawWrite(composed);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
     exchangeLog.begin("query", "*OPC?");
     lastStatus = visa.viQueryf(instrument, "*OPC?", boundedReadFormat(opcReplySize).constData(), reply);
     exchangeLog.end(lastStatus, reply);
+    if (lastStatus == VI_SUCCESS)
+        return true;
+    endConnection(statusDescription(lastStatus));
+    return false;
 }
 
 // The three queries store a reply only when it is a number that their
@@ -264,7 +354,12 @@ std::optional<QString> InstrumentSession::sendAndQuery(const QString &command, c
 std::optional<QString> InstrumentSession::queryValue(const char *format, double value, ValueKind kind, ValueRange range)
 {
     char reply[echoReplySize] = {};
-    exchangeLog.begin("query", QByteArray(format) + " with " + QByteArray::number(value, 'g', 17));
+    const QByteArray exchange = QByteArray(format) + " with " + QByteArray::number(value, 'g', 17);
+    if (!admits("query", exchange)) {
+        lastStatus = refusedStatus;
+        return formatReply(reply, kind, range);
+    }
+    exchangeLog.begin("query", exchange);
     lastStatus = visa.viQueryf(instrument, format, boundedReadFormat(echoReplySize).constData(), value, reply);
     exchangeLog.end(lastStatus, reply);
     return formatReply(reply, kind, range);
@@ -273,9 +368,7 @@ std::optional<QString> InstrumentSession::queryValue(const char *format, double 
 std::optional<QString> InstrumentSession::formatReply(const char *reply, ValueKind kind, ValueRange range)
 {
     if (lastStatus != VI_SUCCESS) {
-        char description[256] = {};
-        visa.viStatusDesc(instrument, lastStatus, description);
-        endConnection(replyText(description));
+        endConnection(statusDescription(lastStatus));
         return std::nullopt;
     }
     // A reply that is no number, or a number outside the limits (as the
@@ -299,6 +392,10 @@ InstrumentSession::ErrorQueue InstrumentSession::readErrorQueue()
     QString reply;
     for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
         char buffer[echoReplySize] = {};
+        if (!admits("query", "SYSTem:ERRor?\n")) {
+            lastStatus = refusedStatus;
+            break;
+        }
         exchangeLog.begin("query", "SYSTem:ERRor?\n");
         lastStatus = visa.viQueryf(instrument, "SYSTem:ERRor?\n", boundedReadFormat(echoReplySize).constData(), buffer);
         exchangeLog.end(lastStatus, buffer);
@@ -325,7 +422,7 @@ InstrumentSession::ErrorQueue InstrumentSession::readErrorQueue()
 
 void InstrumentSession::endConnection(const QString &reason)
 {
-    if (!connected)
+    if (!connected || sequenceOutlivedItsConnection())
         return;
     exchangeLog.warnConnectionEnds(reason);
     emit connectionFailed(reason);
@@ -339,6 +436,7 @@ bool InstrumentSession::openExclusively(const QByteArray &resource)
         return false;
     visa.viClose(instrument);
     exchangeLog.begin("open", resource);
+    exitSequenceOnly = false;
     lastStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, timeoutMs, &instrument);
     exchangeLog.end(lastStatus);
     if (lastStatus != VI_SUCCESS) {
@@ -383,6 +481,10 @@ std::optional<QStringList> InstrumentSession::readIdentity()
 std::optional<QString> InstrumentSession::readCalibrationDueDate()
 {
     char dueDate[ReplyBuffers::dueDate] = {};
+    if (!admits("query", "SERV:SOUR:CDUE?\n")) {
+        lastStatus = refusedStatus;
+        return std::nullopt;
+    }
     exchangeLog.begin("query", "SERV:SOUR:CDUE?\n");
     lastStatus =
         visa.viQueryf(instrument, "SERV:SOUR:CDUE?\n", boundedReadFormat(ReplyBuffers::dueDate).constData(), dueDate);

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -54,8 +55,39 @@ public:
     // its own name.
     const bool &connectedState() const { return connected; }
     // Nothing more is sent as if connected, while the session stays open
-    // (for the exit sequence that follows an end request).
+    // for the exit sequence that follows an end request ("*RST", then
+    // "MEM:MSC ON"), the one exchange still let through.
     void stopCommanding();
+
+    // A sequence of exchanges that lets events in between them (its pauses)
+    // belongs to the connection it began on. Its own exchanges, those made
+    // at the event depth it began at, are refused once that connection has
+    // ended or been replaced; what its pauses let in runs deeper, and
+    // exchanges on whatever connection stands then. Sequences end in the
+    // reverse order of their beginning.
+    void beginSequence();
+    void endSequence();
+    // A sequence for the extent of a scope.
+    class SequenceScope
+    {
+    public:
+        explicit SequenceScope(InstrumentSession &session)
+            : owner(session)
+        {
+            owner.beginSequence();
+        }
+        ~SequenceScope() { owner.endSequence(); }
+        SequenceScope(const SequenceScope &) = delete;
+        SequenceScope &operator=(const SequenceScope &) = delete;
+
+    private:
+        InstrumentSession &owner;
+    };
+    // A sequence's pause begins and ends: what runs meanwhile is one event
+    // depth deeper.
+    void enterEventProcessing() { ++depth; }
+    void leaveEventProcessing() { --depth; }
+    int eventDepth() const { return depth; }
 
     // Opens the default resource manager; a failed open leaves VI_NULL, and
     // everything that needs a resource manager then fails quietly.
@@ -74,7 +106,11 @@ public:
     // buffer ("%<size>T"): an overlong reply fails instead of overrunning.
     ViStatus readReply(char *buffer, int size);
     bool openSession(const char *resource);
-    void sendCommandOpc(const QByteArray &composed);
+    // Writes a command and asks "*OPC?", which returns once the instrument
+    // has taken it. True when it confirmed; a confirmation that fails or
+    // times out ends the connection (the instrument may not have taken the
+    // command, and what was to follow it must not go out as if it had).
+    bool sendCommandOpc(const QByteArray &composed);
     // Asks `query` and reads its reply as a number; false after a failed
     // exchange (or one that failed before) or a reply that is no number.
     bool queryReplyNumber(const char *query, ReplyConverter convert, double *value);
@@ -109,7 +145,8 @@ public:
     // A failure that ends the connection: the trail names the last exchange,
     // connectionFailed lets the owner take its leave, and the connected
     // state ends (when the owner has not ended it already). Nothing while
-    // not connected.
+    // not connected, nor for a sequence whose connection has gone already
+    // (its refused exchanges fail, and must not end the one that stands).
     void endConnection(const QString &reason);
     void warnConnectionEnds(const QString &reason) const { exchangeLog.warnConnectionEnds(reason); }
 
@@ -147,13 +184,36 @@ signals:
     void unlockReported(int code);
 
 private:
+    // Whether an exchange may go out: the instrument session is open, it is
+    // not the exit sequence's alone, and no sequence under way at this
+    // event depth has outlived its connection. A refused exchange is named
+    // in the trail as a warning and reaches no instrument.
+    bool admits(const char *kind, const QByteArray &command);
+    bool admitsRead();
+    // Why an exchange is refused now, or nothing.
+    const char *refusal(const QByteArray &command) const;
+    bool sequenceOutlivedItsConnection() const;
+    QString statusDescription(ViStatus status);
+    // Ends the connected state; every sequence on it is over.
+    void endConnectedState();
+
+    struct SequencePin
+    {
+        ConnectionId connection;
+        int eventDepth;
+    };
+
     VisaLibrary visa;
     ViSession resourceManager = VI_NULL;
     ViStatus lastStatus = VI_SUCCESS;
     ViSession instrument = VI_NULL;
     ExchangeLog exchangeLog; // the trail of the exchanges, for a misbehaving instrument
     bool connected = false;
+    // Commanding has stopped: the session is kept for the exit sequence.
+    bool exitSequenceOnly = false;
     ConnectionId generation = 0;
+    QVector<SequencePin> sequences;
+    int depth = 0;
 };
 
 #endif

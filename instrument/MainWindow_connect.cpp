@@ -16,6 +16,7 @@
 #include "widgets/FontFitting.h"
 #include "widgets/LogCategories.h"
 #include "widgets/SharedValues.h"
+#include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ void MainWindow::on_connect_clicked()
         // Checked only once an instrument is accepted.
         ui->connect->setChecked(false);
         ui->connect->repaint();
-        pauseMs(5);
+        pauseMs(protocolMs(5));
         setCursor(Qt::WaitCursor);
         selectionPending = true;
         deviceList.clearList();
@@ -129,7 +130,7 @@ bool MainWindow::identifyAndSetUp(ConnectionId connection)
     // The pauses run the event loop: a device change, a failed exchange or
     // an end request there ends this connection (and another one may have
     // been made since), and the sequence ends with it.
-    letEventsIn(5);
+    letEventsIn(protocolMs(5));
     if (!connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
         return false;
 

@@ -60,9 +60,9 @@ void MainWindow::sendCommand(const QByteArray &composed)
     readErrorQueue();
 }
 
-void MainWindow::sendCommandOpc(const QByteArray &composed)
+bool MainWindow::sendCommandOpc(const QByteArray &composed)
 {
-    session.sendCommandOpc(composed);
+    return session.sendCommandOpc(composed);
 }
 
 bool MainWindow::queryReplyNumber(const char *query, ReplyConverter convert, double *value)

@@ -4,8 +4,11 @@
 // runs there may end the connection (a device change, a failed exchange the
 // user started, the end of the program), or even end it and make another:
 // each sequence checks that its connection still stands after every pause
-// and ends there when not. A user action that would exchange with the
-// instrument while a sequence holds it waits for the hold to end.
+// and ends there when not, and the instrument session refuses what a
+// sequence would still send once its connection has gone. A user action
+// that would exchange with the instrument while a sequence holds it either
+// waits for the hold to end or, between the blocks of an upload, first
+// drains the errors that belong to the upload.
 
 #include "app/MainWindow.h"
 
@@ -26,26 +29,29 @@ bool MainWindow::pauseOnConnection(int ms)
 
 void MainWindow::letEventsIn(int ms)
 {
-    ++sequenceEventDepth;
+    session.enterEventProcessing();
     pauseMs(ms);
-    --sequenceEventDepth;
+    session.leaveEventProcessing();
 }
 
 void MainWindow::letAllEventsIn()
 {
-    ++sequenceEventDepth;
+    session.enterEventProcessing();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    --sequenceEventDepth;
+    session.leaveEventProcessing();
 }
 
-void MainWindow::holdInstrument()
+void MainWindow::holdInstrument(HoldKind kind)
 {
-    instrumentHolds.append(InstrumentHold{currentConnection(), sequenceEventDepth});
+    // The holder's own exchanges belong to the connection it holds.
+    session.beginSequence();
+    instrumentHolds.append(InstrumentHold{currentConnection(), session.eventDepth(), kind});
 }
 
 void MainWindow::releaseInstrument()
 {
     instrumentHolds.removeLast();
+    session.endSequence();
     if (!instrumentHolds.isEmpty())
         return;
     // Each from the event loop, once the sequence has returned.
@@ -54,20 +60,66 @@ void MainWindow::releaseInstrument()
         QTimer::singleShot(0, this, action.second);
 }
 
+bool MainWindow::appliesNow(const InstrumentHold &hold) const
+{
+    // The holder's own calls come from its own level; only what its event
+    // processing lets in is held, and only while its connection stands.
+    return session.eventDepth() > hold.eventDepth && connectionStands(hold.connection);
+}
+
 bool MainWindow::deferredWhileHeld(const char *key, const std::function<void()> &action)
 {
-    if (instrumentHolds.isEmpty())
+    const bool heldWhole =
+        std::any_of(instrumentHolds.cbegin(), instrumentHolds.cend(),
+                    [this](const InstrumentHold &hold) { return hold.kind == HoldKind::Whole && appliesNow(hold); });
+    if (!heldWhole) {
+        drainOnBehalfOfHolders();
         return false;
-    // The holder's own calls come from its own level; only what its event
-    // processing lets in waits, and only while its connection stands.
-    const InstrumentHold &hold = instrumentHolds.last();
-    if (sequenceEventDepth <= hold.eventDepth || !connectionStands(hold.connection))
-        return false;
+    }
     const bool known = std::any_of(deferredActions.cbegin(), deferredActions.cend(),
                                    [key](const DeferredAction &deferred) { return deferred.first == key; });
     if (!known)
         deferredActions.append({QByteArray(key), action});
     return true;
+}
+
+void MainWindow::drainOnBehalfOfHolders()
+{
+    // The action's own drain would otherwise take the errors of the blocks
+    // in flight, and the upload would run a list the instrument refused.
+    QVector<int> holders;
+    for (int i = 0; i < instrumentHolds.size(); ++i) {
+        const InstrumentHold &hold = instrumentHolds.at(i);
+        if (hold.kind == HoldKind::BetweenBlocks && hold.undrained && appliesNow(hold))
+            holders.append(i);
+    }
+    if (holders.isEmpty())
+        return;
+    // A failed read ends the connection, and with it the upload.
+    const bool clean = readErrorQueue();
+    for (int i : holders) {
+        InstrumentHold &hold = instrumentHolds[i];
+        hold.undrained = false;
+        hold.errorsFound = hold.errorsFound || !clean;
+    }
+}
+
+void MainWindow::noteHeldExchange()
+{
+    instrumentHolds.last().undrained = true;
+}
+
+bool MainWindow::drainForHolder()
+{
+    const bool clean = readErrorQueue();
+    InstrumentHold &hold = instrumentHolds.last();
+    hold.undrained = false;
+    return clean && !std::exchange(hold.errorsFound, false);
+}
+
+bool MainWindow::holderErrorsFound() const
+{
+    return instrumentHolds.last().errorsFound;
 }
 
 void MainWindow::stopSequencesForEnd()

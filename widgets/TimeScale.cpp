@@ -3,22 +3,50 @@
 #include <QtGlobal>
 
 namespace {
-double currentScale = 1.0;
+
+double animationScale = 1.0;
+double pauseScale = 1.0;
+
+double nonNegative(double scale)
+{
+    return scale < 0.0 ? 0.0 : scale;
 }
+
+int scaled(int ms, double scale)
+{
+    if (ms <= 0)
+        return 0;
+    return qMax(1, qRound(ms * scale));
+}
+
+} // namespace
 
 double timeScale()
 {
-    return currentScale;
+    return animationScale;
 }
 
 void setTimeScale(double scale)
 {
-    currentScale = scale < 0.0 ? 0.0 : scale;
+    animationScale = nonNegative(scale);
 }
 
 int scaledMs(int ms)
 {
-    if (ms <= 0)
-        return 0;
-    return qMax(1, qRound(ms * currentScale));
+    return scaled(ms, animationScale);
+}
+
+double protocolPauseScale()
+{
+    return pauseScale;
+}
+
+void setProtocolPauseScale(double scale)
+{
+    pauseScale = nonNegative(scale);
+}
+
+int protocolMs(int ms)
+{
+    return scaled(ms, pauseScale);
 }

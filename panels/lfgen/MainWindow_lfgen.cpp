@@ -138,6 +138,8 @@ void MainWindow::Gen_Dc()
 // and switchGeneratorOff() click the buttons too.
 void MainWindow::switchWaveform(GeneratorWaveform waveform)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     generatorPanel->selectWaveform(waveform);
 
     if (!generatorPanel->isSelected(waveform)) {
@@ -177,19 +179,21 @@ void MainWindow::Gen_On()
 // a closed or another session then.
 bool MainWindow::sendShape(GeneratorWaveform waveform, bool afterClick)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
     const ShapeCommands commands = shapeCommandsOf(waveform);
     if (afterClick && commands.pauseBeforeOnClick)
-        letEventsIn(scaledMs(1));
+        letEventsIn(protocolMs(1));
     if (!connectionStands(connection))
         return false;
     rawWrite(commands.shape);
     if (!commands.rampDirection)
         return true;
-    if (!pauseOnConnection(scaledMs(afterRampShapeMs)))
+    if (!pauseOnConnection(protocolMs(afterRampShapeMs)))
         return false;
     rawWrite(commands.rampDirection);
-    return pauseOnConnection(scaledMs(afterRampDirectionMs));
+    return pauseOnConnection(protocolMs(afterRampDirectionMs));
 }
 
 void MainWindow::echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range)

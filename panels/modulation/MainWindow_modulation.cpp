@@ -131,6 +131,8 @@ void MainWindow::on_Pulse_clicked()
 
 void MainWindow::setPulseState()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     if (modulationPanel->isPulseOn()) {
         ui->OFF_MOD->hide();
         ui->label_PULM->setPixmap(modulationPanel->pulsePicture());
@@ -150,7 +152,7 @@ void MainWindow::setPulseState()
     } else {
         rawWrite("PULM:STATe OFF\n");
     }
-    if (!external && modulationPanel->isPulseOn() && pauseOnConnection(scaledMs(setupPauseMs)))
+    if (!external && modulationPanel->isPulseOn() && pauseOnConnection(protocolMs(setupPauseMs)))
         commandPulseTiming();
 }
 
@@ -171,10 +173,15 @@ void MainWindow::on_PM_clicked()
 
 void MainWindow::switchModulationKind(ModulationKind kind)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
+    const ConnectionId connection = currentConnection();
     placeModulationPanel();
     commandModulationState(kind);
-    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connected &&
-        pauseOnConnection(scaledMs(setupPauseMs)))
+    // The state command's pause may have ended the connection, or another
+    // may stand now, which its own sequence has set up already.
+    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connectionStands(connection) &&
+        pauseOnConnection(protocolMs(setupPauseMs)))
         commandKindInternal(kind);
     if (!modulationPanel->isKindOn(kind) && !modulationPanel->isPulseOn())
         ui->OFF_MOD->show();
@@ -186,6 +193,8 @@ void MainWindow::switchModulationKind(ModulationKind kind)
 // writes the off command.
 void MainWindow::commandModulationState(ModulationKind kind)
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const bool on = modulationPanel->isKindOn(kind);
     if (on) {
         for (ModulationKind other : modulationKinds) {
@@ -206,7 +215,7 @@ void MainWindow::commandModulationState(ModulationKind kind)
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    if (!pauseOnConnection(scaledMs(stateCommandPauseMs)))
+    if (!pauseOnConnection(protocolMs(stateCommandPauseMs)))
         return;
     rawWrite(descriptor.command(on ? ":STATe ON\n" : ":STATe OFF\n"));
     if (on && modulationPanel->isKindExternal(kind))
@@ -220,7 +229,7 @@ void MainWindow::switchModulationOff(bool byClick)
     if (byClick) {
         if (modulationPanel->isPulseOn()) {
             modulationPanel->clickPulseSwitch();
-            letEventsIn(scaledMs(stateCommandPauseMs));
+            letEventsIn(protocolMs(stateCommandPauseMs));
         }
         for (ModulationKind kind : formOrder) {
             if (modulationPanel->isKindOn(kind)) {

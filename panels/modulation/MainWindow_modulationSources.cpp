@@ -22,6 +22,8 @@ constexpr int sourcePauseMs = 260;
 
 void MainWindow::switchExtInt_PULM()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     if (!connected || !modulationPanel->isPulseOn())
         return;
     if (modulationPanel->isPulseExternal()) {
@@ -29,7 +31,7 @@ void MainWindow::switchExtInt_PULM()
         return;
     }
     const bool kindOn = modulationPanel->activeKind().has_value();
-    if (!pauseOnConnection(scaledMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
+    if (!pauseOnConnection(protocolMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
         return;
     rawWrite("PULM:SOUR INT\n");
     commandPulseTiming();
@@ -39,6 +41,8 @@ void MainWindow::switchExtInt_PULM()
 // whichever switch was clicked.
 void MainWindow::switchExtInt_AM_FM_PM()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     if (!connected)
         return;
     const std::optional<ModulationKind> kind = modulationPanel->activeKind();
@@ -48,13 +52,15 @@ void MainWindow::switchExtInt_AM_FM_PM()
         rawWrite(descriptorOf(*kind).command(":SOUR EXT\n"));
         return;
     }
-    if (!modulationPanel->isPulseOn() && !pauseOnConnection(scaledMs(sourcePauseMs)))
+    if (!modulationPanel->isPulseOn() && !pauseOnConnection(protocolMs(sourcePauseMs)))
         return;
     commandKindInternal(*kind);
 }
 
 void MainWindow::switchCommandExtInt()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
     switchExtInt_PULM();
     if (connectionStands(connection))
@@ -111,6 +117,8 @@ void MainWindow::resendKindValues(ModulationKind kind)
 // fields' own slots.
 void MainWindow::commandModulationStates()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     if (!ui->OFF_MOD->isHidden())
         return;
     if (modulationPanel->isPulseOn())

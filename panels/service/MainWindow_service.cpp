@@ -57,6 +57,8 @@ void MainWindow::connectServicePanel()
 
 void MainWindow::initial_service()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
     readCalibrateTable();
     if (!connectionStands(connection))
@@ -76,8 +78,10 @@ void MainWindow::initial_service()
 
 void MainWindow::readCalibrateTable()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = currentConnection();
-    letEventsIn(scaledMs(tableReadPauseMs));
+    letEventsIn(protocolMs(tableReadPauseMs));
     servicePanel->setCalibrationTableEnabled(false);
     servicePanel->showLoadingCaption();
     const auto loading = qScopeGuard([this] { servicePanel->hideLoadingCaption(); });
@@ -149,11 +153,11 @@ void MainWindow::commandCalibrate()
         if (command.isEmpty())
             continue;
         rawWrite(command);
-        letEventsIn(scaledMs(calibrationWritePauseMs));
+        letEventsIn(protocolMs(calibrationWritePauseMs));
     }
     if (servicePanel->calibrationWriteGoing() && connectionStands(connection)) {
         rawWrite("MEM:TABLE:SAVE\n");
-        letEventsIn(scaledMs(calibrationWritePauseMs));
+        letEventsIn(protocolMs(calibrationWritePauseMs));
     }
     if (connectionStands(connection))
         readErrorQueue();
@@ -165,7 +169,8 @@ void MainWindow::commandCalibrate()
 
 void MainWindow::on_REF_OSC_returnPressed()
 {
-    if (!connected || deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }))
+    // Held back first: a drain on an upload's behalf may end the connection.
+    if (deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected)
         return;
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier

@@ -55,18 +55,22 @@ bool MainWindow::commandPointList()
 
     // An error the instrument reports after a column is a block it did not
     // take (too many points, a value it cannot read): the columns after it
-    // are not sent, and the list is not to be run. No other exchange may
-    // come between a column's blocks and their drain, or take its errors.
-    holdInstrument();
+    // are not sent, and the list is not to be run. The user's actions go
+    // out between the blocks, but the column's errors stay its own: each
+    // action first drains them on the upload's behalf.
+    holdInstrument(HoldKind::BetweenBlocks);
     bool taken = true;
     for (const char *kind : {"FREQ", "POW", "DWEL"}) {
         if (!pointListUploadWanted())
             break;
         uploadPointList(kind, rowsPerBlock, blocks, progress);
-        // Ended or replaced meanwhile: nothing more goes to the instrument.
-        if (!connectionStands(uploadConnection))
+        // Ended or replaced meanwhile (an unconfirmed block ends it too):
+        // nothing more goes to the instrument.
+        if (!connectionStands(uploadConnection)) {
+            taken = false;
             break;
-        taken = readErrorQueue();
+        }
+        taken = drainForHolder();
         if (!taken)
             break;
     }
@@ -89,29 +93,37 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, Upl
         sendPointBlock(first, 0, listPanel->pointRowCount());
         return;
     }
-    sendPointBlock(first, 0, rowsPerBlock);
+    if (!sendPointBlock(first, 0, rowsPerBlock))
+        return;
     // A stop during the event processing below ends the progress bar.
     for (int i = 1; i < blocks; ++i) {
         // The user may switch the list off between blocks; once that has
         // happened this upload is over, even when the list is on again.
         letAllEventsIn();
-        if (!pointListUploadWanted())
+        if (!nextBlockWanted())
             return;
-        sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock);
+        if (!sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock))
+            return;
         listPanel->advanceUploadProgress(progress);
-        letEventsIn(scaledMs(pauseAfterMiddleBlockMs));
+        letEventsIn(protocolMs(pauseAfterMiddleBlockMs));
     }
     // The pause runs the event loop too: a list switched off meanwhile (a
-    // disconnection does that) gets no remainder either.
-    if (!pointListUploadWanted())
+    // disconnection does that) gets no remainder either, nor a column whose
+    // errors an action drained meanwhile.
+    if (!nextBlockWanted())
         return;
     sendPointBlock(add, blocks * rowsPerBlock, listPanel->pointRowCount());
 }
 
-void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
+bool MainWindow::nextBlockWanted() const
+{
+    return pointListUploadWanted() && !holderErrorsFound();
+}
+
+bool MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
 {
     if (firstRow >= endRow)
-        return;
+        return true;
     const List *panel = listPanel;
     const PointColumn column = command.contains("FREQ")  ? PointColumn::Frequency
                                : command.contains("POW") ? PointColumn::Power
@@ -137,8 +149,13 @@ void MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
         text += value + (column == PointColumn::Frequency ? "Hz," : ",");
     }
     if (text == command)
-        return;
+        return true;
     text.chop(1);
     text += "\n";
-    sendCommandOpc(commandBytes(text));
+    // Unconfirmed, the block may not have been taken: the upload ends with
+    // the connection, and nothing that assumes the block goes out.
+    if (!sendCommandOpc(commandBytes(text)))
+        return false;
+    noteHeldExchange();
+    return true;
 }

@@ -93,6 +93,8 @@ void MainWindow::sendSweepStopSequence()
 
 void MainWindow::CommandSweep()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     if (!lockForRun(listPanel->sweepRunning())) {
         // Without an instrument a sweep cannot start: it is switched off.
         listPanel->switchSweepRunOff();
@@ -126,6 +128,8 @@ void MainWindow::CommandSweep()
 
 void MainWindow::CommandList()
 {
+    // Its exchanges belong to the connection it began on.
+    const InstrumentSession::SequenceScope sequence(session);
     // Every click on the Run button, a stop as well as a restart, makes an
     // upload that is still under way from an earlier start obsolete.
     ++listRunClicks;

@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     application = new QApplication(*argc, *argv);
     initZuvResources();
     setTimeScale(0);
+    setProtocolPauseScale(0); // the instrument's pauses between commands too
     return 0;
 }
 

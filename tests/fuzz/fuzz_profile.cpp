@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("ZUV_SIMULATOR", QFile::encodeName(bench));
     application = new QApplication(*argc, *argv);
     initZuvResources();
-    setTimeScale(0); // the pauses after clicks last a millisecond
+    setTimeScale(0);          // the pauses after clicks last a millisecond
+    setProtocolPauseScale(0); // and those between the instrument's commands
     window = startWindowAfterSearch().release();
     return 0;
 }

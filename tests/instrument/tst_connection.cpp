@@ -810,6 +810,8 @@ void tst_Connection::failedOpenGivesTheTitleBack()
     visa.viClose(found);
     ViSession held = VI_NULL;
     QCOMPARE(visa.viOpen(manager, resource, VI_EXCLUSIVE_LOCK, 2000, &held), VI_SUCCESS);
+    // The trail says why no connection was made.
+    expectConnectionWarning(QStringLiteral("no connection to"));
 
     window = startWindowAfterSearch();
     QVERIFY(!window->instrumentConnected());

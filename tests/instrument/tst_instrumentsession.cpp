@@ -42,6 +42,11 @@ private slots:
     void echoes();
     void errorQueue_data();
     void errorQueue();
+    void confirmedCommand_data();
+    void confirmedCommand();
+    void closedSessionRefusesEveryExchange();
+    void onlyTheExitSequenceAfterCommandingStops();
+    void sequenceOutlivingItsConnectionIsRefused();
 
 private:
     // Opens the bench's instrument and counts it connected, as the
@@ -248,6 +253,101 @@ void tst_InstrumentSession::errorQueue()
     // A failed read ends the connection.
     QCOMPARE(drained.readFailed, failReadAt > 0);
     QCOMPARE(session->isConnected(), failReadAt == 0);
+}
+
+void tst_InstrumentSession::confirmedCommand_data()
+{
+    QTest::addColumn<QString>("fault"); // on the confirmation's read, or none
+    QTest::addColumn<bool>("confirmed");
+
+    QTest::newRow("confirmed") << QString() << true;
+    QTest::newRow("failed read") << "failReadAt" << false;
+    QTest::newRow("timeout") << "readTimeoutAt" << false;
+}
+
+// "*OPC?" returns once the instrument has taken the command; without that
+// answer the command may not have been taken, and the connection ends as on
+// any failed read.
+void tst_InstrumentSession::confirmedCommand()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, confirmed);
+
+    if (!fault.isEmpty())
+        QVERIFY(bench->setFault(serial, fault, 1));
+    CHECKED(openConnected());
+    QSignalSpy failures(session.get(), &InstrumentSession::connectionFailed);
+
+    QCOMPARE(session->sendCommandOpc("LIST:FREQ 25000000Hz\n"), confirmed);
+    QCOMPARE(bench->received(serial), (Messages{"LIST:FREQ 25000000Hz\n", "*OPC?"}));
+    QCOMPARE(session->isConnected(), confirmed);
+    QCOMPARE(failures.count(), confirmed ? 0 : 1);
+    QCOMPARE(connectionEndsSeen().size(), confirmed ? 0 : 1);
+}
+
+// Nothing reaches an instrument whose session has closed: each exchange is
+// refused with a warning that names it, and fails as on a lost connection.
+void tst_InstrumentSession::closedSessionRefusesEveryExchange()
+{
+    expectConnectionWarning(QStringLiteral("exchange refused:"));
+    CHECKED(openConnected());
+    session->close();
+
+    session->rawWrite("OUTPut ON\n");
+    session->rawWrite(QByteArray("POW -10\n"));
+    char reply[100];
+    QVERIFY(session->readReply(reply, sizeof reply) != VI_SUCCESS);
+    QVERIFY(!session->sendCommandOpc("LIST:POW -10\n"));
+    QVERIFY(!session->queryValue("FREQ %lf Hz;FREQ?\n", frequencySet, KindFrequency, frequencyRange));
+    QVERIFY(session->readErrorQueue().readFailed);
+
+    QVERIFY(bench->received(serial).isEmpty());
+    const QStringList refused = connectionWarningsSeen();
+    for (const char *named : {"write OUTPut ON\\n", "write POW -10\\n", "read POW -10\\n", "write LIST:POW -10\\n",
+                              "query FREQ %lf Hz;FREQ?\\n", "query SYSTem:ERRor?\\n"}) {
+        QVERIFY2(!refused.filter(QLatin1String(named)).isEmpty(), named);
+    }
+    QVERIFY(connectionEndsSeen().isEmpty());
+}
+
+// After an end request the session stays open for the exit sequence alone.
+void tst_InstrumentSession::onlyTheExitSequenceAfterCommandingStops()
+{
+    expectConnectionWarning(QStringLiteral("exchange refused: write OUTPut OFF"));
+    CHECKED(openConnected());
+    session->stopCommanding();
+
+    session->rawWrite("OUTPut OFF\n");
+    session->rawWrite("*RST\n");
+    session->rawWrite("MEM:MSC ON\n");
+
+    QCOMPARE(bench->received(serial), (Messages{"*RST\n", "MEM:MSC ON\n"}));
+    QCOMPARE(connectionWarningsSeen().size(), 1);
+}
+
+// A sequence that began on one connection sends nothing on the next one its
+// pauses let in; what those pauses let in runs deeper and exchanges on the
+// connection that stands. Its failures cannot end the new connection.
+void tst_InstrumentSession::sequenceOutlivingItsConnectionIsRefused()
+{
+    expectConnectionWarning(QStringLiteral("exchange refused: write OUTPut ON"));
+    CHECKED(openConnected());
+    session->beginSequence();
+    // In the sequence's pause the connection ends and another is made.
+    session->enterEventProcessing();
+    session->close();
+    CHECKED(openConnected());
+    session->rawWrite("OUTPut OFF\n");
+    session->leaveEventProcessing();
+
+    session->rawWrite("OUTPut ON\n");
+    session->endConnection(QStringLiteral("a failure of the old sequence"));
+    QVERIFY(session->isConnected());
+    session->endSequence();
+    session->rawWrite("POW -10\n");
+
+    QCOMPARE(bench->received(serial), (Messages{"OUTPut OFF\n", "POW -10\n"}));
+    QCOMPARE(connectionWarningsSeen().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_InstrumentSession)

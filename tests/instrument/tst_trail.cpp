@@ -80,6 +80,8 @@ private:
 void tst_Trail::initTestCase()
 {
     CHECKED(setUp());
+    // This test watches the trail itself, as the program leaves it.
+    ConnectionWarnings::stop();
     qtHandler = qInstallMessageHandler(keepTrail);
 }
 

@@ -6,17 +6,22 @@
 // ConnectedBenchFixture, which adds the program's window); its initTestCase
 // and init slots are run by QtTest for the derived class too.
 //
-// The helpers verify as they go; call them through CHECKED.
+// The helpers verify as they go; call them through CHECKED. Every case is
+// watched for warnings of the connection trail (ConnectionWarnings.h): one
+// fails it unless it says that a connection ends or the case declared it.
 
 #include "simulator/Bench.h"
 #include "tests/support/BenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectionWarnings.h"
 #include "tests/support/TranscriptChecks.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 #include <memory>
@@ -31,8 +36,22 @@ public:
     {}
 
     // For initTestCase: the bench, found by the program's VISA library
-    // through the environment.
-    void setUpBench() { CHECKED(createTestBench(bench)); }
+    // through the environment, and the watch over the connection trail.
+    void setUpBench()
+    {
+        CHECKED(createTestBench(bench));
+        ConnectionWarnings::start();
+    }
+
+    // The running case provokes connection-trail warnings that begin so.
+    static void expectConnectionWarning(const QString &beginning) { ConnectionWarnings::expect(beginning); }
+    // The connection-trail warnings of the running case so far, and those
+    // among them that say a connection ends.
+    static QStringList connectionWarningsSeen() { return ConnectionWarnings::seen(); }
+    static QStringList connectionEndsSeen()
+    {
+        return ConnectionWarnings::seen().filter(QRegularExpression(QStringLiteral("^connection ends:")));
+    }
 
     // For init: the one instrument new on the bench, nothing stored.
     void resetCase() { CHECKED(resetCase({benchInstrument(serial)})); }

@@ -31,20 +31,28 @@ class ConnectedBenchFixture : public BenchCaseFixture
     Q_OBJECT
 
 public:
-    // The time scale of every pause the program keeps, and the instrument's
-    // serial number.
+    // The time scale of every pause the program keeps, its animations' and
+    // the instrument's, and the instrument's serial number.
     explicit ConnectedBenchFixture(double scale, const QString &instrumentSerial = QStringLiteral("000123"))
+        : ConnectedBenchFixture(scale, scale, instrumentSerial)
+    {}
+    // The animations' time scale apart from that of the pauses the
+    // instrument is given between commands.
+    ConnectedBenchFixture(double animationScale, double protocolScale,
+                          const QString &instrumentSerial = QStringLiteral("000123"))
         : BenchCaseFixture(instrumentSerial),
-          timeScale(scale)
+          timeScale(animationScale),
+          protocolScale(protocolScale)
     {}
 
     // For initTestCase: the bench, the program's resources and the time
-    // scale.
+    // scales.
     void setUp()
     {
         CHECKED(setUpBench());
         initZuvResources();
         setTimeScale(timeScale);
+        setProtocolPauseScale(protocolScale);
     }
 
     // For cleanup, and to end a session: the window closes, and the bench
@@ -93,13 +101,14 @@ public:
     QWidget *mainChild(const char *name) const { return child(window.get(), QLatin1String(name)); }
 
     // The pauses the program kept before the messages it sent since start
-    // (checkPauses, at this fixture's time scale).
+    // (checkPauses, at this fixture's protocol pause scale).
     void checkPausesSince(const QDateTime &start, int firstMessage, const Pauses &pauses) const
     {
-        CHECKED(checkPauses(*bench, serial, timeScale, start, firstMessage, pauses));
+        CHECKED(checkPauses(*bench, serial, protocolScale, start, firstMessage, pauses));
     }
 
     const double timeScale;
+    const double protocolScale;
     std::unique_ptr<MainWindow> window;
 
 protected:

@@ -32,6 +32,54 @@ inline Messages receivedAfter(const Bench &bench, const QString &serial, const Q
     return {};
 }
 
+namespace transcript_detail {
+
+// For each message the instrument received, when it came and when whatever
+// preceded it came (the start, the previous message or the previous reply).
+struct Arrivals
+{
+    QList<QDateTime> sent;
+    QList<QDateTime> before;
+};
+
+inline Arrivals arrivals(const Bench &bench, const QString &serial, const QDateTime &start)
+{
+    Arrivals found;
+    QDateTime previous = start;
+    for (const TranscriptEntry &entry : bench.transcript()) {
+        if (entry.serial != serial)
+            continue;
+        if (entry.toInstrument) {
+            found.sent.append(entry.time);
+            found.before.append(previous);
+        }
+        previous = entry.time;
+    }
+    return found;
+}
+
+// Each listed message came at least least(pause) after what preceded it.
+template <typename Least>
+void checkGaps(const Bench &bench, const QString &serial, const QDateTime &start, int firstMessage,
+               const Pauses &pauses, Least least)
+{
+    const Arrivals found = arrivals(bench, serial, start);
+    for (const auto &pause : pauses) {
+        const int index = firstMessage + pause.first;
+        QVERIFY2(index < found.sent.size(), "message missing");
+        if (!found.before.at(index).isValid())
+            continue;
+        const qint64 gap = found.before.at(index).msecsTo(found.sent.at(index));
+        const qint64 shortest = least(pause.second);
+        QVERIFY2(gap >= shortest, qPrintable(QStringLiteral("message %1 came %2 ms after the previous one, expected %3")
+                                                 .arg(pause.first)
+                                                 .arg(gap)
+                                                 .arg(shortest)));
+    }
+}
+
+} // namespace transcript_detail
+
 // Each listed message (counted from firstMessage among the messages the
 // instrument received) came at least its pause, at the time scale, after
 // whatever preceded it: the start, the previous message or the previous
@@ -39,29 +87,19 @@ inline Messages receivedAfter(const Bench &bench, const QString &serial, const Q
 inline void checkPauses(const Bench &bench, const QString &serial, double scale, const QDateTime &start,
                         int firstMessage, const Pauses &pauses)
 {
-    QList<QDateTime> sent;
-    QList<QDateTime> before;
-    QDateTime previous = start;
-    for (const TranscriptEntry &entry : bench.transcript()) {
-        if (entry.serial != serial)
-            continue;
-        if (entry.toInstrument) {
-            sent.append(entry.time);
-            before.append(previous);
-        }
-        previous = entry.time;
-    }
-    for (const auto &pause : pauses) {
-        const int index = firstMessage + pause.first;
-        QVERIFY2(index < sent.size(), "message missing");
-        if (!before.at(index).isValid())
-            continue;
-        const qint64 gap = before.at(index).msecsTo(sent.at(index));
-        // Timers may end a little early; the next shorter pause is far off.
-        const qint64 least = qint64(pause.second * scale * 0.9);
-        QVERIFY2(gap >= least, qPrintable(QStringLiteral("message %1 came %2 ms after the previous one, expected %3")
-                                              .arg(pause.first)
-                                              .arg(gap)
-                                              .arg(least)));
-    }
+    // Timers may end a little early; the next shorter pause is far off.
+    transcript_detail::checkGaps(bench, serial, start, firstMessage, pauses,
+                                 [scale](int pause) { return qint64(pause * scale * 0.9); });
+}
+
+// As checkPauses, for pauses the program kept at their full length: each
+// listed message came no sooner than its whole pause after whatever preceded
+// it. The transcript keeps whole milliseconds, so the gap it shows may be
+// one short of the one kept; there is no upper bound (a loaded machine only
+// makes the gaps longer).
+inline void checkFullPauses(const Bench &bench, const QString &serial, const QDateTime &start, int firstMessage,
+                            const Pauses &pauses)
+{
+    transcript_detail::checkGaps(bench, serial, start, firstMessage, pauses,
+                                 [](int pause) { return qint64(pause) - 1; });
 }

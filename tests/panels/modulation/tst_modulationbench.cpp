@@ -540,9 +540,14 @@ void tst_ModulationBench::generatorWaveformDuringAPulseSlideShutsThePanel()
     CHECKED(clickAll({"FM"}));
     QTRY_VERIFY(!slidesUnderWay());
 
-    // At the program's own pace: the slides' timing is what is tested.
+    // At the program's own pace, its pauses too: the slides' timing is what
+    // is tested.
     setTimeScale(1.0);
-    const auto restoreScale = qScopeGuard([] { setTimeScale(scale); });
+    setProtocolPauseScale(1.0);
+    const auto restoreScale = qScopeGuard([] {
+        setTimeScale(scale);
+        setProtocolPauseScale(scale);
+    });
     // The pulse click pauses while connected; the timer fires in its pause
     // or after it, as the delay falls.
     bool waveformClicked = false;

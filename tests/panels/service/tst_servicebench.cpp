@@ -20,7 +20,9 @@
 #include <QTableWidget>
 #include <QTimerEvent>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_METATYPE(Messages)
 
@@ -79,6 +81,8 @@ private slots:
     void temperatureOnTheTimersTick();
     void temperatureDueWhileClosedIsReadAtOpening();
     void windowClosedWhileTheDacFieldHasTheFocus();
+    void tableExchangesEndWithTheConnection_data();
+    void tableExchangesEndWithTheConnection();
 
 private:
     bool findPanels() override { return findPanel(panel, QStringLiteral("service")); }
@@ -146,6 +150,33 @@ void tst_ServiceBench::tickTemperatureTimer()
     QTimerEvent tick(id);
     QCoreApplication::sendEvent(window.get(), &tick);
 }
+
+namespace {
+
+// Runs an action once, from the event loop, when the watched widget is
+// disabled.
+class OnDisabled : public QObject
+{
+public:
+    OnDisabled(QWidget *watched, std::function<void()> action)
+        : act(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (act && event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            QMetaObject::invokeMethod(this, std::exchange(act, nullptr), Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> act;
+};
+
+} // namespace
 
 void tst_ServiceBench::typeInto(QLineEdit *field, const QString &text)
 {
@@ -397,6 +428,62 @@ void tst_ServiceBench::dacReplyThatNoDacTakes()
     QCOMPARE(sent.last(), dacQuery);
     QTest::keyClick(dac, Qt::Key_Return);
     QCOMPARE(received(), sent);
+}
+
+void tst_ServiceBench::tableExchangesEndWithTheConnection_data()
+{
+    QTest::addColumn<bool>("write"); // the table written, else read
+    QTest::addColumn<Messages>("expected");
+
+    const Messages switchedOff = {"*RST\n", "MEM:MSC ON\n"};
+    QTest::newRow("table read") << false << switchedOff;
+    QTest::newRow("table write") << true << Messages{"MEM:TABLE:ADD 1000000 1.00\n"} + switchedOff;
+}
+
+// The user switches the connection off while the table is read or written
+// (in the events the exchanges let in): nothing more goes to the instrument,
+// and nothing is tried on the closed session either (the fixture fails the
+// case on a refused exchange).
+void tst_ServiceBench::tableExchangesEndWithTheConnection()
+{
+    QFETCH(bool, write);
+    QFETCH(Messages, expected);
+
+    CHECKED(setTable({doubles({1e6, 2e6}), doubles({1, 2})}));
+    CHECKED(startConnected());
+    FOUND(connectButton, child<QPushButton>(window.get(), QStringLiteral("connect")));
+    FOUND(table, child<QTableWidget>(panel, QStringLiteral("table")));
+    const auto switchOff = [connectButton] { connectButton->click(); };
+    std::unique_ptr<OnDisabled> whileRead;
+    if (write) {
+        CHECKED(openPanel());
+        FOUND(apply, child<QPushButton>(panel, QStringLiteral("applyCalibrate")));
+        bench->clearTranscript();
+        // Once the first row is under way.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                auto *progress = table->findChild<QProgressBar *>();
+                QVERIFY(progress);
+                connect(progress, &QProgressBar::valueChanged, connectButton, [&](int value) {
+                    if (value == 1)
+                        QMetaObject::invokeMethod(connectButton, switchOff, Qt::QueuedConnection);
+                });
+            },
+            Qt::QueuedConnection);
+        apply->click();
+    } else {
+        // Once the read has begun: it disables the table while it runs.
+        QVERIFY(table->isEnabled());
+        whileRead = std::make_unique<OnDisabled>(table, switchOff);
+        FOUND(opener, child<QPushButton>(window.get(), QStringLiteral("service")));
+        opener->setChecked(true);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "on_service_clicked"));
+    }
+
+    QTRY_VERIFY(!window->instrumentConnected());
+    QCOMPARE(received(), expected);
+    QVERIFY(connectionWarningsSeen().isEmpty());
 }
 
 void tst_ServiceBench::dacField_data()

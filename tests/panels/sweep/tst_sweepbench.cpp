@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using Messages = QList<QByteArray>;
@@ -86,6 +87,24 @@ Messages expectedColumn(const QString &kind, const QVector<Point> &points, int r
     return messages;
 }
 
+// Whether a message starts with prefix.
+bool anyStartsWith(const Messages &messages, const QByteArray &prefix)
+{
+    return std::any_of(messages.cbegin(), messages.cend(),
+                       [&prefix](const QByteArray &message) { return message.startsWith(prefix); });
+}
+
+// The index of the first message at or after from that starts with prefix,
+// or -1.
+int indexStartingWith(const Messages &messages, const QByteArray &prefix, int from = 0)
+{
+    for (int i = qMax(0, from); i < messages.size(); ++i) {
+        if (messages.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
 Messages stopSequence(const Messages &received, int *at)
 {
     // The four mode commands, then the two set-and-query exchanges.
@@ -134,6 +153,12 @@ private slots:
     void listStartsOnItsFirstPoint_data();
     void listStartsOnItsFirstPoint();
     void listRefusedByTheInstrumentIsNotStarted();
+    void actionsGoOutBetweenBlocks_data();
+    void actionsGoOutBetweenBlocks();
+    void unconfirmedBlockEndsTheUpload_data();
+    void unconfirmedBlockEndsTheUpload();
+    void sweepStartEndsWithItsConnection_data();
+    void sweepStartEndsWithItsConnection();
 
 private:
     List *panel() const;
@@ -146,9 +171,17 @@ private:
     // The bench keeps the instrument's state when its session ends: the
     // window is closed (its "*RST" keeps lists and sweep settings).
     void endSession() { window.reset(); }
+    // The replies the instrument has sent since the transcript was emptied:
+    // each answers one read of the session.
+    int repliesSent() const;
+    // What a user does during an upload, by the name of a row.
+    void act(const QString &action);
 
     // The List panel's widgets, found anew with each window.
     ListForm form;
+    // The reads the session of the present window made to connect: the
+    // faults that pick a read count them too.
+    int connectionReads = 0;
 };
 
 void tst_SweepBench::init()
@@ -157,7 +190,16 @@ void tst_SweepBench::init()
     window = std::make_unique<MainWindow>();
     QVERIFY(QTest::qWaitFor([&] { return !window->searchRunning() && window->instrumentConnected(); }, 10000));
     CHECKED(findPanelForm());
+    connectionReads = repliesSent();
     bench->clearTranscript();
+}
+
+int tst_SweepBench::repliesSent() const
+{
+    const QList<TranscriptEntry> entries = bench->transcript();
+    return int(std::count_if(entries.cbegin(), entries.cend(), [this](const TranscriptEntry &entry) {
+        return entry.serial == serial && !entry.toInstrument;
+    }));
 }
 
 void tst_SweepBench::findPanelForm()
@@ -866,6 +908,205 @@ void tst_SweepBench::listRefusedByTheInstrumentIsNotStarted()
     QVERIFY(got.contains("ABORt\n"));
     QVERIFY(form.table->editTriggers() & QAbstractItemView::DoubleClicked);
     QVERIFY(!form.table->findChild<QWidget *>("progressBarForTable"));
+}
+
+// Between the blocks of an upload the user's exchanges go out, as at any
+// time, and an upload of many blocks does not keep the RF output out of the
+// user's hands. The errors of the column in flight stay the upload's: the
+// action first drains them on its behalf, and an error found there stops
+// the list as the column's own drain would.
+void tst_SweepBench::actionsGoOutBetweenBlocks_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("command"); // what the action sends first
+    QTest::addColumn<bool>("columnError");   // the instrument has refused a block
+
+    QTest::newRow("RF output") << "Output" << QByteArray("OUTPut ON\n") << false;
+    QTest::newRow("reference source") << "ROSC" << QByteArray("ROSCillator:SOURce EXTernal\n") << false;
+    QTest::newRow("AM rate") << "AM rate" << QByteArray("AM:INT:FUNC:FREQ ") << false;
+    QTest::newRow("RF output after a refused block") << "Output" << QByteArray("OUTPut ON\n") << true;
+    QTest::newRow("reference source after a refused block")
+        << "ROSC" << QByteArray("ROSCillator:SOURce EXTernal\n") << true;
+}
+
+void tst_SweepBench::act(const QString &action)
+{
+    if (action == QLatin1String("AM rate")) {
+        FOUND(modulation, qobject_cast<QWidget *>(topLevelNamed(QStringLiteral("Modulation_"))));
+        FOUND(rate, modulation->findChild<QLineEdit *>(QStringLiteral("line_Ampl_1")));
+        emit rate->editingFinished();
+        return;
+    }
+    FOUND(button, qobject_cast<QPushButton *>(mainChild(action.toLatin1().constData())));
+    button->click();
+}
+
+void tst_SweepBench::actionsGoOutBetweenBlocks()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, command);
+    QFETCH(bool, columnError);
+
+    const QVector<Point> points = makePoints(200);
+    CHECKED(fillTable(points));
+    form.time_select->click();
+    // Slow writes, as a real instrument's: the upload takes a while.
+    QVERIFY(bench->setFault(serial, QStringLiteral("latencyMs"), 20));
+    bench->clearTranscript();
+
+    // The user acts once the upload has sent its first added block.
+    bool acted = false;
+    QTimer user;
+    user.setInterval(5);
+    connect(&user, &QTimer::timeout, this, [&] {
+        if (acted || !anyStartsWith(received(), "LIST:FREQ:ADD "))
+            return;
+        acted = true;
+        if (columnError)
+            QVERIFY(bench->setState(serial, QStringLiteral("errorQueue"), QStringList{"-222,\"Data out of range\""}));
+        CHECKED(act(action));
+    });
+    user.start();
+    form.button_List->click();
+    user.stop();
+    QVERIFY(acted);
+    QVERIFY(window->instrumentConnected());
+
+    const Messages got = received();
+    const int at = indexStartingWith(got, command);
+    QVERIFY2(at > 0, command.constData());
+    // At a block boundary: a confirmed block, the drain on the upload's
+    // behalf (a query more for an error it finds), then the action.
+    int drained = 0;
+    while (got.value(at - 1 - drained) == drain)
+        ++drained;
+    QCOMPARE(drained, columnError ? 2 : 1);
+    QCOMPARE(got.value(at - 1 - drained), opc);
+    QVERIFY(indexStartingWith(got.mid(0, at), "LIST:FREQ:ADD ") >= 0);
+    const int nextBlock = indexStartingWith(got, "LIST:", at);
+    const int listStart = got.indexOf("INIT:IMM\n");
+    if (columnError) {
+        // The refused column stops the list: no further block, no start.
+        QCOMPARE(nextBlock, -1);
+        QCOMPARE(listStart, -1);
+        QVERIFY(!form.button_List->isChecked());
+        QVERIFY(got.indexOf("ABORt\n", at) > at);
+        return;
+    }
+    // The upload goes on after the action, and the list starts.
+    QVERIFY(nextBlock > at);
+    QVERIFY(listStart > nextBlock);
+    QVERIFY(form.button_List->isChecked());
+    endSession();
+    CHECKED(checkStoredList(points));
+}
+
+// A block the instrument did not confirm may not have been taken: the upload
+// ends there, as any failed exchange ends the connection, and nothing that
+// assumes the block goes out.
+void tst_SweepBench::unconfirmedBlockEndsTheUpload_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("late"); // the reply still comes, after the timeout
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("block"); // of the column's four
+
+    const struct
+    {
+        const char *name;
+        const char *fault;
+        bool late;
+    } faults[] = {
+        {"failed read", "failReadAt", false},
+        {"timeout", "readTimeoutAt", false},
+        {"late reply", "readTimeoutAt", true},
+    };
+    const char *columns[] = {"FREQ", "POW", "DWEL"};
+    const QPair<const char *, int> blocks[] = {{"first", 0}, {"middle", 2}, {"last", 3}};
+    for (const auto &fault : faults) {
+        for (int column = 0; column < 3; ++column) {
+            for (const auto &block : blocks) {
+                QTest::addRow("%s, %s block of %s", fault.name, block.first, columns[column])
+                    << fault.fault << fault.late << column << block.second;
+            }
+        }
+    }
+}
+
+void tst_SweepBench::unconfirmedBlockEndsTheUpload()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, late);
+    QFETCH(int, column);
+    QFETCH(int, block);
+
+    // 100 points and the blank row: per column a first block, two middle
+    // ones and a remainder.
+    const QVector<Point> points = makePoints(100);
+    CHECKED(fillTable(points));
+    form.time_select->click();
+
+    // What goes out up to the confirmation that fails, and which read of
+    // the session that is.
+    Messages expected;
+    const char *kinds[] = {"FREQ", "POW", "DWEL"};
+    for (int c = 0; c < column; ++c)
+        expected += expectedColumn(kinds[c], points, 101);
+    const Messages faulty = expectedColumn(kinds[column], points, 101);
+    int confirmations = 0;
+    for (int i = 0; i < faulty.size(); ++i) {
+        if (faulty.at(i) == opc && confirmations++ == block) {
+            expected += faulty.mid(0, i + 1);
+            break;
+        }
+    }
+    QCOMPARE(confirmations, block + 1);
+    const int reads = int(std::count_if(expected.cbegin(), expected.cend(),
+                                        [](const QByteArray &message) { return message == opc || message == drain; }));
+    QVERIFY(bench->setFault(serial, fault, connectionReads + reads));
+    if (late)
+        QVERIFY(bench->setFault(serial, QStringLiteral("lateReply"), true));
+    bench->clearTranscript();
+
+    form.button_List->click();
+
+    // Nothing at all after the failed confirmation: no block, no drain, no
+    // list start; the connection has ended, and the trail says so.
+    QCOMPARE(received(), expected);
+    QVERIFY(!window->instrumentConnected());
+    QVERIFY(!form.button_List->isChecked());
+    QVERIFY(!form.table->findChild<QWidget *>("progressBarForTable"));
+    const QStringList ends = connectionEndsSeen();
+    QCOMPARE(ends.size(), 1);
+    QVERIFY2(ends.first().contains(QLatin1String("*OPC?")), qPrintable(ends.first()));
+}
+
+// A sweep whose start loses its connection midway sends nothing more: each
+// step checks that its connection stands, and the fixture fails the case on
+// any exchange the session refuses.
+void tst_SweepBench::sweepStartEndsWithItsConnection_data()
+{
+    QTest::addColumn<int>("failedDrain"); // the drain after this command fails
+    const char *commands[] = {"points", "fixed value", "start", "stop", "dwell", "trigger", "continuous mode"};
+    for (int i = 0; i < 7; ++i)
+        QTest::addRow("%s", commands[i]) << i + 1;
+}
+
+void tst_SweepBench::sweepStartEndsWithItsConnection()
+{
+    QFETCH(int, failedDrain);
+
+    form.time_select->click();
+    QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), connectionReads + failedDrain));
+    bench->clearTranscript();
+    form.button_Sweep->click();
+
+    const Messages got = received();
+    QCOMPARE(got.size(), 2 * failedDrain);
+    QCOMPARE(got.last(), drain);
+    QVERIFY(!window->instrumentConnected());
+    QVERIFY(!form.button_Sweep->isChecked());
+    QCOMPARE(connectionEndsSeen().size(), 1);
 }
 
 QTEST_MAIN(tst_SweepBench)
