@@ -1,5 +1,6 @@
 # Shared by the scripts: the package lists and an idempotent installer.
-BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
+# lld links in a fraction of GNU ld's time (the build uses it when present).
+BUILD_PACKAGES="cmake ninja-build g++ lld pkgconf qtbase5-dev qtbase5-dev-tools libx11-dev libudev-dev fonts-liberation"
 # The kernel test boots Debian's kernel under QEMU with an emulated USBTMC
 # instrument (usbredir); busybox is its initramfs's shell, xz unpacks its kernel.
 # The fuzz targets (scripts/fuzz.sh) are built with clang and its sanitizer
