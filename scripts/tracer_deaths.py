@@ -12,7 +12,8 @@ sanitizer report, a crash of the test itself or a timeout.
 
 Prints the regular expression that selects the tracer deaths for
 `ctest -R` and exits 0 when every failure is one of them; exits 1 when any
-failure is real (and prints nothing on standard output).
+failure is real (and prints nothing on standard output, but the head of
+each real failure and sanitizer report on standard error).
 """
 import re
 import sys
@@ -50,13 +51,34 @@ def failed_tests(report_path):
             yield case.get("name"), case.findtext("system-out") or ""
 
 
+REPORT_START = re.compile(r"runtime error:|ERROR: (Address|Leak)Sanitizer|FAIL!")
+DIGEST_LINES = 14
+
+
+def digest(output):
+    """The head of each failed case and sanitizer report: ctest's output of a
+    long test is cut in the middle by whoever reads it last (a CI log's
+    reader keeps its beginning and end), and these heads name the fault."""
+    lines = output.splitlines()
+    for number, line in enumerate(lines):
+        if REPORT_START.search(line):
+            length = 2 if "FAIL!" in line else DIGEST_LINES
+            yield from ("  " + kept for kept in lines[number:number + length])
+
+
 def main(report_path):
     deaths = []
+    real = False
     for name, output in failed_tests(report_path):
-        if not is_tracer_death(output):
-            print(f"{name}: a real failure, not rerun", file=sys.stderr)
-            return 1
-        deaths.append(re.escape(name))
+        if is_tracer_death(output):
+            deaths.append(re.escape(name))
+            continue
+        real = True
+        print(f"{name}: a real failure, not rerun", file=sys.stderr)
+        for line in digest(output):
+            print(line, file=sys.stderr)
+    if real:
+        return 1
     if deaths:
         print("^(" + "|".join(deaths) + ")$")
     return 0
