@@ -136,7 +136,7 @@ QByteArray namedButtons(const QList<QByteArray> &names, const QByteArray &text)
     return values;
 }
 
-QList<HostileFile> hostileFiles()
+QVector<HostileFile> buildHostileFiles()
 {
     // The widgets left out of profiles, and the buttons that cannot be
     // checked, in the panels they live in.
@@ -232,6 +232,14 @@ QList<HostileFile> hostileFiles()
          {}},
         {"runs", section("List", element("button_Sweep", "ON") + element("button_List", "ON")), {}},
     };
+}
+
+// Built once: the huge and deep files take a while to make, and every case
+// of the two hostile tests reads the table.
+const QVector<HostileFile> &hostileFiles()
+{
+    static const QVector<HostileFile> files = buildHostileFiles();
+    return files;
 }
 
 // A file's bytes with the document type declaring an entity: none the
@@ -849,7 +857,7 @@ void tst_ProfilesBench::waveformStandsWithTheExternalSource()
 void tst_ProfilesBench::hostileFromTheDropDown_data()
 {
     QTest::addColumn<int>("index");
-    const QList<HostileFile> files = hostileFiles();
+    const QVector<HostileFile> &files = hostileFiles();
     for (int i = 0; i < files.size(); ++i)
         QTest::newRow(files.at(i).name) << i;
 }
