@@ -16,7 +16,8 @@
 //
 // After each round it reads the program's /proc files: the resident size
 // and its kinds (VmRSS, RssAnon, RssFile, RssShmem), the proportional size
-// of smaps_rollup, the open descriptors and the threads. It prints them per
+// of smaps_rollup, the resident part of the main heap (smaps' "[heap]"),
+// the open descriptors and the threads. It prints them per
 // round and the growth per round after the warm-up (the least-squares
 // slope, with the spread of the figures around that line: a slope near zero
 // against its spread is a session that holds its size).
@@ -46,6 +47,7 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -65,8 +67,10 @@ const QPoint listPanelButton(115, 110);
 const QPoint modulationPanelButton(335, 110);
 const QPoint profileButton(80, 60);
 const QPoint showListGroupButton(278, 27); // the List panel's Sweep/List switch
-const QPoint runListButton(172, 472);      // with the list group shown
-const QPoint openListButton(30, 461);
+// Below the point table, from the panel's bottom left: the panel cuts its
+// table where the screen has no room for all of it.
+const QPoint runListButton(172, -48);
+const QPoint openListButton(30, -59);
 const QPoint firstPointFrequency(60, 170); // the table's first cell
 const QPoint amButton(40, 65);
 const QPoint profileNameField(105, 56);
@@ -248,10 +252,11 @@ private:
 
 struct Sample
 {
-    QMap<QByteArray, qint64> kib; // VmRSS, RssAnon, RssFile, RssShmem, Pss, Threads, descriptors
+    QMap<QByteArray, qint64> kib; // VmRSS, RssAnon, RssFile, RssShmem, Pss, heap, Threads, descriptors
 };
 
-const QList<QByteArray> sampledFigures = {"VmRSS", "RssAnon", "RssFile", "RssShmem", "Pss", "Threads", "descriptors"};
+const QList<QByteArray> sampledFigures = {"VmRSS", "RssAnon", "RssFile", "RssShmem",
+                                          "Pss",   "heap",    "Threads", "descriptors"};
 
 void readFields(const QString &path, Sample *sample)
 {
@@ -266,12 +271,30 @@ void readFields(const QString &path, Sample *sample)
     }
 }
 
+// The resident part of the main heap (the brk area malloc serves the GUI
+// thread from), from the mapping smaps names "[heap]".
+qint64 residentHeapKib(const QString &smapsPath)
+{
+    QFile file(smapsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool inHeap = false;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.endsWith("[heap]"))
+            inHeap = true;
+        else if (inHeap && line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 Sample sample(qint64 pid)
 {
     Sample taken;
     const QString proc = QStringLiteral("/proc/%1/").arg(pid);
     readFields(proc + QStringLiteral("status"), &taken);
     readFields(proc + QStringLiteral("smaps_rollup"), &taken);
+    taken.kib.insert("heap", residentHeapKib(proc + QStringLiteral("smaps")));
     taken.kib.insert("descriptors", QDir(proc + QStringLiteral("fd")).entryList(QDir::NoDotAndDotDot).size());
     return taken;
 }
@@ -352,7 +375,7 @@ private:
     bool received(const std::function<bool(const QByteArray &)> &wanted, const char *what);
     bool receivedExactly(const QByteArray &message);
     bool dragWindowDown();
-    bool loadPoints(QPoint listPanel);
+    bool loadPoints(QPoint listPanelBottom);
     bool typeInto(QPoint field, const QString &text);
     bool typeValues(int number);
     bool switchOutput();
@@ -449,26 +472,19 @@ bool Session::start()
         return false;
     click(window + modulationPanelButton);
     // The List panel may make room for it.
-    if (!settledWindow(modulationPanelWidth, "the Modulation panel") ||
-        !waitFor(
-            [&] {
-                return (found = settledWindow(listPanelWidth, "the List panel beside it")) &&
-                       found->height() == listPanelHeightWithList;
-            },
-            "the List panel at its full height"))
-        return false;
-    return loadPoints(found->topLeft());
+    return settledWindow(modulationPanelWidth, "the Modulation panel") &&
+           (found = settledWindow(listPanelWidth, "the List panel beside it")) && loadPoints(found->bottomLeft());
 }
 
 // Three points, loaded into the List panel's table through its file dialog.
-bool Session::loadPoints(QPoint listPanel)
+bool Session::loadPoints(QPoint listPanelBottom)
 {
     QDir().mkpath(profileFolder);
     QFile points(profileFolder + QStringLiteral("points.csv"));
     if (!points.open(QIODevice::WriteOnly) || points.write("25000000,0,100\n26000000,-1,101\n27000000,-2,102\n") < 0)
         return false;
     points.close();
-    click(listPanel + openListButton);
+    click(listPanelBottom + openListButton);
     if (!waitFor([] { return focusedWindowTitle() == QLatin1String("Open List"); }, "the file dialog"))
         return false;
     input.type(QStringLiteral("points"));
@@ -531,10 +547,10 @@ bool Session::runList(int number)
     click(listPanel + firstPointFrequency);
     input.type(QString::number(25000000 + number));
     input.key("Return");
-    click(listPanel + runListButton);
+    click(panel->bottomLeft() + runListButton);
     if (!received([](const QByteArray &got) { return got == "INIT:IMM\n"; }, "the list to start"))
         return false;
-    click(listPanel + runListButton);
+    click(panel->bottomLeft() + runListButton);
     return receivedExactly("POW:MODE FIX\n") &&
            received([](const QByteArray &got) { return got.startsWith("POW ") && got.endsWith(";POW?\n"); },
                     "the stop sequence's end");
@@ -748,7 +764,12 @@ int main(int argc, char *argv[])
         printRound(number + 1, samples.last(), number < warmUp, clock.elapsed());
     }
     printGrowth(samples, warmUp);
-    program.terminate();
+    // The program itself ends, not a wrapper around it: a tracer writes its
+    // record when the traced program exits.
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    else
+        program.terminate();
     program.waitForFinished(waitMs);
     return 0;
 }
