@@ -26,8 +26,10 @@
 //   build/bin/desktop_round_benchmark [rounds, default 60] [warm-up, default 10]
 // It needs Xvfb and xauth (the test packages). The program's process id is
 // printed at the start, so that "heaptrack -p PID" can attach to it for a
-// stretch of rounds; with ZUV_ROUND_WRAPPER set (e.g. "heaptrack -o
-// /tmp/zuv"), the program runs under that command from its start. With
+// stretch of rounds (the record ends with the program, and "heaptrack_print
+// -M FILE" gives the course of the heap allocated since the attaching);
+// with ZUV_ROUND_WRAPPER set (e.g. "heaptrack -o /tmp/zuv"), the program
+// runs under that command from its start. With
 // ZUV_ROUND_SCREENSHOT naming a file, a failed run leaves there what the
 // screen showed (xwd).
 #include "simulator/Bench.h"
@@ -570,9 +572,16 @@ bool Session::switchAm()
 }
 
 // Opened, and at rest.
+// Opened, at rest, and as tall as its rows need: one row for each profile
+// in the folder. A program slowed down by a tracer may stand still at the
+// start of the drop-down's growth for longer than the rest counted above.
 std::optional<QRect> Session::openDropDown()
 {
+    const int rows = QDir(profileFolder).entryList({QStringLiteral("*.xml")}, QDir::Files).size();
+    const int height = dropDownFrameHeight + rows * dropDownRowHeight;
     click(window + profileButton);
+    if (!waitFor([&] { return windowSized(dropDownWidth, height).has_value(); }, "the profile drop-down's rows"))
+        return std::nullopt;
     std::optional<QRect> found = settledWindow(dropDownWidth, "the profile drop-down");
     if (!found || !waitFor([] { return focusedWindowTitle() != connectedTitle; }, "the drop-down's focus"))
         return std::nullopt;
@@ -674,8 +683,29 @@ QProcessEnvironment programEnvironment(const QString &root, const Bench &bench, 
     return environment;
 }
 
+qint64 parentPid(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+bool descendsFrom(qint64 pid, qint64 ancestor)
+{
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+        pid = parentPid(pid);
+        if (pid == ancestor)
+            return true;
+    }
+    return false;
+}
+
 // The program's own process: the child itself, or under a wrapper the
-// descendant that runs zuv.
+// descendant of that wrapper that runs zuv (other benchmarks may run zuv
+// from the same folder at the same time).
 qint64 programPid(const QProcess &program, const QString &executable)
 {
     if (qEnvironmentVariableIsEmpty("ZUV_ROUND_WRAPPER"))
@@ -684,7 +714,8 @@ qint64 programPid(const QProcess &program, const QString &executable)
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
+        if (isPid && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted &&
+            descendsFrom(pid, program.processId()))
             return pid;
     }
     return 0;
