@@ -505,6 +505,10 @@ private:
     // leave the second one waiting for good.
     void startInTurn(QAbstractAnimation *first, QAbstractAnimation *second);
     void startAfterClosingService(QAbstractAnimation *animation);
+    // The service panel's slide in or out (not started): dragging waits for
+    // it, the closed panel hides, and the first slide after a connection
+    // loads the panel's values.
+    QPropertyAnimation *serviceSlide(bool opening);
     void placeModulationPanel();
     QList<QWidget *> sidePanels() const;
     QList<QPair<QWidget *, QPushButton *>> panelsWithButtons() const;

@@ -20,8 +20,6 @@
 #include <QScreen>
 #include <QSequentialAnimationGroup>
 
-#include <memory>
-
 QList<QWidget *> MainWindow::sidePanels() const
 {
     return {listPanel, modulationPanel, generatorPanel, servicePanel};
@@ -247,7 +245,11 @@ QPropertyAnimation *MainWindow::slideHorizontal(QWidget *panel, int width, int h
 }
 
 // Starts a panel's slide and deletes it when it ends; an open service panel
-// closes first and the slide waits for it.
+// closes first and the slide follows it. The two run as one animation that
+// goes however it ends: should a newer slide of either panel stop the pair
+// half-way (the service button or the panel's own clicked again at once),
+// the waiting slide goes with it instead of staying behind for good, ready
+// to start from a stale place at the next service panel move.
 void MainWindow::startAfterClosingService(QAbstractAnimation *animation)
 {
     if (!ui->service->isChecked()) {
@@ -255,16 +257,10 @@ void MainWindow::startAfterClosingService(QAbstractAnimation *animation)
         return;
     }
     ui->service->setChecked(false);
-    animate_move_service();
-    connect(animation, &QAbstractAnimation::finished, animation, &QObject::deleteLater);
-    // One hand-over: the connection goes with its first signal, and dragging
-    // stays blocked until the waiting animation has ended.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(this, &MainWindow::service_close, animation, [this, animation, connection] {
-        QObject::disconnect(*connection);
-        animation->start();
-        not_move();
-    });
+    QPropertyAnimation *closing = serviceSlide(false);
+    // Dragging stays blocked until the waiting slide has ended.
+    connect(closing, &QAbstractAnimation::finished, this, &MainWindow::not_move);
+    startInTurn(closing, animation);
 }
 
 void MainWindow::on_open_list_clicked()
@@ -410,11 +406,10 @@ void MainWindow::on_service_clicked()
     connect(this, &MainWindow::service_animate, this, &MainWindow::animate_move_service, Qt::UniqueConnection);
 }
 
-void MainWindow::animate_move_service()
+QPropertyAnimation *MainWindow::serviceSlide(bool opening)
 {
     dragBlocked = true;
     const QSize size = servicePanel->baseSize();
-    const bool opening = ui->service->isChecked();
     QPropertyAnimation *animation = animatePanelGeometry(servicePanel, opening, size.width(), size.height(), false);
     connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
     if (!serviceLoaded && connected) {
@@ -422,13 +417,21 @@ void MainWindow::animate_move_service()
         serviceLoaded = true;
         connect(animation, &QPropertyAnimation::finished, this, &MainWindow::initial_service);
     }
+    if (!opening)
+        connect(animation, &QPropertyAnimation::finished, servicePanel, &QWidget::hide);
+    return animation;
+}
+
+void MainWindow::animate_move_service()
+{
+    const bool opening = ui->service->isChecked();
+    QPropertyAnimation *animation = serviceSlide(opening);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     if (opening) {
         servicePanel->show();
         if (temperatureDue)
             readTemperature();
     } else {
-        connect(animation, &QPropertyAnimation::finished, servicePanel, &QWidget::hide);
         connect(animation, &QPropertyAnimation::finished, this, &MainWindow::service_close);
     }
     disconnect(this, &MainWindow::service_animate, this, &MainWindow::animate_move_service);

@@ -93,6 +93,7 @@ private:
     void listClosedAndOpenedAgainAtOnce();
     void sweepListSwitchClickedTwice();
     void modulationSwitchedOffWhileSwappingIn();
+    void serviceOpenedAgainWhileClosingForTheList();
 };
 
 void tst_QuickClicks::init()
@@ -183,6 +184,33 @@ void tst_QuickClicks::modulationSwitchedOffWhileSwappingIn()
         CHECKED(clickAndRest(QStringLiteral("Modulation_"), QStringLiteral("FM")));
 }
 
+// With the service panel open, the List is clicked open (the service panel
+// closes first and the List waits for it) and closed again at once, and the
+// service button is clicked before the service panel has finished closing:
+// its opening stops the closing half-way. The List's waiting opening must go
+// with the stopped closing, not start at some later service move from where
+// the List stood then. (The window keeps the service button hidden and
+// disabled; the case enables it to reach the hand-over, which the window
+// still wires.)
+void tst_QuickClicks::serviceOpenedAgainWhileClosingForTheList()
+{
+    FOUND(service, button(QStringLiteral("MainWindow"), QStringLiteral("service")));
+    service->setEnabled(true);
+    FOUND(openList, button(QStringLiteral("MainWindow"), QStringLiteral("open_list")));
+    FOUND(list, topLevelNamed(QStringLiteral("List")));
+    FOUND(servicePanel, topLevelNamed(QStringLiteral("service")));
+    if (!service->isChecked())
+        CHECKED(clickAndRest(QStringLiteral("MainWindow"), QStringLiteral("service")));
+    openList->click();
+    openList->click();
+    service->click();
+    CHECKED(rest());
+    QVERIFY(!list->isVisible());
+    QVERIFY(!openList->isChecked());
+    QVERIFY(servicePanel->isVisible());
+    QVERIFY(service->isChecked());
+}
+
 void tst_QuickClicks::secondClickLeavesNothingBehind_data()
 {
     QTest::addColumn<QStringList>("opened"); // the panel buttons clicked first
@@ -191,6 +219,7 @@ void tst_QuickClicks::secondClickLeavesNothingBehind_data()
     QTest::newRow("List closed and opened again beside its neighbour") << QStringList{"open_gener", "open_list"} << 0;
     QTest::newRow("Sweep/List switch clicked twice") << QStringList{"open_list"} << 1;
     QTest::newRow("AM switched off while it swaps in") << QStringList{"open_mod"} << 2;
+    QTest::newRow("service panel opened again while it closes for the List") << QStringList{} << 3;
 }
 
 void tst_QuickClicks::secondClickLeavesNothingBehind()
@@ -198,9 +227,9 @@ void tst_QuickClicks::secondClickLeavesNothingBehind()
     QFETCH(QStringList, opened);
     QFETCH(int, action);
 
-    const std::function<void()> actions[] = {[this] { listClosedAndOpenedAgainAtOnce(); },
-                                             [this] { sweepListSwitchClickedTwice(); },
-                                             [this] { modulationSwitchedOffWhileSwappingIn(); }};
+    const std::function<void()> actions[] = {
+        [this] { listClosedAndOpenedAgainAtOnce(); }, [this] { sweepListSwitchClickedTwice(); },
+        [this] { modulationSwitchedOffWhileSwappingIn(); }, [this] { serviceOpenedAgainWhileClosingForTheList(); }};
     for (const QString &name : opened)
         CHECKED(clickAndRest(QStringLiteral("MainWindow"), name));
     // Once for what a first time sets up for good (styles, fonts).

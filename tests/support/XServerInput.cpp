@@ -62,6 +62,13 @@ void XServerInput::press(QPoint screenPoint)
     XFlush(connection->display);
 }
 
+void XServerInput::moveTo(QPoint screenPoint)
+{
+    const QPoint at = serverPoint(screenPoint);
+    XTestFakeMotionEvent(connection->display, -1, at.x(), at.y(), CurrentTime);
+    XFlush(connection->display);
+}
+
 void XServerInput::release()
 {
     XTestFakeButtonEvent(connection->display, leftButton, False, CurrentTime);

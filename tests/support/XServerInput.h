@@ -26,6 +26,9 @@ public:
     // button there; the events are on their way when it returns.
     void press(QPoint screenPoint);
     void release();
+    // Moves the pointer to the screen point, with any pressed button still
+    // held (a drag); the event is on its way when it returns.
+    void moveTo(QPoint screenPoint);
     // Presses and releases each key of text (letters, digits, " ") in turn;
     // key names such as "Return", "End" or "BackSpace" go through key().
     void type(const QString &text);
