@@ -4,7 +4,8 @@
 // a folder: what the instrument received and sent, in order, one message a
 // line ("<serial>\t>\t<message>" to it, "<serial>\t<\t<message>" from it),
 // without the times, process ids and session numbers that differ from run
-// to run. Each case's messages go to
+// to run, and with the test's private folder (run-isolated.sh makes a new
+// one for every run) written as "$ZUV_TEST_ROOT". Each case's messages go to
 //   <folder>/<test program>/<test function>[<data row>].txt
 // so that two runs of the suite (before and after a change to the program)
 // can be compared case by case with scripts/compare_transcripts.py.
@@ -102,6 +103,9 @@ private:
                 start = full.indexOf('\t', start) + 1;
             kept += full.mid(start);
         }
+        const QByteArray testRoot = qgetenv("ZUV_TEST_ROOT");
+        if (!testRoot.isEmpty())
+            kept.replace(testRoot, "$ZUV_TEST_ROOT");
         return kept;
     }
 
