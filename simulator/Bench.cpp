@@ -1,6 +1,6 @@
 #include "simulator/Bench.h"
 
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

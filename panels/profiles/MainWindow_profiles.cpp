@@ -14,7 +14,7 @@
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "panels/sweep/List.h"
 #include "widgets/StepSizes.h"
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <QDebug>
 #include <QPixmap>

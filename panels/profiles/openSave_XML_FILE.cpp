@@ -4,11 +4,11 @@
 #include "panels/profiles/ProfileFileDialogs.h"
 #include "widgets/SharedValues.h"
 #include "widgets/LogCategories.h"
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 #include "widgets/TimeScale.h"
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 #include "widgets/ValueFormat.h"
-#include "widgets/WholeFileWriter.h"
+#include "files/WholeFileWriter.h"
 
 #include <QBuffer>
 #include <QComboBox>

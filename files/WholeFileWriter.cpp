@@ -1,4 +1,4 @@
-#include "widgets/WholeFileWriter.h"
+#include "files/WholeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

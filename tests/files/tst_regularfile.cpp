@@ -3,7 +3,7 @@
 // The limits lie where an off-by-one would show: none, one byte, around the
 // read's 64 KiB pieces, and a whole MiB.
 
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

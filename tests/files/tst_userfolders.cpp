@@ -4,7 +4,7 @@
 // program was started from. (The home from the password database, and the
 // program as a whole, are tested end to end in tests/app.)
 
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

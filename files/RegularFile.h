@@ -1,5 +1,5 @@
-#ifndef ZUV_WIDGETS_REGULARFILE_H
-#define ZUV_WIDGETS_REGULARFILE_H
+#ifndef ZUV_FILES_REGULARFILE_H
+#define ZUV_FILES_REGULARFILE_H
 
 #include <QByteArray>
 #include <QString>
