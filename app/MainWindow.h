@@ -20,8 +20,8 @@
 #include "instrument/VisaLibrary.h"
 
 #include "dialogs/Firmware.h"
+#include "values/DeviceLimits.h"
 #include "widgets/AnimationProperty.h"
-#include "widgets/DeviceLimits.h"
 #include "widgets/stateColor.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "instrument/ExchangeLog.h"
 
-#include "widgets/LogCategories.h"
+#include "values/LogCategories.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "instrument/InstrumentSession.h"
 
 #include "instrument/ErrorCodes.h"
+#include "values/LogCategories.h"
+#include "values/ValueText.h"
 #include "visa/ReplyBuffers.h"
-#include "widgets/LogCategories.h"
-#include "widgets/ValueText.h"
 
 #include <QRegExp>
 

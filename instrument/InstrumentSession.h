@@ -16,7 +16,7 @@
 #include "instrument/ExchangeLog.h"
 #include "instrument/ReplyParsing.h"
 #include "instrument/VisaLibrary.h"
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "instrument/ReplyParsing.h"
 
-#include "widgets/ValueText.h"
+#include "values/ValueText.h"
 
 #include <QStringList>
 #include <QTextCodec>

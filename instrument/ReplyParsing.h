@@ -5,7 +5,7 @@
 // optionally a blank and a unit word, and a line feed ("25 MHZ\n"); these
 // functions bring it to the field's unit (Hz, microseconds, volts, MHz).
 
-#include "widgets/ValueKind.h"
+#include "values/ValueKind.h"
 
 #include <QByteArray>
 #include <QString>

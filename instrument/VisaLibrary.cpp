@@ -1,6 +1,6 @@
 #include "instrument/VisaLibrary.h"
 
-#include "widgets/LogCategories.h"
+#include "values/LogCategories.h"
 
 #include <QLibrary>
 #include <QString>

@@ -9,9 +9,9 @@
 #include "instrument/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
+#include "values/TimeScale.h"
 #include "visa/ReplyBuffers.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

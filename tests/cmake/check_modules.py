@@ -25,7 +25,7 @@ NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \];')
 EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
 # Only the program, the tests and the benchmarks may know the main window.
 WINDOW_HEADERS = re.compile(r'#\s*include\s+"(app/MainWindow\.h|ui_MainWindow\.h)"')
-LAYERED_FOLDERS = ("files", "widgets", "resources", "instrument", "dialogs", "panels",
+LAYERED_FOLDERS = ("files", "values", "widgets", "resources", "instrument", "dialogs", "panels",
                    "visa", "simulator")
 # Graphviz writes only the options it is given: skip the per-target files
 # and the system libraries.

@@ -1,5 +1,5 @@
-#ifndef ZUV_WIDGETS_TIMESCALE_H
-#define ZUV_WIDGETS_TIMESCALE_H
+#ifndef ZUV_VALUES_TIMESCALE_H
+#define ZUV_VALUES_TIMESCALE_H
 
 // Two clocks of their own, each 1.0 in the program:
 //

@@ -1,4 +1,4 @@
-#include "widgets/LogCategories.h"
+#include "values/LogCategories.h"
 
 // Enabled from critical up only, and the program logs nothing critical: in
 // normal use the trail prints nothing, warnings included.

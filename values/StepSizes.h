@@ -1,5 +1,5 @@
-#ifndef ZUV_WIDGETS_STEPSIZES_H
-#define ZUV_WIDGETS_STEPSIZES_H
+#ifndef ZUV_VALUES_STEPSIZES_H
+#define ZUV_VALUES_STEPSIZES_H
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QtGlobal>
 

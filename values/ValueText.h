@@ -1,5 +1,5 @@
-#ifndef ZUV_WIDGETS_VALUETEXT_H
-#define ZUV_WIDGETS_VALUETEXT_H
+#ifndef ZUV_VALUES_VALUETEXT_H
+#define ZUV_VALUES_VALUETEXT_H
 
 // The text forms of numbers as fields show them and the instrument reads
 // them: digit groups, decimal points, blanks. Plain text, no widget, so that

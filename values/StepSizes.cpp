@@ -1,4 +1,4 @@
-#include "widgets/StepSizes.h"
+#include "values/StepSizes.h"
 
 #include <cmath>
 

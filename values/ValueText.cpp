@@ -1,4 +1,4 @@
-#include "widgets/ValueText.h"
+#include "values/ValueText.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 
 #include <QtGlobal>
 

@@ -1,5 +1,5 @@
-#ifndef ZUV_WIDGETS_VALUEKIND_H
-#define ZUV_WIDGETS_VALUEKIND_H
+#ifndef ZUV_VALUES_VALUEKIND_H
+#define ZUV_VALUES_VALUEKIND_H
 
 // The kind of value a numeric field or reply holds: it selects unit parsing,
 // decimals, grouping and clamping. The field side knows every kind, the reply
