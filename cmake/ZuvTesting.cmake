@@ -54,6 +54,10 @@ function(zuv_add_bench_test)
   endif()
   zuv_add_test(NAME ${T_NAME} ${display} SOURCES ${T_SOURCES}
                LIBS zuv_mainwindow zuv_bench ${T_LIBS} ENV ${T_ENV})
+  # The bench tests are the suite's longest. A parallel run that has no
+  # timings of an earlier one (CI's, from scratch) starts them first, so that
+  # none of them is left running alone at the end.
+  set_tests_properties(${T_NAME} PROPERTIES COST 10)
   if(TARGET DvVISA32)
     add_dependencies(${T_NAME} DvVISA32)
   endif()

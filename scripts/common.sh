@@ -1,5 +1,6 @@
 # Shared by the scripts: the package lists and an idempotent installer.
-BUILD_PACKAGES="cmake ninja-build g++ pkgconf qtbase5-dev qtbase5-dev-tools libqt5x11extras5-dev libx11-dev libxcb1-dev libudev-dev fonts-liberation"
+# lld links in a fraction of GNU ld's time (the build uses it when present).
+BUILD_PACKAGES="cmake ninja-build g++ lld pkgconf qtbase5-dev qtbase5-dev-tools libqt5x11extras5-dev libx11-dev libxcb1-dev libudev-dev fonts-liberation"
 # The kernel test boots Debian's kernel under QEMU with an emulated USBTMC
 # instrument (usbredir); busybox is its initramfs's shell, xz unpacks its kernel.
 # The fuzz targets (scripts/fuzz.sh) are built with clang and its sanitizer
@@ -51,18 +52,36 @@ asan_runtime() {
   clang++ -print-file-name=libclang_rt.asan-x86_64.so
 }
 
-# build_sanitized: configures and builds everything in BUILD_DIR with clang,
-# the address and undefined-behaviour sanitizers and warnings as errors (the
-# Qt headers are system headers, so this holds our code only). The bench
+# The clang build tree that the fuzz targets (scripts/fuzz.sh) and the
+# sanitized suite (scripts/test.sh --sanitize) share: one clang build per CI
+# run instead of two. ZUV_FUZZ_BUILD_DIR moves it for both scripts.
+SANITIZE_BUILD_DIR=${ZUV_FUZZ_BUILD_DIR:-$ROOT_DIR/build-sanitize}
+
+# configure_sanitized DIR: configures DIR with clang, the address and
+# undefined-behaviour sanitizers and warnings as errors (the Qt headers are
+# system headers, so this holds our code only), every reported fault fatal.
+# fuzzer-no-link adds libFuzzer's coverage counters to everything so that the
+# fuzz targets (ZUV_FUZZ=ON) link against the same libraries as the tests;
+# without libFuzzer linked in, the sanitizer runtime's own handlers take the
+# counters and nothing else changes. Line tables at -O1 are all a report's
+# stack needs, and build much faster than full debug information. The bench
 # tests run up to twenty times slower there on a loaded machine: their time
 # limits are ten times the normal build's.
-build_sanitized() {
-  local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Werror"
+configure_sanitized() {
+  local dir=$1
+  local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all -Werror"
   local link="-shared-libasan -Wl,-rpath,$(dirname "$(asan_runtime)")"
-  cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$ROOT_DIR" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$link" -DZUV_TEST_TIMEOUT_FACTOR=10 >/dev/null
+    -DCMAKE_MODULE_LINKER_FLAGS="$link" -DZUV_TEST_TIMEOUT_FACTOR=10 -DZUV_FUZZ=ON >/dev/null
+}
+
+# build_sanitized: configures and builds everything, fuzz targets included,
+# in BUILD_DIR (by default the shared tree above).
+build_sanitized() {
+  configure_sanitized "$BUILD_DIR"
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 

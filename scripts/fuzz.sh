@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz/ with clang and the address and
-# undefined-behaviour sanitizers in a build folder of their own, then runs
+# undefined-behaviour sanitizers, in the build folder that the sanitized suite
+# (scripts/test.sh --sanitize) also builds and tests in, then runs
 # each one for a bounded time, starting from its seed corpus and from every
 # input that once failed it (tests/fuzz/regressions/<target>/). Fails on any
 # crash, sanitizer report, leak or hang (an input running longer than the
@@ -10,7 +11,8 @@
 #   ZUV_FUZZ_TIMEOUT    seconds one input may take before it counts as a hang
 #                       (default 20)
 #   ZUV_FUZZ_TARGETS    the targets to run, separated by blanks (default all)
-#   ZUV_FUZZ_BUILD_DIR  the build folder (default build-fuzz)
+#   ZUV_FUZZ_BUILD_DIR  the build folder (default build-sanitize), shared
+#                       with scripts/test.sh --sanitize
 #   ZUV_FUZZ_JOBS       parallel compile jobs (default: the processors)
 #   ZUV_FUZZ_PARALLEL   targets fuzzed side by side (default: the processors)
 #
@@ -22,7 +24,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 SECONDS_PER_TARGET=${ZUV_FUZZ_SECONDS:-20}
 INPUT_TIMEOUT=${ZUV_FUZZ_TIMEOUT:-20}
-FUZZ_DIR=${ZUV_FUZZ_BUILD_DIR:-$ROOT_DIR/build-fuzz}
+FUZZ_DIR=$SANITIZE_BUILD_DIR
 JOBS=${ZUV_FUZZ_JOBS:-$(nproc)}
 PARALLEL=${ZUV_FUZZ_PARALLEL:-$(nproc)}
 # Every target has its seed corpus in a folder of its name.
@@ -31,17 +33,9 @@ TARGETS=$(echo $TARGETS)
 
 install_packages $BUILD_PACKAGES $FUZZ_PACKAGES
 
-# The shared sanitizer runtime, as in the sanitized test build: the VISA
-# library keeps -Wl,--no-undefined, and the main window loads it at run time.
-SANITIZERS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-LINK="-shared-libasan -Wl,-rpath,$(dirname "$(asan_runtime)")"
-# Line tables are all a report's stack needs, and cost a fraction of full
-# debug information to build.
-cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$SANITIZERS" \
-  -DCMAKE_EXE_LINKER_FLAGS="$LINK" -DCMAKE_SHARED_LINKER_FLAGS="$LINK" -DCMAKE_MODULE_LINKER_FLAGS="$LINK" \
-  -DZUV_FUZZ=ON >/dev/null
+# Configured exactly as the sanitized suite's build: whichever of the two
+# scripts runs second finds its objects up to date.
+configure_sanitized "$FUZZ_DIR"
 cmake --build "$FUZZ_DIR" --target $TARGETS --parallel "$JOBS"
 
 ARTIFACTS="$FUZZ_DIR/artifacts"

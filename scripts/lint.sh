@@ -78,7 +78,7 @@ tidy_units() {
 }
 
 # Only sources the build compiles have command lines (the fuzz targets are
-# built in a folder of their own).
+# built only in the clang folder that scripts/fuzz.sh configures).
 only_compiled() {
   python3 -c '
 import json, os, sys

@@ -5,8 +5,9 @@
 #   test.sh [--sanitize] [CTEST OPTIONS...]
 #
 # --sanitize builds everything with clang, the address and undefined-behaviour
-# sanitizers and warnings as errors, in a build folder of its own
-# (build-sanitize, or ZUV_BUILD_DIR), and runs the whole suite there: any
+# sanitizers and warnings as errors, in the build folder it shares with
+# scripts/fuzz.sh (build-sanitize, or ZUV_FUZZ_BUILD_DIR for both; ZUV_BUILD_DIR
+# names another for this script alone), and runs the whole suite there: any
 # sanitizer report, leak included, fails the test it comes from.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -14,7 +15,7 @@ sanitize=0
 if [ "${1:-}" = --sanitize ]; then
   sanitize=1
   shift
-  BUILD_DIR=${ZUV_BUILD_DIR:-$ROOT_DIR/build-sanitize}
+  BUILD_DIR=${ZUV_BUILD_DIR:-$SANITIZE_BUILD_DIR}
 fi
 install_packages $BUILD_PACKAGES $TEST_PACKAGES
 if [ "$sanitize" = 1 ]; then

@@ -169,6 +169,9 @@ void tst_SmallScreens::clickThroughServer(QPushButton *target)
 {
     const QPoint centre = target->mapToGlobal(target->rect().center());
     QVERIFY2(room().contains(centre), qPrintable(QStringLiteral("%1 is off the screen").arg(target->objectName())));
+    // The connection's pop-up titles stand modal for a moment after it and
+    // would keep the click from the panel.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
     input.press(centre);
     QTRY_VERIFY(target->isDown());
     input.release();

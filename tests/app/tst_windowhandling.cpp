@@ -395,8 +395,9 @@ void tst_WindowHandling::servicePanelTakesThePlaceOfTheOthers()
 
     serviceButton->click();
     QTRY_VERIFY(servicePanel->isVisible() && !list->isVisible() && !generatorPanel->isVisible());
-    QTRY_VERIFY(!dragBlocked);
-    QCOMPARE(servicePanel->height(), serviceHeight);
+    // The service panel opens as soon as the first of the others has closed;
+    // the second may end its own slide while the service panel's still runs.
+    QTRY_VERIFY(!dragBlocked && servicePanel->height() == serviceHeight);
     QCOMPARE(servicePanel->pos(), QPoint(100, frame().bottom() + 1));
     QVERIFY(serviceButton->isChecked());
     QVERIFY(!openList->isChecked());

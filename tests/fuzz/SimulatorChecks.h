@@ -8,6 +8,10 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QList>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
 
 namespace fuzz {
 
@@ -47,11 +51,27 @@ inline void checkWithinLimits(InstrumentModel &model)
     }
 }
 
+// Whether a loaded value is the value saved. A state file may set a number
+// to "nan", which reads back as itself though it equals nothing, itself
+// included; lists of numbers are compared item by item for the same reason.
+inline bool sameStateValue(const QVariant &saved, const QVariant &loaded)
+{
+    if (saved.userType() == QMetaType::Double && loaded.userType() == QMetaType::Double &&
+        std::isnan(saved.toDouble()) && std::isnan(loaded.toDouble()))
+        return true;
+    if (saved.userType() == QMetaType::QVariantList && loaded.userType() == QMetaType::QVariantList) {
+        const QVariantList savedItems = saved.toList(), loadedItems = loaded.toList();
+        return savedItems.size() == loadedItems.size() &&
+               std::equal(savedItems.cbegin(), savedItems.cend(), loadedItems.cbegin(), sameStateValue);
+    }
+    return saved == loaded;
+}
+
 // Every value saved is the value loaded again.
 inline void requireSameState(const QVariantMap &saved, const QVariantMap &loaded)
 {
     for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-        require(loaded.value(it.key()) == it.value(), "a state value does not read back:",
+        require(sameStateValue(it.value(), loaded.value(it.key())), "a state value does not read back:",
                 it.key().toUtf8() + "=" + it.value().toString().toUtf8() + " read as " +
                     loaded.value(it.key()).toString().toUtf8());
     }

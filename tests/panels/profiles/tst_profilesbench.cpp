@@ -537,7 +537,9 @@ void tst_ProfilesBench::checkWindowIntact() const
     QVERIFY(window->isVisible());
     FOUND(output, widget<QPushButton>("MainWindow", "Output"));
     QVERIFY(!output->isChecked());
-    QVERIFY(!QApplication::activeModalWidget());
+    // The connection's pop-up titles stand modal for a moment after the
+    // connection; anything modal that outlasts them came from the file.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
