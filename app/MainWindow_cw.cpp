@@ -9,7 +9,7 @@
 
 #include "ui_MainWindow.h"
 
-#include "instrument/ErrorCodes.h"
+#include "instrument/session/ErrorCodes.h"
 #include "panels/service/service.h"
 
 #include "values/StepSizes.h"

@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "instrument/ReplyParsing.h"
+#include "instrument/session/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
 #include "values/TimeScale.h"

@@ -2,7 +2,7 @@
 // bench, asserted on the bench's transcript of what each instrument received.
 
 #include "app/MainWindow.h"
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 #include "simulator/Bench.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ConnectedBenchFixture.h"

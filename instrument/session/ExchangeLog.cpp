@@ -1,4 +1,4 @@
-#include "instrument/ExchangeLog.h"
+#include "instrument/session/ExchangeLog.h"
 
 #include "values/LogCategories.h"
 

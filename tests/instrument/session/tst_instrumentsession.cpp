@@ -5,8 +5,8 @@
 // else; the error-queue drain reports the unlock codes and the errors; a
 // failed read ends the connected state.
 
-#include "instrument/ErrorCodes.h"
-#include "instrument/InstrumentSession.h"
+#include "instrument/session/ErrorCodes.h"
+#include "instrument/session/InstrumentSession.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"

@@ -1,5 +1,5 @@
-#ifndef ZUV_INSTRUMENT_REPLYPARSING_H
-#define ZUV_INSTRUMENT_REPLYPARSING_H
+#ifndef ZUV_INSTRUMENT_SESSION_REPLYPARSING_H
+#define ZUV_INSTRUMENT_SESSION_REPLYPARSING_H
 
 // Turning the instrument's replies into field text. A reply is a number,
 // optionally a blank and a unit word, and a line feed ("25 MHZ\n"); these

@@ -1,4 +1,4 @@
-#include "instrument/ReplyParsing.h"
+#include "instrument/session/ReplyParsing.h"
 
 #include "values/ValueText.h"
 

@@ -1,5 +1,5 @@
-#ifndef ZUV_INSTRUMENT_VISALIBRARY_H
-#define ZUV_INSTRUMENT_VISALIBRARY_H
+#ifndef ZUV_INSTRUMENT_SESSION_VISALIBRARY_H
+#define ZUV_INSTRUMENT_SESSION_VISALIBRARY_H
 
 // The run-time binding of the VISA C API. The program never links against a
 // VISA library: it loads one by name and calls it through the entry points

@@ -1,7 +1,7 @@
 // The run-time VISA binding against stand-in libraries that export all, all
 // but two, or only a few of the bound names.
 
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 #include "tests/support/Checked.h"
 
 #include <QtTest>

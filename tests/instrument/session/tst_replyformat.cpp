@@ -1,7 +1,7 @@
 // Instrument replies turned into field text: the unit parsers and the reply
 // side of every ValueKind, as one table.
 
-#include "instrument/ReplyParsing.h"
+#include "instrument/session/ReplyParsing.h"
 #include "widgets/ValueFormat.h"
 
 #include <QtTest>

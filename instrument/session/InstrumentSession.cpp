@@ -1,6 +1,6 @@
-#include "instrument/InstrumentSession.h"
+#include "instrument/session/InstrumentSession.h"
 
-#include "instrument/ErrorCodes.h"
+#include "instrument/session/ErrorCodes.h"
 #include "values/LogCategories.h"
 #include "values/ValueText.h"
 #include "visa/ReplyBuffers.h"

@@ -1,4 +1,4 @@
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 
 #include "values/LogCategories.h"
 

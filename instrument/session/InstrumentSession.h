@@ -1,5 +1,5 @@
-#ifndef ZUV_INSTRUMENT_INSTRUMENTSESSION_H
-#define ZUV_INSTRUMENT_INSTRUMENTSESSION_H
+#ifndef ZUV_INSTRUMENT_SESSION_INSTRUMENTSESSION_H
+#define ZUV_INSTRUMENT_SESSION_INSTRUMENTSESSION_H
 
 // The instrument as the program talks to it: the VISA binding, the resource
 // manager, the one instrument session, the status of the last open or read,
@@ -13,9 +13,9 @@
 // connection sequence return what they read, or nothing, and leave the
 // decision to their caller.
 
-#include "instrument/ExchangeLog.h"
-#include "instrument/ReplyParsing.h"
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/ExchangeLog.h"
+#include "instrument/session/ReplyParsing.h"
+#include "instrument/session/VisaLibrary.h"
 #include "values/DeviceLimits.h"
 
 #include <QByteArray>
