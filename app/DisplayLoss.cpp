@@ -1,5 +1,6 @@
 #include "app/DisplayLoss.h"
 
+#include "values/Pause.h"
 #include "widgets/SharedValues.h"
 
 #include <QCoreApplication>

@@ -14,14 +14,14 @@
 #include <QStringList>
 
 #include "instrument/GuiListZUV.h"
-#include "instrument/InstrumentSession.h"
-#include "instrument/ReplyParsing.h"
+#include "instrument/session/InstrumentSession.h"
+#include "instrument/session/ReplyParsing.h"
 #include "instrument/SearchZUV.h"
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 
 #include "dialogs/Firmware.h"
+#include "values/DeviceLimits.h"
 #include "widgets/AnimationProperty.h"
-#include "widgets/DeviceLimits.h"
 #include "widgets/stateColor.h"
 
 #include <QByteArray>

@@ -11,10 +11,10 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
+#include "values/TimeScale.h"
 #include "widgets/FontFitting.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
-#include "widgets/TimeScale.h"
 #include "widgets/popTitle.h"
 
 #include <QGraphicsColorizeEffect>

@@ -9,13 +9,13 @@
 
 #include "ui_MainWindow.h"
 
-#include "instrument/ErrorCodes.h"
+#include "instrument/session/ErrorCodes.h"
 #include "panels/service/service.h"
 
+#include "values/StepSizes.h"
+#include "values/TimeScale.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
-#include "widgets/StepSizes.h"
-#include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/animText.h"
 #include "widgets/manual_input.h"

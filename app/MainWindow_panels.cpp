@@ -10,8 +10,9 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
+#include "values/Pause.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QApplication>
 #include <QDesktopWidget>

@@ -7,7 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "resources/ZuvResources.h"
 #include "widgets/FormFonts.h"
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -38,8 +38,8 @@
 #include "simulator/Bench.h"
 #include "tests/support/LiveObjects.h"
 #include "tests/support/XServerInput.h"
+#include "values/TimeScale.h"
 #include "widgets/FormFonts.h"
-#include "widgets/TimeScale.h"
 
 #include <QAbstractButton>
 #include <QApplication>

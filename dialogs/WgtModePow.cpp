@@ -1,9 +1,9 @@
 #include "dialogs/WgtModePow.h"
 
 #include "ui_WgtModePow.h"
+#include "values/TimeScale.h"
 #include "widgets/Looks.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/TimeScale.h"
 
 #include <QApplication>
 #include <QDesktopWidget>

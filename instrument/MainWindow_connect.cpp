@@ -13,10 +13,11 @@
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
+#include "values/LogCategories.h"
+#include "values/Pause.h"
+#include "values/TimeScale.h"
 #include "widgets/FontFitting.h"
-#include "widgets/LogCategories.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "instrument/ErrorCodes.h"
+#include "instrument/session/ErrorCodes.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 

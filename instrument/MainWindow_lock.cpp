@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 
 #include "instrument/DeviceLock.h"
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 namespace {
 

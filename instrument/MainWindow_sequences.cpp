@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 
+#include "values/Pause.h"
 #include "widgets/SharedValues.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "instrument/SearchZUV.h"
 
-#include "instrument/ReplyParsing.h"
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/ReplyParsing.h"
+#include "instrument/session/VisaLibrary.h"
 
 #include <cstring>
 

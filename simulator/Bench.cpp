@@ -1,6 +1,6 @@
 #include "simulator/Bench.h"
 
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -462,12 +462,33 @@ QList<QByteArray> Bench::received(const QString &serial) const
     return messages;
 }
 
+namespace {
+
+Bench::ClearedLinesObserver &clearedLinesObserver()
+{
+    static Bench::ClearedLinesObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void Bench::observeClearedLines(ClearedLinesObserver observer)
+{
+    clearedLinesObserver() = std::move(observer);
+}
+
 void Bench::clearTranscript()
 {
     // Writers append with O_APPEND, so they carry on at the new end.
     QFile file(transcriptFile());
-    if (file.exists())
-        file.resize(0);
+    if (!file.exists())
+        return;
+    if (clearedLinesObserver()) {
+        QByteArray lines;
+        if (RegularFile::read(transcriptFile(), maxTranscriptBytes, &lines) == RegularFile::Status::Regular)
+            clearedLinesObserver()(lines);
+    }
+    file.resize(0);
 }
 
 QString Bench::productIdFor(const QString &productId, bool massStorage)

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 // One simulated instrument as the USB bus shows it: the identity in its USB
 // descriptors (what VISA attributes and the hot-plug layer report), its
 // product id and whether it is attached. What "*IDN?" answers is the
@@ -89,6 +91,12 @@ public:
     QList<TranscriptEntry> transcript() const;
     QList<QByteArray> received(const QString &serial = QString()) const;
     void clearTranscript();
+    // Called, in the process that clears a transcript, with the lines a
+    // clearTranscript() is about to drop: the tests keep each case's whole
+    // transcript through it, clears in the middle of a case included. None
+    // by default.
+    using ClearedLinesObserver = std::function<void(const QByteArray &lines)>;
+    static void observeClearedLines(ClearedLinesObserver observer);
 
     QString instrumentFile(const QString &serial) const;
     QString usbDirectory() const;

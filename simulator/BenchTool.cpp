@@ -2,7 +2,7 @@
 
 #include "simulator/Bench.h"
 #include "simulator/InstrumentModel.h"
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "simulator/TranscriptWriter.h"
 
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDateTime>
 

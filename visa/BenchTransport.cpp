@@ -3,7 +3,7 @@
 #include "simulator/Bench.h"
 #include "visa/BenchConnection.h"
 #include "visa/UsbResourceName.h"
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "widgets/AnimationProperty.h"
 
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 #include "widgets/settingAnimationColor.h"
 #include "widgets/settingAnimationMoveHoriz.h"
 #include "widgets/settingAnimationMoveVert.h"

@@ -1,6 +1,6 @@
 #include "widgets/EventsLineEdit.h"
 
-#include "widgets/StepSizes.h"
+#include "values/StepSizes.h"
 #include "widgets/ValueFormat.h"
 
 #include <QKeyEvent>

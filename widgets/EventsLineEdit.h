@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "widgets/StepSizes.h"
+#include "values/StepSizes.h"
 
 class QLineEdit;
 

@@ -1,7 +1,7 @@
 #include "widgets/KeypadStep.h"
 
-#include "widgets/DeviceLimits.h"
-#include "widgets/StepSizes.h"
+#include "values/DeviceLimits.h"
+#include "values/StepSizes.h"
 #include "widgets/ValueFormat.h"
 
 #include <QVariant>

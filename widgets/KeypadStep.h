@@ -3,7 +3,7 @@
 
 // The step settings as the keypad's Step field shows and stores them.
 
-#include "widgets/StepSizes.h"
+#include "values/StepSizes.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #ifndef ZUV_WIDGETS_LINELISTEDIT_H
 #define ZUV_WIDGETS_LINELISTEDIT_H
 
-#include "widgets/ValueKind.h"
+#include "values/ValueKind.h"
 
 #include <QObject>
 

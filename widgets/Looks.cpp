@@ -1,6 +1,6 @@
 #include "widgets/Looks.h"
 
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QBitmap>
 #include <QCoreApplication>

@@ -1,9 +1,6 @@
 #include "widgets/SharedValues.h"
 
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QThread>
-#include <QTimer>
 
 int freqMaxLength = 0;
 int powMaxLength = 0;
@@ -48,24 +45,4 @@ void restoreLastText(QLineEdit *field)
     field->selectAll();
     field->setText(lastEditText);
     field->deselect();
-}
-
-namespace {
-bool pausesProcessEvents = true;
-} // namespace
-
-void pauseWithoutEvents()
-{
-    pausesProcessEvents = false;
-}
-
-void pauseMs(int ms)
-{
-    if (!pausesProcessEvents) {
-        QThread::msleep(ulong(qMax(ms, 0)));
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

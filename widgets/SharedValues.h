@@ -4,8 +4,8 @@
 // Process-wide values of value entry that every window reads or writes, and
 // the operations on them. GUI thread only.
 
-#include "widgets/DeviceLimits.h"
-#include "widgets/StepSizes.h"
+#include "values/DeviceLimits.h"
+#include "values/StepSizes.h"
 
 #include <QString>
 
@@ -40,14 +40,5 @@ void saveLastText(QLineEdit *field);
 
 // The field's text = lastEditText (nothing selected).
 void restoreLastText(QLineEdit *field);
-
-// Returns after ms milliseconds; timers, painting and queued events keep
-// running meanwhile, user input waits until the pause ends.
-void pauseMs(int ms);
-
-// From now on pauseMs only waits and processes no event: the program ends
-// without its display, where any event processing would re-enter the
-// platform that is ending the process.
-void pauseWithoutEvents();
 
 #endif

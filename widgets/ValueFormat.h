@@ -4,8 +4,8 @@
 // The text forms of numeric fields and the normaliser a field's slot runs when
 // editing ends.
 
-#include "widgets/ValueKind.h"
-#include "widgets/ValueText.h"
+#include "values/ValueKind.h"
+#include "values/ValueText.h"
 
 #include <QString>
 #include <QtGlobal>

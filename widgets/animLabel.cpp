@@ -1,6 +1,6 @@
 #include "widgets/animLabel.h"
 
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QFontMetrics>
 #include <QPainter>

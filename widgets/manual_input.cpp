@@ -1,6 +1,8 @@
 #include "widgets/manual_input.h"
 #include "ui_manual_input.h"
 
+#include "values/Pause.h"
+#include "values/TimeScale.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/KeypadStep.h"
@@ -8,7 +10,6 @@
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
 #include "widgets/selectLine.h"
 #include "widgets/setFocusLineStep.h"

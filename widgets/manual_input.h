@@ -1,8 +1,8 @@
 #ifndef ZUV_WIDGETS_MANUAL_INPUT_H
 #define ZUV_WIDGETS_MANUAL_INPUT_H
 
+#include "values/StepSizes.h"
 #include "widgets/KeypadUnits.h"
-#include "widgets/StepSizes.h"
 
 #include <QPointer>
 #include <QRect>

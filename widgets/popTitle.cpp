@@ -1,9 +1,9 @@
 #include "widgets/popTitle.h"
 
+#include "values/TimeScale.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QBitmap>
 #include <QPainter>

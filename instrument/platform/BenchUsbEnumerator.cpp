@@ -1,6 +1,6 @@
 #include "instrument/platform/BenchUsbEnumerator.h"
 
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QDir>
 #include <QHash>

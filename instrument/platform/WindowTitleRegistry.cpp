@@ -1,6 +1,6 @@
 #include "instrument/platform/WindowTitleRegistry.h"
 
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,9 +10,9 @@
 
 #include "panels/lfgen/generator.h"
 #include "panels/sweep/List.h"
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QPixmap>
 

@@ -2,14 +2,14 @@
 
 #include "ui_generator.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
+#include "values/StepSizes.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/StepSizes.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/manual_input.h"

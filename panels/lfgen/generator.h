@@ -2,9 +2,9 @@
 #define ZUV_PANELS_LFGEN_GENERATOR_H
 
 #include "panels/lfgen/GeneratorWaveform.h"
+#include "values/StepSizes.h"
+#include "values/ValueKind.h"
 #include "widgets/KeypadUnits.h"
-#include "widgets/StepSizes.h"
-#include "widgets/ValueKind.h"
 
 #include <QPair>
 #include <QPixmap>

@@ -12,13 +12,13 @@
 #include "ui_MainWindow.h"
 
 #include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
 #include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/ModulationWaveform.h"
-#include "panels/modulation/Modulat.h"
 #include "panels/sweep/List.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <algorithm>
 #include <array>

@@ -6,11 +6,11 @@
 
 #include "ui_MainWindow.h"
 
+#include "panels/modulation/Modulat.h"
 #include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
-#include "panels/modulation/Modulat.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 namespace {
 

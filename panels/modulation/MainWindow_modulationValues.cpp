@@ -5,11 +5,11 @@
 
 #include "app/MainWindow.h"
 
+#include "panels/modulation/Modulat.h"
 #include "panels/modulation/ModulationCommands.h"
 #include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
-#include "panels/modulation/Modulat.h"
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
 

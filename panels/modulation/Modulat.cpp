@@ -2,15 +2,15 @@
 
 #include "ui_Modulat.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
+#include "values/StepSizes.h"
+#include "values/TimeScale.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/StepSizes.h"
-#include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/manual_input.h"

@@ -4,9 +4,9 @@
 #include "panels/modulation/ModulationField.h"
 #include "panels/modulation/ModulationKind.h"
 #include "panels/modulation/ModulationWaveform.h"
+#include "values/StepSizes.h"
+#include "values/ValueKind.h"
 #include "widgets/KeypadUnits.h"
-#include "widgets/StepSizes.h"
-#include "widgets/ValueKind.h"
 
 #include <QEasingCurve>
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "ui_Modulat.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 #include "widgets/ValueFormat.h"
 

@@ -7,7 +7,7 @@
 // order of two values, so each is described once here and every operation is
 // written once for all three.
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
 
 #include <QByteArray>

@@ -8,13 +8,13 @@
 
 #include "ui_MainWindow.h"
 
+#include "files/UserFolders.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/profiles/openSaveProfile.h"
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "panels/sweep/List.h"
-#include "widgets/StepSizes.h"
-#include "widgets/UserFolders.h"
+#include "values/StepSizes.h"
 
 #include <QDebug>
 #include <QPixmap>

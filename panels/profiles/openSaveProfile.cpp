@@ -4,11 +4,12 @@
 
 #include "panels/profiles/OneLineText.h"
 
+#include "values/Pause.h"
+#include "values/TimeScale.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/TimeScale.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -1,14 +1,15 @@
 #include "panels/profiles/openSave_XML_FILE.h"
 
+#include "files/RegularFile.h"
+#include "files/UserFolders.h"
+#include "files/WholeFileWriter.h"
 #include "panels/profiles/OneLineText.h"
 #include "panels/profiles/ProfileFileDialogs.h"
+#include "values/LogCategories.h"
+#include "values/Pause.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/LogCategories.h"
-#include "widgets/RegularFile.h"
-#include "widgets/TimeScale.h"
-#include "widgets/UserFolders.h"
 #include "widgets/ValueFormat.h"
-#include "widgets/WholeFileWriter.h"
 
 #include <QBuffer>
 #include <QComboBox>

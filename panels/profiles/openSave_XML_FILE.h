@@ -2,7 +2,7 @@
 #define ZUV_PANELS_PROFILES_OPENSAVE_XML_FILE_H
 
 #include "panels/profiles/SharedVariable.h"
-#include "widgets/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,12 +6,12 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "instrument/ReplyParsing.h"
+#include "instrument/session/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
+#include "values/TimeScale.h"
 #include "visa/ReplyBuffers.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

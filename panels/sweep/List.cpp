@@ -6,12 +6,12 @@
 #include "panels/sweep/editorFreqPow.h"
 #include "ui_List.h"
 
+#include "values/TimeScale.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/TimeScale.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/resizeButton.h"

@@ -1,8 +1,8 @@
 #ifndef ZUV_PANELS_SWEEP_LIST_H
 #define ZUV_PANELS_SWEEP_LIST_H
 
+#include "values/StepSizes.h"
 #include "widgets/KeypadUnits.h"
-#include "widgets/StepSizes.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "panels/sweep/ListDialogs.h"
 
-#include "widgets/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

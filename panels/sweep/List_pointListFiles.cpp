@@ -5,7 +5,7 @@
 #include "panels/sweep/PointTable.h"
 #include "ui_List.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 
 #include "ui_List.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
+#include "values/StepSizes.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
-#include "widgets/StepSizes.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"
 #include "widgets/manual_input.h"

@@ -8,9 +8,9 @@
 #include "panels/sweep/List.h"
 #include "ui_MainWindow.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 #include "widgets/ValueFormat.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "panels/sweep/List.h"
 #include "ui_MainWindow.h"
 
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 #include "widgets/FontFitting.h"
 #include "widgets/ValueFormat.h"
 

@@ -2,10 +2,10 @@
 
 #include "ui_ModeList.h"
 
+#include "values/TimeScale.h"
 #include "widgets/FontFitting.h"
 #include "widgets/OwnedEventFilter.h"
 #include "widgets/SilentTeardown.h"
-#include "widgets/TimeScale.h"
 #include "widgets/click_above.h"
 
 #include <QEvent>

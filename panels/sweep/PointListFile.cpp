@@ -1,8 +1,8 @@
 #include "panels/sweep/PointListFile.h"
 
-#include "widgets/LogCategories.h"
-#include "widgets/RegularFile.h"
-#include "widgets/WholeFileWriter.h"
+#include "files/RegularFile.h"
+#include "files/WholeFileWriter.h"
+#include "values/LogCategories.h"
 
 #include <QFile>
 #include <QTextCodec>

@@ -9,10 +9,10 @@
 #include "app/TerminationSignals.h"
 #include "panels/sweep/List.h"
 #include "simulator/Bench.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QtTest>
 

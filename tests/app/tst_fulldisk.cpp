@@ -12,7 +12,7 @@
 #include "resources/ZuvResources.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
 #include "tests/support/Checked.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QtTest>
 

@@ -4,12 +4,12 @@
 
 #include "app/MainWindow.h"
 #include "simulator/Bench.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 #include "widgets/animText.h"
 #include "widgets/manual_input.h"
 

@@ -6,12 +6,12 @@
 // in that count).
 
 #include "app/MainWindow.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/LiveObjects.h"
 #include "tests/support/WidgetLookup.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 

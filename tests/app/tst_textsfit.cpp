@@ -15,13 +15,13 @@
 #include "simulator/Bench.h"
 #include "tests/app/TextRoom.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "values/TimeScale.h"
 #include "widgets/FormFonts.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 

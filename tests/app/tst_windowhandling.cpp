@@ -10,11 +10,11 @@
 #include "panels/service/service.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/platform/StandInViewer.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 

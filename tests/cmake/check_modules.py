@@ -25,8 +25,12 @@ NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)", shape = (\w+) \];')
 EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
 # Only the program, the tests and the benchmarks may know the main window.
 WINDOW_HEADERS = re.compile(r'#\s*include\s+"(app/MainWindow\.h|ui_MainWindow\.h)"')
-LAYERED_FOLDERS = ("widgets", "resources", "instrument", "dialogs", "panels",
+LAYERED_FOLDERS = ("files", "values", "widgets", "resources", "instrument", "dialogs", "panels",
                    "visa", "simulator")
+# The layers below the widgets: Qt Core only, so that the session and what
+# it reads with are tested and used without any window.
+CORE_FOLDERS = ("files", "values", os.path.join("instrument", "session"))
+WIDGET_HEADERS = re.compile(r'#\s*include\s+[<"]((widgets|panels|dialogs|app)/[^">]+|Q(Widget|Application|Dialog|Label|Pixmap)\b[^">]*)[">]')
 # Graphviz writes only the options it is given: skip the per-target files
 # and the system libraries.
 GRAPH_OPTIONS = """set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
@@ -112,8 +116,24 @@ def graph_problems(graph):
     return problems
 
 
-def include_problems(source_dir):
+def core_problems(source_dir):
     problems = []
+    for folder in CORE_FOLDERS:
+        for root, _, files in os.walk(os.path.join(source_dir, folder)):
+            for file in sorted(files):
+                if not file.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(root, file)
+                with open(path, encoding="utf-8") as text:
+                    found = WIDGET_HEADERS.search(text.read())
+                if found:
+                    problems.append(f"{os.path.relpath(path, source_dir)} includes {found.group(1)} "
+                                    "below the widgets")
+    return problems
+
+
+def include_problems(source_dir):
+    problems = core_problems(source_dir)
     for folder in LAYERED_FOLDERS:
         for root, _, files in os.walk(os.path.join(source_dir, folder)):
             for file in sorted(files):

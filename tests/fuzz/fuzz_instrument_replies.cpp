@@ -10,7 +10,7 @@
 #include "resources/ZuvResources.h"
 #include "tests/fuzz/FuzzBench.h"
 #include "tests/support/WindowFixture.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

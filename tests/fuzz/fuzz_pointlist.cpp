@@ -6,7 +6,7 @@
 #include "panels/sweep/List.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/panels/sweep/FakeListDialogs.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QApplication>
 #include <QPushButton>

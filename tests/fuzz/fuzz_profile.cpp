@@ -12,7 +12,7 @@
 #include "simulator/Bench.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/WindowFixture.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QApplication>
 #include <QDir>

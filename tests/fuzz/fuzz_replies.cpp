@@ -4,7 +4,7 @@
 // panel's calibration-table replies. A reply reaches them as the
 // zero-terminated 8-bit text the bounded reads leave in their buffers.
 
-#include "instrument/ReplyParsing.h"
+#include "instrument/session/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "widgets/ValueFormat.h"

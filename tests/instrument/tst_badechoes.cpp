@@ -8,11 +8,11 @@
 #include "app/MainWindow.h"
 #include "simulator/Bench.h"
 #include "tests/instrument/BadReplyChecks.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 #include "widgets/SharedValues.h"
 
 #include <QtTest>

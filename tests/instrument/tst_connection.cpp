@@ -2,14 +2,14 @@
 // bench, asserted on the bench's transcript of what each instrument received.
 
 #include "app/MainWindow.h"
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 #include "simulator/Bench.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/ConnectionSequence.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
-#include "widgets/DeviceLimits.h"
+#include "values/DeviceLimits.h"
 #include "widgets/ValueFormat.h"
 
 #include <QtTest>

@@ -10,7 +10,7 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QtTest>
 

@@ -9,6 +9,7 @@
 
 #include "simulator/Bench.h"
 #include "tests/support/StoredSettings.h"
+#include "tests/support/TranscriptArchive.h"
 
 #include <QDir>
 #include <QList>
@@ -21,7 +22,9 @@
 
 // Creates the bench in the folder that run-isolated.sh names in
 // ZUV_TEST_BENCH and points ZUV_SIMULATOR at it. Call it before anything
-// loads the program's VISA library, which reads ZUV_SIMULATOR once.
+// loads the program's VISA library, which reads ZUV_SIMULATOR once. With
+// ZUV_TRANSCRIPT_ARCHIVE set, each case's transcript is kept there
+// (TranscriptArchive.h).
 inline void createTestBench(std::unique_ptr<Bench> &bench)
 {
     const QString directory = qEnvironmentVariable("ZUV_TEST_BENCH");
@@ -29,6 +32,7 @@ inline void createTestBench(std::unique_ptr<Bench> &bench)
     qputenv("ZUV_SIMULATOR", directory.toLocal8Bit());
     bench = std::make_unique<Bench>(directory);
     QVERIFY(bench->create());
+    TranscriptArchive::startFor(*bench);
 }
 
 // An instrument with the bench's defaults and the given serial number.

@@ -16,7 +16,7 @@
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QDateTime>
 #include <QObject>

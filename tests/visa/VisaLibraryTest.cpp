@@ -1,7 +1,7 @@
 // Our VISA library as the program uses it: loaded by name, on a simulated
 // bench, checked against the bench's own record of what reached the
 // instrument.
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 #include "simulator/Bench.h"
 #include "tests/support/Checked.h"
 #include "tests/visa/VisaFunctions.h"

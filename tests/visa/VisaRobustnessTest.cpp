@@ -4,7 +4,7 @@
 // none crashes, hangs or leaves a reply behind for the next query. Run under
 // the sanitizers as well, where a write through a null pointer or a read
 // past a buffer is reported even when it happens not to crash.
-#include "instrument/VisaLibrary.h"
+#include "instrument/session/VisaLibrary.h"
 #include "simulator/Bench.h"
 #include "tests/visa/VisaFunctions.h"
 #include "visa/Connection.h"

@@ -5,9 +5,9 @@
 // window and the panels wire theirs: the live filter of the field's unit type
 // on textEdited(), a sending slot (here a counter) on editingFinished().
 
+#include "values/StepSizes.h"
 #include "widgets/LiveFilters.h"
 #include "widgets/SharedValues.h"
-#include "widgets/StepSizes.h"
 #include "widgets/manual_input.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // the state colours, on a small window fixture. Durations run at a fraction
 // of real time through the toolkit's time scale.
 
+#include "values/TimeScale.h"
 #include "widgets/AnimationProperty.h"
-#include "widgets/TimeScale.h"
 #include "widgets/animText.h"
 #include "widgets/stateColor.h"
 

@@ -4,9 +4,9 @@
 #include "KeypadStage.h"
 #include "tests/support/Checked.h"
 
+#include "values/StepSizes.h"
+#include "values/TimeScale.h"
 #include "widgets/KeypadStep.h"
-#include "widgets/StepSizes.h"
-#include "widgets/TimeScale.h"
 
 #include <QClipboard>
 #include <QDesktopWidget>

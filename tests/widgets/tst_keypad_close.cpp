@@ -6,8 +6,9 @@
 #include "KeypadStage.h"
 #include "tests/support/Checked.h"
 
-#include "widgets/StepSizes.h"
-#include "widgets/TimeScale.h"
+#include "values/Pause.h"
+#include "values/StepSizes.h"
+#include "values/TimeScale.h"
 #include "widgets/popTitle.h"
 
 #include <QCursor>

@@ -1,10 +1,10 @@
 // Pop-up titles, the table upload marker, hints, font fitting and the small
 // text helpers.
 
+#include "values/TimeScale.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 #include "widgets/popTitle.h"
 #include "widgets/progressBarForTable.h"
 

@@ -1,6 +1,7 @@
 // Text forms of numeric fields: the normaliser of every value kind, digit
 // grouping, separators, and the shared limit and step records it relies on.
 
+#include "values/Pause.h"
 #include "widgets/SharedValues.h"
 #include "widgets/Validators.h"
 #include "widgets/ValueFormat.h"

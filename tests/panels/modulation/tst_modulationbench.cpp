@@ -7,8 +7,8 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 

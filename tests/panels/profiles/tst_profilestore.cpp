@@ -4,7 +4,7 @@
 
 #include "panels/profiles/openSave_XML_FILE.h"
 #include "tests/support/Checked.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "panels/sweep/ModeList.h"
 #include "resources/ZuvResources.h"
 #include "tests/support/Checked.h"
-#include "widgets/TimeScale.h"
+#include "values/TimeScale.h"
 
 #include <QtTest>
 

@@ -7,8 +7,8 @@
 
 #include "panels/sweep/List.h"
 #include "resources/ZuvResources.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 #include "widgets/manual_input.h"
 
 #include <QtTest>

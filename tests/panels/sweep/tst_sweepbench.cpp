@@ -5,10 +5,10 @@
 #include "panels/sweep/List.h"
 #include "simulator/Bench.h"
 #include "ListForm.h"
-#include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/ConnectedBenchFixture.h"
+#include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
-#include "widgets/TimeScale.h"
 
 #include <QtTest>
 
