@@ -8,6 +8,7 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowWait.h"
 #include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
 #include "widgets/animText.h"
@@ -564,7 +565,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
         // Keys typed into the focused field, over its selected text.
         FOUND(field, child<QLineEdit>(window.get(), fieldName));
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();

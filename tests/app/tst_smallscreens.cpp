@@ -14,6 +14,7 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/XServerInput.h"
+#include "tests/support/WindowWait.h"
 #include "widgets/SharedValues.h"
 
 #include <QtTest>
@@ -52,7 +53,7 @@ bool displayCaughtUp()
     probe.setAttribute(Qt::WA_ShowWithoutActivating);
     probe.setGeometry(0, 0, 1, 1);
     probe.show();
-    return QTest::qWaitForWindowExposed(&probe);
+    return QTest::qWaitForWindowExposed(&probe, windowWaitMs);
 }
 
 QRect onScreen(const QWidget *widget)
@@ -122,7 +123,7 @@ void tst_SmallScreens::cleanup()
 void tst_SmallScreens::startAt(Place place)
 {
     CHECKED(startConnected());
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowWaitMs));
     const int height = window->height();
     const int desktopHeight = QApplication::desktop()->geometry().height();
     switch (place) {
@@ -159,7 +160,7 @@ void tst_SmallScreens::openPanel(const char *buttonName, QWidget *panel)
 {
     CHECKED(clickButton(window.get(), QLatin1String(buttonName)));
     QTRY_VERIFY(panel->isVisible() && panel->height() > 0 && !dragBlocked);
-    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QVERIFY(QTest::qWaitForWindowExposed(panel, windowWaitMs));
     QVERIFY(displayCaughtUp());
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/Checked.h"
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowWait.h"
 #include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
 
@@ -67,7 +68,7 @@ bool displayCaughtUp()
     probe.setAttribute(Qt::WA_ShowWithoutActivating);
     probe.setGeometry(0, 0, 1, 1);
     probe.show();
-    return QTest::qWaitForWindowExposed(&probe);
+    return QTest::qWaitForWindowExposed(&probe, windowWaitMs);
 }
 
 QColor textColour(const QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
@@ -195,7 +196,7 @@ void tst_WindowHandling::startWindow()
 {
     window = std::make_unique<MainWindow>();
     QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning() && window->cursor().shape() != Qt::WaitCursor, 10000);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowWaitMs));
 }
 
 void tst_WindowHandling::sendToFrame(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -655,10 +656,10 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
     other.setGeometry(1200, 1000, 100, 100);
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, windowWaitMs));
     window->showNormal();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
     QTRY_VERIFY(list->isVisible() && modulation->isVisible());
     QCOMPARE(list->geometry(), listPlace);
     QCOMPARE(modulation->geometry(), modulationPlace);

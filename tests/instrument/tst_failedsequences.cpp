@@ -12,6 +12,7 @@
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowWait.h"
 
 #include <QtTest>
 
@@ -70,7 +71,7 @@ void tst_FailedSequences::readFailsWhileFieldsAreClicked()
 
     window = std::make_unique<MainWindow>();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
     const QString second = first == QLatin1String("FREQ") ? QStringLiteral("POW") : QStringLiteral("FREQ");
     // The first field has the focus: the first click, on the second field,
     // makes it send.

@@ -5,6 +5,7 @@
 
 #include "KeypadStage.h"
 #include "tests/support/Checked.h"
+#include "tests/support/WindowWait.h"
 
 #include "values/Pause.h"
 #include "values/StepSizes.h"
@@ -44,11 +45,11 @@ void TestKeypadClose::init()
 QPointer<manual_input> TestKeypadClose::openActive(KeypadStage &stage, StepIndex stepIndex)
 {
     stage.window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&stage.window))
+    if (!QTest::qWaitForWindowActive(&stage.window, windowWaitMs))
         return nullptr;
     stage.open(stepIndex);
     QPointer<manual_input> pad = KeypadStage::keypad();
-    if (pad && !QTest::qWaitForWindowActive(pad))
+    if (pad && !QTest::qWaitForWindowActive(pad, windowWaitMs))
         return nullptr;
     return pad;
 }
@@ -126,7 +127,7 @@ void TestKeypadClose::closesExactlyOnce()
     // Whatever the window system still delivers changes nothing: it has
     // all come once the window has the activation back.
     stage.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+    QVERIFY(QTest::qWaitForWindowActive(&stage.window, windowWaitMs));
     QCOMPARE(stage.commits, commits);
     QCOMPARE(stage.field->text(), expected);
 }

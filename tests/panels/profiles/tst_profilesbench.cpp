@@ -12,6 +12,7 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowWait.h"
 #include "widgets/SharedValues.h"
 #include "widgets/manual_input.h"
 
@@ -948,7 +949,7 @@ void tst_ProfilesBench::popUpOpenWhileConnecting()
     CHECKED(startWindow(false));
     QVERIFY(!window->instrumentConnected());
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
     CHECKED(click("MainWindow", opener));
     QWidget *popUp = nullptr;
     QVERIFY(QTest::qWaitFor([&] {

@@ -3,6 +3,7 @@
 // sweep fields and the panel's side of run control.
 
 #include "FakeListDialogs.h"
+#include "tests/support/WindowWait.h"
 #include "ListForm.h"
 
 #include "panels/sweep/List.h"
@@ -293,7 +294,7 @@ void tst_PointTable::cellEditor()
 
     form.List_is_Checked->click();
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get(), windowWaitMs));
     QTRY_VERIFY(listGroupShown());
 
     // A single click opens the cell's editor.
@@ -399,7 +400,7 @@ void tst_PointTable::lockedWhileListRuns()
     typePoint("30000000", "-3", "700");
     form.List_is_Checked->click();
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get(), windowWaitMs));
     QTRY_VERIFY(listGroupShown());
 
     form.button_List->click();
