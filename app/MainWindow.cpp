@@ -63,7 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     createPanelsAndDialogs();
 
-    visa.load("DvVISA32"); // a missing library leaves every entry point failing quietly
+    session.loadVisaLibrary("DvVISA32"); // a missing library leaves every entry point failing quietly
     connect(&session, &InstrumentSession::connectionFailed, this, &MainWindow::endFailedConnection);
     connect(&session, &InstrumentSession::unlockReported, this, &MainWindow::checkUnlockError);
     openResourceManager();
@@ -187,7 +187,7 @@ void MainWindow::finishConstruction()
     checkDriver();
 
     startingUp = false;
-    if (connected)
+    if (connected())
         readErrorQueue();
 }
 
@@ -233,7 +233,7 @@ void MainWindow::runExitSequence()
     const bool searchEnded = stopSearch(searchStopTimeoutMs);
     shuttingDown = true;
 
-    if (connected || exitSequenceDue) {
+    if (connected() || exitSequenceDue) {
         rawWrite("*RST\n");
         rawWrite("MEM:MSC ON\n");
         session.close();

@@ -153,7 +153,7 @@ public:
     // any more; only then may the VISA binding be unloaded.
     bool stopSearch(int timeoutMs = 5000);
     // The connection state as the hot-plug handler and the tests see it.
-    bool instrumentConnected() const { return connected; }
+    bool instrumentConnected() const { return connected(); }
 
     // Which connection a sequence runs on. Every connection, every
     // disconnection and an end request make a new one: a sequence whose
@@ -164,7 +164,7 @@ public:
     ConnectionId currentConnection() const { return session.connectionId(); }
     // The connection a sequence began on still stands and is still the
     // current one.
-    bool connectionStands(ConnectionId connection) const { return connected && connection == currentConnection(); }
+    bool connectionStands(ConnectionId connection) const { return connected() && connection == currentConnection(); }
     // pauseMs(ms) within a sequence: true when the connection that was
     // current before the pause still stands after it.
     [[nodiscard]] bool pauseOnConnection(int ms);
@@ -298,12 +298,11 @@ private:
     // Declared before deviceSearch, so that the search has ended before the
     // binding it uses is unloaded.
     InstrumentSession session;
-    // The window's names for what the session keeps: the binding, the status
-    // of the last open or read (the service readers set it from their own
-    // reads) and the connected state, which only the session changes.
-    VisaLibrary &visa = session.visaLibrary();
-    ViStatus &lastStatus = session.status();
-    const bool &connected = session.connectedState();
+    // The window's names for what the session keeps, read only: the status
+    // of the last open or read and the connected state, which only the
+    // session changes.
+    ViStatus lastStatus() const { return session.lastStatus(); }
+    bool connected() const { return session.isConnected(); }
     ViSession resourceManager() const { return session.resourceManagerHandle(); }
     ViSession instrumentSession() const { return session.instrumentHandle(); }
     struct InstrumentHold
@@ -320,7 +319,7 @@ private:
     void drainOnBehalfOfHolders();
     using DeferredAction = QPair<QByteArray, std::function<void()>>;
     QList<DeferredAction> deferredActions;
-    SearchZUV deviceSearch{&visa, session.resourceManagerSlot()};
+    SearchZUV deviceSearch{session};
     GuiListZUV deviceList;
     QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};
     bool searchBusy = false;

@@ -58,7 +58,7 @@ void MainWindow::slotFrontColorizeButton(QWidget *wgt)
         key = senderWidget->window()->objectName();
 
     auto stateOf = [this](const QLabel *offLabel) {
-        return offLabel->isHidden() && connected ? FeatureOn : FeatureOff;
+        return offLabel->isHidden() && connected() ? FeatureOn : FeatureOff;
     };
     if (key == listPanel->objectName()) {
         const int state = stateOf(ui->OFF_List);

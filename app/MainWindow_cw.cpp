@@ -93,7 +93,7 @@ void MainWindow::on_FREQ_editingFinished()
     ui->FREQ->setText(groupNumber(QString::number(value, 'f', 0)));
     saveLastText(ui->FREQ);
 
-    if (!connected)
+    if (!connected())
         return;
     value = withoutBlanks(ui->FREQ->text()).toDouble();
     ui->FREQ->setText(queryValue("FREQ %lf Hz;FREQ?\n", value, KindFrequency, limitRange(&DeviceLimits::frequency)));
@@ -106,7 +106,7 @@ void MainWindow::on_POW_editingFinished()
         return;
     if (normalizeLineValue(limitsMin.power, limitsMax.power, KindPower, ui->POW))
         return; // emptied: the previous text is back, nothing to send
-    if (!connected)
+    if (!connected())
         return;
     const double value = ui->POW->text().toDouble();
     ui->POW->setText(queryValue("POW %lf;POW?\n", value, KindPower, limitRange(&DeviceLimits::power)));
@@ -146,7 +146,7 @@ void MainWindow::on_key_ext_freq_clicked()
 void MainWindow::on_Output_clicked()
 {
     // Held back first: a drain on an upload's behalf may end the connection.
-    if (deferredWhileHeld("Output", [this] { on_Output_clicked(); }) || !connected)
+    if (deferredWhileHeld("Output", [this] { on_Output_clicked(); }) || !connected())
         return;
     sendCommand(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
 }
@@ -158,7 +158,7 @@ void MainWindow::on_ROSC_clicked()
     const bool external = ui->ROSC->isChecked();
     animateSwitchRoscButton(external);
     hideUnlockRosc();
-    if (!connected)
+    if (!connected())
         return;
     rawWrite(external ? "ROSCillator:SOURce EXTernal\n" : "ROSCillator:SOURce INTernal\n");
     readErrorQueue();
@@ -222,13 +222,13 @@ void MainWindow::RoscFreq_editingFinished()
     const int megahertz = clamped(saturatedInt(typed.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)),
                                   limitsMin.refFrequency, limitsMax.refFrequency);
 
-    if (connected) {
+    if (connected()) {
         const QString echo = sendAndQuery(QStringLiteral("ROSC:EXT:FREQ %1 MHZ\n").arg(megahertz), "ROSC:EXT:FREQ?\n",
                                           KindReference, limitRange(&DeviceLimits::refFrequency));
         // A failed read has ended the connection and answers with
         // lastEditText, which may be another field's text: the frequency in
         // force stays.
-        if (connected)
+        if (connected())
             extRefFreq = echo;
         readErrorQueue();
     } else {

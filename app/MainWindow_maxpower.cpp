@@ -38,7 +38,7 @@ void MainWindow::createModePowDialog()
 
 void MainWindow::setModeMaxPow(bool isSet)
 {
-    if (!connected)
+    if (!connected())
         return;
     sendCommand(isSet ? "POW:BOOST ON\n" : "POW:BOOST OFF\n");
 }

@@ -413,7 +413,7 @@ QPropertyAnimation *MainWindow::serviceSlide(bool opening)
     const QSize size = servicePanel->baseSize();
     QPropertyAnimation *animation = animatePanelGeometry(servicePanel, opening, size.width(), size.height(), false);
     connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
-    if (!serviceLoaded && connected) {
+    if (!serviceLoaded && connected()) {
         pauseMs(10);
         serviceLoaded = true;
         connect(animation, &QPropertyAnimation::finished, this, &MainWindow::initial_service);

@@ -6,7 +6,7 @@
 
 void MainWindow::slotUpdateFirmware()
 {
-    if (!connected)
+    if (!connected())
         return;
     rawWrite("MEM:REPROGRAM\n");
 }

@@ -58,7 +58,7 @@ void MainWindow::on_connect_clicked()
     if (searchBusy) {
         // The click toggled the button; while a search runs it keeps
         // showing whether an instrument is connected.
-        ui->connect->setChecked(connected);
+        ui->connect->setChecked(connected());
         return;
     }
     searchBusy = true;
@@ -81,7 +81,7 @@ void MainWindow::on_connect_clicked()
 
     searchBusy = false;
     userDisconnected = true;
-    if (connected) {
+    if (connected()) {
         // Back to the reset state and to USB mass-storage mode.
         rawWrite("*RST\n");
         rawWrite("MEM:MSC ON\n");
@@ -104,7 +104,7 @@ void MainWindow::slot_connect(QString address)
     }
     if (!openExclusively(latin1Text(address))) {
         qCWarning(lcConnection).noquote()
-            << "no connection to" << address << "- open failed, status" << ExchangeLog::statusText(lastStatus);
+            << "no connection to" << address << "- open failed, status" << ExchangeLog::statusText(lastStatus());
         return;
     }
     // The instrument is ours from here on. The sequence's pauses let device
@@ -278,7 +278,7 @@ void MainWindow::commandAllSettings()
     temperatureTimerId = startTimer(15000);
 
     readDeviceLimits(); // a failed read ends the connection
-    if (connected)
+    if (connected())
         sendFrontPanelSettings();
     setCursor(Qt::ArrowCursor);
 }
@@ -358,7 +358,7 @@ void MainWindow::applyDeviceLimits()
 void MainWindow::disconnectDevice(TitlePop pop)
 {
     const bool wasDisconnected = ui->title->text() == disconnectedText;
-    if (connected)
+    if (connected())
         qCDebug(lcConnection).noquote() << "disconnecting from" << connectedSerial;
 
     session.close(); // a new connection id

@@ -99,7 +99,7 @@ QString MainWindow::queryValue(const char *format, double value, ValueKind kind,
 
 bool MainWindow::readErrorQueue()
 {
-    if (!connected)
+    if (!connected())
         return false;
     const InstrumentSession::ErrorQueue queue = session.readErrorQueue();
     if (queue.readFailed)
@@ -126,7 +126,7 @@ void MainWindow::endFailedConnection()
     // Without the titles' pause: the caller of the failed exchange goes on,
     // and what a pause let in (another connection among it) would run
     // beneath it.
-    if (connected)
+    if (connected())
         disconnectDevice(TitlePop::NotWaited);
 }
 

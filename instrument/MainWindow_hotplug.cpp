@@ -139,7 +139,7 @@ QStringList MainWindow::findUsbtmcInterfaces(const QString &vid, const QString &
 
 QStringList MainWindow::findUsbtmcDevices(const QString &vid, const QString &pid) const
 {
-    return matching(UsbDeviceEnumerator::create()->usbtmcDevices(), vid, pid, !connected);
+    return matching(UsbDeviceEnumerator::create()->usbtmcDevices(), vid, pid, !connected());
 }
 
 QStringList MainWindow::attachedSerials(const QString &vid, const QString &pidComposite, const QString &pidPlain) const
@@ -150,7 +150,7 @@ QStringList MainWindow::attachedSerials(const QString &vid, const QString &pidCo
         const QStringList parts = id.split(QLatin1Char('\\'));
         if (parts.size() > 2) {
             serials << parts.at(2);
-            if (!connected)
+            if (!connected())
                 break;
         }
     }
@@ -172,7 +172,7 @@ void MainWindow::onDevicesChanged()
     const QStringList serials = attachedSerials(familyVendorId, QStringLiteral("0040"), QStringLiteral("0041")) +
                                 attachedSerials(familyVendorId, QStringLiteral("0042"), QStringLiteral("0043")) +
                                 attachedSerials(familyVendorId, QStringLiteral("0044"), QStringLiteral("0045"));
-    if (connected) {
+    if (connected()) {
         // The instrument is gone: nothing may be sent to it any more.
         if (!serials.contains(connectedSerial))
             disconnectDevice();

@@ -135,6 +135,6 @@ void MainWindow::stopSequencesForEnd()
     // at their next check, and no device change or search result starts
     // another connection. The session stays open for the exit sequence.
     shuttingDown = true;
-    exitSequenceDue = connected;
+    exitSequenceDue = connected();
     session.stopCommanding();
 }

@@ -3,14 +3,16 @@
 
 // The device search: walks the VISA resources matching "USB?*" in a thread of
 // its own and reports every instrument of the family (manufacturer "dorvel",
-// model "ZUV", a serial number). It shares the main window's VISA binding and
-// resource manager; its signals reach the GUI thread queued.
+// model "ZUV", a serial number). It reads the instrument session's VISA
+// binding and resource manager, and changes nothing of the session's; its
+// signals reach the GUI thread queued.
 
 #include "visa/visa_api.h"
 
 #include <QString>
 #include <QThread>
 
+class InstrumentSession;
 class VisaLibrary;
 
 class SearchZUV : public QThread
@@ -18,7 +20,9 @@ class SearchZUV : public QThread
     Q_OBJECT
 
 public:
-    SearchZUV(VisaLibrary *visa, ViSession *resourceManager);
+    // The session opens its resource manager after the search is built:
+    // each run reads the handle as it stands then.
+    explicit SearchZUV(const InstrumentSession &session);
     // Lets a running search end before the thread object goes.
     ~SearchZUV() override;
 
@@ -36,10 +40,9 @@ protected:
     void run() override;
 
 private:
-    bool isFamilyInstrument(ViFindList findList, QString *model, QString *series) const;
+    bool isFamilyInstrument(const VisaLibrary &visa, ViFindList findList, QString *model, QString *series) const;
 
-    VisaLibrary *visa;
-    ViSession *resourceManager;
+    const InstrumentSession &session;
 };
 
 #endif

@@ -274,13 +274,25 @@ ViStatus InstrumentSession::readReply(char *buffer, int size)
     return result;
 }
 
+std::optional<QByteArray> InstrumentSession::queryReply(const char *query, int size)
+{
+    rawWrite(query);
+    QByteArray reply(size, '\0');
+    latestStatus = readReply(reply.data(), size);
+    if (latestStatus != VI_SUCCESS)
+        return std::nullopt;
+    // The read leaves the buffer zeroed past the reply.
+    reply.truncate(int(qstrnlen(reply.constData(), uint(size))));
+    return reply;
+}
+
 bool InstrumentSession::openSession(const char *resource)
 {
     exchangeLog.begin("open", resource);
     exitSequenceOnly = false;
-    lastStatus = visa.viOpen(resourceManager, resource, VI_EXCLUSIVE_LOCK, timeoutMs, &instrument);
-    exchangeLog.end(lastStatus);
-    if (lastStatus == VI_SUCCESS) {
+    latestStatus = visa.viOpen(resourceManager, resource, VI_EXCLUSIVE_LOCK, timeoutMs, &instrument);
+    exchangeLog.end(latestStatus);
+    if (latestStatus == VI_SUCCESS) {
         visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE, timeoutMs);
         return true;
     }
@@ -292,18 +304,18 @@ bool InstrumentSession::openSession(const char *resource)
 bool InstrumentSession::sendCommandOpc(const QByteArray &composed)
 {
     if (!admits("write", composed)) {
-        lastStatus = refusedStatus;
+        latestStatus = refusedStatus;
         return false;
     }
     rawWrite(composed);
     char reply[opcReplySize] = {};
     // "*OPC?" alone goes without a line feed; the reply only says "done".
     exchangeLog.begin("query", "*OPC?");
-    lastStatus = visa.viQueryf(instrument, "*OPC?", boundedReadFormat(opcReplySize).constData(), reply);
-    exchangeLog.end(lastStatus, reply);
-    if (lastStatus == VI_SUCCESS)
+    latestStatus = visa.viQueryf(instrument, "*OPC?", boundedReadFormat(opcReplySize).constData(), reply);
+    exchangeLog.end(latestStatus, reply);
+    if (latestStatus == VI_SUCCESS)
         return true;
-    endConnection(statusDescription(lastStatus));
+    endConnection(statusDescription(latestStatus));
     return false;
 }
 
@@ -311,12 +323,12 @@ bool InstrumentSession::sendCommandOpc(const QByteArray &composed)
 // target holds; otherwise the target keeps its value.
 bool InstrumentSession::queryReplyNumber(const char *query, ReplyConverter convert, double *value)
 {
-    if (lastStatus != VI_SUCCESS)
+    if (latestStatus != VI_SUCCESS)
         return false;
     rawWrite(query);
     char reply[queryReplySize];
-    lastStatus = readReply(reply, queryReplySize);
-    return lastStatus == VI_SUCCESS && replyNumber(reply, convert, value);
+    latestStatus = readReply(reply, queryReplySize);
+    return latestStatus == VI_SUCCESS && replyNumber(reply, convert, value);
 }
 
 void InstrumentSession::queryNumber(const char *query, double *target)
@@ -347,7 +359,7 @@ std::optional<QString> InstrumentSession::sendAndQuery(const QString &command, c
     rawWrite(latin1Text(command).left(echoReplySize - 1));
     rawWrite(query);
     char reply[echoReplySize];
-    lastStatus = readReply(reply, echoReplySize);
+    latestStatus = readReply(reply, echoReplySize);
     return formatReply(reply, kind, range);
 }
 
@@ -356,19 +368,19 @@ std::optional<QString> InstrumentSession::queryValue(const char *format, double 
     char reply[echoReplySize] = {};
     const QByteArray exchange = QByteArray(format) + " with " + QByteArray::number(value, 'g', 17);
     if (!admits("query", exchange)) {
-        lastStatus = refusedStatus;
+        latestStatus = refusedStatus;
         return formatReply(reply, kind, range);
     }
     exchangeLog.begin("query", exchange);
-    lastStatus = visa.viQueryf(instrument, format, boundedReadFormat(echoReplySize).constData(), value, reply);
-    exchangeLog.end(lastStatus, reply);
+    latestStatus = visa.viQueryf(instrument, format, boundedReadFormat(echoReplySize).constData(), value, reply);
+    exchangeLog.end(latestStatus, reply);
     return formatReply(reply, kind, range);
 }
 
 std::optional<QString> InstrumentSession::formatReply(const char *reply, ValueKind kind, ValueRange range)
 {
-    if (lastStatus != VI_SUCCESS) {
-        endConnection(statusDescription(lastStatus));
+    if (latestStatus != VI_SUCCESS) {
+        endConnection(statusDescription(latestStatus));
         return std::nullopt;
     }
     // A reply that is no number, or a number outside the limits (as the
@@ -393,16 +405,17 @@ InstrumentSession::ErrorQueue InstrumentSession::readErrorQueue()
     for (int reads = 0; reads < maxErrorQueueReads; ++reads) {
         char buffer[echoReplySize] = {};
         if (!admits("query", "SYSTem:ERRor?\n")) {
-            lastStatus = refusedStatus;
+            latestStatus = refusedStatus;
             break;
         }
         exchangeLog.begin("query", "SYSTem:ERRor?\n");
-        lastStatus = visa.viQueryf(instrument, "SYSTem:ERRor?\n", boundedReadFormat(echoReplySize).constData(), buffer);
-        exchangeLog.end(lastStatus, buffer);
+        latestStatus =
+            visa.viQueryf(instrument, "SYSTem:ERRor?\n", boundedReadFormat(echoReplySize).constData(), buffer);
+        exchangeLog.end(latestStatus, buffer);
         reply = replyText(buffer);
         if (const int unlock = takeUnlockCode(reply, queue))
             emit unlockReported(unlock);
-        if (lastStatus != VI_SUCCESS)
+        if (latestStatus != VI_SUCCESS)
             break;
         if (isEmptyQueueReply(buffer)) {
             queue.readFailed = false;
@@ -412,7 +425,7 @@ InstrumentSession::ErrorQueue InstrumentSession::readErrorQueue()
         reply.clear(); // already gathered; a drain cut off by the bound adds nothing twice
     }
 
-    if (!reply.isEmpty() || lastStatus != VI_SUCCESS)
+    if (!reply.isEmpty() || latestStatus != VI_SUCCESS)
         appendLine(queue.message, reply);
     if (queue.message.isEmpty())
         queue.message = QStringLiteral("connection error");
@@ -437,9 +450,9 @@ bool InstrumentSession::openExclusively(const QByteArray &resource)
     visa.viClose(instrument);
     exchangeLog.begin("open", resource);
     exitSequenceOnly = false;
-    lastStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, timeoutMs, &instrument);
-    exchangeLog.end(lastStatus);
-    if (lastStatus != VI_SUCCESS) {
+    latestStatus = visa.viOpen(resourceManager, resource.constData(), VI_EXCLUSIVE_LOCK, timeoutMs, &instrument);
+    exchangeLog.end(latestStatus);
+    if (latestStatus != VI_SUCCESS) {
         visa.viClose(instrument);
         instrument = VI_NULL;
         return false;
@@ -469,9 +482,9 @@ std::optional<QStringList> InstrumentSession::readIdentity()
 {
     char reply[queryReplySize];
     rawWrite("*IDN?\n");
-    lastStatus = readReply(reply, sizeof reply);
+    latestStatus = readReply(reply, sizeof reply);
     const QString identity = replyText(reply);
-    if (lastStatus != VI_SUCCESS || !isIdentityReply(identity))
+    if (latestStatus != VI_SUCCESS || !isIdentityReply(identity))
         return std::nullopt;
     QStringList fields = identity.split(QLatin1Char(','), Qt::KeepEmptyParts);
     fields[2].remove(QLatin1Char('\n'));
@@ -482,14 +495,14 @@ std::optional<QString> InstrumentSession::readCalibrationDueDate()
 {
     char dueDate[ReplyBuffers::dueDate] = {};
     if (!admits("query", "SERV:SOUR:CDUE?\n")) {
-        lastStatus = refusedStatus;
+        latestStatus = refusedStatus;
         return std::nullopt;
     }
     exchangeLog.begin("query", "SERV:SOUR:CDUE?\n");
-    lastStatus =
+    latestStatus =
         visa.viQueryf(instrument, "SERV:SOUR:CDUE?\n", boundedReadFormat(ReplyBuffers::dueDate).constData(), dueDate);
-    exchangeLog.end(lastStatus, dueDate);
-    if (lastStatus != VI_SUCCESS)
+    exchangeLog.end(latestStatus, dueDate);
+    if (latestStatus != VI_SUCCESS)
         return std::nullopt;
     return replyText(dueDate).remove(QLatin1Char('\n'));
 }
@@ -498,7 +511,7 @@ std::optional<InstrumentSession::LimitsRead> InstrumentSession::readDeviceLimits
                                                                                  const DeviceLimits &fallbackMin)
 {
     LimitsRead read{fallbackMax, fallbackMin};
-    // Each query is skipped once one has failed (lastStatus is sticky).
+    // Each query is skipped once one has failed (latestStatus is sticky).
     for (const LimitQueries &limit : limitQueries) {
         std::visit(
             [&](auto field) {
@@ -512,7 +525,7 @@ std::optional<InstrumentSession::LimitsRead> InstrumentSession::readDeviceLimits
             },
             limit.field);
     }
-    if (lastStatus != VI_SUCCESS)
+    if (latestStatus != VI_SUCCESS)
         return std::nullopt;
     return read;
 }

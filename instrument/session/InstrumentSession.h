@@ -34,16 +34,19 @@ public:
     explicit InstrumentSession(QObject *parent = nullptr);
     ~InstrumentSession() override;
 
-    VisaLibrary &visaLibrary() { return visa; }
-    // The search walks the resources on this resource manager from its own
-    // thread; it reads the handle where the session keeps it.
-    ViSession *resourceManagerSlot() { return &resourceManager; }
+    // Binds the VISA library of that name (a missing one leaves every
+    // entry point failing quietly).
+    VisaLibrary::LoadResult loadVisaLibrary(const char *name) { return visa.load(name); }
+    // The binding, for the device search that walks the resources from its
+    // own thread; it calls the entry points and changes nothing of the
+    // session's.
+    const VisaLibrary &visaLibrary() const { return visa; }
     ViSession resourceManagerHandle() const { return resourceManager; }
     ViSession instrumentHandle() const { return instrument; }
 
     // The status of the last open or read; a failed read makes the
     // following number queries skip until an open or read succeeds again.
-    ViStatus &status() { return lastStatus; }
+    ViStatus lastStatus() const { return latestStatus; }
     bool isConnected() const { return connected; }
     // Which connection the exchanges run on. Every connection, every end of
     // one and every stop of commanding makes a new one, so that a sequence
@@ -51,9 +54,6 @@ public:
     // been made) while its pauses let events in.
     using ConnectionId = quint64;
     ConnectionId connectionId() const { return generation; }
-    // The connected state where it is kept, for an owner that reads it by
-    // its own name.
-    const bool &connectedState() const { return connected; }
     // Nothing more is sent as if connected, while the session stays open
     // for the exit sequence that follows an end request ("*RST", then
     // "MEM:MSC ON"), the one exchange still let through.
@@ -105,6 +105,10 @@ public:
     // Reads one reply into a zeroed buffer of `size` bytes, bounded by the
     // buffer ("%<size>T"): an overlong reply fails instead of overrunning.
     ViStatus readReply(char *buffer, int size);
+    // Writes the query literal and reads its reply as readReply does, into
+    // a buffer of `size` bytes; the read's status becomes the last status.
+    // The reply up to its end, or nothing after a failed read.
+    std::optional<QByteArray> queryReply(const char *query, int size);
     bool openSession(const char *resource);
     // Writes a command and asks "*OPC?", which returns once the instrument
     // has taken it. True when it confirmed; a confirmation that fails or
@@ -205,7 +209,7 @@ private:
 
     VisaLibrary visa;
     ViSession resourceManager = VI_NULL;
-    ViStatus lastStatus = VI_SUCCESS;
+    ViStatus latestStatus = VI_SUCCESS;
     ViSession instrument = VI_NULL;
     ExchangeLog exchangeLog; // the trail of the exchanges, for a misbehaving instrument
     bool connected = false;

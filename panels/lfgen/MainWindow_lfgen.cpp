@@ -145,7 +145,7 @@ void MainWindow::switchWaveform(GeneratorWaveform waveform)
     if (!generatorPanel->isSelected(waveform)) {
         ui->OFF_GENER->show();
         ui->gener_image->setPixmap(QPixmap());
-        if (connected)
+        if (connected())
             sendCommand("LFO:STAT OFF\n");
         return;
     }
@@ -162,7 +162,7 @@ void MainWindow::switchWaveform(GeneratorWaveform waveform)
     ui->OFF_GENER->hide();
     ui->gener_image->setPixmap(generatorPanel->waveformPicture(waveform));
 
-    if (connected && sendShape(waveform, true))
+    if (connected() && sendShape(waveform, true))
         initial_FREQ_AMPL_GENER();
 }
 
@@ -170,7 +170,7 @@ void MainWindow::switchWaveform(GeneratorWaveform waveform)
 // only the new shape and its values.
 void MainWindow::Gen_On()
 {
-    if (!ui->OFF_GENER->isHidden() && connected)
+    if (!ui->OFF_GENER->isHidden() && connected())
         sendCommand("LFO:STAT ON\n");
 }
 
@@ -210,15 +210,15 @@ void MainWindow::initial_FREQ_AMPL_GENER()
     const generator *panel = generatorPanel;
     if (panel->isSelected(Waveform::Random))
         return;
-    if (!panel->isSelected(Waveform::Dc) && connected) {
+    if (!panel->isSelected(Waveform::Dc) && connected()) {
         lastEditText = panel->fieldText(Field::Frequency);
         echoField(Field::Frequency, frequencyEcho, KindRate, limitRange(&DeviceLimits::lfFrequency));
     }
-    if (connected) {
+    if (connected()) {
         lastEditText = panel->fieldText(Field::Amplitude);
         echoField(Field::Amplitude, amplitudeEcho, KindAmplitude, limitRange(&DeviceLimits::lfAmplitude));
     }
-    if (connected && panel->isSelected(Waveform::Rectangle)) {
+    if (connected() && panel->isSelected(Waveform::Rectangle)) {
         lastEditText = panel->fieldText(Field::Duty);
         echoField(Field::Duty, dutyEcho, KindDuty, limitRange(&DeviceLimits::lfDuty));
     }
@@ -234,7 +234,7 @@ void MainWindow::normaliseThenEcho(GeneratorField field, Limit DeviceLimits::*li
         return;
     if (generatorPanel->normalizeField(field, limitsMin.*limit, limitsMax.*limit, kind))
         return;
-    if (connected && ui->OFF_GENER->isHidden())
+    if (connected() && ui->OFF_GENER->isHidden())
         echoField(field, echo, kind, limitRange(limit));
 }
 
@@ -258,7 +258,7 @@ void MainWindow::editPercentGenerator()
 // the duty comes right after its shape.
 void MainWindow::commandGenerator()
 {
-    if (!ui->OFF_GENER->isHidden() || !connected)
+    if (!ui->OFF_GENER->isHidden() || !connected())
         return;
     const generator *panel = generatorPanel;
     rawWrite("LFO:STAT ON\n");

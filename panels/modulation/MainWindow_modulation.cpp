@@ -142,7 +142,7 @@ void MainWindow::setPulseState()
         if (!modulationPanel->activeKind())
             ui->OFF_MOD->show();
     }
-    if (!connected)
+    if (!connected())
         return;
 
     const bool external = modulationPanel->isPulseExternal();
@@ -211,7 +211,7 @@ void MainWindow::commandModulationState(ModulationKind kind)
         if (!modulationPanel->isPulseOn())
             ui->OFF_MOD->show();
     }
-    if (!connected)
+    if (!connected())
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
@@ -244,7 +244,7 @@ void MainWindow::switchModulationOff(bool byClick)
     // At once: no slides, no pauses, the panel's own slots do not run.
     ui->OFF_MOD->show();
     if (modulationPanel->isPulseOn()) {
-        if (connected)
+        if (connected())
             rawWrite("PULM:STATe OFF\n");
         modulationPanel->uncheckPulseSwitch();
         ui->label_PULM->setPixmap(QPixmap());
@@ -252,7 +252,7 @@ void MainWindow::switchModulationOff(bool byClick)
     for (ModulationKind kind : formOrder) {
         if (!modulationPanel->isKindOn(kind))
             continue;
-        if (connected)
+        if (connected())
             rawWrite(descriptorOf(kind).command(":STATe OFF\n"));
         modulationPanel->uncheckKindSwitch(kind);
         ui->label_AmPmFm->setPixmap(QPixmap());

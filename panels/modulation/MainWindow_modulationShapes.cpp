@@ -37,7 +37,7 @@ const WaveformCommands &commandsOf(ModulationWaveform waveform)
 
 void MainWindow::commandWaveform(ModulationKind kind, ModulationWaveform waveform)
 {
-    if (!modulationPanel->selectShape(kind, waveform) || !connected)
+    if (!modulationPanel->selectShape(kind, waveform) || !connected())
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);

@@ -24,7 +24,7 @@ void MainWindow::switchExtInt_PULM()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    if (!connected || !modulationPanel->isPulseOn())
+    if (!connected() || !modulationPanel->isPulseOn())
         return;
     if (modulationPanel->isPulseExternal()) {
         rawWrite("PULM:SOUR EXT\n");
@@ -43,7 +43,7 @@ void MainWindow::switchExtInt_AM_FM_PM()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    if (!connected)
+    if (!connected())
         return;
     const std::optional<ModulationKind> kind = modulationPanel->activeKind();
     if (!kind)
@@ -77,14 +77,14 @@ void MainWindow::commandKindInternal(ModulationKind kind)
     commandModulationShape(kind);
     if (descriptor.depthBeforeRate) {
         echoDepth(kind);
-        if (connected)
+        if (connected())
             echoRate(kind);
     } else {
         echoRate(kind);
-        if (connected)
+        if (connected())
             echoDepth(kind);
     }
-    if (connected)
+    if (connected())
         echoDuty(kind);
 }
 

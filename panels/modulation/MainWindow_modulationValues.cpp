@@ -65,7 +65,7 @@ void MainWindow::sendRateField(ModulationKind kind)
         return;
     const double DeviceLimits::*limit = descriptorOf(kind).rateLimit;
     if (!modulationPanel->normalizeField(kind, ModulationField::Rate, limitsMin.*limit, limitsMax.*limit, KindRate) &&
-        connected)
+        connected())
         echoRate(kind);
 }
 
@@ -77,7 +77,7 @@ void MainWindow::sendDepthField(ModulationKind kind)
     const double DeviceLimits::*limit = descriptor.depthLimit;
     if (!modulationPanel->normalizeField(kind, ModulationField::Depth, limitsMin.*limit, limitsMax.*limit,
                                          descriptor.depthKind) &&
-        connected)
+        connected())
         echoDepth(kind);
 }
 
@@ -87,7 +87,7 @@ void MainWindow::sendDutyField(ModulationKind kind)
         return;
     const int DeviceLimits::*limit = descriptorOf(kind).dutyLimit;
     if (!modulationPanel->normalizeField(kind, ModulationField::Duty, limitsMin.*limit, limitsMax.*limit, KindDuty) &&
-        connected)
+        connected())
         echoDuty(kind);
 }
 
@@ -153,7 +153,7 @@ void MainWindow::sendPulseTimeField(PulseField field, int min, int max, const ch
         lastEditText = textBefore;
         return;
     }
-    if (connected)
+    if (connected())
         modulationPanel->showFieldText(field, echoValue(modulationPanel->fieldText(field), format, KindTime,
                                                         ValueRange{double(min), double(max)}));
 }
@@ -176,7 +176,7 @@ void MainWindow::commandPulseTiming()
     modulationPanel->showFieldText(PulseField::Period, echoValue(modulationPanel->fieldText(PulseField::Period),
                                                                  "PULM:INT:PER %lf U;PER?\n", KindTime,
                                                                  limitRange(&DeviceLimits::pulsePeriod)));
-    if (connected)
+    if (connected())
         modulationPanel->showFieldText(PulseField::Width, echoValue(modulationPanel->fieldText(PulseField::Width),
                                                                     "PULM:INT:PWID %lf U;PWID?\n", KindTime,
                                                                     limitRange(&DeviceLimits::pulseWidth)));

@@ -18,7 +18,6 @@
 #include <QTimerEvent>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -63,10 +62,8 @@ void MainWindow::initial_service()
     readCalibrateTable();
     if (!connectionStands(connection))
         return;
-    rawWrite("MEM:DAC?\n");
-    char reply[dacReplySize];
-    lastStatus = readReply(reply, dacReplySize);
-    const std::optional<int> dac = lastStatus == VI_SUCCESS ? dacReplyValue(reply) : std::nullopt;
+    const std::optional<QByteArray> reply = session.queryReply("MEM:DAC?\n", dacReplySize);
+    const std::optional<int> dac = reply ? dacReplyValue(reply->constData()) : std::nullopt;
     if (!dac) {
         // Anything but a DAC value fails as a failed read does: the field
         // keeps its text, which Return would send back.
@@ -89,24 +86,20 @@ void MainWindow::readCalibrateTable()
     if (!connectionStands(connection))
         return; // the connection ended (or was replaced) while the caption was drawn
 
-    rawWrite("MEM:TABLE:POIN?\n");
-    char countReply[pointCountReplySize];
-    lastStatus = readReply(countReply, pointCountReplySize);
-    if (lastStatus != VI_SUCCESS) {
+    const std::optional<QByteArray> countReply = session.queryReply("MEM:TABLE:POIN?\n", pointCountReplySize);
+    if (!countReply) {
         reportError(QString(), false);
         return;
     }
-    const int count = calibrationPointCount(replyText(countReply));
+    const int count = calibrationPointCount(replyText(countReply->constData()));
     if (count <= 0)
         return;
 
     if (!startingUp)
         setCursor(Qt::WaitCursor);
-    rawWrite("MEM:TABLE:POINt:ALL?\n");
-    // An overlong reply fails the bounded read rather than overrunning this.
-    std::unique_ptr<char[]> pointsReply(new char[pointsReplySize]);
-    lastStatus = readReply(pointsReply.get(), pointsReplySize);
-    if (lastStatus != VI_SUCCESS) {
+    // An overlong reply fails the bounded read rather than overrunning.
+    const std::optional<QByteArray> pointsReply = session.queryReply("MEM:TABLE:POINt:ALL?\n", pointsReplySize);
+    if (!pointsReply) {
         reportError(QStringLiteral("error get calibrate"), false);
         servicePanel->setCursor(Qt::ArrowCursor);
         servicePanel->setCalibrationTableEnabled(true);
@@ -115,7 +108,7 @@ void MainWindow::readCalibrateTable()
 
     // Loaded values are shown as the instrument keeps them, not rounded.
     servicePanel->setEditRounding(false);
-    for (const CalibrationPoint &point : calibrationPoints(replyText(pointsReply.get()), count))
+    for (const CalibrationPoint &point : calibrationPoints(replyText(pointsReply->constData()), count))
         servicePanel->appendCalibrationPoint(point.frequency, point.value);
     servicePanel->setEditRounding(true);
 
@@ -129,7 +122,7 @@ void MainWindow::readCalibrateTable()
 // first check and the outer one then stops without storing the table.
 void MainWindow::commandCalibrate()
 {
-    if (!connected) {
+    if (!connected()) {
         servicePanel->refuseCalibrationWrite();
         return;
     }
@@ -170,7 +163,7 @@ void MainWindow::commandCalibrate()
 void MainWindow::on_REF_OSC_returnPressed()
 {
     // Held back first: a drain on an upload's behalf may end the connection.
-    if (deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected)
+    if (deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected())
         return;
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier
@@ -188,16 +181,14 @@ void MainWindow::on_REF_OSC_returnPressed()
 void MainWindow::readTemperature()
 {
     temperatureDue = false;
-    if (!connected)
+    if (!connected())
         return;
-    rawWrite("TEMP?\n");
-    char reply[temperatureReplySize];
-    lastStatus = readReply(reply, temperatureReplySize);
-    if (lastStatus != VI_SUCCESS) {
+    const std::optional<QByteArray> reply = session.queryReply("TEMP?\n", temperatureReplySize);
+    if (!reply) {
         reportError(QStringLiteral("error getting temperature"), false);
         return;
     }
-    servicePanel->showTemperature(replyText(reply).toDouble());
+    servicePanel->showTemperature(replyText(reply->constData()).toDouble());
 }
 
 void MainWindow::timerEvent(QTimerEvent *event)

@@ -38,8 +38,8 @@ QString dwellSeconds(const QString &microseconds)
 
 bool MainWindow::lockForRun(bool running)
 {
-    lockCwControls(ui, connected && running);
-    return connected;
+    lockCwControls(ui, connected() && running);
+    return connected();
 }
 
 void MainWindow::createListPanel()
@@ -76,7 +76,7 @@ void MainWindow::createListPanel()
 void MainWindow::sendSweepStopSequence()
 {
     for (const char *command : {"INIT:CONT OFF\n", "ABORt\n", "FREQ:MODE FIX\n", "POW:MODE FIX\n"}) {
-        if (!connected)
+        if (!connected())
             return;
         sendCommand(command);
     }
@@ -84,10 +84,10 @@ void MainWindow::sendSweepStopSequence()
     // is within the limits, whatever a field holds.
     const ValueRange frequency = limitRange(&DeviceLimits::frequency);
     const ValueRange power = limitRange(&DeviceLimits::power);
-    if (connected)
+    if (connected())
         queryValue("FREQ %lf Hz;FREQ?\n", frequency.bounded(withoutBlanks(ui->FREQ->text()).toDouble()), KindFrequency,
                    frequency);
-    if (connected)
+    if (connected())
         queryValue("POW %lf;POW?\n", power.bounded(double(ui->POW->text().toInt(nullptr, 10))), KindPower, power);
 }
 
@@ -177,7 +177,7 @@ void MainWindow::CommandList()
             rawWrite("INIT:IMM\n");
         }
     }
-    if (!listPanel->listRunning() && connected)
+    if (!listPanel->listRunning() && connected())
         sendSweepStopSequence();
 }
 
@@ -247,7 +247,7 @@ bool MainWindow::pointListUploadRunning() const
 bool MainWindow::runTakesCommands() const
 {
     const bool running = listPanel->listRunning() || listPanel->sweepRunning();
-    return connected && running && !pointListUploadRunning();
+    return connected() && running && !pointListUploadRunning();
 }
 
 void MainWindow::sharedCommand_List_Sweep()
@@ -278,7 +278,7 @@ void MainWindow::setTrigMode()
 
 void MainWindow::slotModeExtFront(bool isManual)
 {
-    if (connected && (listPanel->listRunning() || listPanel->sweepRunning()))
+    if (connected() && (listPanel->listRunning() || listPanel->sweepRunning()))
         sendCommand(isManual ? "LIST:MODE MAN\n" : "LIST:MODE AUTO\n");
 }
 
@@ -290,7 +290,7 @@ void MainWindow::slotModeIntFront(bool isManual)
 void MainWindow::dowloadPointList(int number)
 {
     // Points are numbered from 1: there is no point 0 to select.
-    if (!connected || !listPanel->listRunning() || number < 1)
+    if (!connected() || !listPanel->listRunning() || number < 1)
         return;
     sendCommand(commandBytes(QString("LIST:MAN %1\n").arg(number)));
 }

@@ -37,6 +37,7 @@ private slots:
 
     void connectionSteps();
     void limitQueryFails();
+    void queryReplyKeepsItsStatus();
     void openHeldElsewhere();
     void echoes_data();
     void echoes();
@@ -61,11 +62,11 @@ void tst_InstrumentSession::init()
 {
     CHECKED(resetCase());
     session = std::make_unique<InstrumentSession>();
-    QCOMPARE(session->visaLibrary().load("DvVISA32"), VisaLibrary::LoadResult::Loaded);
+    QCOMPARE(session->loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
     session->openResourceManager();
     QVERIFY(session->resourceManagerHandle() != VI_NULL);
 
-    VisaLibrary &visa = session->visaLibrary();
+    const VisaLibrary &visa = session->visaLibrary();
     ViFindList found = VI_NULL;
     ViUInt32 count = 0;
     char name[VI_FIND_BUFLEN] = {};
@@ -125,17 +126,37 @@ void tst_InstrumentSession::limitQueryFails()
     QVERIFY(session->isConnected());
 }
 
+void tst_InstrumentSession::queryReplyKeepsItsStatus()
+{
+    // A reply read whole is returned and its read's status kept; a failed
+    // read returns nothing, and its status makes the next number query skip
+    // until a read succeeds again.
+    QVERIFY(bench->setFault(serial, QStringLiteral("failReadAt"), 2));
+    CHECKED(openConnected());
+    const std::optional<QByteArray> temperature = session->queryReply("TEMP?\n", 10);
+    QVERIFY(temperature);
+    QVERIFY(!temperature->isEmpty());
+    QCOMPARE(session->lastStatus(), ViStatus(VI_SUCCESS));
+
+    QVERIFY(!session->queryReply("MEM:DAC?\n", 40));
+    QVERIFY(session->lastStatus() != VI_SUCCESS);
+    double value = 0;
+    const ReplyConverter asIs = [](const char *reply) { return QString::fromLatin1(reply); };
+    QVERIFY(!session->queryReplyNumber("FREQ?\n", asIs, &value));
+    QCOMPARE(bench->received(serial), ConnectionSequence::Messages({"TEMP?\n", "MEM:DAC?\n"}));
+}
+
 void tst_InstrumentSession::openHeldElsewhere()
 {
     // Another program has the instrument open exclusively: the open fails,
     // with its status kept, and leaves no session behind.
     InstrumentSession other;
-    QCOMPARE(other.visaLibrary().load("DvVISA32"), VisaLibrary::LoadResult::Loaded);
+    QCOMPARE(other.loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
     other.openResourceManager();
     QVERIFY(other.openExclusively(resource));
 
     QVERIFY(!session->openExclusively(resource));
-    QVERIFY(session->status() != VI_SUCCESS);
+    QVERIFY(session->lastStatus() != VI_SUCCESS);
     QCOMPARE(session->instrumentHandle(), ViSession(VI_NULL));
     QVERIFY(!session->isConnected());
     QVERIFY(bench->received(serial).isEmpty());
