@@ -179,6 +179,21 @@ QSize List::panelSize() const
     return QSize(width(), ui->List_Sweep->height() + group.height());
 }
 
+QSize List::fullListGroupSize() const
+{
+    return listSize;
+}
+
+QSize List::fullSweepGroupSize() const
+{
+    return sweepSize;
+}
+
+int List::gripMinimumTableHeight() const
+{
+    return minTableHeight;
+}
+
 void List::paintEvent(QPaintEvent *)
 {
     QBitmap bitmap(size());

@@ -188,6 +188,19 @@ public:
     // steps, the trigger and mode buttons and the two Run buttons.
     QList<QAbstractButton *> frontColourButtons() const;
 
+    // The row of the selected list point, -1 with none selected.
+    int selectedListRow() const;
+    // The 1-based point of a sweep stepped by hand; 0 before the sweep
+    // first ran and while a trigger steps it.
+    int steppedSweepPoint() const;
+    // The full sizes of the list and the sweep groups, which a group takes
+    // when it is shown; the list group's follows the table's grip.
+    QSize fullListGroupSize() const;
+    QSize fullSweepGroupSize() const;
+    // The least height the grip leaves the point table on a release: its
+    // height as the form lays it out.
+    int gripMinimumTableHeight() const;
+
     // The widgets that hold no setting: the sweep fields' labels and keypad
     // keys, the file, stepping and run buttons. A profile leaves them alone.
     QList<QWidget *> actionWidgets() const;
@@ -197,7 +210,6 @@ private:
     // before it sets anything up.
     Ui::List *ui;
 
-public:
     int currentPoint;
     bool loadingFile;
     QSize listSize;
@@ -208,7 +220,13 @@ public:
     int sweepPoint;
     QVector<PropertyColor *> *colorEffects;
     bool colorIdle;
-    // The texts of the sweep kind not shown; kept in profiles.
+
+public:
+    // The texts of the sweep kind not shown. They stay public by design:
+    // the profile store binds them by address as its shared variables
+    // "FREQ_POW", "FREQ_POW_start" and "FREQ_POW_stop", reads them when it
+    // saves a profile and writes them in place when it restores one,
+    // without touching a widget.
     QString otherFreqPow;
     QString otherStart;
     QString otherStop;

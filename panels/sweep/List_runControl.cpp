@@ -17,6 +17,16 @@ int List::sweepPointCount() const
     return saturatedInt(withoutBlanks(ui->Step->text()));
 }
 
+int List::selectedListRow() const
+{
+    return currentPoint;
+}
+
+int List::steppedSweepPoint() const
+{
+    return sweepPoint;
+}
+
 bool List::atFirstPoint() const
 {
     if (ui->button_List->isChecked())

@@ -217,7 +217,7 @@ void tst_SmallScreens::switchGroup(List *list)
     QWidget *shown = pointList ? listGroup : sweepGroup;
     QWidget *hidden = pointList ? sweepGroup : listGroup;
     QTRY_VERIFY(hidden->height() == 0 && !dragBlocked &&
-                shown->height() == (pointList ? list->listSize : list->sweepSize).height());
+                shown->height() == (pointList ? list->fullListGroupSize() : list->fullSweepGroupSize()).height());
 }
 
 // Three points in the table, and its blank entry row under them.

@@ -75,7 +75,7 @@ private:
     // group and the panel have their full sizes.
     bool listGroupShown() const
     {
-        return form.listGroup->size() == panel->listSize && panel->size() == panel->panelSize();
+        return form.listGroup->size() == panel->fullListGroupSize() && panel->size() == panel->panelSize();
     }
 
     std::unique_ptr<List> panel;
@@ -141,10 +141,10 @@ void tst_PointTable::groupsSwap()
     // The shown group collapses first, then the other grows under the header.
     form.List_is_Checked->click();
     QVERIFY(dragBlocked);
-    QTRY_COMPARE(form.listGroup->size(), panel->listSize);
+    QTRY_COMPARE(form.listGroup->size(), panel->fullListGroupSize());
     QCOMPARE(form.sweepGroup->height(), 0);
     QCOMPARE(form.listGroup->y(), header);
-    QCOMPARE(panel->size(), QSize(331, header + panel->listSize.height()));
+    QCOMPARE(panel->size(), QSize(331, header + panel->fullListGroupSize().height()));
     QTRY_VERIFY(!dragBlocked);
 
     form.List_is_Checked->click();
@@ -172,26 +172,23 @@ void tst_PointTable::tableGrip()
     };
     QSignalSpy resized(panel.get(), &List::resizeTable);
     const int tableHeight = table()->height();
-    QCOMPARE(tableHeight, panel->minTableHeight);
+    QCOMPARE(tableHeight, panel->gripMinimumTableHeight());
     const QSize window = panel->size();
     const int listHeight = form.listGroup->height();
     QMap<QString, int> yBefore;
     for (QWidget *widget : form.listGroup->findChildren<QWidget *>())
         yBefore[widget->objectName()] = widget->y();
 
-    // The right button takes no hold of the grip.
-    panel->gripPressY = -1;
-    pressAt(20, 300, Qt::RightButton);
-    QCOMPARE(panel->gripPressY, -1);
-
     // Dragging down by 40 grows the table, the list group and the window,
-    // and moves the buttons under the table along.
+    // and moves the buttons under the table along. A right press on the way
+    // takes no hold of the grip: the drag still counts from the left press.
     pressAt(20, 300, Qt::LeftButton);
+    pressAt(50, 330, Qt::RightButton);
     dragTo(60, 340);
     QCOMPARE(table()->height(), tableHeight + 40);
     QCOMPARE(form.listGroup->height(), listHeight + 40);
     QCOMPARE(panel->size(), window + QSize(0, 40));
-    QCOMPARE(panel->listSize.height(), listHeight + 40);
+    QCOMPARE(panel->fullListGroupSize().height(), listHeight + 40);
     for (const char *name : {"button_List", "open_List", "save_List", "widget_List", "clear_List", "line_resize"}) {
         FOUND(moved, form.listGroup->findChild<QWidget *>(name));
         QCOMPARE(moved->y(), yBefore[name] + 40);
@@ -229,7 +226,7 @@ void tst_PointTable::gripFlungUpwardsKeepsTheButtons()
     QTRY_VERIFY(listGroupShown());
     const QSize window = panel->size();
     const QSize group = form.listGroup->size();
-    QCOMPARE(table()->height(), panel->minTableHeight);
+    QCOMPARE(table()->height(), panel->gripMinimumTableHeight());
     QMap<QString, int> yBefore;
     for (QWidget *widget : form.listGroup->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         yBefore[widget->objectName()] = widget->y();
@@ -248,9 +245,9 @@ void tst_PointTable::gripFlungUpwardsKeepsTheButtons()
     QCOMPARE(table()->height(), 0);
     send(QEvent::MouseButtonRelease, 60 - 3 * window.height(), Qt::LeftButton, Qt::NoButton);
 
-    QCOMPARE(table()->height(), panel->minTableHeight);
+    QCOMPARE(table()->height(), panel->gripMinimumTableHeight());
     QCOMPARE(form.listGroup->size(), group);
-    QCOMPARE(panel->listSize, group);
+    QCOMPARE(panel->fullListGroupSize(), group);
     QCOMPARE(panel->size(), window);
     for (auto before = yBefore.cbegin(); before != yBefore.cend(); ++before) {
         FOUND(widget, form.listGroup->findChild<QWidget *>(before.key()));
@@ -472,7 +469,7 @@ void tst_PointTable::listStepping()
     QSignalSpy previous(panel.get(), &List::previousPointEnable);
 
     form.button_List->click();
-    QCOMPARE(panel->currentPoint, 0);
+    QCOMPARE(panel->selectedListRow(), 0);
     QCOMPARE(points.size(), 1);
     QCOMPARE(points.last().at(0).toInt(), 1);
     QVERIFY(!form.left_select->isEnabled());
@@ -480,14 +477,14 @@ void tst_PointTable::listStepping()
     QCOMPARE(previous.last().at(0).toBool(), false);
 
     form.right_select->click();
-    QCOMPARE(panel->currentPoint, 1);
+    QCOMPARE(panel->selectedListRow(), 1);
     QCOMPARE(points.last().at(0).toInt(), 2);
     QVERIFY(!form.right_select->isEnabled());
     QVERIFY(form.left_select->isEnabled());
 
     // Clicking the blank entry row selects the point above it.
     table()->selectRow(2);
-    QCOMPARE(panel->currentPoint, 1);
+    QCOMPARE(panel->selectedListRow(), 1);
     QCOMPARE(points.last().at(0).toInt(), 2);
 
     form.left_select->click();
@@ -495,7 +492,7 @@ void tst_PointTable::listStepping()
 
     // Stopping clears the selection.
     form.button_List->click();
-    QCOMPARE(panel->currentPoint, -1);
+    QCOMPARE(panel->selectedListRow(), -1);
     QVERIFY(table()->selectedItems().isEmpty());
 }
 
@@ -506,35 +503,38 @@ void tst_PointTable::continuousListWrapsAround()
     typePoint("50000000", "-5", "900");
     form.trigMode->click();
     form.button_List->click();
-    QCOMPARE(panel->currentPoint, 0);
+    QCOMPARE(panel->selectedListRow(), 0);
 
     form.left_select->click();
-    QCOMPARE(panel->currentPoint, 2); // the last point, not the blank row
+    QCOMPARE(panel->selectedListRow(), 2); // the last point, not the blank row
     form.right_select->click();
-    QCOMPARE(panel->currentPoint, 0);
+    QCOMPARE(panel->selectedListRow(), 0);
 }
 
 void tst_PointTable::sweepStepping()
 {
     form.Step->setText("1 001");
     form.button_Sweep->click();
-    QCOMPARE(panel->sweepPoint, 1);
+    QCOMPARE(panel->steppedSweepPoint(), 1);
     QVERIFY(!form.left_select->isEnabled());
     QVERIFY(!form.Start->isEnabled());
     QVERIFY(!form.power_toFrom_freq->isEnabled());
 
-    panel->sweepPoint = 1000;
+    for (int point = 1; point < 1000; ++point)
+        form.right_select->click();
+    QCOMPARE(panel->steppedSweepPoint(), 1000);
+    QVERIFY(form.right_select->isEnabled());
     form.right_select->click();
-    QCOMPARE(panel->sweepPoint, 1001);
+    QCOMPARE(panel->steppedSweepPoint(), 1001);
     QVERIFY(!form.right_select->isEnabled());
 
     form.button_Sweep->click();
     form.trigMode->click();
     form.button_Sweep->click();
     form.left_select->click();
-    QCOMPARE(panel->sweepPoint, 1001);
+    QCOMPARE(panel->steppedSweepPoint(), 1001);
     form.right_select->click();
-    QCOMPARE(panel->sweepPoint, 1);
+    QCOMPARE(panel->steppedSweepPoint(), 1);
 
     // Starting the list stops the sweep first.
     typePoint("30000000", "-3", "700");
@@ -572,15 +572,24 @@ void tst_PointTable::sweepKindSwitch()
     QCOMPARE(form.key_Stop->text(), QStringLiteral("Hz"));
     QCOMPARE(form.key_Freq_Pow->text(), QStringLiteral("dBm"));
     QCOMPARE(form.label_Freq_Pow->text(), QStringLiteral("Pow"));
-    QVERIFY(!panel->colorIdle); // the flash runs
+    QGraphicsEffect *flash = form.Start->graphicsEffect();
+    QVERIFY(flash); // the flash runs
 
     form.power_toFrom_freq->click();
+    QCOMPARE(form.Start->graphicsEffect(), flash); // and no second one starts
     QCOMPARE(form.Start->text(), QStringLiteral("-10"));
     QCOMPARE(form.key_Start->text(), QStringLiteral("dBm"));
     QCOMPARE(form.label_Freq_Pow->text(), QStringLiteral("Freq"));
 
-    QVERIFY(QTest::qWaitFor([&] { return panel->colorIdle; }, 2000));
-    QVERIFY(!form.Start->graphicsEffect());
+    // When the flash ends no field keeps a colouring, and the next switch
+    // flashes again.
+    QTRY_VERIFY(!form.Start->graphicsEffect());
+    for (QWidget *flashed : form.sweepGroup->findChildren<QWidget *>())
+        QVERIFY2(!flashed->graphicsEffect(), qPrintable(flashed->objectName()));
+    form.power_toFrom_freq->click();
+    QVERIFY(form.Start->graphicsEffect());
+    QTRY_VERIFY(!form.Start->graphicsEffect());
+    form.power_toFrom_freq->click();
 
     // Many switches leave one stepping filter: one wheel step is one step.
     for (int i = 0; i < 6; ++i)

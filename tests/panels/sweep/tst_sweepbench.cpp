@@ -418,7 +418,7 @@ void tst_SweepBench::sweepSteppedByHand()
     form.left_select->click();
     QCOMPARE(received(), checked("LIST:MAN UP\n") + checked("LIST:MAN UP\n") + checked("LIST:MAN DOWN\n"));
     FOUND(list, panel());
-    QCOMPARE(list->sweepPoint, 2);
+    QCOMPARE(list->steppedSweepPoint(), 2);
 
     // The main window's own step buttons act for the panel's.
     bench->clearTranscript();
@@ -875,7 +875,7 @@ void tst_SweepBench::listStartsOnItsFirstPoint()
     QVERIFY(!got.contains("LIST:MAN 0\n"));
     // The point runs, and shows as the selected row.
     FOUND(list, panel());
-    QCOMPARE(list->currentPoint, 0);
+    QCOMPARE(list->selectedListRow(), 0);
     const QList<QTableWidgetItem *> selected = table->selectedItems();
     QVERIFY(!selected.isEmpty());
     QCOMPARE(selected.first()->row(), 0);
