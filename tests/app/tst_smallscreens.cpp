@@ -124,6 +124,9 @@ void tst_SmallScreens::startAt(Place place)
 {
     CHECKED(startConnected());
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowWaitMs));
+    // The connection's pop-up titles end by letting drags in again, also
+    // while a panel still slides: the panels open once they have gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !dragBlocked, 20000);
     const int height = window->height();
     const int desktopHeight = QApplication::desktop()->geometry().height();
     switch (place) {
@@ -164,17 +167,41 @@ void tst_SmallScreens::openPanel(const char *buttonName, QWidget *panel)
     QVERIFY(displayCaughtUp());
 }
 
+// Names the widget a mouse press reached, for a click that missed.
+class PressWitness : public QObject
+{
+public:
+    PressWitness() { qApp->installEventFilter(this); }
+    QString receiverName() const { return receiver.isEmpty() ? QStringLiteral("no widget") : receiver; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && receiver.isEmpty())
+            receiver =
+                QStringLiteral("%1 %2 in %3")
+                    .arg(watched->metaObject()->className(), watched->objectName(),
+                         watched->isWidgetType() ? static_cast<QWidget *>(watched)->window()->objectName() : QString());
+        return false;
+    }
+
+private:
+    QString receiver;
+};
+
 // A user's click: the X server sends it to the window it sees at that point
 // of the screen, which must show it.
 void tst_SmallScreens::clickThroughServer(QPushButton *target)
 {
     const QPoint centre = target->mapToGlobal(target->rect().center());
     QVERIFY2(room().contains(centre), qPrintable(QStringLiteral("%1 is off the screen").arg(target->objectName())));
-    // The connection's pop-up titles stand modal for a moment after it and
-    // would keep the click from the panel.
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+    QVERIFY(displayCaughtUp());
+    PressWitness witness;
     input.press(centre);
-    QTRY_VERIFY(target->isDown());
+    QTRY_VERIFY2(target->isDown(), qPrintable(QStringLiteral("the press at %1,%2 went to %3")
+                                                  .arg(centre.x())
+                                                  .arg(centre.y())
+                                                  .arg(witness.receiverName())));
     input.release();
 }
 
