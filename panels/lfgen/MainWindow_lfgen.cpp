@@ -181,19 +181,19 @@ bool MainWindow::sendShape(GeneratorWaveform waveform, bool afterClick)
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     const ShapeCommands commands = shapeCommandsOf(waveform);
     if (afterClick && commands.pauseBeforeOnClick)
-        letEventsIn(protocolMs(1));
-    if (!connectionStands(connection))
+        sequences.letEventsIn(protocolMs(1));
+    if (!sequences.connectionStands(connection))
         return false;
     rawWrite(commands.shape);
     if (!commands.rampDirection)
         return true;
-    if (!pauseOnConnection(protocolMs(afterRampShapeMs)))
+    if (!sequences.pauseOnConnection(protocolMs(afterRampShapeMs)))
         return false;
     rawWrite(commands.rampDirection);
-    return pauseOnConnection(protocolMs(afterRampDirectionMs));
+    return sequences.pauseOnConnection(protocolMs(afterRampDirectionMs));
 }
 
 void MainWindow::echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range)
@@ -230,7 +230,8 @@ void MainWindow::initial_FREQ_AMPL_GENER()
 template <typename Limit>
 void MainWindow::normaliseThenEcho(GeneratorField field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo)
 {
-    if (deferredWhileHeld(echo, [this, field, limit, kind, echo] { normaliseThenEcho(field, limit, kind, echo); }))
+    if (sequences.deferredWhileHeld(echo,
+                                    [this, field, limit, kind, echo] { normaliseThenEcho(field, limit, kind, echo); }))
         return;
     if (generatorPanel->normalizeField(field, limitsMin.*limit, limitsMax.*limit, kind))
         return;
