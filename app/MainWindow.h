@@ -48,6 +48,7 @@ enum class PointStep;              // panels/sweep/List.h
 enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
+class GeneratorController;
 class openSaveProfile;
 class openSave_XML_FILE;
 class service;
@@ -631,14 +632,10 @@ private:
     void resendKindValues(ModulationKind kind);
 
     // ===== LF generator (panels/lfgen/) =====
-    // The LFO commands of the LF generator panel: the waveform buttons switch
-    // the generator on, between waveforms and off, the fields send their
-    // values, and a connection sends the whole generator state
-    // (panels/lfgen/MainWindow_lfgen.cpp). The generator is on exactly while
-    // OFF_GENER is hidden.
+    // The generator's logic is its controller's (panels/lfgen/
+    // GeneratorController); these members of the window forward to it. The
+    // generator is on exactly while OFF_GENER is hidden.
 public slots:
-    // Sends the frequency, amplitude and duty that the checked waveform uses,
-    // each as set and echo; the fields show the instrument's replies.
     void initial_FREQ_AMPL_GENER();
 
 private slots:
@@ -656,28 +653,13 @@ private slots:
     void closeFromGenerator();
 
 private:
-    // Connects the panel's fields and waveform buttons to the slots above;
-    // called once while the panel is created.
-    void connectGeneratorPanel();
     // Sends the generator's state after a connection (nothing while it is off).
     void commandGenerator();
-    // The waveform buttons' shared sequence: switch off when the button was
-    // clicked off, otherwise take over from modulation or a running list or
-    // sweep, switch on and send the shape and the values.
-    void switchWaveform(GeneratorWaveform waveform);
-    // Writes the shape command(s) of a waveform button, with the pauses the
-    // instrument needs; a click adds a short pause before the sine, ramp,
-    // triangle and random shapes. False when the connection it began on
-    // ended (or was replaced) in one of the pauses.
-    bool sendShape(GeneratorWaveform waveform, bool afterClick);
-    // Sets the value of a field on the instrument (its text without blanks)
-    // and shows the instrument's echo in it.
-    void echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range);
-    // An edited field clamped to the instrument's limit and reformatted,
-    // then, while the generator is on, sent with its echo shown. (Defined
-    // beside its only callers, the generator's edit slots.)
-    template <typename Limit>
-    void normaliseThenEcho(GeneratorField field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
+    // The front's generator indicators, and the exclusion of modulation and
+    // a running list or sweep when the generator takes over.
+    void wireGeneratorController();
+
+    GeneratorController *generatorController = nullptr; // child of the window
 
     // ===== Profiles (panels/profiles/) =====
     // The profile drop-down at open_button and the XML profile store: what a
