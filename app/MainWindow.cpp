@@ -66,6 +66,8 @@ MainWindow::MainWindow(QWidget *parent)
     session.loadVisaLibrary("DvVISA32"); // a missing library leaves every entry point failing quietly
     connect(&session, &InstrumentSession::connectionFailed, this, &MainWindow::endFailedConnection);
     connect(&session, &InstrumentSession::unlockReported, this, &MainWindow::checkUnlockError);
+    // The drains on a holder's behalf show the unlock indicators as every drain does.
+    sequences.setErrorQueueDrain([this] { return readErrorQueue(); });
     openResourceManager();
 
     userDisconnected = false;

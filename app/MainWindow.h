@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "instrument/GuiListZUV.h"
+#include "instrument/session/InstrumentSequences.h"
 #include "instrument/session/InstrumentSession.h"
 #include "instrument/session/ReplyParsing.h"
 #include "instrument/SearchZUV.h"
@@ -47,6 +48,7 @@ enum class PointStep;              // panels/sweep/List.h
 enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
+class GeneratorController;
 class openSaveProfile;
 class openSave_XML_FILE;
 class service;
@@ -155,48 +157,8 @@ public:
     // The connection state as the hot-plug handler and the tests see it.
     bool instrumentConnected() const { return connected(); }
 
-    // Which connection a sequence runs on. Every connection, every
-    // disconnection and an end request make a new one: a sequence whose
-    // pauses or exchanges let any of them in (a device change, a failed read
-    // of an exchange that the user started from the event processing, the
-    // system ending the program) ends at its next check.
+    // Which connection a sequence runs on (InstrumentSequences).
     using ConnectionId = InstrumentSession::ConnectionId;
-    ConnectionId currentConnection() const { return session.connectionId(); }
-    // The connection a sequence began on still stands and is still the
-    // current one.
-    bool connectionStands(ConnectionId connection) const { return connected() && connection == currentConnection(); }
-    // pauseMs(ms) within a sequence: true when the connection that was
-    // current before the pause still stands after it.
-    [[nodiscard]] bool pauseOnConnection(int ms);
-    // A sequence's event processing: pauseMs(ms), and one pass of every
-    // event waiting, the user's among them (a stop button's click).
-    void letEventsIn(int ms);
-    void letAllEventsIn();
-    // A sequence that lets events in while its work is under way holds the
-    // instrument meanwhile, as long as its connection stands, in one of two
-    // ways. The short ones (the connection, the rows of a calibration write
-    // before their drain) hold it whole: a user action that their event
-    // processing lets in and that would exchange with the instrument waits
-    // until the hold ends, then runs from the event loop, reading the window
-    // as it is then. A point-list upload, which may take minutes, lets such
-    // actions in between its blocks: each first drains the error queue on
-    // the upload's behalf (what it reads counts for the blocks in flight),
-    // then exchanges as it would at any time.
-    enum class HoldKind { Whole, BetweenBlocks };
-    void holdInstrument(HoldKind kind = HoldKind::Whole);
-    void releaseInstrument();
-    // True when the action (named by key: a second request of the same
-    // action adds nothing) has been put off until the hold ends. Otherwise
-    // the action may exchange now (after a drain on a holder's behalf, which
-    // may have ended the connection).
-    bool deferredWhileHeld(const char *key, const std::function<void()> &action);
-    // The holder's side of a hold that lets actions in between its blocks:
-    // it has sent something whose errors are its own, and its drain of them
-    // (true when neither it nor a drain on its behalf found any).
-    void noteHeldExchange();
-    bool drainForHolder();
-    // A drain on the holder's behalf has found errors in what it sent.
-    bool holderErrorsFound() const;
     // The program is asked to end (close button, end signal): a running
     // sweep or list stops as the user's stop would stop it, and every
     // sequence under way ends at its next check, before the exit sequence.
@@ -305,20 +267,8 @@ private:
     bool connected() const { return session.isConnected(); }
     ViSession resourceManager() const { return session.resourceManagerHandle(); }
     ViSession instrumentSession() const { return session.instrumentHandle(); }
-    struct InstrumentHold
-    {
-        ConnectionId connection;
-        int eventDepth; // of the sequence that holds: its own calls pass
-        HoldKind kind;
-        bool undrained = false;   // it sent what no drain has read since
-        bool errorsFound = false; // a drain on its behalf found errors
-    };
-    QVector<InstrumentHold> instrumentHolds;
-    // The holds that a user action running now falls under.
-    bool appliesNow(const InstrumentHold &hold) const;
-    void drainOnBehalfOfHolders();
-    using DeferredAction = QPair<QByteArray, std::function<void()>>;
-    QList<DeferredAction> deferredActions;
+    // The pauses, holds and deferred actions of the sequences on the session.
+    InstrumentSequences sequences{session};
     SearchZUV deviceSearch{session};
     GuiListZUV deviceList;
     QSettings settings{QStringLiteral("Dorvel"), QStringLiteral("ZUV")};
@@ -682,14 +632,10 @@ private:
     void resendKindValues(ModulationKind kind);
 
     // ===== LF generator (panels/lfgen/) =====
-    // The LFO commands of the LF generator panel: the waveform buttons switch
-    // the generator on, between waveforms and off, the fields send their
-    // values, and a connection sends the whole generator state
-    // (panels/lfgen/MainWindow_lfgen.cpp). The generator is on exactly while
-    // OFF_GENER is hidden.
+    // The generator's logic is its controller's (panels/lfgen/
+    // GeneratorController); these members of the window forward to it. The
+    // generator is on exactly while OFF_GENER is hidden.
 public slots:
-    // Sends the frequency, amplitude and duty that the checked waveform uses,
-    // each as set and echo; the fields show the instrument's replies.
     void initial_FREQ_AMPL_GENER();
 
 private slots:
@@ -707,28 +653,13 @@ private slots:
     void closeFromGenerator();
 
 private:
-    // Connects the panel's fields and waveform buttons to the slots above;
-    // called once while the panel is created.
-    void connectGeneratorPanel();
     // Sends the generator's state after a connection (nothing while it is off).
     void commandGenerator();
-    // The waveform buttons' shared sequence: switch off when the button was
-    // clicked off, otherwise take over from modulation or a running list or
-    // sweep, switch on and send the shape and the values.
-    void switchWaveform(GeneratorWaveform waveform);
-    // Writes the shape command(s) of a waveform button, with the pauses the
-    // instrument needs; a click adds a short pause before the sine, ramp,
-    // triangle and random shapes. False when the connection it began on
-    // ended (or was replaced) in one of the pauses.
-    bool sendShape(GeneratorWaveform waveform, bool afterClick);
-    // Sets the value of a field on the instrument (its text without blanks)
-    // and shows the instrument's echo in it.
-    void echoField(GeneratorField field, const char *format, ValueKind kind, ValueRange range);
-    // An edited field clamped to the instrument's limit and reformatted,
-    // then, while the generator is on, sent with its echo shown. (Defined
-    // beside its only callers, the generator's edit slots.)
-    template <typename Limit>
-    void normaliseThenEcho(GeneratorField field, Limit DeviceLimits::*limit, ValueKind kind, const char *echo);
+    // The front's generator indicators, and the exclusion of modulation and
+    // a running list or sweep when the generator takes over.
+    void wireGeneratorController();
+
+    GeneratorController *generatorController = nullptr; // child of the window
 
     // ===== Profiles (panels/profiles/) =====
     // The profile drop-down at open_button and the XML profile store: what a

@@ -94,7 +94,7 @@ void MainWindow::setTitleColor(const QColor &colour, TitlePop pop)
     if (pop != TitlePop::None)
         popTitles(colour);
     if (pop == TitlePop::Waited)
-        letEventsIn(protocolMs(350));
+        sequences.letEventsIn(protocolMs(350));
 }
 
 // Flying copies of the titles of the window and of its open panels; each

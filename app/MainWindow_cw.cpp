@@ -82,7 +82,7 @@ void MainWindow::on_POW_textEdited(const QString &text)
 
 void MainWindow::on_FREQ_editingFinished()
 {
-    if (deferredWhileHeld("FREQ", [this] { on_FREQ_editingFinished(); }))
+    if (sequences.deferredWhileHeld("FREQ", [this] { on_FREQ_editingFinished(); }))
         return;
     const QString typed = withoutBlanks(ui->FREQ->text());
     if (typed.isEmpty()) {
@@ -102,7 +102,7 @@ void MainWindow::on_FREQ_editingFinished()
 
 void MainWindow::on_POW_editingFinished()
 {
-    if (deferredWhileHeld("POW", [this] { on_POW_editingFinished(); }))
+    if (sequences.deferredWhileHeld("POW", [this] { on_POW_editingFinished(); }))
         return;
     if (normalizeLineValue(limitsMin.power, limitsMax.power, KindPower, ui->POW))
         return; // emptied: the previous text is back, nothing to send
@@ -146,14 +146,14 @@ void MainWindow::on_key_ext_freq_clicked()
 void MainWindow::on_Output_clicked()
 {
     // Held back first: a drain on an upload's behalf may end the connection.
-    if (deferredWhileHeld("Output", [this] { on_Output_clicked(); }) || !connected())
+    if (sequences.deferredWhileHeld("Output", [this] { on_Output_clicked(); }) || !connected())
         return;
     sendCommand(ui->Output->isChecked() ? "OUTPut ON\n" : "OUTPut OFF\n");
 }
 
 void MainWindow::on_ROSC_clicked()
 {
-    if (deferredWhileHeld("ROSC", [this] { on_ROSC_clicked(); }))
+    if (sequences.deferredWhileHeld("ROSC", [this] { on_ROSC_clicked(); }))
         return;
     const bool external = ui->ROSC->isChecked();
     animateSwitchRoscButton(external);
@@ -208,7 +208,7 @@ void MainWindow::slotSetTextButtonRosc(QString text)
 
 void MainWindow::RoscFreq_editingFinished()
 {
-    if (deferredWhileHeld("ROSC_FREQ", [this] { RoscFreq_editingFinished(); }))
+    if (sequences.deferredWhileHeld("ROSC_FREQ", [this] { RoscFreq_editingFinished(); }))
         return;
     const QString caption = ui->key_ext_freq->text();
     if (caption.isEmpty() && ui->unlock_ROSC->isHidden() && ui->ROSC->isChecked()) {

@@ -41,3 +41,19 @@ void MainWindow::endWithoutDisplay()
     stopSequencesForEnd();
     runExitSequence();
 }
+
+void MainWindow::stopSequencesForEnd()
+{
+    if (shuttingDown)
+        return;
+    // A running sweep or list ends with its stop sequence, as the user's
+    // stop ends it.
+    endListOrSweep();
+    // From here on only the exit sequence goes to the instrument: every
+    // sender takes the window for disconnected, the sequences under way end
+    // at their next check, and no device change or search result starts
+    // another connection. The session stays open for the exit sequence.
+    shuttingDown = true;
+    exitSequenceDue = connected();
+    session.stopCommanding();
+}

@@ -45,7 +45,7 @@ void MainWindow::setModeMaxPow(bool isSet)
 
 void MainWindow::slotCommandSwitchModePow()
 {
-    if (deferredWhileHeld("BOOST", [this] { slotCommandSwitchModePow(); }))
+    if (sequences.deferredWhileHeld("BOOST", [this] { slotCommandSwitchModePow(); }))
         return;
     setModeMaxPow(ui->wgtMaxPow->isHidden());
 }

@@ -8,6 +8,7 @@
 
 #include "app/NotMoveFilters.h"
 #include "dialogs/Form.h"
+#include "panels/lfgen/GeneratorController.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/service/service.h"
@@ -65,7 +66,8 @@ void MainWindow::createGeneratorPanel()
 {
     generatorPanel = new generator(nullptr);
     generatorPanel->setObjectName(QStringLiteral("Generator"));
-    connectGeneratorPanel();
+    generatorController = new GeneratorController(session, sequences, *generatorPanel, this);
+    wireGeneratorController();
     collapse(generatorPanel);
 }
 

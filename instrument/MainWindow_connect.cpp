@@ -119,9 +119,9 @@ void MainWindow::slot_connect(QString address)
     resetAndShowConnected();
     // What the user does meanwhile waits until the connection is made: the
     // settings go out, then the user's changes of them.
-    holdInstrument();
-    const bool finished = identifyAndSetUp(currentConnection());
-    releaseInstrument();
+    sequences.holdInstrument();
+    const bool finished = identifyAndSetUp(sequences.currentConnection());
+    sequences.releaseInstrument();
     if (finished)
         activateWindow();
 }
@@ -131,16 +131,16 @@ bool MainWindow::identifyAndSetUp(ConnectionId connection)
     // The pauses run the event loop: a device change, a failed exchange or
     // an end request there ends this connection (and another one may have
     // been made since), and the sequence ends with it.
-    letEventsIn(protocolMs(5));
-    if (!connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
+    sequences.letEventsIn(protocolMs(5));
+    if (!sequences.connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
         return false;
 
     if (ui->wgtMaxPow->isVisible())
         setModeMaxPow(true); // the maximum-power mode was left on
-    if (connectionStands(connection)) {
+    if (sequences.connectionStands(connection)) {
         showIdentity();
         commandAllSettings(); // the limits first, then the front panel's settings
-        if (connectionStands(connection))
+        if (sequences.connectionStands(connection))
             takeInstanceColours();
     }
     return true;
@@ -258,13 +258,13 @@ void MainWindow::takeInstanceColours()
     // The events let in here may end the connection (a field that loses its
     // focus sends its value, and that exchange may fail): a connection that
     // has ended takes no slot and pops no title.
-    const ConnectionId connection = currentConnection();
-    letAllEventsIn();
-    if (!connectionStands(connection))
+    const ConnectionId connection = sequences.currentConnection();
+    sequences.letAllEventsIn();
+    if (!sequences.connectionStands(connection))
         return;
     takeInstanceSlot();
     setTitleColor(titleColorForSlot(instanceSlotIndex), TitlePop::Waited);
-    if (!connectionStands(connection))
+    if (!sequences.connectionStands(connection))
         return; // the disconnection has given the slot back and coloured the titles
     slotFrontColorizeButton(listPanel);
     slotFrontColorizeButton(modulationPanel);
@@ -290,7 +290,7 @@ void MainWindow::sendFrontPanelSettings()
 
     // Each step is an exchange or pauses: after a failure, a device change
     // or an end request in one of them the rest is not sent.
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     const std::function<void()> steps[] = {
         [this] {
             lastEditText = ui->FREQ->text();
@@ -314,7 +314,7 @@ void MainWindow::sendFrontPanelSettings()
     };
     serviceLoaded = false;
     for (const std::function<void()> &step : steps) {
-        if (!connectionStands(connection))
+        if (!sequences.connectionStands(connection))
             return;
         step();
     }

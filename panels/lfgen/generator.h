@@ -24,10 +24,10 @@ class QPushButton;
 struct DeviceLimits;
 
 // The LF generator side panel: waveform, frequency, amplitude and duty cycle.
-// Its widgets are its state; it sends nothing itself. It tells the main
-// window what the user did (a waveform clicked, a field's editing ended),
-// and the window's LF generator slots send the LFO commands, reading and
-// showing the values through the functions below. The panel supplies the
+// Its widgets are its state; it sends nothing itself. It tells its
+// controller (GeneratorController) what the user did (a waveform clicked, a
+// field's editing ended), and the controller sends the LFO commands, reading
+// and showing the values through the functions below. The panel supplies the
 // field filters and stepping, the keypad keys, the exclusive choice of one
 // waveform and the switch-off from outside.
 class generator : public QWidget
@@ -51,9 +51,9 @@ public:
     void selectWaveform(Waveform chosen);
 
     // Switches the generator off from outside: clicks the checked waveform
-    // button, whose waveformClicked() then makes the main window send the
-    // command and update itself, or emits autoOff() when no waveform is
-    // checked.
+    // button, whose waveformClicked() then makes the controller send the
+    // command and the window update itself, or emits autoOff() when no
+    // waveform is checked.
     void switchGeneratorOff();
 
     bool isSelected(Waveform waveform) const;

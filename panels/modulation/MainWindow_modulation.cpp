@@ -152,7 +152,7 @@ void MainWindow::setPulseState()
     } else {
         rawWrite("PULM:STATe OFF\n");
     }
-    if (!external && modulationPanel->isPulseOn() && pauseOnConnection(protocolMs(setupPauseMs)))
+    if (!external && modulationPanel->isPulseOn() && sequences.pauseOnConnection(protocolMs(setupPauseMs)))
         commandPulseTiming();
 }
 
@@ -175,13 +175,13 @@ void MainWindow::switchModulationKind(ModulationKind kind)
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     placeModulationPanel();
     commandModulationState(kind);
     // The state command's pause may have ended the connection, or another
     // may stand now, which its own sequence has set up already.
-    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) && connectionStands(connection) &&
-        pauseOnConnection(protocolMs(setupPauseMs)))
+    if (modulationPanel->isKindOn(kind) && !modulationPanel->isKindExternal(kind) &&
+        sequences.connectionStands(connection) && sequences.pauseOnConnection(protocolMs(setupPauseMs)))
         commandKindInternal(kind);
     if (!modulationPanel->isKindOn(kind) && !modulationPanel->isPulseOn())
         ui->OFF_MOD->show();
@@ -215,7 +215,7 @@ void MainWindow::commandModulationState(ModulationKind kind)
         return;
 
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
-    if (!pauseOnConnection(protocolMs(stateCommandPauseMs)))
+    if (!sequences.pauseOnConnection(protocolMs(stateCommandPauseMs)))
         return;
     rawWrite(descriptor.command(on ? ":STATe ON\n" : ":STATe OFF\n"));
     if (on && modulationPanel->isKindExternal(kind))
@@ -229,7 +229,7 @@ void MainWindow::switchModulationOff(bool byClick)
     if (byClick) {
         if (modulationPanel->isPulseOn()) {
             modulationPanel->clickPulseSwitch();
-            letEventsIn(protocolMs(stateCommandPauseMs));
+            sequences.letEventsIn(protocolMs(stateCommandPauseMs));
         }
         for (ModulationKind kind : formOrder) {
             if (modulationPanel->isKindOn(kind)) {

@@ -31,7 +31,7 @@ void MainWindow::switchExtInt_PULM()
         return;
     }
     const bool kindOn = modulationPanel->activeKind().has_value();
-    if (!pauseOnConnection(protocolMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
+    if (!sequences.pauseOnConnection(protocolMs(kindOn ? pulseSourceAfterKindPauseMs : sourcePauseMs)))
         return;
     rawWrite("PULM:SOUR INT\n");
     commandPulseTiming();
@@ -52,7 +52,7 @@ void MainWindow::switchExtInt_AM_FM_PM()
         rawWrite(descriptorOf(*kind).command(":SOUR EXT\n"));
         return;
     }
-    if (!modulationPanel->isPulseOn() && !pauseOnConnection(protocolMs(sourcePauseMs)))
+    if (!modulationPanel->isPulseOn() && !sequences.pauseOnConnection(protocolMs(sourcePauseMs)))
         return;
     commandKindInternal(*kind);
 }
@@ -61,9 +61,9 @@ void MainWindow::switchCommandExtInt()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     switchExtInt_PULM();
-    if (connectionStands(connection))
+    if (sequences.connectionStands(connection))
         switchExtInt_AM_FM_PM();
 }
 
@@ -127,9 +127,9 @@ void MainWindow::commandModulationStates()
         rawWrite(descriptorOf(*kind).command(":STAT ON\n"));
 
     // The source commands pause: the connection may have ended there.
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     switchCommandExtInt();
-    if (!connectionStands(connection))
+    if (!sequences.connectionStands(connection))
         return;
 
     if (modulationPanel->isPulseOn() && !modulationPanel->isPulseExternal()) {

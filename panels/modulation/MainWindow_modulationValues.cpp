@@ -61,7 +61,8 @@ QString MainWindow::echoValue(const QString &text, const char *format, ValueKind
 
 void MainWindow::sendRateField(ModulationKind kind)
 {
-    if (deferredWhileHeld(descriptorOf(kind).command(rateQueryTail).constData(), [this, kind] { sendRateField(kind); }))
+    if (sequences.deferredWhileHeld(descriptorOf(kind).command(rateQueryTail).constData(),
+                                    [this, kind] { sendRateField(kind); }))
         return;
     const double DeviceLimits::*limit = descriptorOf(kind).rateLimit;
     if (!modulationPanel->normalizeField(kind, ModulationField::Rate, limitsMin.*limit, limitsMax.*limit, KindRate) &&
@@ -71,7 +72,7 @@ void MainWindow::sendRateField(ModulationKind kind)
 
 void MainWindow::sendDepthField(ModulationKind kind)
 {
-    if (deferredWhileHeld(descriptorOf(kind).depthFormat, [this, kind] { sendDepthField(kind); }))
+    if (sequences.deferredWhileHeld(descriptorOf(kind).depthFormat, [this, kind] { sendDepthField(kind); }))
         return;
     const ModulationKindDescriptor &descriptor = descriptorOf(kind);
     const double DeviceLimits::*limit = descriptor.depthLimit;
@@ -83,7 +84,8 @@ void MainWindow::sendDepthField(ModulationKind kind)
 
 void MainWindow::sendDutyField(ModulationKind kind)
 {
-    if (deferredWhileHeld(descriptorOf(kind).command(dutyQueryTail).constData(), [this, kind] { sendDutyField(kind); }))
+    if (sequences.deferredWhileHeld(descriptorOf(kind).command(dutyQueryTail).constData(),
+                                    [this, kind] { sendDutyField(kind); }))
         return;
     const int DeviceLimits::*limit = descriptorOf(kind).dutyLimit;
     if (!modulationPanel->normalizeField(kind, ModulationField::Duty, limitsMin.*limit, limitsMax.*limit, KindDuty) &&
@@ -142,7 +144,8 @@ void MainWindow::on_percentLine_Phase_editingFinished()
 // grows or shrinks), so the rule waits.
 void MainWindow::sendPulseTimeField(PulseField field, int min, int max, const char *format)
 {
-    if (deferredWhileHeld(format, [this, field, min, max, format] { sendPulseTimeField(field, min, max, format); }))
+    if (sequences.deferredWhileHeld(format,
+                                    [this, field, min, max, format] { sendPulseTimeField(field, min, max, format); }))
         return;
     const QString textBefore = lastEditText;
     if (modulationPanel->normalizeField(field, min, max, KindPulseTime))

@@ -58,9 +58,9 @@ void MainWindow::initial_service()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     readCalibrateTable();
-    if (!connectionStands(connection))
+    if (!sequences.connectionStands(connection))
         return;
     const std::optional<QByteArray> reply = session.queryReply("MEM:DAC?\n", dacReplySize);
     const std::optional<int> dac = reply ? dacReplyValue(reply->constData()) : std::nullopt;
@@ -77,13 +77,13 @@ void MainWindow::readCalibrateTable()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
-    const ConnectionId connection = currentConnection();
-    letEventsIn(protocolMs(tableReadPauseMs));
+    const ConnectionId connection = sequences.currentConnection();
+    sequences.letEventsIn(protocolMs(tableReadPauseMs));
     servicePanel->setCalibrationTableEnabled(false);
     servicePanel->showLoadingCaption();
     const auto loading = qScopeGuard([this] { servicePanel->hideLoadingCaption(); });
-    letAllEventsIn();
-    if (!connectionStands(connection))
+    sequences.letAllEventsIn();
+    if (!sequences.connectionStands(connection))
         return; // the connection ended (or was replaced) while the caption was drawn
 
     const std::optional<QByteArray> countReply = session.queryReply("MEM:TABLE:POIN?\n", pointCountReplySize);
@@ -130,14 +130,14 @@ void MainWindow::commandCalibrate()
     setCursor(Qt::WaitCursor);
     const int rows = servicePanel->calibrationRowCount();
     servicePanel->beginCalibrationWrite(rows);
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     // The rows and the table's storing are drained once, at the end.
-    holdInstrument();
+    sequences.holdInstrument();
     for (int row = 0; row < rows; ++row) {
-        letAllEventsIn();
+        sequences.letAllEventsIn();
         // A disconnection meanwhile has emptied the table: nothing is left
         // to write. After an end request nothing more is written either.
-        if (!servicePanel->calibrationWriteGoing() || !connectionStands(connection) ||
+        if (!servicePanel->calibrationWriteGoing() || !sequences.connectionStands(connection) ||
             row >= servicePanel->calibrationRowCount())
             break;
         servicePanel->stepCalibrationWrite();
@@ -146,15 +146,15 @@ void MainWindow::commandCalibrate()
         if (command.isEmpty())
             continue;
         rawWrite(command);
-        letEventsIn(protocolMs(calibrationWritePauseMs));
+        sequences.letEventsIn(protocolMs(calibrationWritePauseMs));
     }
-    if (servicePanel->calibrationWriteGoing() && connectionStands(connection)) {
+    if (servicePanel->calibrationWriteGoing() && sequences.connectionStands(connection)) {
         rawWrite("MEM:TABLE:SAVE\n");
-        letEventsIn(protocolMs(calibrationWritePauseMs));
+        sequences.letEventsIn(protocolMs(calibrationWritePauseMs));
     }
-    if (connectionStands(connection))
+    if (sequences.connectionStands(connection))
         readErrorQueue();
-    releaseInstrument();
+    sequences.releaseInstrument();
 
     servicePanel->endCalibrationWrite();
     setCursor(Qt::ArrowCursor);
@@ -163,7 +163,7 @@ void MainWindow::commandCalibrate()
 void MainWindow::on_REF_OSC_returnPressed()
 {
     // Held back first: a drain on an upload's behalf may end the connection.
-    if (deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected())
+    if (sequences.deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected())
         return;
     sendCommandRefOsc();
     // The field is capped to 0..100 above; an emptied field got an earlier

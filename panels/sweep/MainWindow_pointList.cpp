@@ -38,7 +38,7 @@ QString fillTextWithin(const QString &text, const ValueRange &range)
 
 bool MainWindow::pointListUploadWanted() const
 {
-    return listPanel->listRunning() && listRunClicks == uploadRunClicks && connectionStands(uploadConnection);
+    return listPanel->listRunning() && listRunClicks == uploadRunClicks && sequences.connectionStands(uploadConnection);
 }
 
 bool MainWindow::commandPointList()
@@ -49,7 +49,7 @@ bool MainWindow::commandPointList()
     const quint64 enclosingUpload = uploadRunClicks;
     const ConnectionId enclosingConnection = uploadConnection;
     uploadRunClicks = listRunClicks;
-    uploadConnection = currentConnection();
+    uploadConnection = sequences.currentConnection();
     const int blocks = listPanel->pointRowCount() / rowsPerBlock;
     const UploadTicket progress = listPanel->showUploadProgress(3 * blocks);
 
@@ -58,7 +58,7 @@ bool MainWindow::commandPointList()
     // are not sent, and the list is not to be run. The user's actions go
     // out between the blocks, but the column's errors stay its own: each
     // action first drains them on the upload's behalf.
-    holdInstrument(HoldKind::BetweenBlocks);
+    sequences.holdInstrument(InstrumentSequences::HoldKind::BetweenBlocks);
     bool taken = true;
     for (const char *kind : {"FREQ", "POW", "DWEL"}) {
         if (!pointListUploadWanted())
@@ -66,16 +66,16 @@ bool MainWindow::commandPointList()
         uploadPointList(kind, rowsPerBlock, blocks, progress);
         // Ended or replaced meanwhile (an unconfirmed block ends it too):
         // nothing more goes to the instrument.
-        if (!connectionStands(uploadConnection)) {
+        if (!sequences.connectionStands(uploadConnection)) {
             taken = false;
             break;
         }
-        taken = drainForHolder();
+        taken = sequences.drainForHolder();
         if (!taken)
             break;
     }
 
-    releaseInstrument();
+    sequences.releaseInstrument();
     listPanel->setCursor(Qt::ArrowCursor);
     // Gone at once: the trigger and continuous-mode commands that follow
     // look for it. A switch-off during the upload has removed it already.
@@ -99,13 +99,13 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, Upl
     for (int i = 1; i < blocks; ++i) {
         // The user may switch the list off between blocks; once that has
         // happened this upload is over, even when the list is on again.
-        letAllEventsIn();
+        sequences.letAllEventsIn();
         if (!nextBlockWanted())
             return;
         if (!sendPointBlock(add, i * rowsPerBlock, (i + 1) * rowsPerBlock))
             return;
         listPanel->advanceUploadProgress(progress);
-        letEventsIn(protocolMs(pauseAfterMiddleBlockMs));
+        sequences.letEventsIn(protocolMs(pauseAfterMiddleBlockMs));
     }
     // The pause runs the event loop too: a list switched off meanwhile (a
     // disconnection does that) gets no remainder either, nor a column whose
@@ -117,7 +117,7 @@ void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, Upl
 
 bool MainWindow::nextBlockWanted() const
 {
-    return pointListUploadWanted() && !holderErrorsFound();
+    return pointListUploadWanted() && !sequences.holderErrorsFound();
 }
 
 bool MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
@@ -156,6 +156,6 @@ bool MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
     // the connection, and nothing that assumes the block goes out.
     if (!sendCommandOpc(commandBytes(text)))
         return false;
-    noteHeldExchange();
+    sequences.noteHeldExchange();
     return true;
 }

@@ -106,9 +106,11 @@ void MainWindow::CommandSweep()
         return;
     }
 
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     commandSweepParameters();
-    auto stillRunning = [this, connection] { return connectionStands(connection) && listPanel->sweepRunning(); };
+    auto stillRunning = [this, connection] {
+        return sequences.connectionStands(connection) && listPanel->sweepRunning();
+    };
     if (stillRunning())
         commandTrigger();
     if (stillRunning())
@@ -146,7 +148,7 @@ void MainWindow::CommandList()
     busTriggerMode = false;
 
     const quint64 thisRun = listRunClicks;
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     if (listPanel->listRunning()) {
         const bool taken = commandPointList();
         // A later click took over while the table was being uploaded: a
@@ -155,18 +157,20 @@ void MainWindow::CommandList()
         // that second stop sequence would end the sweep under its user.
         if (listRunClicks != thisRun) {
             // After an end request the stop has sent its sequence already.
-            if (!listPanel->listRunning() && !listPanel->sweepRunning() && connectionStands(connection))
+            if (!listPanel->listRunning() && !listPanel->sweepRunning() && sequences.connectionStands(connection))
                 sendSweepStopSequence();
             return;
         }
         // A list the instrument did not take whole would run other points
         // than the table shows: the list is switched off instead, with its
         // own stop handling.
-        if (!taken && connectionStands(connection) && listPanel->listRunning()) {
+        if (!taken && sequences.connectionStands(connection) && listPanel->listRunning()) {
             listPanel->switchListRunOff();
             return;
         }
-        auto stillRunning = [this, connection] { return connectionStands(connection) && listPanel->listRunning(); };
+        auto stillRunning = [this, connection] {
+            return sequences.connectionStands(connection) && listPanel->listRunning();
+        };
         if (stillRunning())
             commandTrigger();
         if (stillRunning())
@@ -199,9 +203,9 @@ void MainWindow::commandSweepParameters()
     }
     commands << "SWEep:DWELl " + dwellSeconds(sweep.dwell) + "\n";
 
-    const ConnectionId connection = currentConnection();
+    const ConnectionId connection = sequences.currentConnection();
     for (int i = 0; i < commands.size(); ++i) {
-        if (i > 0 && !connectionStands(connection))
+        if (i > 0 && !sequences.connectionStands(connection))
             break;
         sendCommand(commandBytes(commands.at(i)));
     }

@@ -1,19 +1,6 @@
-// What keeps the instrument's sequences whole: the connection, an upload, a
-// stop sequence or a calibration write take several exchanges, and between
-// them they let events in (their pauses, the stop buttons they offer). What
-// runs there may end the connection (a device change, a failed exchange the
-// user started, the end of the program), or even end it and make another:
-// each sequence checks that its connection still stands after every pause
-// and ends there when not, and the instrument session refuses what a
-// sequence would still send once its connection has gone. A user action
-// that would exchange with the instrument while a sequence holds it either
-// waits for the hold to end or, between the blocks of an upload, first
-// drains the errors that belong to the upload.
-
-#include "app/MainWindow.h"
+#include "instrument/session/InstrumentSequences.h"
 
 #include "values/Pause.h"
-#include "widgets/SharedValues.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -21,35 +8,59 @@
 #include <algorithm>
 #include <utility>
 
-bool MainWindow::pauseOnConnection(int ms)
+InstrumentSequences::InstrumentSequences(InstrumentSession &session, QObject *parent)
+    : QObject(parent),
+      session(session),
+      errorQueueDrain([this] { return readSessionErrorQueue(); })
+{}
+
+void InstrumentSequences::setErrorQueueDrain(std::function<bool()> drain)
+{
+    errorQueueDrain = std::move(drain);
+}
+
+bool InstrumentSequences::drainErrorQueue()
+{
+    return errorQueueDrain();
+}
+
+bool InstrumentSequences::readSessionErrorQueue()
+{
+    if (!session.isConnected())
+        return false;
+    const InstrumentSession::ErrorQueue queue = session.readErrorQueue();
+    return !queue.readFailed && queue.message.isEmpty();
+}
+
+bool InstrumentSequences::pauseOnConnection(int ms)
 {
     const ConnectionId connection = currentConnection();
     letEventsIn(ms);
     return connectionStands(connection);
 }
 
-void MainWindow::letEventsIn(int ms)
+void InstrumentSequences::letEventsIn(int ms)
 {
     session.enterEventProcessing();
     pauseMs(ms);
     session.leaveEventProcessing();
 }
 
-void MainWindow::letAllEventsIn()
+void InstrumentSequences::letAllEventsIn()
 {
     session.enterEventProcessing();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     session.leaveEventProcessing();
 }
 
-void MainWindow::holdInstrument(HoldKind kind)
+void InstrumentSequences::holdInstrument(HoldKind kind)
 {
     // The holder's own exchanges belong to the connection it holds.
     session.beginSequence();
     instrumentHolds.append(InstrumentHold{currentConnection(), session.eventDepth(), kind});
 }
 
-void MainWindow::releaseInstrument()
+void InstrumentSequences::releaseInstrument()
 {
     instrumentHolds.removeLast();
     session.endSequence();
@@ -61,14 +72,14 @@ void MainWindow::releaseInstrument()
         QTimer::singleShot(0, this, action.second);
 }
 
-bool MainWindow::appliesNow(const InstrumentHold &hold) const
+bool InstrumentSequences::appliesNow(const InstrumentHold &hold) const
 {
     // The holder's own calls come from its own level; only what its event
     // processing lets in is held, and only while its connection stands.
     return session.eventDepth() > hold.eventDepth && connectionStands(hold.connection);
 }
 
-bool MainWindow::deferredWhileHeld(const char *key, const std::function<void()> &action)
+bool InstrumentSequences::deferredWhileHeld(const char *key, const std::function<void()> &action)
 {
     const bool heldWhole =
         std::any_of(instrumentHolds.cbegin(), instrumentHolds.cend(),
@@ -84,7 +95,7 @@ bool MainWindow::deferredWhileHeld(const char *key, const std::function<void()> 
     return true;
 }
 
-void MainWindow::drainOnBehalfOfHolders()
+void InstrumentSequences::drainOnBehalfOfHolders()
 {
     // The action's own drain would otherwise take the errors of the blocks
     // in flight, and the upload would run a list the instrument refused.
@@ -97,7 +108,7 @@ void MainWindow::drainOnBehalfOfHolders()
     if (holders.isEmpty())
         return;
     // A failed read ends the connection, and with it the upload.
-    const bool clean = readErrorQueue();
+    const bool clean = drainErrorQueue();
     for (int i : holders) {
         InstrumentHold &hold = instrumentHolds[i];
         hold.undrained = false;
@@ -105,36 +116,20 @@ void MainWindow::drainOnBehalfOfHolders()
     }
 }
 
-void MainWindow::noteHeldExchange()
+void InstrumentSequences::noteHeldExchange()
 {
     instrumentHolds.last().undrained = true;
 }
 
-bool MainWindow::drainForHolder()
+bool InstrumentSequences::drainForHolder()
 {
-    const bool clean = readErrorQueue();
+    const bool clean = drainErrorQueue();
     InstrumentHold &hold = instrumentHolds.last();
     hold.undrained = false;
     return clean && !std::exchange(hold.errorsFound, false);
 }
 
-bool MainWindow::holderErrorsFound() const
+bool InstrumentSequences::holderErrorsFound() const
 {
     return instrumentHolds.last().errorsFound;
-}
-
-void MainWindow::stopSequencesForEnd()
-{
-    if (shuttingDown)
-        return;
-    // A running sweep or list ends with its stop sequence, as the user's
-    // stop ends it.
-    endListOrSweep();
-    // From here on only the exit sequence goes to the instrument: every
-    // sender takes the window for disconnected, the sequences under way end
-    // at their next check, and no device change or search result starts
-    // another connection. The session stays open for the exit sequence.
-    shuttingDown = true;
-    exitSequenceDue = connected();
-    session.stopCommanding();
 }
