@@ -33,6 +33,8 @@
 // ZUV_ROUND_SCREENSHOT naming a file, a failed run leaves there what the
 // screen showed (xwd).
 #include "simulator/Bench.h"
+#include "benchmarks/RoundTrend.h"
+#include "tests/support/DisplayWindows.h"
 #include "tests/support/XServerInput.h"
 
 #include <QCoreApplication>
@@ -91,93 +93,6 @@ constexpr int dropDownFrameHeight = 143;
 constexpr int removeButtonX = 252;
 
 // ---- the display ----
-
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-struct ShownWindow
-{
-    QString title;
-    QRect geometry;
-};
-
-// The mapped top-level windows (Xvfb runs no window manager: they are the
-// root's children, placed in the screen's coordinates).
-QList<ShownWindow> shownWindows()
-{
-    QList<ShownWindow> shown;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return shown;
-    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
-    Window root = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            char *name = nullptr;
-            XFetchName(display, children[i], &name);
-            shown.append(
-                {QString::fromUtf8(name), QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
-            if (name)
-                XFree(name);
-        }
-        if (children)
-            XFree(children);
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return shown;
-}
-
-std::optional<QRect> shownWindow(const std::function<bool(const ShownWindow &)> &wanted)
-{
-    for (const ShownWindow &window : shownWindows()) {
-        if (wanted(window))
-            return window.geometry;
-    }
-    return std::nullopt;
-}
-
-std::optional<QRect> windowTitled(const QString &title)
-{
-    return shownWindow([&](const ShownWindow &window) { return window.title == title; });
-}
-
-std::optional<QRect> windowSized(int width, int height = -1)
-{
-    return shownWindow([&](const ShownWindow &window) {
-        return window.geometry.width() == width && (height < 0 || window.geometry.height() == height);
-    });
-}
-
-// The title of the window that has the keyboard.
-QString focusedWindowTitle()
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return QString();
-    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
-    Window focused = 0;
-    int revertTo = 0;
-    XGetInputFocus(display, &focused, &revertTo);
-    QString title;
-    char *name = nullptr;
-    if (focused != None && focused != PointerRoot && XFetchName(display, focused, &name) && name) {
-        title = QString::fromUtf8(name);
-        XFree(name);
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return title;
-}
 
 bool waitFor(const std::function<bool()> &condition, const char *what)
 {
@@ -301,39 +216,6 @@ Sample sample(qint64 pid)
     return taken;
 }
 
-double slope(const QVector<double> &values)
-{
-    const int n = values.size();
-    if (n < 2)
-        return 0;
-    double meanX = (n - 1) / 2.0, meanY = 0;
-    for (double value : values)
-        meanY += value;
-    meanY /= n;
-    double covariance = 0, variance = 0;
-    for (int i = 0; i < n; ++i) {
-        covariance += (i - meanX) * (values.at(i) - meanY);
-        variance += (i - meanX) * (i - meanX);
-    }
-    return covariance / variance;
-}
-
-double spread(const QVector<double> &values)
-{
-    const int n = values.size();
-    const double perRound = slope(values);
-    double mean = 0;
-    for (double value : values)
-        mean += value;
-    mean /= n;
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const double fitted = mean + perRound * (i - (n - 1) / 2.0);
-        sum += (values.at(i) - fitted) * (values.at(i) - fitted);
-    }
-    return std::sqrt(sum / n);
-}
-
 void printRound(int number, const Sample &s, bool warmUp, qint64 elapsedMs)
 {
     std::printf("  %5d  %6.1fs", number, elapsedMs / 1000.0);
@@ -354,7 +236,7 @@ void printGrowth(const QVector<Sample> &samples, int warmUp)
         const bool counted = figure == "Threads" || figure == "descriptors";
         const double factor = counted ? 1 : 1024; // kB figures printed in bytes
         std::printf("  %-12s %10.1f %s per round   (spread %.1f)\n", figure.constData(), slope(values) * factor,
-                    counted ? "      " : "bytes", spread(values) * factor);
+                    counted ? "      " : "bytes", residual(values) * factor);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/DisplayWindows.h"
 #include "tests/app/XsmpSessionManager.h"
 #include "tests/support/XServerInput.h"
 
@@ -87,97 +88,6 @@ int blocksSent(const Messages &messages)
 bool startsList(const QByteArray &message)
 {
     return message == "FREQ:MODE LIST\n" || message == "POW:MODE LIST\n" || message == "INIT:IMM\n";
-}
-
-// A window may vanish while it is looked at; that must not end the test the
-// way the default error handler would.
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-struct ShownWindow
-{
-    QString title;
-    QRect geometry;
-};
-
-// The mapped top-level windows of the display, with their titles and where
-// they lie: Xvfb runs no window manager, so they are the root's children
-// and their positions are the screen's.
-QList<ShownWindow> shownWindows()
-{
-    QList<ShownWindow> shown;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return shown;
-    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
-    Window root = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            char *name = nullptr;
-            XFetchName(display, children[i], &name);
-            shown.append(
-                {QString::fromUtf8(name), QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
-            if (name)
-                XFree(name);
-        }
-        if (children)
-            XFree(children);
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return shown;
-}
-
-// The title of the window that has the keyboard: keys typed before the
-// program has taken it in after a click would go nowhere.
-QString focusedWindowTitle()
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return QString();
-    const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
-    Window focused = 0;
-    int revertTo = 0;
-    XGetInputFocus(display, &focused, &revertTo);
-    QString title;
-    char *name = nullptr;
-    if (focused != None && focused != PointerRoot && XFetchName(display, focused, &name) && name) {
-        title = QString::fromUtf8(name);
-        XFree(name);
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return title;
-}
-
-std::optional<QRect> shownWindow(const std::function<bool(const ShownWindow &)> &wanted)
-{
-    for (const ShownWindow &window : shownWindows()) {
-        if (wanted(window))
-            return window.geometry;
-    }
-    return std::nullopt;
-}
-
-std::optional<QRect> windowTitled(const QString &title)
-{
-    return shownWindow([&](const ShownWindow &window) { return window.title == title; });
-}
-
-std::optional<QRect> windowSized(int width, int height = -1)
-{
-    return shownWindow([&](const ShownWindow &window) {
-        return window.geometry.width() == width && (height < 0 || window.geometry.height() == height);
-    });
 }
 
 // An X server of the test's own, which the test ends under the program.
