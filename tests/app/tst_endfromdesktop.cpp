@@ -17,6 +17,7 @@
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
 #include "tests/support/Checked.h"
+#include "tests/support/TranscriptChecks.h"
 #include "tests/support/DisplayWindows.h"
 #include "tests/app/XsmpSessionManager.h"
 #include "tests/support/XServerInput.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-using Messages = QList<QByteArray>;
 const QByteArray drain = "SYSTem:ERRor?\n";
 const QString connectedTitle = QStringLiteral("ZUV-12 (000123)");
 // What the user types into the frequency field, and how the field (and so
@@ -66,23 +66,6 @@ constexpr int keypadWidth = 251;
 QString profileFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dorvel ZUV/");
-}
-
-// The stop sequence of a list: four checked commands, then the CW frequency
-// and power set again with their echoes.
-bool isStopSequence(const Messages &messages)
-{
-    const Messages checked = {"INIT:CONT OFF\n", drain, "ABORt\n",        drain,
-                              "FREQ:MODE FIX\n", drain, "POW:MODE FIX\n", drain};
-    return messages.size() == checked.size() + 2 && messages.mid(0, checked.size()) == checked &&
-           messages.at(8).startsWith("FREQ ") && messages.at(8).endsWith(" Hz;FREQ?\n") &&
-           messages.at(9).startsWith("POW ") && messages.at(9).endsWith(";POW?\n");
-}
-
-int blocksSent(const Messages &messages)
-{
-    return int(std::count_if(messages.cbegin(), messages.cend(),
-                             [](const QByteArray &message) { return message.startsWith("LIST:"); }));
 }
 
 bool startsList(const QByteArray &message)

@@ -10,6 +10,7 @@
 #include "panels/sweep/List.h"
 #include "simulator/Bench.h"
 #include "tests/support/Checked.h"
+#include "tests/support/TranscriptChecks.h"
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "values/TimeScale.h"
@@ -26,27 +27,7 @@
 
 namespace {
 
-using Messages = QList<QByteArray>;
 const QByteArray drain = "SYSTem:ERRor?\n";
-
-// The stop sequence of a list: four checked commands, then the CW frequency
-// and power set again with their echoes.
-bool isStopSequence(const Messages &messages)
-{
-    const Messages checked = {"INIT:CONT OFF\n", drain, "ABORt\n",        drain,
-                              "FREQ:MODE FIX\n", drain, "POW:MODE FIX\n", drain};
-    return messages.size() == checked.size() + 2 && messages.mid(0, checked.size()) == checked &&
-           messages.at(8).startsWith("FREQ ") && messages.at(8).endsWith(" Hz;FREQ?\n") &&
-           messages.at(9).startsWith("POW ") && messages.at(9).endsWith(";POW?\n");
-}
-
-int blocksSent(const Messages &messages)
-{
-    int blocks = 0;
-    for (const QByteArray &message : messages)
-        blocks += message.startsWith("LIST:") ? 1 : 0;
-    return blocks;
-}
 
 List *listPanel()
 {

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QtTest>
 
+#include <algorithm>
+
 using Messages = QList<QByteArray>;
 // (index of a message among the messages checked, the pause before it in
 // unscaled milliseconds)
@@ -30,6 +32,25 @@ inline Messages receivedAfter(const Bench &bench, const QString &serial, const Q
             return all.mid(includeMarker ? i : i + 1);
     }
     return {};
+}
+
+// The stop sequence of a list: four checked commands with their error-queue
+// reads, then the CW frequency and power set again with their echoes.
+inline bool isStopSequence(const Messages &messages)
+{
+    const QByteArray drain = "SYSTem:ERRor?\n";
+    const Messages checked = {"INIT:CONT OFF\n", drain, "ABORt\n",        drain,
+                              "FREQ:MODE FIX\n", drain, "POW:MODE FIX\n", drain};
+    return messages.size() == checked.size() + 2 && messages.mid(0, checked.size()) == checked &&
+           messages.at(8).startsWith("FREQ ") && messages.at(8).endsWith(" Hz;FREQ?\n") &&
+           messages.at(9).startsWith("POW ") && messages.at(9).endsWith(";POW?\n");
+}
+
+// How many point-list blocks the messages hold.
+inline int blocksSent(const Messages &messages)
+{
+    return int(std::count_if(messages.cbegin(), messages.cend(),
+                             [](const QByteArray &message) { return message.startsWith("LIST:"); }));
 }
 
 namespace transcript_detail {
