@@ -12,6 +12,7 @@
 #include "panels/sweep/List.h"
 #include "values/Pause.h"
 #include "values/TimeScale.h"
+#include "widgets/DragGuard.h"
 #include "widgets/SharedValues.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ void MainWindow::slideTo(QWidget *panel, int y, int x, int duration)
 {
     dragBlocked = true;
     auto *animation = new QPropertyAnimation(panel, "pos");
+    DragGuard::holdWhileRunning(animation);
     animation->setDuration(scaledMs(duration));
     animation->setEasingCurve(QEasingCurve::OutExpo);
     animation->setStartValue(panel->pos());
@@ -164,7 +166,7 @@ void MainWindow::slideTo(QWidget *panel, int y, int x, int duration)
 
 void MainWindow::allow_move()
 {
-    dragBlocked = false;
+    DragGuard::allowWhenIdle();
 }
 
 void MainWindow::not_move()
@@ -201,6 +203,7 @@ QPropertyAnimation *MainWindow::animatePanelGeometry(QWidget *panel, bool openin
                                                      bool besideList)
 {
     auto *animation = new QPropertyAnimation(panel, "geometry");
+    DragGuard::holdWhileRunning(animation);
     animation->setDuration(scaledMs(250));
     animation->setEasingCurve(opening ? QEasingCurve::InExpo : QEasingCurve::OutExpo);
 
@@ -235,6 +238,7 @@ QPropertyAnimation *MainWindow::slideHorizontal(QWidget *panel, int width, int h
 {
     Q_UNUSED(width);
     auto *animation = new QPropertyAnimation(panel, "pos");
+    DragGuard::holdWhileRunning(animation);
     animation->setDuration(scaledMs(300));
     animation->setEasingCurve(QEasingCurve::OutExpo);
     animation->setStartValue(panel->pos());
@@ -293,6 +297,9 @@ void MainWindow::startInTurn(QAbstractAnimation *first, QAbstractAnimation *seco
     auto *inTurn = new QSequentialAnimationGroup(this);
     inTurn->addAnimation(first);
     inTurn->addAnimation(second);
+    // Dragging waits for the pair as a whole, also between its halves.
+    DragGuard::holdWhileRunning(inTurn);
+    connect(inTurn, &QAbstractAnimation::finished, this, &MainWindow::allow_move);
     inTurn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

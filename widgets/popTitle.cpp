@@ -1,6 +1,7 @@
 #include "widgets/popTitle.h"
 
 #include "values/TimeScale.h"
+#include "widgets/DragGuard.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -35,6 +36,7 @@ void popTitle::startPop()
     source->setText(QString());
 
     auto *animation = new QPropertyAnimation(this, "geometry");
+    DragGuard::holdWhileRunning(animation);
     animation->setDuration(scaledMs(popDurationMs));
     animation->setEasingCurve(QEasingCurve::OutInCirc);
     const QRect start = geometry();
@@ -61,7 +63,7 @@ void popTitle::showText()
 
 void popTitle::allow_move()
 {
-    dragBlocked = false;
+    DragGuard::allowWhenIdle();
 }
 
 void popTitle::paintEvent(QPaintEvent *)

@@ -20,7 +20,7 @@ public:
 public slots:
     // Gives the source its title back, left aligned and vertically centred.
     void showText();
-    // Window dragging is allowed again.
+    // Window dragging is allowed again, unless a panel still slides.
     void allow_move();
 
 protected:

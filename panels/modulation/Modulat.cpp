@@ -5,6 +5,7 @@
 #include "values/DeviceLimits.h"
 #include "values/StepSizes.h"
 #include "values/TimeScale.h"
+#include "widgets/DragGuard.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/LiveFilters.h"
@@ -205,7 +206,7 @@ void Modulat::hideEvent(QHideEvent *event)
 
 void Modulat::allow_move()
 {
-    dragBlocked = false;
+    DragGuard::allowWhenIdle();
 }
 
 void Modulat::correct_this()
@@ -443,6 +444,7 @@ QParallelAnimationGroup *Modulat::panelAnimation(QWidget *group, bool collapse, 
     dragBlocked = true;
     // Deletes itself when it ends, or dies with the panel mid-slide.
     auto *slide = new QParallelAnimationGroup(this);
+    DragGuard::holdWhileRunning(slide);
     if (withModulationGroups) {
         for (QWidget *modulationGroup :
              {static_cast<QWidget *>(ui->PM_), static_cast<QWidget *>(ui->FM_), static_cast<QWidget *>(ui->AM_)})
@@ -500,6 +502,9 @@ void Modulat::swapPanels(QWidget *toClose, QWidget *toOpen)
     auto *inTurn = new QSequentialAnimationGroup(this);
     inTurn->addAnimation(closing);
     inTurn->addAnimation(opening);
+    // Dragging waits for the pair as a whole, also between its halves.
+    DragGuard::holdWhileRunning(inTurn);
+    connect(inTurn, &QAbstractAnimation::finished, this, &Modulat::allow_move);
     inTurn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

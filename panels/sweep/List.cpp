@@ -7,6 +7,7 @@
 #include "ui_List.h"
 
 #include "values/TimeScale.h"
+#include "widgets/DragGuard.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
@@ -231,7 +232,7 @@ void List::on_List_is_Checked_clicked()
 
 void List::allow_move()
 {
-    dragBlocked = false;
+    DragGuard::allowWhenIdle();
 }
 
 QParallelAnimationGroup *List::panelAnimation(QWidget *group, bool collapse, int width, int height)
@@ -240,6 +241,7 @@ QParallelAnimationGroup *List::panelAnimation(QWidget *group, bool collapse, int
     // Owned by the panel only so that a panel destroyed mid-slide takes its
     // animations along; they delete themselves when they end.
     auto *animations = new QParallelAnimationGroup(this);
+    DragGuard::holdWhileRunning(animations);
     const int headerHeight = ui->List_Sweep->height();
 
     const QSize groupEnd = collapse ? QSize(group->width(), 0) : QSize(width, height);
@@ -266,6 +268,9 @@ void List::swapPanels(QWidget *from, QWidget *to, int width, int height)
     auto *inTurn = new QSequentialAnimationGroup(this);
     inTurn->addAnimation(first);
     inTurn->addAnimation(second);
+    // Dragging waits for the pair as a whole, also between its halves.
+    DragGuard::holdWhileRunning(inTurn);
+    connect(inTurn, &QAbstractAnimation::finished, this, &List::allow_move);
     inTurn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

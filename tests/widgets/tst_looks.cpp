@@ -2,6 +2,7 @@
 // text helpers.
 
 #include "values/TimeScale.h"
+#include "widgets/DragGuard.h"
 #include "widgets/FontFitting.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -23,6 +25,7 @@ private slots:
 
     void popTitleFliesAndGivesTitleBack();
     void popTitleOnTinyLabelEnds();
+    void dragWaitsForEverySlideUnderWay();
     void uploadMarkerIndependentOfTableSize_data();
     void uploadMarkerIndependentOfTableSize();
     void hintGoesAway();
@@ -70,6 +73,47 @@ void TestLooks::popTitleOnTinyLabelEnds()
     QPointer<popTitle> pop = new popTitle(&title, QPoint(), Qt::white);
     QVERIFY(title.font().pointSize() >= 1);
     QTRY_VERIFY(pop.isNull());
+}
+
+// A title that pops while a panel slides ends first: dragging stays blocked
+// until the slide has ended too, whichever of them ends first, and a slide
+// destroyed mid-way (its panel closed) holds nothing any more.
+void TestLooks::dragWaitsForEverySlideUnderWay()
+{
+    QWidget panel;
+    panel.resize(300, 100);
+    auto *title = new QLabel("List", &panel);
+    title->setGeometry(10, 5, 200, 30);
+    panel.show();
+    dragBlocked = false;
+
+    // A panel slide as the window starts one: the flag set, the slide held,
+    // its end allowing dragging again. It runs until the test stops it.
+    dragBlocked = true;
+    auto *slide = new QPropertyAnimation(&panel, "pos", &panel);
+    DragGuard::holdWhileRunning(slide);
+    slide->setDuration(600000);
+    slide->setEndValue(QPoint(400, 400));
+    QObject::connect(slide, &QAbstractAnimation::finished, [] { DragGuard::allowWhenIdle(); });
+    slide->start();
+
+    QPointer<popTitle> pop = new popTitle(title, QPoint(), Qt::yellow);
+    QTRY_VERIFY(pop.isNull());
+    QCOMPARE(title->text(), QString("List"));
+    QVERIFY2(dragBlocked, "the title's end let a drag in while the panel still slides");
+
+    slide->setCurrentTime(slide->duration());
+    QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+    QVERIFY(!dragBlocked);
+
+    // Destroyed while running (the panel went mid-slide): no hold is left.
+    dragBlocked = true;
+    slide->start();
+    QVERIFY(DragGuard::animationRunning());
+    delete slide;
+    QVERIFY(!DragGuard::animationRunning());
+    DragGuard::allowWhenIdle();
+    QVERIFY(!dragBlocked);
 }
 
 void TestLooks::uploadMarkerIndependentOfTableSize_data()
