@@ -9,8 +9,8 @@
 #include "dialogs/WgtModePow.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
+#include "panels/profiles/ProfilesController.h"
 #include "panels/profiles/openSaveProfile.h"
-#include "panels/profiles/openSave_XML_FILE.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
 #include "widgets/EventsLineEdit.h"
@@ -179,8 +179,7 @@ void MainWindow::finishConstruction()
 {
     initProfiles();
     setVisible(true);
-    profileStore->scanQuickProfiles();
-    profileStore->openProfile(QStringLiteral("last"));
+    profilesController->restoreLast();
     styleHiddenWindowsWhenShown();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 
@@ -216,8 +215,11 @@ MainWindow::~MainWindow()
     delete generatorPanel;
     delete servicePanel;
     delete aboutForm;
-    delete profilePanel;
-    delete profileStore;
+    // The drop-down, then the store.
+    delete profilesController;
+    profilesController = nullptr;
+    profilePanel = nullptr;
+    profileStore = nullptr;
     delete ui;
     ui = nullptr;
 }

@@ -51,6 +51,7 @@ class generator;
 class GeneratorController;
 class openSaveProfile;
 class openSave_XML_FILE;
+class ProfilesController;
 class service;
 enum class ModulationKind;
 enum class ModulationWaveform;
@@ -116,8 +117,9 @@ private:
 
     Ui::MainWindow *ui = nullptr;
 
-    // The side panels, the About window and the profile objects have no Qt
-    // parent; the destructor deletes them.
+    // The side panels and the About window have no Qt parent; the destructor
+    // deletes them. The profile drop-down and store are the profiles
+    // controller's (set by initProfiles()).
     Modulat *modulationPanel = nullptr;
     List *listPanel = nullptr;
     generator *generatorPanel = nullptr;
@@ -662,16 +664,17 @@ private:
     GeneratorController *generatorController = nullptr; // child of the window
 
     // ===== Profiles (panels/profiles/) =====
-    // The profile drop-down at open_button and the XML profile store: what a
-    // profile holds (panels/profiles/MainWindow_profiles.cpp).
+    // The profile drop-down at open_button and the XML profile store are the
+    // profiles controller's (panels/profiles/ProfilesController); the window
+    // says what a profile holds (app/MainWindow_profiles.cpp) and forwards.
 public:
     // The profile store, for those who drive it without the drop-down.
     openSave_XML_FILE *profiles() const { return profileStore; }
 
 private:
-    // Creates the drop-down and the store and tells the store which windows,
-    // widgets and shared variables a profile holds. Called once, first in
-    // finishConstruction().
+    // Creates the profiles controller (the drop-down and the store) and
+    // hands it the windows, widgets and shared variables a profile holds.
+    // Called once, first in finishConstruction().
     void initProfiles();
     // What a profile holds: the windows, the widgets left out of it (they
     // act rather than hold a setting) and the variables kept beside the
@@ -679,7 +682,8 @@ private:
     QVector<QWidget *> profilePanels();
     QVector<QWidget *> profileExcludedWidgets() const;
     QVector<SharedVariable> profileSharedVariables();
-    void connectProfileDropDown();
+    // What the reader does with a disabled modulation waveform button.
+    void wireProfilesController();
     // Writes the quick profile "last" (at exit, while the panels exist).
     void saveLastProfile();
     // The "last" profile is restored at start, or a profile is being
@@ -693,6 +697,10 @@ private slots:
     void on_open_button_clicked();
 
 private:
+    // Owns the drop-down and the store; deleted by the destructor where
+    // they were, after the side panels and the About window.
+    ProfilesController *profilesController = nullptr;
+
     // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
     // The service panel's exchanges with the instrument: the calibration
     // table read and written back, the reference-oscillator DAC and the

@@ -4,9 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "app/SessionEnd.h"
-#include "panels/profiles/openSave_XML_FILE.h"
-
-#include <QSignalBlocker>
+#include "panels/profiles/ProfilesController.h"
 
 void MainWindow::endWithSession(SessionEnd &session)
 {
@@ -28,12 +26,9 @@ void MainWindow::saveForSession()
 {
     // The end saves "last" itself; a profile being restored (a session
     // manager asks as soon as the program has registered) is no state yet.
-    if (shuttingDown || !profileStore || restoringProfile())
+    if (shuttingDown || !profilesController || restoringProfile())
         return;
-    // The drop-down learns of it at its next opening, which reads the folder
-    // again; a row growing in it now would hold the session manager up.
-    const QSignalBlocker quiet(profileStore);
-    profileStore->saveExitProfile(QStringLiteral("last"));
+    profilesController->saveLastQuietly();
 }
 
 void MainWindow::endWithoutDisplay()

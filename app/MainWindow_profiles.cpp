@@ -1,8 +1,8 @@
 // The main window's part of the profiles: what a profile holds (the saved
 // windows, the widgets left out of it, the shared variables and the buttons
-// the reader pauses after), the creation of the profile drop-down and store,
-// and the profile button; the word at start that nothing is kept without a
-// home.
+// the reader pauses after), handed to the profiles controller that creates
+// the drop-down and the store; and the word at start that nothing is kept
+// without a home.
 
 #include "app/MainWindow.h"
 
@@ -11,13 +11,11 @@
 #include "files/UserFolders.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
-#include "panels/profiles/openSaveProfile.h"
-#include "panels/profiles/openSave_XML_FILE.h"
+#include "panels/profiles/ProfilesController.h"
 #include "panels/sweep/List.h"
 #include "values/StepSizes.h"
 
 #include <QDebug>
-#include <QPixmap>
 #include <QPushButton>
 
 #include <cstring>
@@ -48,22 +46,19 @@ SharedVariable sharedStep(int index, SharedVariable::Type type)
 
 void MainWindow::initProfiles()
 {
-    profilePanel =
-        new openSaveProfile(ui->open_button, nullptr, QPixmap(QStringLiteral(":/images/minimize.png")), true);
-    profileStore = new openSave_XML_FILE(profilePanels(), profileExcludedWidgets(), profileSharedVariables(),
-                                         QStringLiteral("ZUV"));
-    profileStore->setPauseButtons({QStringLiteral("Pulse"), QStringLiteral("AM"), QStringLiteral("PM"),
-                                   QStringLiteral("FM"), ui->open_gener->objectName(), ui->open_list->objectName(),
-                                   ui->open_mod->objectName(), QStringLiteral("List_is_Checked")},
-                                  panelPauseMs);
-    // The waveform buttons of a modulation group with the external source
-    // take no clicks; the profile's waveform is still the group's.
-    profileStore->setDisabledButtonHandler([this](QPushButton *button, bool checked) {
-        if (checked)
-            modulationPanel->presetShape(button);
-    });
-
-    connectProfileDropDown();
+    ProfileContents contents;
+    contents.panels = profilePanels();
+    contents.excluded = profileExcludedWidgets();
+    contents.sharedVariables = profileSharedVariables();
+    contents.pauseButtons = QStringList{QStringLiteral("Pulse"),      QStringLiteral("AM"),
+                                        QStringLiteral("PM"),         QStringLiteral("FM"),
+                                        ui->open_gener->objectName(), ui->open_list->objectName(),
+                                        ui->open_mod->objectName(),   QStringLiteral("List_is_Checked")};
+    contents.pauseMs = panelPauseMs;
+    profilesController = new ProfilesController(*ui->open_button, contents, this);
+    profilePanel = profilesController->dropDown();
+    profileStore = profilesController->store();
+    wireProfilesController();
 
     // Without a home nothing is kept (no settings, no profiles, no "last"):
     // the user learns it once, at start, rather than from saves that fail.
@@ -126,53 +121,4 @@ QVector<SharedVariable> MainWindow::profileSharedVariables()
     }
 
     return variables;
-}
-
-void MainWindow::connectProfileDropDown()
-{
-    connect(profilePanel, QOverload<>::of(&openSaveProfile::openProfile), profileStore,
-            QOverload<>::of(&openSave_XML_FILE::openProfile));
-    connect(profilePanel, &openSaveProfile::saveProfile, profileStore, &openSave_XML_FILE::saveProfile);
-    connect(profilePanel, &openSaveProfile::deleteProfile_, profileStore, &openSave_XML_FILE::deleteProfile);
-    connect(profilePanel, QOverload<QString>::of(&openSaveProfile::openProfile), profileStore,
-            QOverload<QString>::of(&openSave_XML_FILE::openProfile));
-    connect(profilePanel, &openSaveProfile::saveQuickProfile, profileStore, &openSave_XML_FILE::saveQuickProfile);
-    // addProfile is the drop-down's own (private) slot: connected by name.
-    connect(profileStore, SIGNAL(sendQuickProfile(QString)), profilePanel, SLOT(addProfile(QString)));
-    connect(profileStore, &openSave_XML_FILE::error, profilePanel, &openSaveProfile::message);
-}
-
-bool MainWindow::restoringProfile() const
-{
-    return startingUp || (profileStore && profileStore->isApplying());
-}
-
-// At exit "last" is written while every panel still exists. The drop-down
-// is put away at once and learns nothing of the save: a row's growth
-// animation and its pause would only hold the exit up.
-void MainWindow::saveLastProfile()
-{
-    if (!profileStore)
-        return;
-    if (profilePanel) {
-        disconnect(profileStore, nullptr, profilePanel, nullptr);
-        profilePanel->hide();
-    }
-    profileStore->saveExitProfile(QStringLiteral("last"));
-}
-
-void MainWindow::on_open_button_clicked()
-{
-    setCursor(Qt::WaitCursor);
-    const QVector<QString> names = profileStore->getQuickProfiles();
-
-    // The proposed name: the frequency in MHz and the power, as shown.
-    const qint64 hertz = ui->FREQ->text().remove(QLatin1Char(' ')).toLongLong();
-    const double dBm = ui->POW->text().toDouble();
-    const QString proposed = QString::number(hertz * 1e-6, 'g', 6) + QStringLiteral(" MHz  ") +
-                             QString::number(dBm, 'g', 6) + QStringLiteral(" dBm");
-
-    profilePanel->showProfiles(names, proposed);
-    setCursor(Qt::ArrowCursor);
-    activateWindow();
 }
