@@ -127,8 +127,10 @@ void tst_HotPlugController::decisionOnTheListedBus_data()
     QTest::newRow("idle, changes ignored: nothing") << false << true << none << QStringList{other} << false << false;
     QTest::newRow("connected, own instrument there: nothing")
         << true << false << none << QStringList{own} << false << false;
+    // Another instrument of the own product first: the own one is still found.
+    const QString sameProduct = familyId("0041", QStringLiteral("000456"));
     QTest::newRow("connected, own instrument listed after others: nothing")
-        << true << false << QStringList{massStorage} << QStringList{other, own} << false << false;
+        << true << false << QStringList{massStorage} << QStringList{sameProduct, other, own} << false << false;
     QTest::newRow("connected, own instrument gone, another there: vanished")
         << true << false << QStringList{massStorage} << QStringList{other} << true << false;
     QTest::newRow("connected, empty bus: vanished") << true << false << none << none << true << false;
