@@ -128,6 +128,7 @@ void MainWindow::createPanelsAndDialogs()
     createAboutForm();
     connectFirmwareDialog();
     connectSearchSignals();
+    createPlugControllers();
     initFrontColorize();
     createModePowDialog();
     createHelpMenu();

@@ -289,7 +289,9 @@ private:
     // At start-up the USBTMC driver is checked and installed through the
     // driver tool in Drivers/ when needed, otherwise the automatic connection
     // starts; afterwards device changes disconnect a vanished instrument and
-    // connect an idle window to one that arrives.
+    // connect an idle window to one that arrives. The driver set-up and the
+    // hot-plug controller do the work; the window reacts to what they
+    // announce.
 private:
     // Called once, at the end of construction.
     void checkDriver();
@@ -298,24 +300,14 @@ private:
     QString driversDir() const;
     bool driverNeedsInstall();
     void installDriver();
-    // What a run of the driver tool gave: its standard output, and whether
-    // it did what it was asked (it finished with exit code 0).
-    struct DriverToolRun
-    {
-        QString output;
-        bool succeeded = false;
-    };
-    // Runs the driver tool with these arguments and waits for it at most
-    // 30 s.
-    DriverToolRun runDriverTool(const QStringList &arguments);
     QStringList findUsbtmcInterfaces(const QString &vid, const QString &pid) const;
     QStringList findUsbtmcDevices(const QString &vid, const QString &pid) const;
     QStringList attachedSerials(const QString &vid, const QString &pidComposite, const QString &pidPlain) const;
-    // The device-change handler (the platform's "device nodes changed").
-    void onDevicesChanged();
-    void watchDeviceChanges();
+    // Creates both and connects what they announce (a construction step).
+    void createPlugControllers();
 
-    class DeviceChangeWatcher *deviceChangeWatcher = nullptr; // child of the window
+    class DriverSetup *driverSetup = nullptr;             // child of the window
+    class HotPlugController *hotPlugController = nullptr; // child of the window
 
     // ===== CW controls and maximum-power mode (app/) =====
 public slots:
