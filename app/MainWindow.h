@@ -39,6 +39,7 @@ struct SharedVariable;
 class Form;
 class List;
 class Modulat;
+class ModulationController;
 class QAbstractAnimation;
 class QProcess;
 class QPropertyAnimation;
@@ -513,16 +514,14 @@ private:
     ConnectionId uploadConnection = 0;
 
     // ===== Modulation (panels/modulation/) =====
-    // The commands of the modulation panel: pulse, AM, FM and PM switched on
-    // and off with their exclusions (panels/modulation/MainWindow_modulation.cpp),
-    // the value fields (MainWindow_modulationValues.cpp), the waveforms
-    // (MainWindow_modulationShapes.cpp), the sources and the re-send after a
-    // connection (MainWindow_modulationSources.cpp).
+    // The modulation's logic is its controller's (panels/modulation/
+    // ModulationController, with the value fields' ModulationFieldRules);
+    // these members of the window forward to it. Modulation is on exactly
+    // while OFF_MOD is hidden.
     //
-    // The members named "on_" + a panel widget's name are connected by
-    // connectModulationPanel(); they are plain members, not slots, so that
-    // the window's own connect-by-name does not look for those widgets in
-    // its form.
+    // The members named "on_" + a panel widget's name are plain members, not
+    // slots, so that the window's own connect-by-name does not look for
+    // those widgets in its form.
 public:
     // Switches every modulation off. byClick: through the switches' clicks,
     // so their slides, pauses and commands run (a sweep or list starts);
@@ -556,16 +555,12 @@ private slots:
     void line_FREQ_2_Finished();
 
 private:
-    // Connects the panel's widgets to the members below (construction).
-    void connectModulationPanel();
-    void connectWaveformButtons();
+    // The front's modulation indicators, the panel's place and the
+    // exclusion of the LF generator and a running list or sweep.
+    void wireModulationController();
 
     void setPulseState();
-    // The state command of a kind whose switch has just changed; switching
-    // one on switches the others off first.
     void commandModulationState(ModulationKind kind);
-    // A click on AM, FM or PM: its state, then its internal set-up.
-    void switchModulationKind(ModulationKind kind);
     // Switching modulation on switches the LF generator off, or else stops a
     // running list or sweep.
     void excludeOtherFeatures();
@@ -578,21 +573,6 @@ private:
     void on_percentLine_Phase_editingFinished();
     void on_line_period_editingFinished();
     void on_line_width_editingFinished();
-    void sendRateField(ModulationKind kind);
-    void sendDepthField(ModulationKind kind);
-    void sendDutyField(ModulationKind kind);
-    // Pulse period or width; a width not below the period is refused.
-    void sendPulseTimeField(PulseField field, int min, int max, const char *format);
-    // One set-and-echo exchange of a field's text as it stands; after a
-    // failed read the field keeps that text.
-    void echoRate(ModulationKind kind);
-    void echoDepth(ModulationKind kind);
-    void echoDuty(ModulationKind kind);
-    // The exchange of one value, text, which lastEditText takes too: the
-    // text a field shows afterwards (the echo, or text itself after a failed
-    // read).
-    QString echoValue(const QString &text, const char *format, ValueKind kind, ValueRange range);
-    // The pulse period, then the width, as the fields show them.
     void commandPulseTiming();
 
     // Waveform buttons: the group's selection, then the shape and the rate.
@@ -614,16 +594,9 @@ private:
     void on_Triangle_Phase_clicked();
     void on_Random_Phase_clicked();
     void on_Rect_Phase_clicked();
-    void commandWaveform(ModulationKind kind, ModulationWaveform waveform);
-    // Writes the waveform that the kind's group shows selected.
     void commandModulationShape(ModulationKind kind);
 
-    // One kind's internal source with its waveform, rate, depth or deviation
-    // and duty cycle, as the fields show them.
-    void commandKindInternal(ModulationKind kind);
-    // The values of a kind's internal set-up again, each through its field's
-    // own editing path (clamped to the limits of the new connection).
-    void resendKindValues(ModulationKind kind);
+    ModulationController *modulationController = nullptr; // child of the window
 
     // ===== LF generator (panels/lfgen/) =====
     // The generator's logic is its controller's (panels/lfgen/

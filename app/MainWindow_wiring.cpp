@@ -11,6 +11,7 @@
 #include "panels/lfgen/GeneratorController.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
+#include "panels/modulation/ModulationController.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
 #include "widgets/NOTmoveWidget.h"
@@ -58,7 +59,9 @@ void MainWindow::createModulationPanel()
 {
     modulationPanel = new Modulat(nullptr);
     modulationPanel->setObjectName(QStringLiteral("Modulation_"));
-    connectModulationPanel();
+    modulationController = new ModulationController(session, sequences, *modulationPanel, this);
+    modulationController->fields().setProfileRestoringCheck([this] { return restoringProfile(); });
+    wireModulationController();
     collapse(modulationPanel);
 }
 
