@@ -699,8 +699,8 @@ private:
     // confirmed in the firmware dialog; these members of the window forward
     // to it. The 15 s timer is the window's: it runs while connected.
 private:
-    // The controller's asks of the window (its cursor, the DAC field's
-    // capping) and the firmware dialog's confirmation.
+    // The controller's asks of the window: its cursor, and the capping of
+    // the DAC field by the front's edit handling.
     void wireServiceController();
     void readCalibrateTable();
     void readTemperature();
