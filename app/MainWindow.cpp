@@ -72,8 +72,6 @@ MainWindow::MainWindow(QWidget *parent)
 
     userDisconnected = false;
     shuttingDown = false;
-    temperatureDue = false;
-    serviceLoaded = false;
 
     setUpMainFormWidgets();
     shapeWindow();

@@ -54,6 +54,7 @@ class openSaveProfile;
 class openSave_XML_FILE;
 class ProfilesController;
 class service;
+class ServiceController;
 enum class ModulationKind;
 enum class ModulationWaveform;
 enum class GeneratorWaveform;
@@ -278,13 +279,11 @@ private:
     bool searchBusy = false;
     bool userDisconnected = false;
     bool selectionPending = false;
-    bool serviceLoaded = false;
     QString instanceSlots[4];
     int instanceSlotIndex = -1;
     QString connectedSerial;
     QStringList idnFields;
     int temperatureTimerId = 0;
-    bool temperatureDue = false;
 
     // ===== USB driver set-up and hot-plug (instrument/) =====
     // At start-up the USBTMC driver is checked and installed through the
@@ -667,35 +666,31 @@ private:
     ProfilesController *profilesController = nullptr;
 
     // ===== Service panel, About and firmware update (panels/service/, dialogs/) =====
-    // The service panel's exchanges with the instrument: the calibration
-    // table read and written back, the reference-oscillator DAC and the
-    // temperature (panels/service/MainWindow_service.cpp); the bootloader
-    // entry confirmed in the firmware dialog (dialogs/MainWindow_firmware.cpp).
+    // The service panel's logic is its controller's (panels/service/
+    // ServiceController): the calibration table read and written back, the
+    // reference-oscillator DAC, the temperature and the bootloader entry
+    // confirmed in the firmware dialog; these members of the window forward
+    // to it. The 15 s timer is the window's: it runs while connected.
 private:
-    // Connects the service panel's DAC field and write button to the window.
-    void connectServicePanel();
-    // Fills the service panel's table from the instrument (it only appends:
-    // the disconnection empties the table).
+    // The controller's asks of the window: its cursor, and the capping of
+    // the DAC field by the front's edit handling.
+    void wireServiceController();
     void readCalibrateTable();
-    // Reads the temperature into the service panel; a failed read ends the
-    // connection.
     void readTemperature();
-    // The 15 s tick of the connection: a temperature reading is due, and is
+    // The connection's 15 s tick: a temperature reading is due, and is
     // taken at once while the service panel is open.
     void timerEvent(QTimerEvent *event) override;
-    // Return in the DAC field: the capped value goes to the instrument. Not
-    // a slot: the field is the panel's, so the window's form must not look
-    // for it by name.
+    // Not a slot: the field is the panel's, so the window's form must not
+    // look for it by name.
     void on_REF_OSC_returnPressed();
 
 private slots:
-    // Writes the service panel's table back and stores it; a click on the
-    // button while it shows "Cancel" ends the write without storing.
     void commandCalibrate();
-    // Reads the calibration table, then the DAC value, into the service panel.
     void initial_service();
-    // Sends the connected instrument into its bootloader.
     void slotUpdateFirmware();
+
+private:
+    ServiceController *serviceController = nullptr; // child of the window
 };
 
 #endif

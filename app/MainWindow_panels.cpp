@@ -8,6 +8,7 @@
 
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
+#include "panels/service/ServiceController.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
 #include "values/Pause.h"
@@ -420,9 +421,9 @@ QPropertyAnimation *MainWindow::serviceSlide(bool opening)
     const QSize size = servicePanel->baseSize();
     QPropertyAnimation *animation = animatePanelGeometry(servicePanel, opening, size.width(), size.height(), false);
     connect(animation, &QPropertyAnimation::finished, this, &MainWindow::allow_move);
-    if (!serviceLoaded && connected()) {
+    if (!serviceController->valuesLoaded() && connected()) {
         pauseMs(10);
-        serviceLoaded = true;
+        serviceController->setValuesLoaded(true);
         connect(animation, &QPropertyAnimation::finished, this, &MainWindow::initial_service);
     }
     if (!opening)
@@ -437,7 +438,7 @@ void MainWindow::animate_move_service()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     if (opening) {
         servicePanel->show();
-        if (temperatureDue)
+        if (serviceController->temperatureIsDue())
             readTemperature();
     } else {
         connect(animation, &QPropertyAnimation::finished, this, &MainWindow::service_close);

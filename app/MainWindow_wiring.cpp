@@ -12,6 +12,7 @@
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/modulation/ModulationController.h"
+#include "panels/service/ServiceController.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
 #include "widgets/NOTmoveWidget.h"
@@ -78,7 +79,8 @@ void MainWindow::createServicePanel()
 {
     servicePanel = new service(nullptr); // its form names it "service"
     collapse(servicePanel);
-    connectServicePanel();
+    serviceController = new ServiceController(session, sequences, *servicePanel, this);
+    wireServiceController();
 }
 
 void MainWindow::createAboutForm()

@@ -11,6 +11,7 @@
 #include "instrument/DeviceLock.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
+#include "panels/service/ServiceController.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
 #include "values/LogCategories.h"
@@ -274,7 +275,7 @@ void MainWindow::takeInstanceColours()
 void MainWindow::commandAllSettings()
 {
     setCursor(Qt::WaitCursor);
-    temperatureDue = false;
+    serviceController->clearTemperatureDue();
     temperatureTimerId = startTimer(15000);
 
     readDeviceLimits(); // a failed read ends the connection
@@ -302,17 +303,13 @@ void MainWindow::sendFrontPanelSettings()
         },
         [this] { commandModulationStates(); },
         [this] { commandGenerator(); },
-        [this] {
-            serviceLoaded = ui->service->isChecked();
-            if (serviceLoaded)
-                initial_service();
-        },
+        [this] { serviceController->loadValuesIfOpen(ui->service->isChecked()); },
         [this] {
             if (ui->ROSC->isChecked())
                 RoscFreq_editingFinished();
         },
     };
-    serviceLoaded = false;
+    serviceController->setValuesLoaded(false);
     for (const std::function<void()> &step : steps) {
         if (!sequences.connectionStands(connection))
             return;

@@ -1,21 +1,13 @@
-// The main window's exchanges with the instrument for the service panel: the
-// power-calibration table read and written back, the reference-oscillator
-// DAC and the temperature. The panel holds the values and says what the user
-// did; these functions do the talking.
+#include "panels/service/ServiceController.h"
 
-#include "app/MainWindow.h"
-#include "ui_MainWindow.h"
-
+#include "instrument/session/InstrumentSequences.h"
 #include "instrument/session/ReplyParsing.h"
 #include "panels/service/CalibrationTable.h"
 #include "panels/service/service.h"
 #include "values/TimeScale.h"
 #include "visa/ReplyBuffers.h"
-#include "widgets/SharedValues.h"
 
-#include <QCoreApplication>
 #include <QScopeGuard>
-#include <QTimerEvent>
 
 #include <cmath>
 #include <optional>
@@ -45,21 +37,35 @@ std::optional<int> dacReplyValue(const char *reply)
     return int(value);
 }
 
-} // namespace
-
-void MainWindow::connectServicePanel()
+// The DAC field's text is sent only when it is such a value, written
+// plainly (no blank, no sign).
+bool isDacText(const QString &text)
 {
-    connect(servicePanel, &service::refOscEdited, this, &MainWindow::sendCommandRefOsc);
-    connect(servicePanel, &service::refOscReturnPressed, this, &MainWindow::on_REF_OSC_returnPressed);
-    connect(servicePanel, &service::applyCalibrationClicked, this, &MainWindow::commandCalibrate);
+    bool isWhole = false;
+    const int value = text.toInt(&isWhole);
+    return isWhole && value >= 0 && value <= dacMaximum && !text.contains(QLatin1Char(' ')) &&
+           !text.contains(QLatin1Char('+'));
 }
 
-void MainWindow::initial_service()
+} // namespace
+
+ServiceController::ServiceController(InstrumentSession &session, InstrumentSequences &sequences, service &panel,
+                                     QObject *parent)
+    : QObject(parent),
+      session(session),
+      sequences(sequences),
+      panel(panel)
+{
+    connect(&panel, &service::refOscReturnPressed, this, &ServiceController::sendDacValue);
+    connect(&panel, &service::applyCalibrationClicked, this, &ServiceController::writeCalibrationTable);
+}
+
+void ServiceController::loadValues()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = sequences.currentConnection();
-    readCalibrateTable();
+    readCalibrationTable();
     if (!sequences.connectionStands(connection))
         return;
     const std::optional<QByteArray> reply = session.queryReply("MEM:DAC?\n", dacReplySize);
@@ -67,137 +73,151 @@ void MainWindow::initial_service()
     if (!dac) {
         // Anything but a DAC value fails as a failed read does: the field
         // keeps its text, which Return would send back.
-        reportError(QStringLiteral("error getting dac"), false);
+        session.endConnection(QStringLiteral("error getting dac"));
         return;
     }
-    servicePanel->showRefOscText(QString::number(*dac));
+    panel.showRefOscText(QString::number(*dac));
 }
 
-void MainWindow::readCalibrateTable()
+void ServiceController::loadValuesIfOpen(bool panelOpen)
+{
+    loaded = panelOpen;
+    if (loaded)
+        loadValues();
+}
+
+void ServiceController::readCalibrationTable()
 {
     // Its exchanges belong to the connection it began on.
     const InstrumentSession::SequenceScope sequence(session);
     const ConnectionId connection = sequences.currentConnection();
     sequences.letEventsIn(protocolMs(tableReadPauseMs));
-    servicePanel->setCalibrationTableEnabled(false);
-    servicePanel->showLoadingCaption();
-    const auto loading = qScopeGuard([this] { servicePanel->hideLoadingCaption(); });
+    panel.setCalibrationTableEnabled(false);
+    panel.showLoadingCaption();
+    const auto loading = qScopeGuard([this] { panel.hideLoadingCaption(); });
     sequences.letAllEventsIn();
     if (!sequences.connectionStands(connection))
         return; // the connection ended (or was replaced) while the caption was drawn
 
     const std::optional<QByteArray> countReply = session.queryReply("MEM:TABLE:POIN?\n", pointCountReplySize);
     if (!countReply) {
-        reportError(QString(), false);
+        session.endConnection(QStringLiteral("refused"));
         return;
     }
     const int count = calibrationPointCount(replyText(countReply->constData()));
-    if (count <= 0)
-        return;
+    if (count > 0)
+        readCalibrationPoints(count);
+}
 
-    if (!startingUp)
-        setCursor(Qt::WaitCursor);
+void ServiceController::readCalibrationPoints(int count)
+{
+    emit tablePointsReading();
     // An overlong reply fails the bounded read rather than overrunning.
     const std::optional<QByteArray> pointsReply = session.queryReply("MEM:TABLE:POINt:ALL?\n", pointsReplySize);
     if (!pointsReply) {
-        reportError(QStringLiteral("error get calibrate"), false);
-        servicePanel->setCursor(Qt::ArrowCursor);
-        servicePanel->setCalibrationTableEnabled(true);
+        session.endConnection(QStringLiteral("error get calibrate"));
+        panel.setCursor(Qt::ArrowCursor);
+        panel.setCalibrationTableEnabled(true);
         return;
     }
 
     // Loaded values are shown as the instrument keeps them, not rounded.
-    servicePanel->setEditRounding(false);
+    panel.setEditRounding(false);
     for (const CalibrationPoint &point : calibrationPoints(replyText(pointsReply->constData()), count))
-        servicePanel->appendCalibrationPoint(point.frequency, point.value);
-    servicePanel->setEditRounding(true);
+        panel.appendCalibrationPoint(point.frequency, point.value);
+    panel.setEditRounding(true);
 
-    readErrorQueue();
-    setCursor(Qt::ArrowCursor);
-    servicePanel->setCalibrationTableEnabled(true);
+    sequences.drainErrorQueue();
+    emit windowCursorWanted(Qt::ArrowCursor);
+    panel.setCalibrationTableEnabled(true);
 }
 
 // Events run before every row: a click on the button (now "Cancel") unchecks
 // it and runs this slot once more inside the write; that inner run ends at its
 // first check and the outer one then stops without storing the table.
-void MainWindow::commandCalibrate()
+void ServiceController::writeCalibrationTable()
 {
-    if (!connected()) {
-        servicePanel->refuseCalibrationWrite();
+    if (!session.isConnected()) {
+        panel.refuseCalibrationWrite();
         return;
     }
 
-    setCursor(Qt::WaitCursor);
-    const int rows = servicePanel->calibrationRowCount();
-    servicePanel->beginCalibrationWrite(rows);
+    emit windowCursorWanted(Qt::WaitCursor);
+    const int rows = panel.calibrationRowCount();
+    panel.beginCalibrationWrite(rows);
     const ConnectionId connection = sequences.currentConnection();
     // The rows and the table's storing are drained once, at the end.
     sequences.holdInstrument();
+    writeCalibrationRows(rows, connection);
+    if (sequences.connectionStands(connection))
+        sequences.drainErrorQueue();
+    sequences.releaseInstrument();
+
+    panel.endCalibrationWrite();
+    emit windowCursorWanted(Qt::ArrowCursor);
+}
+
+void ServiceController::writeCalibrationRows(int rows, ConnectionId connection)
+{
     for (int row = 0; row < rows; ++row) {
         sequences.letAllEventsIn();
         // A disconnection meanwhile has emptied the table: nothing is left
         // to write. After an end request nothing more is written either.
-        if (!servicePanel->calibrationWriteGoing() || !sequences.connectionStands(connection) ||
-            row >= servicePanel->calibrationRowCount())
+        if (!panel.calibrationWriteGoing() || !sequences.connectionStands(connection) ||
+            row >= panel.calibrationRowCount())
             break;
-        servicePanel->stepCalibrationWrite();
+        panel.stepCalibrationWrite();
         const QByteArray command =
-            calibrationAddCommand(servicePanel->calibrationFrequencyAt(row), servicePanel->calibrationValueAt(row));
+            calibrationAddCommand(panel.calibrationFrequencyAt(row), panel.calibrationValueAt(row));
         if (command.isEmpty())
             continue;
-        rawWrite(command);
+        session.rawWrite(command);
         sequences.letEventsIn(protocolMs(calibrationWritePauseMs));
     }
-    if (servicePanel->calibrationWriteGoing() && sequences.connectionStands(connection)) {
-        rawWrite("MEM:TABLE:SAVE\n");
+    if (panel.calibrationWriteGoing() && sequences.connectionStands(connection)) {
+        session.rawWrite("MEM:TABLE:SAVE\n");
         sequences.letEventsIn(protocolMs(calibrationWritePauseMs));
     }
-    if (sequences.connectionStands(connection))
-        readErrorQueue();
-    sequences.releaseInstrument();
-
-    servicePanel->endCalibrationWrite();
-    setCursor(Qt::ArrowCursor);
 }
 
-void MainWindow::on_REF_OSC_returnPressed()
+void ServiceController::sendDacValue()
 {
     // Held back first: a drain on an upload's behalf may end the connection.
-    if (sequences.deferredWhileHeld("REF_OSC", [this] { on_REF_OSC_returnPressed(); }) || !connected())
+    if (sequences.deferredWhileHeld("REF_OSC", [this] { sendDacValue(); }) || !session.isConnected())
         return;
-    sendCommandRefOsc();
+    emit dacFieldCapping();
     // The field is capped to 0..100 above; an emptied field got an earlier
     // text back, which is sent only when it is such a value too.
-    const QString text = servicePanel->refOscText();
-    bool isWhole = false;
-    const int value = text.toInt(&isWhole);
-    if (!isWhole || value < 0 || value > dacMaximum || text.contains(QLatin1Char(' ')) ||
-        text.contains(QLatin1Char('+')))
+    const QString text = panel.refOscText();
+    if (!isDacText(text))
         return;
-    rawWrite("MEM:DAC " + text.toLatin1() + '\n');
-    readErrorQueue();
+    session.rawWrite("MEM:DAC " + text.toLatin1() + '\n');
+    sequences.drainErrorQueue();
 }
 
-void MainWindow::readTemperature()
+void ServiceController::enterBootloader()
+{
+    if (!session.isConnected())
+        return;
+    session.rawWrite("MEM:REPROGRAM\n");
+}
+
+void ServiceController::temperatureTick(bool panelOpen)
+{
+    temperatureDue = true;
+    if (panelOpen)
+        readTemperature();
+}
+
+void ServiceController::readTemperature()
 {
     temperatureDue = false;
-    if (!connected())
+    if (!session.isConnected())
         return;
     const std::optional<QByteArray> reply = session.queryReply("TEMP?\n", temperatureReplySize);
     if (!reply) {
-        reportError(QStringLiteral("error getting temperature"), false);
+        session.endConnection(QStringLiteral("error getting temperature"));
         return;
     }
-    servicePanel->showTemperature(replyText(reply->constData()).toDouble());
-}
-
-void MainWindow::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != temperatureTimerId) {
-        QMainWindow::timerEvent(event);
-        return;
-    }
-    temperatureDue = true;
-    if (ui->service->isChecked())
-        readTemperature();
+    panel.showTemperature(replyText(reply->constData()).toDouble());
 }
