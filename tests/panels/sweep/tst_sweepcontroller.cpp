@@ -58,6 +58,7 @@ private slots:
 
     void sweepStartedThenStopped_data();
     void sweepStartedThenStopped();
+    void sweepSteppedByHand();
     void smallListUploadedAndRun();
     void longListUploadedInConfirmedBlocks();
     void emptyCellsFilledFromTheCwFields();
@@ -207,6 +208,34 @@ void tst_SweepController::sweepStartedThenStopped()
     QCOMPARE(shown.count(), 2);
     QCOMPARE(shown.at(1).at(0).toBool(), false);
     QCOMPARE(locked.at(1).at(0).toBool(), false);
+    QVERIFY(!controller->busTriggerSetUp());
+}
+
+// While a sweep runs by hand its steps go out as single steps on the bus
+// trigger set up at the start; each step asks for the indicators first.
+void tst_SweepController::sweepSteppedByHand()
+{
+    form.Step->setText("11");
+    form.button_Sweep->click();
+    QVERIFY(received().contains("TRIG:SOUR BUS\n"));
+    QVERIFY(controller->busTriggerSetUp());
+    QSignalSpy shown(controller.get(), &SweepController::runShown);
+
+    bench->clearTranscript();
+    form.right_select->click();
+    form.right_select->click();
+    form.left_select->click();
+    QCOMPARE(received(), checked("LIST:MAN UP\n") + checked("LIST:MAN UP\n") + checked("LIST:MAN DOWN\n"));
+    QCOMPARE(shown.count(), 3);
+    QVERIFY(controller->busTriggerSetUp());
+
+    // The trigger and mode buttons are locked while it runs; the stop
+    // sequence ends the bus trigger set-up.
+    QVERIFY(!form.time_select->isEnabled());
+    QVERIFY(!form.trigMode->isEnabled());
+    bench->clearTranscript();
+    form.button_Sweep->click();
+    QCOMPARE(received(), stopToCw);
     QVERIFY(!controller->busTriggerSetUp());
 }
 
