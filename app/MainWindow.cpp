@@ -13,6 +13,7 @@
 #include "panels/profiles/openSaveProfile.h"
 #include "panels/service/service.h"
 #include "panels/sweep/List.h"
+#include "panels/sweep/SweepController.h"
 #include "widgets/EventsLineEdit.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -86,7 +87,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     if (!ui->unlock_ROSC->isVisible())
         ui->key_ext_freq->setText(extRefFreq + QStringLiteral(" MHz"));
-    busTriggerMode = false;
+    sweepController->forgetBusTrigger();
     roscUnlockShown = false;
     ui->POW->setMaxLength(powMaxLength);
 }

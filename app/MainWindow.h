@@ -108,7 +108,7 @@ private:
     // Construction helpers: panels, dialogs, blinkers and their wiring.
     void createUnlockBlinkers();
     void createModulationPanel();
-    void createListPanel(); // with the sweep commands (panels/sweep/)
+    void createListPanel(); // with its controller (app/MainWindow_sweep.cpp)
     void createGeneratorPanel();
     void createServicePanel();
     void createAboutForm();
@@ -141,8 +141,6 @@ private:
     bool exitSequenceDue = false;
     // The exit sequence has run (runExitSequence).
     bool exitSequenceRun = false;
-    // Manual (bus) trigger stepping is set up.
-    bool busTriggerMode = false;
 
     // ===== Instrument connection (instrument/) =====
     // The VISA binding, the instrument session and its exchange primitives,
@@ -463,16 +461,16 @@ private:
     stateColor frontColor{2};
 
     // ===== Sweep and list (panels/sweep/) =====
-    // The main window's side of the sweep/list panel: the commands that
-    // start, trigger, step and stop the instrument's sweeps and point lists,
-    // and the upload of the point table (panels/sweep/MainWindow_sweep.cpp,
-    // panels/sweep/MainWindow_pointList.cpp).
+    // The sweep and list logic is its controller's (panels/sweep/
+    // SweepController); these members of the window forward to it. The
+    // window shows the run on its front, locks its CW controls for it and
+    // switches modulation and the LF generator off when a run goes
+    // (app/MainWindow_sweep.cpp).
 private slots:
     void CommandSweep();
     void CommandList();
-    // A trigger button clicked, and a point step, while a run goes.
+    // A trigger button clicked while a run goes.
     void sharedCommand_List_Sweep();
-    void commandPointStep(PointStep step);
     void setTrigMode();
     void slotModeExtFront(bool isManual);
     void slotModeIntFront(bool isManual);
@@ -480,37 +478,25 @@ private slots:
     void List_select_click();
 
 private:
-    // Locks the CW controls while a run goes on a connected instrument;
-    // false when none is connected (the run cannot start).
-    bool lockForRun(bool running);
-    // The list or sweep runs on a connected instrument and no upload holds
-    // it: trigger and mode changes go out.
-    bool runTakesCommands() const;
     void commandSweepParameters();
     void commandTrigger();
     void updateBusTriggerMode();
-    // Puts the instrument back on the CW values the window shows.
-    void sendSweepStopSequence();
-    // A point-list upload runs (its progress bar lies over the table).
-    bool pointListUploadRunning() const;
     // Uploads the point table; true when the instrument took all of it.
     bool commandPointList();
     void uploadPointList(QString kind, int rowsPerBlock, int blocks, UploadTicket progress);
     // False when a block went out unconfirmed: the connection has ended.
     bool sendPointBlock(QString command, int firstRow, int endRow);
-    // The upload goes on with its next block: it is still wanted, and no
-    // drain on its behalf has found an error in its column.
-    bool nextBlockWanted() const;
-    // The upload started by the present run of the list is still wanted:
-    // the list is on and has not been switched off since the upload began.
-    bool pointListUploadWanted() const;
 
-    // Counts the clicks on the list's Run button; an upload remembers the
-    // count it started with and ends for good once it changes.
-    quint64 listRunClicks = 0;
-    quint64 uploadRunClicks = 0;
-    // The connection the upload under way was started on.
-    ConnectionId uploadConnection = 0;
+    // The controller's requests to the window: the CW controls locked for a
+    // run, modulation and the LF generator switched off, the run's
+    // indicators and the point step buttons shown, pulse modulation off
+    // for an external trigger; and the CW fields' texts.
+    void wireSweepController();
+    void lockCwControls(bool locked);
+    void switchOffForRun();
+    void showRunIndicators(bool running);
+
+    class SweepController *sweepController = nullptr; // child of the window
 
     // ===== Modulation (panels/modulation/) =====
     // The modulation's logic is its controller's (panels/modulation/
