@@ -82,8 +82,6 @@ MainWindow::MainWindow(QWidget *parent)
     installPanelDragFilters();
     initFontSizes();
 
-    instanceSlotIndex = -1;
-
     finishConstruction();
 
     if (!ui->unlock_ROSC->isVisible())

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "instrument/GuiListZUV.h"
+#include "instrument/InstanceSlots.h"
 #include "instrument/session/InstrumentSequences.h"
 #include "instrument/session/InstrumentSession.h"
 #include "instrument/session/ReplyParsing.h"
@@ -276,8 +277,8 @@ private:
     bool userDisconnected = false;
     bool selectionPending = false;
     bool serviceLoaded = false;
-    QString instanceSlots[4];
-    int instanceSlotIndex = -1;
+    // This copy's instance slot among those the copies share.
+    InstanceSlots instanceSlots{settings};
     QString connectedSerial;
     QStringList idnFields;
     int temperatureTimerId = 0;

@@ -263,7 +263,7 @@ void MainWindow::takeInstanceColours()
     if (!sequences.connectionStands(connection))
         return;
     takeInstanceSlot();
-    setTitleColor(titleColorForSlot(instanceSlotIndex), TitlePop::Waited);
+    setTitleColor(titleColorForSlot(instanceSlots.index()), TitlePop::Waited);
     if (!sequences.connectionStands(connection))
         return; // the disconnection has given the slot back and coloured the titles
     slotFrontColorizeButton(listPanel);
