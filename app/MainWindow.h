@@ -14,7 +14,6 @@
 #include <QStringList>
 
 #include "instrument/GuiListZUV.h"
-#include "instrument/InstanceSlots.h"
 #include "instrument/session/InstrumentSequences.h"
 #include "instrument/session/InstrumentSession.h"
 #include "instrument/session/ReplyParsing.h"
@@ -50,6 +49,7 @@ enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
 class GeneratorController;
+class ConnectionController;
 class openSaveProfile;
 class openSave_XML_FILE;
 class service;
@@ -203,31 +203,13 @@ public:
     // gives back lastEditText.
     QString formatReply(const char *reply, ValueKind kind, ValueRange range);
 
-    // Connect and disconnect sequences. The connection's steps, in the order
-    // slot_connect takes them; a step that fails has ended the attempt (and
-    // given the device lock back) before it returns.
-    // The chosen instrument's serial number once its device lock is taken.
-    std::optional<QString> chooseAndLock(const QString &address);
-    bool openExclusively(const QByteArray &resource);
-    // True when the instrument was in mass-storage mode: it has been switched
-    // out of it and dropped.
-    bool dropIfInMassStorageMode();
-    // Writes "*RST" and shows the connection: from here on it counts as
-    // made (a new connection id).
-    void resetAndShowConnected();
-    // The rest of the connection, after the reset: false when it ended on
-    // the way (failure, refusal), true when it reached its end, whether it
-    // still stands or not.
-    bool identifyAndSetUp(ConnectionId connection);
-    bool identify();
-    bool checkFirmware();
-    bool readCalibrationDueDate();
+    // Connect and disconnect sequences. The connection's steps are the
+    // connection controller's; the window shows the identity and sends the
+    // front panel's settings when it asks.
     void showIdentity();
     // Reads the limits, then sends the front panel's settings.
     void commandAllSettings();
     void sendFrontPanelSettings();
-    // The instance slot and the title colour that goes with it.
-    void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
     // NotWaited: the titles' pop is not waited for, so that no event runs
@@ -253,6 +235,9 @@ public slots:
 
 private:
     void connectSearchSignals();
+    // The window's part of the connection sequence: its form, titles and
+    // error window, and the front panel's settings.
+    void wireConnectionController();
 
     // A failed exchange has ended the connection: the window disconnects.
     void endFailedConnection();
@@ -277,10 +262,9 @@ private:
     bool userDisconnected = false;
     bool selectionPending = false;
     bool serviceLoaded = false;
-    // This copy's instance slot among those the copies share.
-    InstanceSlots instanceSlots{settings};
+    // The connection sequence, the identity and the instance slot.
+    ConnectionController *connectionController = nullptr; // child of the window
     QString connectedSerial;
-    QStringList idnFields;
     int temperatureTimerId = 0;
     bool temperatureDue = false;
 
