@@ -7,6 +7,7 @@
 
 #include "dialogs/Form.h"
 #include "dialogs/WgtModePow.h"
+#include "instrument/ConnectionController.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/profiles/ProfilesController.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     session.loadVisaLibrary("DvVISA32"); // a missing library leaves every entry point failing quietly
     connect(&session, &InstrumentSession::connectionFailed, this, &MainWindow::endFailedConnection);
+    connectionController = new ConnectionController(session, sequences, settings, deviceList, *this, this);
+    wireConnectionController();
     connect(&session, &InstrumentSession::unlockReported, this, &MainWindow::checkUnlockError);
     // The drains on a holder's behalf show the unlock indicators as every drain does.
     sequences.setErrorQueueDrain([this] { return readErrorQueue(); });
@@ -80,8 +83,6 @@ MainWindow::MainWindow(QWidget *parent)
 
     installPanelDragFilters();
     initFontSizes();
-
-    instanceSlotIndex = -1;
 
     finishConstruction();
 

@@ -1,12 +1,15 @@
 #ifndef ZUV_MAINWINDOW_H
 #define ZUV_MAINWINDOW_H
 
-// The application's main window and the owner of all state. Its member
-// functions are defined in the folders of their features:
-//   app/MainWindow.cpp                 construction, destruction, form
-//   instrument/MainWindow_*.cpp        exchange, search, connect, lock, hot-plug
-//   panels/<name>/MainWindow_*.cpp     the command builders of each side panel
-// Each feature keeps its members in its own section below.
+// The application's main window: the host of the features. Each feature's
+// instrument logic and state live in its controller, beside its panel or in
+// instrument/ (SweepController, ModulationController, GeneratorController,
+// ServiceController, ProfilesController, ConnectionController, ...); the
+// window creates and wires them, and its members that bear the features'
+// names forward to them. What stays here is the window's own: its form, the
+// panels' slides, the titles, the error window and the end. The members are
+// defined in app/MainWindow*.cpp, and each feature keeps its members in its
+// own section below, named after the folder of its controller.
 
 #include <QMainWindow>
 #include <QSettings>
@@ -50,6 +53,7 @@ enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
 class GeneratorController;
+class ConnectionController;
 class openSaveProfile;
 class openSave_XML_FILE;
 class ProfilesController;
@@ -204,31 +208,13 @@ public:
     // gives back lastEditText.
     QString formatReply(const char *reply, ValueKind kind, ValueRange range);
 
-    // Connect and disconnect sequences. The connection's steps, in the order
-    // slot_connect takes them; a step that fails has ended the attempt (and
-    // given the device lock back) before it returns.
-    // The chosen instrument's serial number once its device lock is taken.
-    std::optional<QString> chooseAndLock(const QString &address);
-    bool openExclusively(const QByteArray &resource);
-    // True when the instrument was in mass-storage mode: it has been switched
-    // out of it and dropped.
-    bool dropIfInMassStorageMode();
-    // Writes "*RST" and shows the connection: from here on it counts as
-    // made (a new connection id).
-    void resetAndShowConnected();
-    // The rest of the connection, after the reset: false when it ended on
-    // the way (failure, refusal), true when it reached its end, whether it
-    // still stands or not.
-    bool identifyAndSetUp(ConnectionId connection);
-    bool identify();
-    bool checkFirmware();
-    bool readCalibrationDueDate();
+    // Connect and disconnect sequences. The connection's steps are the
+    // connection controller's; the window shows the identity and sends the
+    // front panel's settings when it asks.
     void showIdentity();
     // Reads the limits, then sends the front panel's settings.
     void commandAllSettings();
     void sendFrontPanelSettings();
-    // The instance slot and the title colour that goes with it.
-    void takeInstanceColours();
     void readDeviceLimits();
     void applyDeviceLimits();
     // NotWaited: the titles' pop is not waited for, so that no event runs
@@ -254,6 +240,9 @@ public slots:
 
 private:
     void connectSearchSignals();
+    // The window's part of the connection sequence: its form, titles and
+    // error window, and the front panel's settings.
+    void wireConnectionController();
 
     // A failed exchange has ended the connection: the window disconnects.
     void endFailedConnection();
@@ -277,10 +266,9 @@ private:
     bool searchBusy = false;
     bool userDisconnected = false;
     bool selectionPending = false;
-    QString instanceSlots[4];
-    int instanceSlotIndex = -1;
+    // The connection sequence, the identity and the instance slot.
+    ConnectionController *connectionController = nullptr; // child of the window
     QString connectedSerial;
-    QStringList idnFields;
     int temperatureTimerId = 0;
 
     // ===== USB driver set-up and hot-plug (instrument/) =====

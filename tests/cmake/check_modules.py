@@ -5,8 +5,8 @@
         configures SOURCE_DIR in a scratch folder with `cmake --graphviz` and
         fails when the link graph of our targets has a cycle, when a library
         other than zuv_mainwindow links zuv_mainwindow (only programs and
-        tests may stand above the window), or when a source outside the main
-        window's own files includes the window's header or form.
+        tests may stand above the window), or when a source of a folder below
+        app/ includes the window's header or form or defines its members.
     check_modules.py --self-test
         runs the graph checks on small made-up graphs, so that a checker that
         finds nothing is not mistaken for a clean graph.
@@ -137,9 +137,14 @@ def include_problems(source_dir):
     for folder in LAYERED_FOLDERS:
         for root, _, files in os.walk(os.path.join(source_dir, folder)):
             for file in sorted(files):
-                if file.startswith("MainWindow") or not file.endswith((".cpp", ".h")):
+                if not file.endswith((".cpp", ".h")):
                     continue
                 path = os.path.join(root, file)
+                # The window's members are defined in app/ only: a feature's
+                # logic lives in its own controller.
+                if file.startswith("MainWindow"):
+                    problems.append(f"{os.path.relpath(path, source_dir)} defines main window members")
+                    continue
                 with open(path, encoding="utf-8") as text:
                     if WINDOW_HEADERS.search(text.read()):
                         problems.append(

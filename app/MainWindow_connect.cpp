@@ -1,14 +1,14 @@
-// The connect and disconnect sequences: the connect button starts a device
-// search; the chosen instrument is opened exclusively, identified, checked
-// for a compatible firmware, its limits are read and the front panel's
-// settings are sent to it. Disconnection returns the window to its
+// The window's side of the connection: the connect button starts a device
+// search and the chosen instrument is connected by the connection
+// controller, which asks the window to show the identity and to send the
+// front panel's settings. Disconnection returns the window to its
 // disconnected look, whatever caused it.
 
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "dialogs/Form.h"
-#include "instrument/DeviceLock.h"
+#include "instrument/ConnectionController.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/service/ServiceController.h"
@@ -33,8 +33,6 @@ namespace {
 
 const QString disconnectedText = QStringLiteral("Disconnected");
 const QString plainWindowTitle = QStringLiteral("ZUV");
-const QString firmwareRefusal = QStringLiteral(
-    "Software version is not compatible with this version of ZUV firmware. \n Please use ZUV 2.3 software or lower.");
 
 int groupedLength(qint64 value)
 {
@@ -97,144 +95,13 @@ void MainWindow::slot_connect(QString address)
     if (shuttingDown)
         return; // a search's result that comes after the end request
 
-    qCDebug(lcConnection).noquote() << "connecting to" << address;
-    const std::optional<QString> serial = chooseAndLock(address);
-    if (!serial) {
-        qCWarning(lcConnection).noquote() << "no connection to" << address << "- not listed, or another copy holds it";
-        return;
-    }
-    if (!openExclusively(latin1Text(address))) {
-        qCWarning(lcConnection).noquote()
-            << "no connection to" << address << "- open failed, status" << ExchangeLog::statusText(lastStatus());
-        return;
-    }
-    // The instrument is ours from here on. The sequence's pauses let device
-    // changes in (another instrument plugged, the notifications of this one
-    // coming back from mass-storage mode), and their handler keeps the
-    // connection only while this serial number is on the bus; the identity
-    // confirms it further down.
-    connectedSerial = *serial;
-    if (dropIfInMassStorageMode())
-        return;
-
-    resetAndShowConnected();
-    // What the user does meanwhile waits until the connection is made: the
-    // settings go out, then the user's changes of them.
-    sequences.holdInstrument();
-    const bool finished = identifyAndSetUp(sequences.currentConnection());
-    sequences.releaseInstrument();
-    if (finished)
+    if (connectionController->connectTo(address))
         activateWindow();
-}
-
-bool MainWindow::identifyAndSetUp(ConnectionId connection)
-{
-    // The pauses run the event loop: a device change, a failed exchange or
-    // an end request there ends this connection (and another one may have
-    // been made since), and the sequence ends with it.
-    sequences.letEventsIn(protocolMs(5));
-    if (!sequences.connectionStands(connection) || !identify() || !checkFirmware() || !readCalibrationDueDate())
-        return false;
-
-    if (ui->wgtMaxPow->isVisible())
-        setModeMaxPow(true); // the maximum-power mode was left on
-    if (sequences.connectionStands(connection)) {
-        showIdentity();
-        commandAllSettings(); // the limits first, then the front panel's settings
-        if (sequences.connectionStands(connection))
-            takeInstanceColours();
-    }
-    return true;
-}
-
-std::optional<QString> MainWindow::chooseAndLock(const QString &address)
-{
-    QPushButton *chosen = deviceList.checkedButton();
-    if (!chosen) {
-        for (QPushButton *button : deviceList.buttons()) {
-            if (button->objectName() == address)
-                chosen = button;
-        }
-    }
-    if (!chosen) {
-        reportError(QString(), false);
-        return std::nullopt;
-    }
-    // The title is model + " (" + serial + ")", from the chosen button.
-    const QString buttonText = chosen->text();
-    QString title = buttonText;
-    title.replace(QLatin1Char('\n'), QStringLiteral(" ("));
-    title += QLatin1Char(')');
-    if (!takeWindowTitle(title, this)) {
-        reportError(QString(), false); // another copy holds it
-        return std::nullopt;
-    }
-    return buttonText.section(QLatin1Char('\n'), 1);
-}
-
-bool MainWindow::openExclusively(const QByteArray &resource)
-{
-    // A failed open gives the title back: kept, it would lock every program
-    // copy, this one included, out of the instrument for good.
-    if (!session.openExclusively(resource)) {
-        setWindowTitle(plainWindowTitle);
-        return false;
-    }
-    return true;
-}
-
-bool MainWindow::dropIfInMassStorageMode()
-{
-    // An instrument in mass-storage mode is switched out of it and dropped:
-    // it re-attaches as a measurement device and hot-plug connects it again.
-    if (!session.inMassStorageMode())
-        return false;
-    rawWrite("MEM:MSC OFF\n");
-    disconnectDevice();
-    return true;
-}
-
-void MainWindow::resetAndShowConnected()
-{
-    session.resetAndMarkConnected(); // a new connection id
-    ui->connect->setChecked(true);
-    ui->connect->repaint();
-}
-
-bool MainWindow::identify()
-{
-    const std::optional<QStringList> identity = session.readIdentity();
-    if (!identity) {
-        reportError(QStringLiteral("no access to the device"), false);
-        return false;
-    }
-    idnFields = *identity;
-    return true;
-}
-
-bool MainWindow::checkFirmware()
-{
-    const QStringList revision = idnFields.last().split(QLatin1Char('.'));
-    if (revision.size() > 2 && saturatedInt(revision.at(1)) <= 3) {
-        reportError(firmwareRefusal, true);
-        return false;
-    }
-    return true;
-}
-
-bool MainWindow::readCalibrationDueDate()
-{
-    const std::optional<QString> dueDate = session.readCalibrationDueDate();
-    if (!dueDate) {
-        reportError(QStringLiteral("connection error"), false);
-        return false;
-    }
-    aboutForm->setCalibrationDueDate(*dueDate);
-    return true;
 }
 
 void MainWindow::showIdentity()
 {
+    const QStringList &idnFields = connectionController->identity();
     const QString &model = idnFields.at(1);
     const QString &serial = idnFields.at(2);
     ui->title->resize(171, ui->title->height());
@@ -244,32 +111,14 @@ void MainWindow::showIdentity()
     fitLabelFont(ui->title);
 
     if (idnFields.size() >= 4) {
-        idnFields[3].remove(QLatin1Char('\n'));
-        const QString &firmware = idnFields.at(3);
+        QString firmware = idnFields.at(3);
+        firmware.remove(QLatin1Char('\n'));
         aboutForm->setFirmwareRevision(firmware);
         servicePanel->showFirmwareRevision(firmware);
         if (firmware.length() > 2 && minorRevision(firmware) > 4)
             aboutForm->setUpdateVisible(true);
     }
     connectedSerial = serial;
-}
-
-void MainWindow::takeInstanceColours()
-{
-    // The events let in here may end the connection (a field that loses its
-    // focus sends its value, and that exchange may fail): a connection that
-    // has ended takes no slot and pops no title.
-    const ConnectionId connection = sequences.currentConnection();
-    sequences.letAllEventsIn();
-    if (!sequences.connectionStands(connection))
-        return;
-    takeInstanceSlot();
-    setTitleColor(titleColorForSlot(instanceSlotIndex), TitlePop::Waited);
-    if (!sequences.connectionStands(connection))
-        return; // the disconnection has given the slot back and coloured the titles
-    slotFrontColorizeButton(listPanel);
-    slotFrontColorizeButton(modulationPanel);
-    slotFrontColorizeButton(generatorPanel);
 }
 
 void MainWindow::commandAllSettings()
@@ -315,26 +164,6 @@ void MainWindow::sendFrontPanelSettings()
             return;
         step();
     }
-}
-
-void MainWindow::readDeviceLimits()
-{
-    // The sweep dwell has no built-in value: it keeps what the last
-    // instrument reported.
-    DeviceLimits fallbackMax = DeviceLimits::builtInMaximum();
-    DeviceLimits fallbackMin = DeviceLimits::builtInMinimum();
-    fallbackMax.sweepDwell = limitsMax.sweepDwell;
-    fallbackMin.sweepDwell = limitsMin.sweepDwell;
-
-    const std::optional<InstrumentSession::LimitsRead> read = session.readDeviceLimits(fallbackMax, fallbackMin);
-    if (!read) {
-        session.warnConnectionEnds(QStringLiteral("a limit query failed"));
-        disconnectDevice(TitlePop::NotWaited); // the sequence goes on to its check
-        return;
-    }
-    limitsMax = read->maximum;
-    limitsMin = read->minimum;
-    applyDeviceLimits();
 }
 
 void MainWindow::applyDeviceLimits()

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "instrument/ConnectionController.h"
 #include "instrument/session/ErrorCodes.h"
 #include "widgets/Looks.h"
 #include "widgets/SharedValues.h"
@@ -114,11 +115,9 @@ bool MainWindow::readErrorQueue()
 
 void MainWindow::reportError(const QString &message, bool showWindow)
 {
-    if (showWindow)
-        showErrorWindow(message);
-    // The session names the last exchange in the trail and ends the
+    // The error window comes through errorWindowWanted; the session ends the
     // connection through endFailedConnection().
-    session.endConnection(message.isEmpty() ? QStringLiteral("refused") : message);
+    connectionController->reportError(message, showWindow);
 }
 
 void MainWindow::endFailedConnection()
