@@ -10,6 +10,7 @@
 #include "instrument/session/InstrumentSession.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/Checked.h"
 
 #include <QSignalSpy>
@@ -79,17 +80,7 @@ void tst_HotPlugController::startController(bool connected)
 {
     session = std::make_unique<InstrumentSession>();
     if (connected) {
-        QCOMPARE(session->loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
-        session->openResourceManager();
-        const VisaLibrary &visa = session->visaLibrary();
-        ViFindList found = VI_NULL;
-        ViUInt32 count = 0;
-        char resource[VI_FIND_BUFLEN] = {};
-        QCOMPARE(visa.viFindRsrc(session->resourceManagerHandle(), "USB?*", &found, &count, resource), VI_SUCCESS);
-        visa.viClose(found);
-        QVERIFY(session->openExclusively(resource));
-        session->resetAndMarkConnected();
-        QVERIFY(session->isConnected());
+        CHECKED(connectToTheBench(*session));
     }
     bench->clearTranscript();
     controller = std::make_unique<HotPlugController>(*session);

@@ -11,6 +11,7 @@
 #include "resources/ZuvResources.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
@@ -93,16 +94,7 @@ void tst_ModulationController::init()
     limitsMax = DeviceLimits::builtInMaximum();
     limitsMin = DeviceLimits::builtInMinimum();
     session = std::make_unique<InstrumentSession>();
-    QCOMPARE(session->loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
-    session->openResourceManager();
-    const VisaLibrary &visa = session->visaLibrary();
-    ViFindList found = VI_NULL;
-    ViUInt32 count = 0;
-    char resource[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(session->resourceManagerHandle(), "USB?*", &found, &count, resource), VI_SUCCESS);
-    visa.viClose(found);
-    QVERIFY(session->openExclusively(resource));
-    session->resetAndMarkConnected();
+    CHECKED(connectToTheBench(*session));
     bench->clearTranscript();
 
     sequences = std::make_unique<InstrumentSequences>(*session);

@@ -10,6 +10,7 @@
 #include "panels/service/service.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "tests/support/WidgetLookup.h"
@@ -88,16 +89,7 @@ void tst_ServiceController::init()
 {
     CHECKED(resetCase());
     session = std::make_unique<InstrumentSession>();
-    QCOMPARE(session->loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
-    session->openResourceManager();
-    const VisaLibrary &visa = session->visaLibrary();
-    ViFindList found = VI_NULL;
-    ViUInt32 count = 0;
-    char resource[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(session->resourceManagerHandle(), "USB?*", &found, &count, resource), VI_SUCCESS);
-    visa.viClose(found);
-    QVERIFY(session->openExclusively(resource));
-    session->resetAndMarkConnected();
+    CHECKED(connectToTheBench(*session));
     bench->clearTranscript();
 
     sequences = std::make_unique<InstrumentSequences>(*session);

@@ -11,6 +11,7 @@
 #include "simulator/Bench.h"
 #include "ListForm.h"
 #include "tests/support/BenchCaseFixture.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "values/DeviceLimits.h"
@@ -101,16 +102,7 @@ void tst_SweepController::init()
 
 void tst_SweepController::connectSession()
 {
-    QCOMPARE(session->loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
-    session->openResourceManager();
-    const VisaLibrary &visa = session->visaLibrary();
-    ViFindList found = VI_NULL;
-    ViUInt32 count = 0;
-    char resource[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(session->resourceManagerHandle(), "USB?*", &found, &count, resource), VI_SUCCESS);
-    visa.viClose(found);
-    QVERIFY(session->openExclusively(resource));
-    session->resetAndMarkConnected();
+    CHECKED(connectToTheBench(*session));
 }
 
 void tst_SweepController::cleanup()
