@@ -13,6 +13,7 @@
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "values/DeviceLimits.h"
+#include "widgets/SharedValues.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,8 @@ private slots:
     void referenceSourceSwitched();
     void unlockedReferenceKeepsTheFrequencyInForce();
     void maxPowerModeFollowsItsLabel();
+    void referenceKeypadLeftEmptyBringsTheUnlockBack();
+    void frequencyUnlockBlinksOnceWhileReported();
 
 private:
     void connectSession();
@@ -253,6 +256,43 @@ void tst_CwController::maxPowerModeFollowsItsLabel()
     controller->commandMaxPowerSwitch();
 
     QCOMPARE(received(), (Messages{"POW:BOOST ON\n", drain, "POW:BOOST OFF\n", drain}));
+}
+
+// The reference keypad opens on the frequency in force (the unlock
+// indicator hidden meanwhile); left without a value it puts back the text
+// it opened with, and the indicator that was showing comes back.
+void tst_CwController::referenceKeypadLeftEmptyBringsTheUnlockBack()
+{
+    form->window.show(); // the indicator counts as showing only on a shown window
+    QVERIFY(bench->setState(serial, QStringLiteral("refUnlocked"), true));
+    form->referenceSource->setChecked(true);
+    controller->commandReferenceSource();
+    QVERIFY(form->referenceUnlock->isVisibleTo(&form->window));
+
+    controller->prepareReferenceKeypad();
+    QVERIFY(form->referenceUnlock->isHidden());
+    QCOMPARE(form->referenceKey->text(), QStringLiteral("10 MHz"));
+    lastEditText = form->referenceKey->text();
+    controller->showReferenceKeypadText(QStringLiteral("1"));
+    QCOMPARE(form->referenceKey->text(), QStringLiteral("1"));
+    QVERIFY(form->referenceUnlock->isHidden());
+    controller->showReferenceKeypadText(lastEditText);
+    QCOMPARE(form->referenceKey->text(), QString());
+    QVERIFY(form->referenceUnlock->isVisibleTo(&form->window));
+}
+
+// The synthesizer's unlock lights its indicator; the blinker starts when it
+// lights, not again while it stays lit.
+void tst_CwController::frequencyUnlockBlinksOnceWhileReported()
+{
+    QVERIFY(bench->setState(serial, QStringLiteral("freqUnlocked"), true));
+    QSignalSpy lit(controller.get(), &CwController::frequencyUnlockLit);
+    form->output->setChecked(true);
+    controller->commandOutput();
+    controller->commandOutput();
+
+    QVERIFY(form->frequencyUnlock->isVisibleTo(&form->window));
+    QCOMPARE(lit.count(), 1);
 }
 
 QTEST_MAIN(tst_CwController)
