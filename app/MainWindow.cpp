@@ -3,6 +3,8 @@
 
 #include "app/MainWindow.h"
 
+#include "app/CwController.h"
+
 #include "ui_MainWindow.h"
 
 #include "dialogs/Form.h"
@@ -54,7 +56,7 @@ MainWindow::MainWindow(QWidget *parent)
     startingUp = true;
     searchBusy = false;
 
-    extRefFreq = ui->key_ext_freq->text().section(QLatin1Char(' '), 0, 0);
+    createCwController(); // the external reference frequency starts as the key's caption
     ui->key_ext_freq->hide();
 
     resetDeviceLimits(true);
@@ -87,9 +89,9 @@ MainWindow::MainWindow(QWidget *parent)
     finishConstruction();
 
     if (!ui->unlock_ROSC->isVisible())
-        ui->key_ext_freq->setText(extRefFreq + QStringLiteral(" MHz"));
+        ui->key_ext_freq->setText(cwController->referenceCaption());
     sweepController->forgetBusTrigger();
-    roscUnlockShown = false;
+    cwController->forgetKeypadUnlock();
     ui->POW->setMaxLength(powMaxLength);
 }
 

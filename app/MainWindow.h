@@ -326,13 +326,14 @@ public:
 
 private:
     void createModePowDialog();
+    // Creates the CW controller on the form's CW widgets and connects what
+    // it announces (a construction step).
+    void createCwController();
+    void wireCwController();
 
+    class CwController *cwController = nullptr; // child of the window
     animText *roscUnlockBlinker = nullptr;
     animText *freqUnlockBlinker = nullptr;
-    // External reference frequency in MHz, digits only ("10").
-    QString extRefFreq;
-    // unlock_ROSC was shown when the reference keypad opened.
-    bool roscUnlockShown = false;
     AnimationProperty maxPowFadeIn{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
     AnimationProperty maxPowFadeOut{AnimationKind::MoveRight, 250, QEasingCurve::OutExpo};
     WgtModePow *modePowDialog = nullptr; // child of POW

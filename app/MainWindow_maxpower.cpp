@@ -1,6 +1,6 @@
 // The maximum (non-calibrated) power mode: the gear button beside the power
 // field drops down a confirmation, and the mode shows as a "MAX" label faded
-// over the power field.
+// over the power field. The mode's command is the CW controller's.
 
 #include "app/MainWindow.h"
 
@@ -34,20 +34,6 @@ void MainWindow::createModePowDialog()
     configureFade(maxPowFadeIn, ui->wgtMaxPow, 0, 1);
     configureFade(maxPowFadeOut, ui->wgtMaxPow, 1, 0);
     connect(&maxPowFadeOut, &AnimationProperty::finish, ui->wgtMaxPow, &QWidget::hide);
-}
-
-void MainWindow::setModeMaxPow(bool isSet)
-{
-    if (!connected())
-        return;
-    sendCommand(isSet ? "POW:BOOST ON\n" : "POW:BOOST OFF\n");
-}
-
-void MainWindow::slotCommandSwitchModePow()
-{
-    if (sequences.deferredWhileHeld("BOOST", [this] { slotCommandSwitchModePow(); }))
-        return;
-    setModeMaxPow(ui->wgtMaxPow->isHidden());
 }
 
 void MainWindow::slotGuiSwitchModePow()

@@ -6,6 +6,8 @@
 
 #include "app/MainWindow.h"
 
+#include "app/CwController.h"
+
 #include "ui_MainWindow.h"
 
 #include "files/UserFolders.h"
@@ -106,7 +108,7 @@ QVector<SharedVariable> MainWindow::profileSharedVariables()
                   << shared("FREQ_POW_start", &listPanel->otherStart, SharedVariable::Text)
                   << shared("FREQ_POW_stop", &listPanel->otherStop, SharedVariable::Text);
     }
-    variables << shared("ROSC_EXT_FREQ", &extRefFreq, SharedVariable::Text);
+    variables << shared("ROSC_EXT_FREQ", &cwController->referenceFrequency(), SharedVariable::Text);
     // Time_Step comes before Point_Step, and the two pulse steps are kept
     // as the eight bytes of their double under the 64-bit integer type:
     // stored profiles hold them so, and reading them back this way gives
