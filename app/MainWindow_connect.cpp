@@ -1,14 +1,22 @@
-// The window's side of the connection: the connect button starts a device
-// search and the chosen instrument is connected by the connection
-// controller, which asks the window to show the identity and to send the
-// front panel's settings. Disconnection returns the window to its
-// disconnected look, whatever caused it.
+// The window's side of the connection. The connect button starts a device
+// search, shown in the window's device list; the chosen instrument is
+// connected by the connection controller (instrument/ConnectionController),
+// which asks the window to show the identity and to send the front panel's
+// settings. Disconnection returns the window to its disconnected look,
+// whatever caused it. The driver check at start-up and the hot-plug decide
+// in their own classes (instrument/DriverSetup, instrument/HotPlugController);
+// the window starts the connection, disconnects and shows the error window.
+// The window's members whose work moved into these classes forward to them.
 
 #include "app/MainWindow.h"
+
 #include "ui_MainWindow.h"
 
 #include "dialogs/Form.h"
 #include "instrument/ConnectionController.h"
+#include "instrument/DeviceLock.h"
+#include "instrument/DriverSetup.h"
+#include "instrument/HotPlugController.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
 #include "panels/service/ServiceController.h"
@@ -26,7 +34,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-
 #include <functional>
 
 namespace {
@@ -243,4 +250,155 @@ void MainWindow::endListOrSweep()
         listPanel->switchListRunOff();
     else
         listPanel->switchSweepRunOff();
+}
+
+// ===== Connection =====
+
+void MainWindow::wireConnectionController()
+{
+    ConnectionController *controller = connectionController;
+    connect(controller, &ConnectionController::serialChosen, this,
+            [this](const QString &serial) { connectedSerial = serial; });
+    connect(controller, &ConnectionController::shownConnected, this, [this] {
+        ui->connect->setChecked(true);
+        ui->connect->repaint();
+    });
+    connect(controller, &ConnectionController::identified, this, [this] {
+        if (ui->wgtMaxPow->isVisible())
+            setModeMaxPow(true); // the maximum-power mode was left on
+    });
+    connect(controller, &ConnectionController::calibrationDueDateRead, this,
+            [this](const QString &dueDate) { aboutForm->setCalibrationDueDate(dueDate); });
+    connect(controller, &ConnectionController::setUpDue, this, [this] {
+        showIdentity();
+        commandAllSettings(); // the limits first, then the front panel's settings
+    });
+    connect(controller, &ConnectionController::limitsRead, this, &MainWindow::applyDeviceLimits);
+    connect(controller, &ConnectionController::instanceSlotTaken, this,
+            [this](int slotIndex) { setTitleColor(titleColorForSlot(slotIndex), TitlePop::Waited); });
+    connect(controller, &ConnectionController::connectionShown, this, [this] {
+        slotFrontColorizeButton(listPanel);
+        slotFrontColorizeButton(modulationPanel);
+        slotFrontColorizeButton(generatorPanel);
+    });
+    connect(controller, &ConnectionController::disconnectRequested, this,
+            [this](bool popWaited) { disconnectDevice(popWaited ? TitlePop::Waited : TitlePop::NotWaited); });
+    connect(controller, &ConnectionController::errorWindowWanted, this, &MainWindow::showErrorWindow);
+}
+
+void MainWindow::readDeviceLimits()
+{
+    connectionController->readDeviceLimits();
+}
+
+// ===== Instance slots =====
+
+void MainWindow::readInstanceSlots()
+{
+    connectionController->instanceSlots().read();
+}
+void MainWindow::writeInstanceSlot(int index)
+{
+    connectionController->instanceSlots().write(index);
+}
+void MainWindow::pruneInstanceSlots()
+{
+    connectionController->instanceSlots().prune(connectionController->identity());
+}
+void MainWindow::takeInstanceSlot()
+{
+    connectionController->instanceSlots().take(connectionController->identity());
+}
+void MainWindow::releaseInstanceSlot()
+{
+    connectionController->instanceSlots().release();
+}
+
+void MainWindow::connectSearchSignals()
+{
+    connect(&deviceSearch, &SearchZUV::error, this, &MainWindow::finishVisaSearch);
+    connect(&deviceSearch, &SearchZUV::sendData, this, &MainWindow::showZUVDevice);
+    connect(&deviceSearch, &SearchZUV::finish, this, &MainWindow::finishVisaSearch);
+    connect(&deviceList, &GuiListZUV::sendAddress, this, &MainWindow::slot_connect);
+}
+
+bool MainWindow::stopSearch(int timeoutMs)
+{
+    return deviceSearch.stop(timeoutMs);
+}
+
+void MainWindow::showZUVDevice(QString address, QString model, QString series)
+{
+    // An instrument whose title a window carries is held by a program copy.
+    if (windowTitleExists(model + QStringLiteral(" (") + series + QLatin1Char(')')))
+        return;
+    deviceList.createButton(address, model + QLatin1Char('\n') + series);
+}
+
+void MainWindow::finishVisaSearch()
+{
+    searchBusy = false;
+    setCursor(Qt::ArrowCursor);
+    const QList<QPushButton *> buttons = deviceList.buttons();
+    if (buttons.size() == 1) {
+        buttons.first()->click(); // one instrument: taken at once
+    } else if (buttons.isEmpty()) {
+        selectionPending = false;
+        deviceList.hide();
+    }
+    // Two or more: the list is on screen and waits for the user's choice.
+}
+
+void MainWindow::createPlugControllers()
+{
+    driverSetup = new DriverSetup(DriverSetup::programDriversDir(), this);
+    connect(driverSetup, &DriverSetup::readyToConnect, this, [this] { ui->connect->click(); });
+    connect(driverSetup, &DriverSetup::notAccessible, this, &MainWindow::showErrorWindow);
+
+    hotPlugController = new HotPlugController(session, this);
+    hotPlugController->setChangesIgnored([this] { return shuttingDown || userDisconnected || selectionPending; });
+    hotPlugController->setConnectedSerial([this] { return connectedSerial; });
+    connect(hotPlugController, &HotPlugController::instrumentVanished, this, [this] { disconnectDevice(); });
+    connect(hotPlugController, &HotPlugController::instrumentArrived, this, [this] { ui->connect->click(); });
+}
+
+void MainWindow::checkDriver()
+{
+    // Watch before anything is installed: installing re-enumerates the
+    // instruments, and that change is what starts the connection then.
+    hotPlugController->watch();
+    driverSetup->check();
+}
+
+bool MainWindow::isWindows64() const
+{
+    return DriverSetup::isWindows64();
+}
+QString MainWindow::devconName() const
+{
+    return DriverSetup::devconName();
+}
+QString MainWindow::driversDir() const
+{
+    return driverSetup->driversDir();
+}
+bool MainWindow::driverNeedsInstall()
+{
+    return driverSetup->driverNeedsInstall();
+}
+void MainWindow::installDriver()
+{
+    driverSetup->installDriver();
+}
+QStringList MainWindow::findUsbtmcInterfaces(const QString &vid, const QString &pid) const
+{
+    return hotPlugController->findUsbtmcInterfaces(vid, pid);
+}
+QStringList MainWindow::findUsbtmcDevices(const QString &vid, const QString &pid) const
+{
+    return hotPlugController->findUsbtmcDevices(vid, pid);
+}
+QStringList MainWindow::attachedSerials(const QString &vid, const QString &pidComposite, const QString &pidPlain) const
+{
+    return hotPlugController->attachedSerials(vid, pidComposite, pidPlain);
 }

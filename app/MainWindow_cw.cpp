@@ -1,17 +1,23 @@
-// The window's own side of the continuous-wave controls: the fields' live
-// filters, the keypads that open under their key buttons and the reference
-// button's slide. What the controls send, and the state behind them, is the
-// CW controller's (app/CwController).
+// The window's side of the continuous-wave controls: the fields' live
+// filters, the keypads that open under their key buttons, the reference
+// button's slide, and the maximum (non-calibrated) power mode, whose gear
+// button drops down a confirmation and which shows as a "MAX" label faded
+// over the power field. What the controls send, and the state behind them,
+// is the CW controller's (app/CwController): the window's CW members forward
+// to it, so that the window keeps the names its callers and its connections
+// know.
 
 #include "app/MainWindow.h"
 
 #include "ui_MainWindow.h"
 
 #include "app/CwController.h"
-
+#include "dialogs/WgtModePow.h"
+#include "panels/service/service.h"
 #include "values/StepSizes.h"
 #include "values/TimeScale.h"
 #include "widgets/LiveFilters.h"
+#include "widgets/animText.h"
 #include "widgets/manual_input.h"
 
 #include <QEasingCurve>
@@ -95,4 +101,116 @@ void MainWindow::animateSwitchRoscButton(bool isRoscExt)
         });
     }
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+namespace {
+constexpr int fadeDurationMs = 400;
+
+void configureFade(AnimationProperty &fade, QWidget *target, int from, int to)
+{
+    fade.setType(AnimationKind::Opacity);
+    fade.setStartValue(from);
+    fade.setEndValue(to);
+    fade.setTarget(target);
+    fade.setEasingCurve(QEasingCurve::Linear);
+    fade.setDuration(fadeDurationMs);
+}
+} // namespace
+
+void MainWindow::createModePowDialog()
+{
+    modePowDialog = new WgtModePow(ui->POW);
+    ui->wgtMaxPow->hide();
+    connect(ui->butSetModePow, &QPushButton::clicked, modePowDialog, &WgtModePow::open);
+    // The command is chosen from the label's visibility before the fade
+    // changes it, so the command slot is connected first.
+    connect(modePowDialog, &WgtModePow::signalSwitchMode, this, &MainWindow::slotCommandSwitchModePow);
+    connect(modePowDialog, &WgtModePow::signalSwitchMode, this, &MainWindow::slotGuiSwitchModePow);
+    configureFade(maxPowFadeIn, ui->wgtMaxPow, 0, 1);
+    configureFade(maxPowFadeOut, ui->wgtMaxPow, 1, 0);
+    connect(&maxPowFadeOut, &AnimationProperty::finish, ui->wgtMaxPow, &QWidget::hide);
+}
+
+void MainWindow::slotGuiSwitchModePow()
+{
+    if (!ui->wgtMaxPow->isHidden()) {
+        maxPowFadeOut.start();
+        ui->key_pow->setEnabled(true);
+    } else {
+        maxPowFadeIn.start();
+        ui->wgtMaxPow->show();
+        ui->key_pow->setEnabled(false);
+    }
+}
+
+void MainWindow::createCwController()
+{
+    CwController::Widgets widgets;
+    widgets.frequency = ui->FREQ;
+    widgets.power = ui->POW;
+    widgets.output = ui->Output;
+    widgets.referenceSource = ui->ROSC;
+    widgets.referenceKey = ui->key_ext_freq;
+    widgets.frequencyUnlock = ui->unlock_FREQ;
+    widgets.referenceUnlock = ui->unlock_ROSC;
+    widgets.maxPowerLabel = ui->wgtMaxPow;
+    cwController = new CwController(session, sequences, widgets, this);
+    wireCwController();
+}
+
+void MainWindow::wireCwController()
+{
+    connect(cwController, &CwController::referenceSourceSwitching, this, &MainWindow::animateSwitchRoscButton);
+    // The blinkers are created with the panels, after the controller.
+    connect(cwController, &CwController::frequencyUnlockLit, this, [this] { freqUnlockBlinker->start(300); });
+    connect(cwController, &CwController::referenceUnlockLit, this, [this] { roscUnlockBlinker->start(200); });
+}
+
+void MainWindow::on_FREQ_editingFinished()
+{
+    cwController->commandFrequency();
+}
+void MainWindow::on_POW_editingFinished()
+{
+    cwController->commandPower();
+}
+void MainWindow::on_Output_clicked()
+{
+    cwController->commandOutput();
+}
+void MainWindow::on_ROSC_clicked()
+{
+    cwController->commandReferenceSource();
+}
+void MainWindow::RoscFreq_editingFinished()
+{
+    cwController->commandReferenceFrequency();
+}
+void MainWindow::slotSetTextButtonRosc(QString text)
+{
+    cwController->showReferenceKeypadText(text);
+}
+void MainWindow::checkUnlockError(int code)
+{
+    cwController->showUnlock(code);
+}
+void MainWindow::hideUnlockRosc()
+{
+    cwController->hideReferenceUnlock();
+}
+void MainWindow::sendCommandRefOsc()
+{
+    servicePanel->showRefOscText(CwController::cappedDacText(servicePanel->refOscText()));
+}
+void MainWindow::filter_FREQ_LineEdit()
+{
+    cwController->snapFrequencyOutOfBandGap();
+}
+void MainWindow::setModeMaxPow(bool isSet)
+{
+    cwController->commandMaxPowerMode(isSet);
+}
+void MainWindow::slotCommandSwitchModePow()
+{
+    cwController->commandMaxPowerSwitch();
 }

@@ -1,15 +1,16 @@
 // The main window's part of the profiles: what a profile holds (the saved
 // windows, the widgets left out of it, the shared variables and the buttons
-// the reader pauses after), handed to the profiles controller that creates
-// the drop-down and the store; and the word at start that nothing is kept
-// without a home.
+// the reader pauses after), handed to the profiles controller
+// (panels/profiles/ProfilesController) that creates the drop-down and the
+// store; the word at start that nothing is kept without a home; and the
+// window's profile members, which forward to the controller and keep what is
+// the window's own (its cursor, its activation, its start-up flag).
 
 #include "app/MainWindow.h"
 
-#include "app/CwController.h"
-
 #include "ui_MainWindow.h"
 
+#include "app/CwController.h"
 #include "files/UserFolders.h"
 #include "panels/lfgen/generator.h"
 #include "panels/modulation/Modulat.h"
@@ -19,7 +20,6 @@
 
 #include <QDebug>
 #include <QPushButton>
-
 #include <cstring>
 
 namespace {
@@ -123,4 +123,33 @@ QVector<SharedVariable> MainWindow::profileSharedVariables()
     }
 
     return variables;
+}
+
+void MainWindow::wireProfilesController()
+{
+    // The waveform buttons of a modulation group with the external source
+    // take no clicks; the profile's waveform is still the group's.
+    profilesController->setDisabledButtonHandler([this](QPushButton *button, bool checked) {
+        if (checked)
+            modulationPanel->presetShape(button);
+    });
+}
+
+void MainWindow::on_open_button_clicked()
+{
+    setCursor(Qt::WaitCursor);
+    profilesController->openDropDown(ui->FREQ->text(), ui->POW->text());
+    setCursor(Qt::ArrowCursor);
+    activateWindow();
+}
+
+void MainWindow::saveLastProfile()
+{
+    if (profilesController)
+        profilesController->saveLastAtExit();
+}
+
+bool MainWindow::restoringProfile() const
+{
+    return startingUp || (profilesController && profilesController->isApplying());
 }

@@ -1,17 +1,20 @@
 // The main window's side of the sweep/list panel: the List panel's creation
-// with its controller, which sends every sweep and list command, and what
-// the window's own form shows of a run (the sweep/list indicator, the point
-// step buttons, the CW controls locked).
+// with its controller (panels/sweep/SweepController), which sends every
+// sweep and list command; what the window's own form shows of a run (the
+// sweep/list indicator, the point step buttons, the CW controls locked); and
+// the window's sweep and list members, each forwarding to the controller.
 
 #include "app/MainWindow.h"
 
-#include "panels/lfgen/generator.h"
-#include "panels/sweep/List.h"
-#include "panels/sweep/SweepController.h"
 #include "ui_MainWindow.h"
 
+#include "panels/lfgen/generator.h"
+#include "panels/modulation/Modulat.h"
+#include "panels/sweep/List.h"
+#include "panels/sweep/SweepController.h"
 #include "widgets/FontFitting.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 void MainWindow::createListPanel()
@@ -89,4 +92,74 @@ void MainWindow::showRunIndicators(bool running)
     ui->right_select_List->show();
     ui->left_select_List->show();
     ui->label_list->hide();
+}
+
+void MainWindow::wireSweepController()
+{
+    sweepController->setCwTextsReader([this] { return SweepController::CwTexts{ui->FREQ->text(), ui->POW->text()}; });
+    connect(sweepController, &SweepController::cwControlsLocked, this, &MainWindow::lockCwControls);
+    connect(sweepController, &SweepController::takingOver, this, &MainWindow::switchOffForRun);
+    connect(sweepController, &SweepController::runShown, this, &MainWindow::showRunIndicators);
+    // Pulse modulation and an external trigger share the trigger input.
+    connect(sweepController, &SweepController::triggerInputWanted, this, [this] {
+        if (modulationPanel->isPulseOn())
+            modulationPanel->clickPulseSwitch();
+    });
+}
+
+void MainWindow::CommandSweep()
+{
+    sweepController->commandSweep();
+}
+void MainWindow::CommandList()
+{
+    sweepController->commandList();
+}
+void MainWindow::sharedCommand_List_Sweep()
+{
+    sweepController->commandChosenTrigger();
+}
+void MainWindow::setTrigMode()
+{
+    sweepController->commandContinuousMode();
+}
+void MainWindow::slotModeExtFront(bool isManual)
+{
+    sweepController->commandFrontMode(isManual);
+}
+void MainWindow::slotModeIntFront(bool isManual)
+{
+    sweepController->commandFrontMode(isManual);
+}
+void MainWindow::dowloadPointList(int number)
+{
+    sweepController->commandListPoint(number);
+}
+void MainWindow::List_select_click()
+{
+    sweepController->showRun();
+}
+void MainWindow::commandSweepParameters()
+{
+    sweepController->commandSweepParameters();
+}
+void MainWindow::commandTrigger()
+{
+    sweepController->commandTrigger();
+}
+void MainWindow::updateBusTriggerMode()
+{
+    sweepController->updateBusTriggerMode();
+}
+bool MainWindow::commandPointList()
+{
+    return sweepController->commandPointList();
+}
+void MainWindow::uploadPointList(QString kind, int rowsPerBlock, int blocks, UploadTicket progress)
+{
+    sweepController->uploadPointList(kind, rowsPerBlock, blocks, progress);
+}
+bool MainWindow::sendPointBlock(QString command, int firstRow, int endRow)
+{
+    return sweepController->sendPointBlock(command, firstRow, endRow);
 }

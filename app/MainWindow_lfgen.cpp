@@ -1,6 +1,8 @@
-// The window's members whose work has moved into a feature's controller:
-// each forwards to it, so that the window keeps the names its callers and
-// its connections know.
+// The window's side of the LF generator: the wiring of the generator's
+// controller (panels/lfgen/GeneratorController) to the window's front and to
+// the other features, and the window's generator members, each forwarding to
+// the controller, so that the window keeps the names its callers and its
+// connections know.
 
 #include "app/MainWindow.h"
 
