@@ -48,7 +48,6 @@ class QProcess;
 class QPropertyAnimation;
 class QPushButton;
 class WgtModePow;
-enum class PointStep;              // panels/sweep/List.h
 enum class UploadTicket : quint64; // panels/sweep/List.h
 class animText;
 class generator;
@@ -60,11 +59,6 @@ class ProfilesController;
 class service;
 class ServiceController;
 enum class ModulationKind;
-enum class ModulationWaveform;
-enum class GeneratorWaveform;
-enum class GeneratorField;
-enum class ModulationField;
-enum class PulseField;
 
 namespace Ui {
 class MainWindow;
