@@ -174,42 +174,45 @@ void SweepController::commandList()
     }
     busTriggerMode = false;
 
-    const quint64 thisRun = listRunClicks;
-    const InstrumentSession::ConnectionId connection = sequences.currentConnection();
-    if (panel.listRunning()) {
-        const bool taken = commandPointList();
-        // A later click took over while the table was being uploaded: a
-        // restart has set the instrument up itself, and a stop only gets
-        // its stop sequence once more. When the sweep was started instead,
-        // that second stop sequence would end the sweep under its user.
-        if (listRunClicks != thisRun) {
-            // After an end request the stop has sent its sequence already.
-            if (!panel.listRunning() && !panel.sweepRunning() && sequences.connectionStands(connection))
-                sendSweepStopSequence();
-            return;
-        }
-        // A list the instrument did not take whole would run other points
-        // than the table shows: the list is switched off instead, with its
-        // own stop handling.
-        if (!taken && sequences.connectionStands(connection) && panel.listRunning()) {
-            panel.switchListRunOff();
-            return;
-        }
-        auto stillRunning = [this, connection] {
-            return sequences.connectionStands(connection) && panel.listRunning();
-        };
-        if (stillRunning())
-            commandTrigger();
-        if (stillRunning())
-            commandContinuousMode();
-        if (stillRunning()) {
-            session.rawWrite("FREQ:MODE LIST\n");
-            session.rawWrite("POW:MODE LIST\n");
-            session.rawWrite("INIT:IMM\n");
-        }
-    }
+    if (panel.listRunning() && !uploadAndStartList())
+        return;
     if (!panel.listRunning() && session.isConnected())
         sendSweepStopSequence();
+}
+
+bool SweepController::uploadAndStartList()
+{
+    const quint64 thisRun = listRunClicks;
+    const InstrumentSession::ConnectionId connection = sequences.currentConnection();
+    const bool taken = commandPointList();
+    // A later click took over while the table was being uploaded: a
+    // restart has set the instrument up itself, and a stop only gets
+    // its stop sequence once more. When the sweep was started instead,
+    // that second stop sequence would end the sweep under its user.
+    if (listRunClicks != thisRun) {
+        // After an end request the stop has sent its sequence already.
+        if (!panel.listRunning() && !panel.sweepRunning() && sequences.connectionStands(connection))
+            sendSweepStopSequence();
+        return false;
+    }
+    // A list the instrument did not take whole would run other points
+    // than the table shows: the list is switched off instead, with its
+    // own stop handling.
+    if (!taken && sequences.connectionStands(connection) && panel.listRunning()) {
+        panel.switchListRunOff();
+        return false;
+    }
+    auto stillRunning = [this, connection] { return sequences.connectionStands(connection) && panel.listRunning(); };
+    if (stillRunning())
+        commandTrigger();
+    if (stillRunning())
+        commandContinuousMode();
+    if (stillRunning()) {
+        session.rawWrite("FREQ:MODE LIST\n");
+        session.rawWrite("POW:MODE LIST\n");
+        session.rawWrite("INIT:IMM\n");
+    }
+    return true;
 }
 
 void SweepController::commandSweepParameters()

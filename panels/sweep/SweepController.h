@@ -100,6 +100,9 @@ private:
     // The list or sweep runs on a connected instrument and no upload holds
     // it: trigger and mode changes go out.
     bool runTakesCommands() const;
+    // Uploads the table and starts the list; false when the run was taken
+    // over or switched off on the way.
+    bool uploadAndStartList();
     // Puts the instrument back on the CW values the window shows.
     void sendSweepStopSequence();
     // The upload goes on with its next block: it is still wanted, and no
