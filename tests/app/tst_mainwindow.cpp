@@ -564,8 +564,7 @@ void tst_MainWindow::cwCommandsWhileConnected()
     } else if (action.startsWith(QLatin1String("type "))) {
         // Keys typed into the focused field, over its selected text.
         FOUND(field, child<QLineEdit>(window.get(), fieldName));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
+        QVERIFY(activateAndWait(window.get()));
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();

@@ -70,8 +70,7 @@ void tst_FailedSequences::readFailsWhileFieldsAreClicked()
     QVERIFY(bench->setFault(serial, QStringLiteral("readTimeoutAt"), failedRead));
 
     window = std::make_unique<MainWindow>();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
+    QVERIFY(activateAndWait(window.get()));
     const QString second = first == QLatin1String("FREQ") ? QStringLiteral("POW") : QStringLiteral("FREQ");
     // The first field has the focus: the first click, on the second field,
     // makes it send.

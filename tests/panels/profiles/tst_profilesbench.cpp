@@ -948,8 +948,7 @@ void tst_ProfilesBench::popUpOpenWhileConnecting()
     QVERIFY(bench->unplug(serial));
     CHECKED(startWindow(false));
     QVERIFY(!window->instrumentConnected());
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
+    QVERIFY(activateAndWait(window.get()));
     CHECKED(click("MainWindow", opener));
     QWidget *popUp = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
