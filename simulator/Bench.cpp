@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <new>
 #include <ctime>
 #include <unistd.h>
 
@@ -254,16 +255,40 @@ QList<BenchInstrument> Bench::instruments() const
 
 // QSettings reads an instrument's file whenever it is asked a value or
 // writes one: it is looked at first.
+namespace {
+
+// QSettings reads every value of a file when it first opens it, and a value
+// written as "@Variant(...)" is decoded from a binary stream whose lengths
+// the file itself gives: a damaged or hand-edited instrument file can ask
+// for an allocation no machine has, which Qt answers with std::bad_alloc.
+// Such a file counts as unreadable instead of ending the process that reads
+// it (the simulator, or a program on the bench).
+bool iniFileParses(const QString &path)
+{
+    try {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.allKeys();
+        return true;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "zuv bench: %s cannot be read: a value in it is damaged\n", qPrintable(path));
+        return false;
+    }
+}
+
+} // namespace
+
 bool Bench::hasInstrument(const QString &serial) const
 {
     return validSerial(serial) &&
-           RegularFile::check(instrumentFile(serial), maxInstrumentFileBytes) == RegularFile::Status::Regular;
+           RegularFile::check(instrumentFile(serial), maxInstrumentFileBytes) == RegularFile::Status::Regular &&
+           iniFileParses(instrumentFile(serial));
 }
 
 bool Bench::instrumentFileWritable(const QString &serial) const
 {
     const RegularFile::Status status = RegularFile::check(instrumentFile(serial), maxInstrumentFileBytes);
-    return status == RegularFile::Status::Regular || status == RegularFile::Status::Missing;
+    return status == RegularFile::Status::Missing ||
+           (status == RegularFile::Status::Regular && iniFileParses(instrumentFile(serial)));
 }
 
 BenchInstrument Bench::instrument(const QString &serial) const
