@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 const int endSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -14,10 +16,15 @@ const int endSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The end signals this program handles: those it did not inherit as
 // ignored. A program started with a signal ignored ("nohup zuv &" ignores
 // SIGHUP, a shell's background job SIGINT) keeps it ignored, as its starter
-// asked.
+// asked. Chosen once, from what the process inherited: an earlier object
+// leaves them ignored, which says nothing of the starter's wish.
 bool caught[NSIG] = {};
+bool caughtChosen = false;
 
 // The pipe from the handler to the event loop: [0] is read, [1] written.
+// Made once and never closed: a handler may be running in another thread
+// while an object goes, and its write must never reach a descriptor number
+// that has been given to another file since.
 int signalPipe[2] = {-1, -1};
 
 // Async-signal-safe: one write() of one byte, errno left as it was. A full
@@ -44,8 +51,24 @@ void setHandler(void (*handler)(int))
     }
 }
 
+bool openPipeOnce()
+{
+    return signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+// What an earlier object's handler wrote after its one delivery: not a
+// signal for this object.
+void dropWaitingSignals()
+{
+    char bytes[64];
+    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 void chooseCaughtSignals()
 {
+    if (std::exchange(caughtChosen, true))
+        return;
     for (int signalNumber : endSignals) {
         struct sigaction inherited = {};
         caught[signalNumber] = sigaction(signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN;
@@ -57,8 +80,9 @@ void chooseCaughtSignals()
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (!openPipeOnce())
         return; // the signals keep their default handling
+    dropWaitingSignals();
     notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     notifier->setEnabled(false);
     connect(notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
@@ -70,12 +94,13 @@ TerminationSignals::~TerminationSignals()
 {
     if (!notifier)
         return;
-    setHandler(SIG_DFL);
+    // The program is ending: its exit sequence has run, "last" is saved, and
+    // what is left is the teardown up to the exit. The default handling now
+    // would let a second end signal kill it there (a shell or a session
+    // manager that signals twice would see a killed program, and a leak
+    // check would be cut short); ignored, it changes nothing.
+    setHandler(SIG_IGN);
     delete notifier;
-    for (int &end : signalPipe) {
-        ::close(end);
-        end = -1;
-    }
 }
 
 void TerminationSignals::deliver()

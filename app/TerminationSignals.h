@@ -21,7 +21,8 @@ public:
     // ignored, which stay ignored. Until deliver() is called a caught signal
     // waits in the pipe.
     explicit TerminationSignals(QObject *parent = nullptr);
-    // Gives the caught signals their default handling back.
+    // Ignores the caught signals from then on: its end is the program's,
+    // and a later end signal must not cut the rest of the teardown short.
     ~TerminationSignals() override;
 
     // Lets the event loop deliver the signals, a waiting one at its next turn.

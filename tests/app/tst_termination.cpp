@@ -2,7 +2,8 @@
 // simulated bench, connected, then sent SIGTERM (shutdown, logout), SIGINT
 // (Ctrl+C) or SIGHUP (its terminal gone). It must end as its close button
 // ends it: the instrument reset and sent to mass-storage mode, the instance
-// slot given back, "last" saved, and a normal exit.
+// slot given back, "last" saved, and a normal exit. Once it has begun to end,
+// further end signals change nothing up to that exit.
 
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
@@ -12,8 +13,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
@@ -39,6 +42,8 @@ private slots:
 
     void endedBySignal_data();
     void endedBySignal();
+    void furtherSignalsDuringTheEndChangeNothing_data();
+    void furtherSignalsDuringTheEndChangeNothing();
     void signalsInheritedAsIgnoredStayIgnored();
 
 private:
@@ -92,6 +97,44 @@ void tst_Termination::endedBySignal()
 
     QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
     QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(received().mid(sentBefore), (Messages{"*RST\n", "MEM:MSC ON\n"}));
+    QCOMPARE(storedInstanceSlot(), QString());
+    QVERIFY(QFile::exists(lastProfilePath()));
+}
+
+void tst_Termination::furtherSignalsDuringTheEndChangeNothing_data()
+{
+    endedBySignal_data();
+}
+
+// A shell or a session manager may signal twice, and the second one may come
+// at any moment of the end: during the exit sequence, after "last" is saved,
+// while the program tears down. The signal comes again and again from the
+// first one to the exit, so every moment of the end is met.
+void tst_Termination::furtherSignalsDuringTheEndChangeNothing()
+{
+    QFETCH(int, signalNumber);
+
+    program.start();
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
+    const int sentBefore = received().size();
+    const auto pid = pid_t(program.processId());
+
+    QCOMPARE(::kill(pid, signalNumber), 0);
+    int further = 0;
+    const QDeadlineTimer deadline(30000);
+    // waitForFinished reaps the program: no signal goes to its number after.
+    while (!program.waitForFinished(0) && !deadline.hasExpired()) {
+        ::kill(pid, signalNumber);
+        ++further;
+        QThread::usleep(100);
+    }
+    QVERIFY(program.state() == QProcess::NotRunning);
+    QVERIFY(further > 0);
 
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
