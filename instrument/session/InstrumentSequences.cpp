@@ -1,5 +1,6 @@
 #include "instrument/session/InstrumentSequences.h"
 
+#include "values/LogCategories.h"
 #include "values/Pause.h"
 
 #include <QCoreApplication>
@@ -66,10 +67,25 @@ void InstrumentSequences::releaseInstrument()
     session.endSequence();
     if (!instrumentHolds.isEmpty())
         return;
-    // Each from the event loop, once the sequence has returned.
+    // Each from the event loop, once the sequence has returned, in the order
+    // they were asked.
     const QList<DeferredAction> actions = std::exchange(deferredActions, {});
     for (const DeferredAction &action : actions)
-        QTimer::singleShot(0, this, action.second);
+        QTimer::singleShot(0, this, [this, action] { runDeferred(action); });
+}
+
+void InstrumentSequences::runDeferred(const DeferredAction &action)
+{
+    // A connection made since has sent the window's settings as the user
+    // had left them, this change among them; on that connection the action
+    // would be a stray repetition. With no connection standing it runs: it
+    // sends nothing then, and does its part in the window.
+    if (session.isConnected() && action.connection != currentConnection()) {
+        qCDebug(lcConnection).noquote() << "held back" << action.key
+                                        << "not sent: the connection it was asked on has been replaced";
+        return;
+    }
+    action.run();
 }
 
 bool InstrumentSequences::appliesNow(const InstrumentHold &hold) const
@@ -88,10 +104,13 @@ bool InstrumentSequences::deferredWhileHeld(const char *key, const std::function
         drainOnBehalfOfHolders();
         return false;
     }
+    const ConnectionId connection = currentConnection();
     const bool known = std::any_of(deferredActions.cbegin(), deferredActions.cend(),
-                                   [key](const DeferredAction &deferred) { return deferred.first == key; });
+                                   [key, connection](const DeferredAction &deferred) {
+                                       return deferred.key == key && deferred.connection == connection;
+                                   });
     if (!known)
-        deferredActions.append({QByteArray(key), action});
+        deferredActions.append({QByteArray(key), connection, action});
     return true;
 }
 

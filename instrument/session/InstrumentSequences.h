@@ -21,7 +21,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QVector>
 
 #include <functional>
@@ -76,9 +75,12 @@ public:
     void holdInstrument(HoldKind kind = HoldKind::Whole);
     void releaseInstrument();
     // True when the action (named by key: a second request of the same
-    // action adds nothing) has been put off until the hold ends. Otherwise
-    // the action may exchange now (after a drain on a holder's behalf, which
-    // may have ended the connection).
+    // action on the same connection adds nothing) has been put off until the
+    // hold ends. Otherwise the action may exchange now (after a drain on a
+    // holder's behalf, which may have ended the connection). Put off, it
+    // runs once the last hold has ended, after those put off before it, and
+    // not at all once another connection has replaced the one it was asked
+    // on.
     bool deferredWhileHeld(const char *key, const std::function<void()> &action);
     // The holder's side of a hold that lets actions in between its blocks:
     // it has sent something whose errors are its own, and its drain of them
@@ -97,10 +99,16 @@ private:
         bool undrained = false;   // it sent what no drain has read since
         bool errorsFound = false; // a drain on its behalf found errors
     };
-    using DeferredAction = QPair<QByteArray, std::function<void()>>;
+    struct DeferredAction
+    {
+        QByteArray key;
+        ConnectionId connection; // the one it was asked on
+        std::function<void()> run;
+    };
 
     // The holds that a user action running now falls under.
     bool appliesNow(const InstrumentHold &hold) const;
+    void runDeferred(const DeferredAction &action);
     void drainOnBehalfOfHolders();
     bool readSessionErrorQueue();
 
