@@ -69,6 +69,7 @@ private slots:
     void failedReadsEndTheConnection();
     void dacReturn_data();
     void dacReturn();
+    void dacReturnDuringTheTableWriteFollowsIt();
     void temperatureDueOnTheTick();
     void bootloaderOnlyWhileConnected();
 
@@ -228,6 +229,33 @@ void tst_ServiceController::dacReturn()
     emit dac->returnPressed();
     QCOMPARE(capping.count(), 0);
     QVERIFY(received().isEmpty());
+}
+
+// Return in the DAC field while the table is being written: the write holds
+// the instrument, and the DAC value goes out once the table is stored.
+void tst_ServiceController::dacReturnDuringTheTableWriteFollowsIt()
+{
+    QVERIFY(bench->setState(serial, QStringLiteral("calFreq"), doubles({1e6, 2.5e6})));
+    QVERIFY(bench->setState(serial, QStringLiteral("calValue"), doubles({-0.5, 12.37})));
+    controller->loadValues();
+    bench->clearTranscript();
+
+    FOUND(dac, child<QLineEdit>(panel.get(), QStringLiteral("REF_OSC")));
+    // In the write's first event processing, before its first row.
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            dac->setText(QStringLiteral("42"));
+            emit dac->returnPressed();
+        },
+        Qt::QueuedConnection);
+    FOUND(write, child<QPushButton>(panel.get(), QStringLiteral("applyCalibrate")));
+    write->click();
+    const Messages tableWritten{"MEM:TABLE:ADD 1000000 -0.50\n", "MEM:TABLE:ADD 2500000 12.37\n", "MEM:TABLE:SAVE\n",
+                                drain};
+    QCOMPARE(received(), tableWritten);
+    const Messages thenTheDac{"MEM:DAC 42\n", drain};
+    QTRY_COMPARE(received(), tableWritten + thenTheDac);
 }
 
 // A tick while the panel is closed only marks the reading due; one while it
