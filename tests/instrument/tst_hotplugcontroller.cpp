@@ -126,6 +126,22 @@ void tst_HotPlugController::decisionOnTheListedBus_data()
         << true << false << QStringList{massStorage} << QStringList{other} << true << false;
     QTest::newRow("connected, empty bus: vanished") << true << false << none << none << true << false;
     QTest::newRow("connected, changes ignored: nothing") << true << true << none << none << false << false;
+
+    // Every product of the family's three pairs: the composite one (its
+    // USBTMC interface's parent) and the plain one.
+    const struct
+    {
+        const char *productId;
+        bool composite;
+    } products[] = {{"0040", true}, {"0041", false}, {"0042", true}, {"0043", false}, {"0044", true}, {"0045", false}};
+    for (const auto &[productId, composite] : products) {
+        const QStringList one{familyId(productId, QStringLiteral("000789"))};
+        const QStringList ownOne{familyId(productId, ownSerial)};
+        QTest::addRow("idle, product %s: arrived", productId)
+            << false << false << (composite ? one : none) << (composite ? none : one) << false << true;
+        QTest::addRow("connected, own instrument of product %s there: nothing", productId)
+            << true << false << (composite ? ownOne : none) << (composite ? none : ownOne) << false << false;
+    }
 }
 
 void tst_HotPlugController::decisionOnTheListedBus()

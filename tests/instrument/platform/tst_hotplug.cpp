@@ -2,7 +2,8 @@
 // instrument while idle connects it, unplugging the connected one
 // disconnects without another word to it, nothing happens while the user has
 // switched the connection off, and an instrument taken out of mass-storage
-// mode is connected again when it re-attaches. Each device change is
+// mode is connected again when it re-attaches; the same for the instruments
+// of each of the family's product pairs. Each device change is
 // followed through the window's own watcher, whose handler has run when the
 // signal reaches the test.
 
@@ -42,6 +43,8 @@ private slots:
     void init();
 
     void plugWhileIdleConnects();
+    void eachProductOfTheFamilyIsFollowed_data();
+    void eachProductOfTheFamilyIsFollowed();
     void unplugWhileConnectedSendsNothingMore();
     void nothingHappensWhileSwitchedOff();
     void instrumentLeavingMassStorageIsConnectedAgain();
@@ -99,6 +102,46 @@ void HotPlugTest::plugWhileIdleConnects()
     QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
     QCOMPARE(window->windowTitle(), lockTitle);
     QVERIFY(received().contains("*IDN?\n"));
+}
+
+void HotPlugTest::eachProductOfTheFamilyIsFollowed_data()
+{
+    QTest::addColumn<QString>("productId");
+
+    QTest::newRow("first pair") << "0041";
+    QTest::newRow("second pair") << "0043";
+    QTest::newRow("third pair") << "0045";
+}
+
+// An instrument of any of the family's products is connected when plugged
+// in while idle, kept through a device change that leaves it on the bus,
+// and let go when it leaves.
+void HotPlugTest::eachProductOfTheFamilyIsFollowed()
+{
+    QFETCH(QString, productId);
+    BenchInstrument instrument = benchInstrument(serial);
+    instrument.productId = productId;
+    instrument.attached = false;
+    BenchInstrument other = benchInstrument(QStringLiteral("000456"));
+    other.attached = false;
+    CHECKED(resetCase({instrument, other}));
+
+    CHECKED(startWindow());
+    QVERIFY(!window->instrumentConnected());
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(serial); }));
+    QTRY_VERIFY_WITH_TIMEOUT(window->instrumentConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(attemptFinished(), 10000);
+    QCOMPARE(bench->instrument(serial).productId, productId);
+    QCOMPARE(window->windowTitle(), lockTitle);
+
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->plug(other.serial); }));
+    QVERIFY(window->instrumentConnected());
+    QCOMPARE(statusText(), QStringLiteral("ZUV-12 0123"));
+
+    QVERIFY(deviceChangeHandled(*window, [&] { return bench->unplug(serial); }));
+    QVERIFY(!window->instrumentConnected());
+    QCOMPARE(statusText(), QStringLiteral("Disconnected"));
+    QVERIFY(bench->received(other.serial).isEmpty());
 }
 
 void HotPlugTest::unplugWhileConnectedSendsNothingMore()
