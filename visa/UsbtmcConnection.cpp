@@ -2,7 +2,9 @@
 
 #include "visa/UsbtmcDeviceFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,6 +18,46 @@ namespace {
 const ViUInt32 shortestDriverTimeout = 100;
 // bmTransferAttributes of a bulk-IN transfer: its last byte ends the message.
 const __u8 endOfMessageAttribute = 0x01;
+// How often a failed transfer's device is looked at during the grace: the
+// look costs a stat and an ioctl, and the disconnect is seen soon after it
+// has run.
+const unsigned long deviceProbeIntervalMs = 10;
+
+enum class ErrorKind { Timeout, Lost, LostIfDeviceGone, Fault };
+
+ErrorKind kindOf(int error)
+{
+    switch (error) {
+    case ETIMEDOUT:
+        return ErrorKind::Timeout;
+    // The device or its host controller is being removed, or the device
+    // stalls the exchange.
+    case ENODEV:
+    case ESHUTDOWN:
+    case EPIPE:
+        return ErrorKind::Lost;
+    // What a transfer ends with when the device goes away under it, by the
+    // moment the unplug meets it: killed or unlinked as its endpoint is
+    // disabled, or submitted to a disabled one (ENOENT, ECONNRESET); no
+    // handshake, or a broken packet, on the bus (EPROTO, EILSEQ, ETIME,
+    // EOVERFLOW, EREMOTEIO, ECOMM, ENOSR); the driver's own EIO. A transfer
+    // on a device that stays can end with any of them too.
+    case ENOENT:
+    case ECONNRESET:
+    case EPROTO:
+    case EILSEQ:
+    case ETIME:
+    case EOVERFLOW:
+    case EREMOTEIO:
+    case ECOMM:
+    case ENOSR:
+    case EIO:
+        return ErrorKind::LostIfDeviceGone;
+    default:
+        return ErrorKind::Fault;
+    }
+}
+
 } // namespace
 
 ViStatus UsbtmcConnection::open(const QString &node, ViAccessMode mode, std::unique_ptr<Connection> *connection)
@@ -36,22 +78,44 @@ ViStatus UsbtmcConnection::open(const QString &node, ViAccessMode mode, std::uni
     return VI_SUCCESS;
 }
 
-UsbtmcConnection::UsbtmcConnection(std::unique_ptr<UsbtmcNode> node)
-    : node(std::move(node))
+UsbtmcConnection::UsbtmcConnection(std::unique_ptr<UsbtmcNode> node, std::chrono::milliseconds disconnectGrace)
+    : node(std::move(node)),
+      disconnectGrace(disconnectGrace)
 {}
 
 ViStatus UsbtmcConnection::statusForError(int error)
 {
-    switch (error) {
-    case ETIMEDOUT:
+    switch (kindOf(error)) {
+    case ErrorKind::Timeout:
         return VI_ERROR_TMO;
-    case ENODEV:
-    case ESHUTDOWN:
-    case EPIPE:
+    case ErrorKind::Lost:
         return VI_ERROR_CONN_LOST;
-    default:
-        return VI_ERROR_IO;
+    case ErrorKind::LostIfDeviceGone:
+        return lostOr(VI_ERROR_IO);
+    case ErrorKind::Fault:
+        break;
     }
+    return VI_ERROR_IO;
+}
+
+// A failure that the device's going away may have caused: a lost connection
+// when it has gone.
+ViStatus UsbtmcConnection::lostOr(ViStatus status)
+{
+    return deviceGoneWithinGrace() ? VI_ERROR_CONN_LOST : status;
+}
+
+// Looked at once at least, and again until the grace has passed: the failed
+// transfer ends before the driver's disconnect has run.
+bool UsbtmcConnection::deviceGoneWithinGrace()
+{
+    const QDeadlineTimer grace(disconnectGrace);
+    while (!node->deviceGone()) {
+        if (grace.hasExpired())
+            return false;
+        QThread::msleep(deviceProbeIntervalMs);
+    }
+    return true;
 }
 
 ViStatus UsbtmcConnection::write(const QByteArray &message, bool end)
@@ -65,7 +129,9 @@ ViStatus UsbtmcConnection::write(const QByteArray &message, bool end)
     const ssize_t written = node->write(message.constData(), size_t(message.size()));
     if (written < 0)
         return statusForError(errno);
-    return written == message.size() ? VI_SUCCESS : VI_ERROR_IO;
+    // A message that did not go out whole: the device may have gone in the
+    // middle of it.
+    return written == message.size() ? VI_SUCCESS : lostOr(VI_ERROR_IO);
 }
 
 ViStatus UsbtmcConnection::read(int maxBytes, QByteArray *data, bool *end)

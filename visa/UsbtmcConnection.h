@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // One /dev/usbtmcN node. The driver frames each write() as one message with
@@ -15,12 +16,29 @@
 // progress cannot be cancelled from another thread: it ends at its timeout
 // (the session is released at once all the same), and the status byte and a
 // device clear wait for it in the driver.
+//
+// A transfer that fails as the instrument is unplugged ends with whatever
+// error the USB stack had for it at that moment, most of which a transfer
+// on an instrument that stays can end with too. Such a failure counts as a
+// lost connection when the device turns out to have gone within a short
+// grace, which the driver's disconnect needs to follow the failed transfer.
 class UsbtmcConnection : public Connection
 {
 public:
+    // On a real machine the hub thread runs the driver's disconnect within
+    // milliseconds of the failed transfer. Under software emulation on a
+    // loaded host (the kernel test's virtual machine beside a whole test
+    // suite) the guest can stand still for seconds between the two, its
+    // clock running on. The whole grace is spent only when a transfer fails
+    // on a device that stays, which is rare and fails the operation anyway:
+    // being late with that report costs far less than calling an unplug a
+    // plain I/O error.
+    static constexpr std::chrono::milliseconds defaultDisconnectGrace{5000};
+
     static ViStatus open(const QString &node, ViAccessMode mode, std::unique_ptr<Connection> *connection);
     // On a node already open and locked as the access mode asks.
-    explicit UsbtmcConnection(std::unique_ptr<UsbtmcNode> node);
+    explicit UsbtmcConnection(std::unique_ptr<UsbtmcNode> node,
+                              std::chrono::milliseconds disconnectGrace = defaultDisconnectGrace);
 
     ViStatus write(const QByteArray &message, bool end) override;
     ViStatus read(int maxBytes, QByteArray *data, bool *end) override;
@@ -30,9 +48,12 @@ public:
     ViStatus readStatusByte(ViUInt16 *status) override;
 
 private:
-    static ViStatus statusForError(int error);
+    ViStatus statusForError(int error);
+    ViStatus lostOr(ViStatus status);
+    bool deviceGoneWithinGrace();
     bool endOfMessage(int count, int maxBytes);
 
     const std::unique_ptr<UsbtmcNode> node;
+    const std::chrono::milliseconds disconnectGrace;
     bool endOnLastByte = true; // the driver's EOM setting
 };

@@ -3,8 +3,9 @@
 // place of /dev/usbtmcN. The instrument answers each query with a reply of
 // any size (often exactly one or several of the library's read pieces, or
 // one byte beside them) in transfers of any sizes, short ones without EOM
-// among them; a read may fail with a timeout, an I/O error or a lost device,
-// and the driver may be one without the attributes ioctl. The client reads
+// among them; a read may fail with a timeout, an I/O error of a device that
+// stays or a lost device, and the driver may be one without the attributes
+// ioctl. The client reads
 // with viRead (whole, or in chunks of any size), viScanf's "%t" and "%T", and
 // viQueryf, or reads with nothing asked.
 //
@@ -24,6 +25,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -133,6 +135,10 @@ public:
         return -1;
     }
 
+    // The device goes only with the lost device a script injects: its I/O
+    // errors are those of a device that stays.
+    bool deviceGone() override { return log.injected == ENODEV; }
+
     const bool keepsAttributes;
     __u32 expectedTimeout = defaultDriverTimeout;
     DriverLog log;
@@ -170,7 +176,9 @@ public:
         : session(std::make_shared<Session>(Session::Kind::Instrument, SessionRegistry::instance().newId(), VI_NULL,
                                             nullptr))
     {
-        session->connection = std::make_shared<UsbtmcConnection>(std::move(node));
+        // The driver tells at once whether its device has gone: no grace to
+        // wait out after each I/O error it injects.
+        session->connection = std::make_shared<UsbtmcConnection>(std::move(node), std::chrono::milliseconds(0));
         SessionRegistry::instance().add(session);
     }
     ~OpenSession() { viClose(session->id); }
@@ -213,6 +221,7 @@ QByteArray replyBytes(int size, int exchange)
     return bytes;
 }
 
+// The status of a failed read, its device staying but for ENODEV.
 ViStatus statusOf(int error)
 {
     switch (error) {
@@ -330,7 +339,7 @@ void exchange(FuzzedDataProvider &input, ScriptedDriver &driver, ViSession vi, i
     for (int pieces = input.ConsumeIntegralInRange(0, 6); pieces > 0; --pieces)
         reply.pieces << anySize(input, 9000);
     const int failingRead = input.ConsumeBool() ? input.ConsumeIntegralInRange(1, 4) : 0;
-    const int failures[] = {ETIMEDOUT, EIO, EPIPE, ENODEV};
+    const int failures[] = {ETIMEDOUT, EIO, EPROTO, EPIPE, ENODEV};
     const int failure = failures[input.ConsumeIntegralInRange<size_t>(0, std::size(failures) - 1)];
     driver.script(reply, failingRead, failure);
 

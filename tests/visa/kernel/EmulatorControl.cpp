@@ -56,7 +56,10 @@ void EmulatorControl::run(const QByteArray &line)
 {
     const QList<QByteArray> words = line.split(' ');
     if (line == "unplug") {
-        // Done once the guest has let go of the device.
+        // Done once the guest has let go of the device. A hold-back asked
+        // for a query that never came goes with the device: the next session
+        // after a plug has its replies at once.
+        instrument->delayNextReply(0);
         unplugPending = true;
         device->unplug();
     } else if (line == "plug") {

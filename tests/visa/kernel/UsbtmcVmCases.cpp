@@ -34,7 +34,19 @@ const int exchangeTimeoutMs = 20000;
 const char echoFormat[] = "%150T";
 const char queryFormat[] = "%100T";
 
+// Where an exchange stands when the instrument is pulled. The USB stack ends
+// the driver's transfer under way with an error of that moment, and a
+// transfer started once the device has gone with another.
+enum class UnplugMoment {
+    ReadWaitsWithNothingAsked,
+    ReadWaitsForAHeldBackReply,
+    JustBeforeAQuery,
+    ReadAfterTheInstrumentWent
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(UnplugMoment)
 
 class UsbtmcVmCases : public QObject
 {
@@ -62,11 +74,13 @@ private slots:
     void usbLayersSeeTheInstrument();
     void driverToolReportsTheBinding();
     void programConnectsByItself();
+    void unplugDuringASessionLosesTheConnection_data();
     void unplugDuringASessionLosesTheConnection();
     void plugBringsTheInstrumentBack();
 
 private:
     ViSession openInstrument();
+    ViStatus readAsTheInstrumentGoes(ViSession vi, UnplugMoment moment, ViStatus *written);
 
     VisaFunctions visa;
     ViSession rm = VI_NULL;
@@ -404,19 +418,39 @@ void UsbtmcVmCases::programConnectsByItself()
     QVERIFY(program.waitForFinished(generousMs));
 }
 
-// The instrument is pulled while a read waits for it (and stays away until
-// the next case plugs it in again).
+void UsbtmcVmCases::unplugDuringASessionLosesTheConnection_data()
+{
+    QTest::addColumn<UnplugMoment>("moment");
+    QTest::newRow("read waits with nothing asked") << UnplugMoment::ReadWaitsWithNothingAsked;
+    QTest::newRow("read waits for a held-back reply") << UnplugMoment::ReadWaitsForAHeldBackReply;
+    QTest::newRow("unplug asked just before a query") << UnplugMoment::JustBeforeAQuery;
+    QTest::newRow("read after the instrument went") << UnplugMoment::ReadAfterTheInstrumentWent;
+}
+
+// The instrument is pulled as a read waits for it, or comes to wait for it,
+// whatever error the driver ends the read with then: the connection is lost
+// and stays lost, and the search no longer finds the instrument. Each row
+// plugs it in again first when an earlier one left it away, and leaves it
+// away (the next case plugs it in again).
 void UsbtmcVmCases::unplugDuringASessionLosesTheConnection()
 {
+    QFETCH(UnplugMoment, moment);
+    if (!QFileInfo::exists(deviceNode))
+        VmHost::ask("emulator plug");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(deviceNode), generousMs);
     const ViSession vi = openInstrument();
     QVERIFY(vi != VI_NULL);
     char reply[100] = {};
     QCOMPARE(visa.queryf(vi, const_cast<char *>("*IDN?\n"), const_cast<char *>(queryFormat), reply), VI_SUCCESS);
 
     QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, generousMs), VI_SUCCESS);
-    VmHost::tell("emulator unplug");
-    const ViStatus duringRead = visa.scanf(vi, const_cast<char *>(queryFormat), reply);
-    VmHost::await("emulator unplug");
+    ViStatus written = VI_SUCCESS;
+    const ViStatus duringRead = readAsTheInstrumentGoes(vi, moment, &written);
+    // Only a query written as the instrument goes may find it gone.
+    if (moment == UnplugMoment::JustBeforeAQuery && written != VI_SUCCESS)
+        QCOMPARE(written, VI_ERROR_CONN_LOST);
+    else
+        QCOMPARE(written, VI_SUCCESS);
     QCOMPARE(duringRead, VI_ERROR_CONN_LOST);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(deviceNode), generousMs);
     QCOMPARE(visa.printf(vi, const_cast<char *>("*IDN?\n")), VI_ERROR_CONN_LOST);
@@ -429,6 +463,39 @@ void UsbtmcVmCases::unplugDuringASessionLosesTheConnection()
     QCOMPARE(visa.findRsrc(rm, const_cast<char *>("USB?*"), &list, &count, found), VI_ERROR_RSRC_NFOUND);
     ViSession again = VI_NULL;
     QCOMPARE(visa.open(rm, const_cast<char *>(resource), VI_EXCLUSIVE_LOCK, 2000, &again), VI_ERROR_RSRC_NFOUND);
+}
+
+// A read (and the query before it, where the moment has one) with the
+// instrument pulled at that moment; done once the guest has let go of it.
+// A reply asked for is held back far longer than the read waits, so that
+// only the unplug can end the read.
+ViStatus UsbtmcVmCases::readAsTheInstrumentGoes(ViSession vi, UnplugMoment moment, ViStatus *written)
+{
+    const QByteArray holdReplyBack = "emulator delay-next-reply " + QByteArray::number(2 * generousMs);
+    char reply[100] = {};
+    switch (moment) {
+    case UnplugMoment::ReadWaitsWithNothingAsked:
+        VmHost::tell("emulator unplug");
+        break;
+    case UnplugMoment::ReadWaitsForAHeldBackReply:
+        VmHost::ask(holdReplyBack);
+        *written = visa.printf(vi, const_cast<char *>("*IDN?\n"));
+        VmHost::tell("emulator unplug");
+        break;
+    case UnplugMoment::JustBeforeAQuery:
+        VmHost::ask(holdReplyBack);
+        VmHost::tell("emulator unplug");
+        *written = visa.printf(vi, const_cast<char *>("*IDN?\n"));
+        break;
+    case UnplugMoment::ReadAfterTheInstrumentWent:
+        VmHost::ask(holdReplyBack);
+        *written = visa.printf(vi, const_cast<char *>("*IDN?\n"));
+        VmHost::ask("emulator unplug");
+        return visa.scanf(vi, const_cast<char *>(queryFormat), reply);
+    }
+    const ViStatus read = visa.scanf(vi, const_cast<char *>(queryFormat), reply);
+    VmHost::await("emulator unplug");
+    return read;
 }
 
 void UsbtmcVmCases::plugBringsTheInstrumentBack()

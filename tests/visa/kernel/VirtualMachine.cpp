@@ -63,6 +63,11 @@ bool VirtualMachine::run(int timeoutMs, QString *error)
         }
     }
 
+    // no_timer_check: at boot the kernel checks that the IO-APIC's timer
+    // interrupt arrives within a few ticks and panics ("IO-APIC + timer
+    // doesn't work!") when it does not. Under software emulation on a loaded
+    // host the virtual CPU is starved often enough that the interrupt comes
+    // late, though the timer works.
     qemu.start(QStringLiteral("qemu-system-x86_64"),
                {QStringLiteral("-M"),         QStringLiteral("q35"),
                 QStringLiteral("-bios"),      QStringLiteral("/usr/share/qemu/qboot.rom"),
@@ -71,7 +76,7 @@ bool VirtualMachine::run(int timeoutMs, QString *error)
                 QStringLiteral("-m"),         QStringLiteral("512"),
                 QStringLiteral("-kernel"),    setup.kernel,
                 QStringLiteral("-initrd"),    setup.initramfs,
-                QStringLiteral("-append"),    QStringLiteral("console=ttyS0 quiet loglevel=1 panic=-1"),
+                QStringLiteral("-append"),    QStringLiteral("console=ttyS0 quiet loglevel=1 panic=-1 no_timer_check"),
                 QStringLiteral("-device"),    QStringLiteral("qemu-xhci"),
                 QStringLiteral("-chardev"),   QStringLiteral("socket,id=r,path=") + setup.socket,
                 QStringLiteral("-device"),    QStringLiteral("usb-redir,chardev=r")});

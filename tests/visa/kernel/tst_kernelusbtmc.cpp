@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QMap>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -62,7 +63,28 @@ Exchange exchangeOf(const QList<TranscriptEntry> &entries)
     return exchange;
 }
 
-// The machine's results, by case: every line the cases' log has for it.
+// The case a result line of the cases' log names ("PASS   :
+// UsbtmcVmCases::function(data tag)"): "function", or "function/data tag" for
+// a row of a data-driven one; nothing for any other line.
+QByteArray caseOfResultLine(const QByteArray &line)
+{
+    const QByteArray prefix = "UsbtmcVmCases::";
+    const int name = line.indexOf(prefix);
+    if (name < 0 || line.indexOf(':') >= name)
+        return QByteArray();
+    const int begin = name + prefix.size();
+    const int open = line.indexOf('(', begin);
+    const int close = line.indexOf(')', open);
+    if (open < 0 || close < 0)
+        return QByteArray();
+    const QByteArray function = line.mid(begin, open - begin);
+    const QByteArray tag = line.mid(open + 1, close - open - 1);
+    return tag.isEmpty() ? function : function + '/' + tag;
+}
+
+// The machine's results, by case: every line of the cases' log from each of
+// the case's result lines up to the next result line, so that a failure
+// comes with its details (the values compared, the location).
 QMap<QByteArray, QList<QByteArray>> resultsByCase(const QByteArray &console)
 {
     QMap<QByteArray, QList<QByteArray>> results;
@@ -74,15 +96,25 @@ QMap<QByteArray, QList<QByteArray>> resultsByCase(const QByteArray &console)
     const QList<QByteArray> lines = console.mid(begin, end - begin).split('\n');
     for (QByteArray line : lines) {
         line = line.trimmed();
-        const int name = line.indexOf("UsbtmcVmCases::");
-        if (name >= 0 && line.indexOf(':') < name) {
-            current = line.mid(name + 15, line.indexOf('(', name) - name - 15);
+        const QByteArray named = caseOfResultLine(line);
+        if (!named.isEmpty())
+            current = named;
+        if (!current.isEmpty())
             results[current] << line;
-        } else if (!current.isEmpty() && line.startsWith("Loc:")) {
-            results[current] << line;
-        }
     }
     return results;
+}
+
+// The results of a case: of the function, or of every row of it.
+QMap<QByteArray, QList<QByteArray>> resultsOf(const QMap<QByteArray, QList<QByteArray>> &results,
+                                              const QByteArray &name)
+{
+    QMap<QByteArray, QList<QByteArray>> found;
+    for (auto result = results.cbegin(); result != results.cend(); ++result) {
+        if (result.key() == name || result.key().startsWith(name + '/'))
+            found.insert(result.key(), result.value());
+    }
+    return found;
 }
 
 } // namespace
@@ -154,39 +186,50 @@ void tst_KernelUsbtmc::caseInTheVirtualMachine_data()
           "overlongReplyIsCutAndTheNextExchangeGetsItsOwn", "replyOfWholeTransfersIsReadAsOne",
           "readWithNothingAskedTimesOutAndTheNextExchangeWorks", "lateReplyIsNotPairedWithTheNextQuery",
           "statusByteAndClearGoThroughTheDriver", "usbLayersSeeTheInstrument", "driverToolReportsTheBinding",
-          "programConnectsByItself", "unplugDuringASessionLosesTheConnection", "plugBringsTheInstrumentBack"})
+          "programConnectsByItself", "unplugDuringASessionLosesTheConnection/read waits with nothing asked",
+          "unplugDuringASessionLosesTheConnection/read waits for a held-back reply",
+          "unplugDuringASessionLosesTheConnection/unplug asked just before a query",
+          "unplugDuringASessionLosesTheConnection/read after the instrument went", "plugBringsTheInstrumentBack"})
         QTest::newRow(name) << QByteArray(name);
 }
 
+// Each of the case's rows passed, and nothing in it failed.
 void tst_KernelUsbtmc::caseInTheVirtualMachine()
 {
     QFETCH(QByteArray, name);
-    const QList<QByteArray> lines = results.value(name);
-    const QByteArray log = lines.join('\n');
-    QVERIFY2(!lines.isEmpty(), "the case did not run");
-    for (const QByteArray &line : lines)
-        QVERIFY2(!line.startsWith("FAIL!") && !line.startsWith("QFATAL") && !line.startsWith("XPASS"), log.constData());
-    QVERIFY2(lines.first().startsWith("PASS") || lines.first().startsWith("QWARN"), log.constData());
+    const QMap<QByteArray, QList<QByteArray>> rows = resultsOf(results, name);
+    QVERIFY2(!rows.isEmpty(), "the case did not run");
+    for (const QList<QByteArray> &lines : rows) {
+        const QByteArray log = lines.join('\n');
+        for (const QByteArray &line : lines)
+            QVERIFY2(!line.startsWith("FAIL!") && !line.startsWith("QFATAL") && !line.startsWith("XPASS"),
+                     log.constData());
+        QVERIFY2(
+            std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray &line) { return line.startsWith("PASS"); }),
+            log.constData());
+    }
 }
 
 void tst_KernelUsbtmc::instrumentReceived_data()
 {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<Exchange>("expected");
+    QTest::addColumn<Exchange>("mayFollow");
     // The program's set-and-echo formats, numbers in the C locale.
     QTest::newRow("frequency set and echo")
         << QByteArray("setAndEchoAnswersWithTheInstrumentsValue/frequency")
-        << Exchange{sent("FREQ 2000000000.000000 Hz;FREQ?\n"), answered("2000000000\n")};
+        << Exchange{sent("FREQ 2000000000.000000 Hz;FREQ?\n"), answered("2000000000\n")} << Exchange();
     QTest::newRow("power set and echo") << QByteArray("setAndEchoAnswersWithTheInstrumentsValue/power")
-                                        << Exchange{sent("POW -12.500000;POW?\n"), answered("-12.5\n")};
+                                        << Exchange{sent("POW -12.500000;POW?\n"), answered("-12.5\n")} << Exchange();
     // "*OPC?" is the one message without a line feed.
     QTest::newRow("operation complete") << QByteArray("queriesAnswerInTheProgramsFormats/operation complete")
-                                        << Exchange{sent("*OPC?"), answered("1\n")};
+                                        << Exchange{sent("*OPC?"), answered("1\n")} << Exchange();
     // The whole overlong reply left the instrument; the next query was
     // answered on its own.
     QTest::newRow("overlong reply") << QByteArray("overlongReplyIsCutAndTheNextExchangeGetsItsOwn")
                                     << Exchange{sent("*TST?\n"), answered(overlongReply + '\n'), sent("*IDN?\n"),
-                                                answered(identity)};
+                                                answered(identity)}
+                                    << Exchange();
     // A reply that fills whole transfers went out once, and the next query
     // was answered on its own.
     const struct
@@ -201,29 +244,46 @@ void tst_KernelUsbtmc::instrumentReceived_data()
     for (const auto &row : wholeTransfers)
         QTest::newRow(row.tag) << QByteArray("replyOfWholeTransfersIsReadAsOne/") + row.tag
                                << Exchange{sent(wholeTransferQuery(row.size)), answered(wholeTransferReply(row.size)),
-                                           sent("*IDN?\n"), answered(identity)};
+                                           sent("*IDN?\n"), answered(identity)}
+                               << Exchange();
     QTest::newRow("timeout") << QByteArray("readWithNothingAskedTimesOutAndTheNextExchangeWorks")
-                             << Exchange{sent("*IDN?\n"), answered(identity)};
+                             << Exchange{sent("*IDN?\n"), answered(identity)} << Exchange();
     // The late identity never left the instrument: the set and the query
     // after the timeout got their own replies.
     QTest::newRow("late reply") << QByteArray("lateReplyIsNotPairedWithTheNextQuery")
                                 << Exchange{sent("*IDN?\n"), sent("FREQ 3000000000.000000 Hz;FREQ?\n"),
-                                            answered("3000000000\n"), sent("*IDN?\n"), answered(identity)};
+                                            answered("3000000000\n"), sent("*IDN?\n"), answered(identity)}
+                                << Exchange();
     // The identity waiting to be read was dropped by the clear.
     QTest::newRow("clear") << QByteArray("statusByteAndClearGoThroughTheDriver")
                            << Exchange{sent("*IDN?\n"), sent("FREQ 2500000000.000000 Hz;FREQ?\n"),
-                                       answered("2500000000\n")};
-    QTest::newRow("unplug") << QByteArray("unplugDuringASessionLosesTheConnection")
-                            << Exchange{sent("*IDN?\n"), answered(identity)};
-    QTest::newRow("plugged again") << QByteArray("plugBringsTheInstrumentBack")
-                                   << Exchange{sent("*IDN?\n"), answered(identity)};
+                                       answered("2500000000\n")}
+                           << Exchange();
+    // Each unplug came after a query answered as usual; a query asked as
+    // the instrument went was never answered, and one written just as the
+    // unplug was asked for may have reached it or not.
+    const QByteArray unplug = "unplugDuringASessionLosesTheConnection/";
+    const Exchange answeredQuery{sent("*IDN?\n"), answered(identity)};
+    QTest::newRow("unplug, nothing asked") << unplug + "read waits with nothing asked" << answeredQuery << Exchange();
+    QTest::newRow("unplug, reply held back")
+        << unplug + "read waits for a held-back reply" << answeredQuery + Exchange{sent("*IDN?\n")} << Exchange();
+    QTest::newRow("unplug before a query")
+        << unplug + "unplug asked just before a query" << answeredQuery << Exchange{sent("*IDN?\n")};
+    QTest::newRow("unplug, then a read") << unplug + "read after the instrument went"
+                                         << answeredQuery + Exchange{sent("*IDN?\n")} << Exchange();
+    QTest::newRow("plugged again") << QByteArray("plugBringsTheInstrumentBack") << answeredQuery << Exchange();
 }
 
 void tst_KernelUsbtmc::instrumentReceived()
 {
     QFETCH(QByteArray, mark);
     QFETCH(Exchange, expected);
-    QCOMPARE(exchangeOf(machine->transcriptAfter(mark)), expected);
+    QFETCH(Exchange, mayFollow);
+    Exchange received = exchangeOf(machine->transcriptAfter(mark));
+    // What was written as the instrument went counts whether it arrived or not.
+    if (!mayFollow.isEmpty() && received == expected + mayFollow)
+        received = expected;
+    QCOMPARE(received, expected);
 }
 
 // The same connection as on the bench (tst_connection's normal road).

@@ -8,7 +8,8 @@
 // It listens on PATH, serves the first peer and exits when that peer goes
 // or stdin ends. Commands on stdin, one per line, each acknowledged by
 // "ok <command>" on stdout once done:
-//   unplug                   detach the device (done when the guest let go)
+//   unplug                   detach the device (done when the guest let go);
+//                            a delay-next-reply not yet used ends with it
 //   plug                     attach it again
 //   delay-next-reply MS      the reply to the next query comes MS ms late
 // Events on stdout: "listening", "attached", "configured", "unplugged",
