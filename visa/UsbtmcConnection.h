@@ -26,14 +26,14 @@ class UsbtmcConnection : public Connection
 {
 public:
     // On a real machine the hub thread runs the driver's disconnect within
-    // milliseconds of the failed transfer. Under software emulation on a
+    // milliseconds of the failed transfer; under software emulation on a
     // loaded host (the kernel test's virtual machine beside a whole test
-    // suite) the guest can stand still for seconds between the two, its
-    // clock running on. The whole grace is spent only when a transfer fails
-    // on a device that stays, which is rare and fails the operation anyway:
-    // being late with that report costs far less than calling an unplug a
-    // plain I/O error.
-    static constexpr std::chrono::milliseconds defaultDisconnectGrace{5000};
+    // suite) it comes later, the guest's clock running on while it stands
+    // still. The whole grace is spent only when a transfer fails on a device
+    // that stays, which is rare and fails the operation anyway, but the
+    // program waits for it in its window's thread: as long as the program's
+    // own exchange timeout, no longer.
+    static constexpr std::chrono::milliseconds defaultDisconnectGrace{2000};
 
     static ViStatus open(const QString &node, ViAccessMode mode, std::unique_ptr<Connection> *connection);
     // On a node already open and locked as the access mode asks.
