@@ -10,6 +10,7 @@
 #include "instrument/session/InstrumentSession.h"
 #include "simulator/Bench.h"
 #include "tests/support/BenchCaseFixture.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/Checked.h"
 #include "tests/support/TranscriptChecks.h"
 #include "values/DeviceLimits.h"
@@ -93,8 +94,6 @@ private slots:
     void frequencyUnlockBlinksOnceWhileReported();
 
 private:
-    void connectSession();
-
     std::unique_ptr<InstrumentSession> session;
     std::unique_ptr<InstrumentSequences> sequences;
     std::unique_ptr<CwForm> form;
@@ -111,9 +110,7 @@ void tst_CwController::init()
     limitsMax = DeviceLimits::builtInMaximum();
     limitsMin = DeviceLimits::builtInMinimum();
     session = std::make_unique<InstrumentSession>();
-    QCOMPARE(session->loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
-    session->openResourceManager();
-    CHECKED(connectSession());
+    CHECKED(connectToTheBench(*session));
     bench->clearTranscript();
 
     sequences = std::make_unique<InstrumentSequences>(*session);
@@ -128,18 +125,6 @@ void tst_CwController::cleanup()
     form.reset();
     sequences.reset();
     session.reset();
-}
-
-void tst_CwController::connectSession()
-{
-    const VisaLibrary &visa = session->visaLibrary();
-    ViFindList found = VI_NULL;
-    ViUInt32 count = 0;
-    char resource[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(session->resourceManagerHandle(), "USB?*", &found, &count, resource), VI_SUCCESS);
-    visa.viClose(found);
-    QVERIFY(session->openExclusively(resource));
-    session->resetAndMarkConnected();
 }
 
 void tst_CwController::frequencyEditSetAndEchoed_data()

@@ -8,13 +8,14 @@
 
 #include "instrument/session/InstrumentSession.h"
 #include "instrument/session/VisaLibrary.h"
+#include "tests/support/Checked.h"
 
 #include <QtTest>
 
-inline void connectToTheBench(InstrumentSession &session)
+// The connection itself, on a session whose library and resource manager
+// are ready: also a new connection after the last one was closed.
+inline void openTheBenchInstrument(InstrumentSession &session)
 {
-    QCOMPARE(session.loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
-    session.openResourceManager();
     const VisaLibrary &visa = session.visaLibrary();
     ViFindList found = VI_NULL;
     ViUInt32 count = 0;
@@ -24,6 +25,13 @@ inline void connectToTheBench(InstrumentSession &session)
     QVERIFY(session.openExclusively(resource));
     session.resetAndMarkConnected();
     QVERIFY(session.isConnected());
+}
+
+inline void connectToTheBench(InstrumentSession &session)
+{
+    QCOMPARE(session.loadVisaLibrary("DvVISA32"), VisaLibrary::LoadResult::Loaded);
+    session.openResourceManager();
+    CHECKED(openTheBenchInstrument(session));
 }
 
 #endif

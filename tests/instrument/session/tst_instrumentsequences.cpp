@@ -51,7 +51,6 @@ private:
 
     std::unique_ptr<InstrumentSession> session;
     std::unique_ptr<InstrumentSequences> sequences;
-    QByteArray resource;
     QMap<QByteArray, QByteArray> fields;
     QList<QByteArray> actionsRun;
 };
@@ -62,14 +61,6 @@ void tst_InstrumentSequences::init()
     session = std::make_unique<InstrumentSession>();
     sequences = std::make_unique<InstrumentSequences>(*session);
     CHECKED(connectToTheBench(*session));
-    // The same instrument for a new connection.
-    const VisaLibrary &visa = session->visaLibrary();
-    ViFindList found = VI_NULL;
-    ViUInt32 count = 0;
-    char name[VI_FIND_BUFLEN] = {};
-    QCOMPARE(visa.viFindRsrc(session->resourceManagerHandle(), "USB?*", &found, &count, name), VI_SUCCESS);
-    visa.viClose(found);
-    resource = name;
     fields.clear();
     actionsRun.clear();
     bench->clearTranscript();
@@ -104,8 +95,7 @@ void tst_InstrumentSequences::whileHeld(const std::function<void()> &happening)
 void tst_InstrumentSequences::replaceConnection()
 {
     session->close();
-    QVERIFY(session->openExclusively(resource));
-    session->resetAndMarkConnected();
+    CHECKED(openTheBenchInstrument(*session));
 }
 
 void tst_InstrumentSequences::settle()
