@@ -204,7 +204,9 @@ bool tst_EndFromDesktop::connected() const
 }
 
 // Selects the field's text with a click, types the new frequency over it and
-// confirms it: the instrument gets it.
+// confirms it: the instrument gets it, then the drain of its error queue
+// that follows the echo. Only then is the program idle: a case that counts
+// what the instrument gets from there on must not count that drain.
 void tst_EndFromDesktop::typeFrequency(XServerInput &input, QPoint window)
 {
     input.press(window + frequencyField);
@@ -215,7 +217,9 @@ void tst_EndFromDesktop::typeFrequency(XServerInput &input, QPoint window)
         input.key("BackSpace");
     input.type(typedFrequency);
     input.key("Return");
-    QTRY_VERIFY2_WITH_TIMEOUT(received().contains(typedFrequencyCommand), received().join(" | ").constData(), 30000);
+    const Messages typedThenDrained{typedFrequencyCommand, "SYSTem:ERRor?\n"};
+    QTRY_VERIFY2_WITH_TIMEOUT(received().mid(received().size() - 2) == typedThenDrained,
+                              received().join(" | ").constData(), 30000);
 }
 
 void tst_EndFromDesktop::openKeypad(XServerInput &input, QPoint window)
