@@ -14,6 +14,7 @@
 #include "tests/support/Checked.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowWait.h"
 
 #include <QtTest>
 
@@ -119,8 +120,7 @@ void tst_Teardown::destroyedWithFocusInAField()
         servicePanel->resize(servicePanel->baseSize());
     holder->show();
     QTRY_VERIFY(holder->isVisible());
-    holder->activateWindow();
-    QTRY_VERIFY(holder->isActiveWindow());
+    QVERIFY(activateAndWait(holder));
     auto *field = child<QLineEdit>(holder, fieldName);
     QVERIFY(field);
     field->setFocus();

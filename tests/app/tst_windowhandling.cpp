@@ -658,8 +658,7 @@ void tst_WindowHandling::minimisingHidesPanelsAndActivationShowsThem()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other, windowWaitMs));
     window->showNormal();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get(), windowWaitMs));
+    QVERIFY(activateAndWait(window.get()));
     QTRY_VERIFY(list->isVisible() && modulation->isVisible());
     QCOMPARE(list->geometry(), listPlace);
     QCOMPARE(modulation->geometry(), modulationPlace);

@@ -7,6 +7,7 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowWait.h"
 
 #include <QtTest>
 
@@ -157,8 +158,7 @@ void tst_LfGenBench::focus(QLineEdit *target)
         opener->click();
         QTRY_VERIFY(panel->isVisible());
     }
-    panel->activateWindow();
-    QTRY_VERIFY(panel->isActiveWindow());
+    QVERIFY(activateAndWait(panel));
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
 }

@@ -7,6 +7,7 @@
 #include "tests/support/ConnectedBenchFixture.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/WindowWait.h"
 #include "values/TimeScale.h"
 #include "widgets/SharedValues.h"
 
@@ -144,8 +145,7 @@ void tst_ModulationBench::openPanel()
     QVERIFY(opener);
     opener->click();
     QTRY_VERIFY(panel->isVisible());
-    panel->activateWindow();
-    QTRY_VERIFY(panel->isActiveWindow());
+    QVERIFY(activateAndWait(panel));
 }
 
 bool tst_ModulationBench::slidesUnderWay() const

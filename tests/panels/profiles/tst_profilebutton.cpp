@@ -13,6 +13,7 @@
 #include "tests/support/Checked.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/XServerInput.h"
+#include "tests/support/WindowWait.h"
 
 #include <QtTest>
 
@@ -73,8 +74,7 @@ void tst_ProfileButton::initTestCase()
             dropDown = found;
     }
     QVERIFY(opener && dropDown);
-    window->activateWindow();
-    QTRY_VERIFY(window->isActiveWindow());
+    QVERIFY(activateAndWait(window.get()));
 }
 
 void tst_ProfileButton::cleanupTestCase()
