@@ -91,7 +91,7 @@ ViStatus UsbtmcConnection::statusForError(int error)
     case ErrorKind::Lost:
         return VI_ERROR_CONN_LOST;
     case ErrorKind::LostIfDeviceGone:
-        return lostOr(VI_ERROR_IO);
+        return lostOrIoError();
     case ErrorKind::Fault:
         break;
     }
@@ -99,10 +99,10 @@ ViStatus UsbtmcConnection::statusForError(int error)
 }
 
 // A failure that the device's going away may have caused: a lost connection
-// when it has gone.
-ViStatus UsbtmcConnection::lostOr(ViStatus status)
+// when it has gone, else an I/O error.
+ViStatus UsbtmcConnection::lostOrIoError()
 {
-    return deviceGoneWithinGrace() ? VI_ERROR_CONN_LOST : status;
+    return deviceGoneWithinGrace() ? VI_ERROR_CONN_LOST : VI_ERROR_IO;
 }
 
 // Looked at once at least, and again until the grace has passed: the failed
@@ -131,7 +131,7 @@ ViStatus UsbtmcConnection::write(const QByteArray &message, bool end)
         return statusForError(errno);
     // A message that did not go out whole: the device may have gone in the
     // middle of it.
-    return written == message.size() ? VI_SUCCESS : lostOr(VI_ERROR_IO);
+    return written == message.size() ? VI_SUCCESS : lostOrIoError();
 }
 
 ViStatus UsbtmcConnection::read(int maxBytes, QByteArray *data, bool *end)

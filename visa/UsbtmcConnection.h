@@ -49,7 +49,7 @@ public:
 
 private:
     ViStatus statusForError(int error);
-    ViStatus lostOr(ViStatus status);
+    ViStatus lostOrIoError();
     bool deviceGoneWithinGrace();
     bool endOfMessage(int count, int maxBytes);
 

@@ -56,7 +56,7 @@ private:
     // "FIELD=text" committed as Enter commits it, "click BUTTON" clicked.
     void make(const QString &change);
     bool frontPanelSent() const;
-    bool connectionEnded() const;
+    bool connectionSequenceDone() const;
 };
 
 void tst_HeldActions::init()
@@ -81,8 +81,9 @@ bool tst_HeldActions::frontPanelSent() const
     return sent.size() >= connectionMessages && sent.at(connectionMessages - 1).startsWith("POW ");
 }
 
-// The connection has taken its slot and the window has left its wait.
-bool tst_HeldActions::connectionEnded() const
+// The connection sequence is over: it has taken its slot and the window has
+// left its wait.
+bool tst_HeldActions::connectionSequenceDone() const
 {
     return !storedInstanceSlot().isEmpty() && !window->searchRunning() && window->cursor().shape() != Qt::WaitCursor;
 }
@@ -125,7 +126,7 @@ void tst_HeldActions::changesDuringTheConnectionFollowIt()
         sentWhileMade = received().size() - before;
     });
     user.start();
-    QTRY_VERIFY_WITH_TIMEOUT(made && connectionEnded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(made && connectionSequenceDone(), 20000);
     user.stop();
     QCOMPARE(sentWhileMade, 0); // held: the connection was still under way
 

@@ -1,7 +1,8 @@
 // The usbtmc connection's reading of the driver's failures, on a node of the
 // test's own: which of them are a lost connection whatever the device does,
-// which stay what they are, and which depend on whether the device has gone
-// by the end of the grace the driver's disconnect is given.
+// which stay what they are, and which (a short write among them) depend on
+// whether the device has gone by the end of the grace the driver's
+// disconnect is given.
 
 #include "visa/UsbtmcConnection.h"
 #include "visa/UsbtmcDeviceFile.h"
@@ -151,15 +152,13 @@ private slots:
     void failureOfAnUnplugIsLostOnlyWhenTheDeviceHasGone();
     void failureKeepsItsMeaningWhateverTheDevice_data();
     void failureKeepsItsMeaningWhateverTheDevice();
-    void shortWriteIsLostOnlyWhenTheDeviceHasGone_data();
-    void shortWriteIsLostOnlyWhenTheDeviceHasGone();
     void nodeThatStaysIsNotTakenForGone();
 };
 
 void tst_UsbtmcConnection::failureOfAnUnplugIsLostOnlyWhenTheDeviceHasGone_data()
 {
     QTest::addColumn<Operation>("operation");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("error"); // 0 on a write: it comes short
     QTest::addColumn<int>("looksUntilGone");
     QTest::addColumn<qint64>("graceMs");
     QTest::addColumn<ViStatus>("expected");
@@ -179,6 +178,12 @@ void tst_UsbtmcConnection::failureOfAnUnplugIsLostOnlyWhenTheDeviceHasGone_data(
                     << qint64(fate.device.grace.count()) << fate.status;
             }
         }
+    }
+    // A message that did not go out whole: the device may have gone in its
+    // middle.
+    for (const auto &fate : fates) {
+        QTest::addRow("short write, %s", fate.device.name)
+            << Operation::Write << 0 << fate.device.looksUntilGone << qint64(fate.device.grace.count()) << fate.status;
     }
 }
 
@@ -229,25 +234,6 @@ void tst_UsbtmcConnection::failureKeepsItsMeaningWhateverTheDevice()
     QFETCH(ViStatus, expected);
     // A present device given no grace: a wrong look at it answers at once.
     QCOMPARE(statusOf(operation, error, deviceGone ? goneAtOnce : present), expected);
-}
-
-void tst_UsbtmcConnection::shortWriteIsLostOnlyWhenTheDeviceHasGone_data()
-{
-    QTest::addColumn<int>("looksUntilGone");
-    QTest::addColumn<qint64>("graceMs");
-    QTest::addColumn<ViStatus>("expected");
-    for (const DeviceFate &device : {present, goneAtOnce, goneAfterLooks}) {
-        QTest::newRow(device.name) << device.looksUntilGone << qint64(device.grace.count())
-                                   << (device.looksUntilGone > 0 ? VI_ERROR_CONN_LOST : VI_ERROR_IO);
-    }
-}
-
-void tst_UsbtmcConnection::shortWriteIsLostOnlyWhenTheDeviceHasGone()
-{
-    QFETCH(int, looksUntilGone);
-    QFETCH(qint64, graceMs);
-    QFETCH(ViStatus, expected);
-    QCOMPARE(statusOf(Operation::Write, 0, {"", looksUntilGone, std::chrono::milliseconds(graceMs)}), expected);
 }
 
 // The real node's look, on a character device that is not usbtmc's and
